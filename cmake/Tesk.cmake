@@ -8,7 +8,7 @@
 function(tesk_add_packages)
   foreach(dir IN LISTS ARGN)
     if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
+      add_subdirectory(${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_BINARY_DIR}/${dir})
     endif()
   endforeach()
 endfunction()
@@ -19,7 +19,13 @@ function(tesk_library)
   add_library(${T_NAME} STATIC ${T_SOURCES})
   target_include_directories(${T_NAME} PUBLIC ${CMAKE_SOURCE_DIR}
                                               ${CMAKE_BINARY_DIR})
-  target_link_libraries(${T_NAME} PUBLIC ${T_DEPS} ${T_SYSTEM_LIBS})
+  # Packages of the tree are linked when they exist, so the tree can grow
+  # one package at a time.
+  set(deps)
+  foreach(d IN LISTS T_DEPS)
+    list(APPEND deps "$<TARGET_NAME_IF_EXISTS:${d}>")
+  endforeach()
+  target_link_libraries(${T_NAME} PUBLIC ${deps} ${T_SYSTEM_LIBS})
 endfunction()
 
 # tesk_test(NAME name SOURCES ... DEPS ...): one GoogleTest binary, each test
@@ -38,4 +44,27 @@ function(tesk_test)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1")
+endfunction()
+
+# tesk_package(NAME name [DEPS ...] [SYSTEM_LIBS ...] [SUBDIRS ...])
+# A package whose sources are every .c/.cpp file of its directory (and of
+# the listed sub-directories); every tests/<x>_test.cpp becomes its own test
+# program <name>_<x>_test linked with the package.
+function(tesk_package)
+  cmake_parse_arguments(T "" "NAME" "DEPS;SYSTEM_LIBS;SUBDIRS;TEST_DEPS" ${ARGN})
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(sub IN LISTS T_SUBDIRS)
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp
+                         ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.c)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+  if(NOT sources)
+    return()
+  endif()
+  tesk_library(NAME ${T_NAME} SOURCES ${sources} DEPS ${T_DEPS} SYSTEM_LIBS ${T_SYSTEM_LIBS})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+  foreach(t IN LISTS tests)
+    get_filename_component(tname ${t} NAME_WE)
+    tesk_test(NAME ${T_NAME}_${tname} SOURCES ${t} DEPS ${T_NAME} ${T_TEST_DEPS})
+  endforeach()
 endfunction()
