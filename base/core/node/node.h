@@ -1,0 +1,103 @@
+/* Expression nodes: the record shape shared by every expression, statement,
+   type description and parse tree of the system, the current line number,
+   the node predicates and the operations on lists of CONS cells.
+
+   Nodes are owned by a node manager (NodeMgr.h).  Hash-consed nodes
+   (NodeMgr_find_node) are unique for their (type, left, right) triple and
+   must never be changed; plain nodes (NodeMgr_new_node, NodeMgr_cons) are
+   not shared and may be changed and given back. */
+#ifndef TESK_BASE_CORE_NODE_NODE_H
+#define TESK_BASE_CORE_NODE_NODE_H
+
+#include <stdint.h>
+
+#include "base/core/node/NodeMgr.h"
+#include "base/core/node/node_types.h"
+#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/defs.h"
+
+/* The node record.  link is private to the node manager (unique-table
+   chain or free list); type is a node type of node_types.h; line is the
+   source line the node came from; left and right are children or payloads
+   (an interned string for ATOM, an integer for NUMBER, ...). */
+struct node {
+  node_ptr link;
+  int16_t type;
+  int32_t line;
+  node_ptr left;
+  node_ptr right;
+};
+
+/* The process-wide current line number, 1 at program start.  Every node
+   created without an explicit line is stamped with it. */
+extern int32_t current_line_number;
+
+/* Field access (no checks: the node must not be Nil). */
+static inline node_ptr node_get_left(node_ptr n) { return n->left; }
+static inline node_ptr node_get_right(node_ptr n) { return n->right; }
+static inline int node_get_type(node_ptr n) { return n->type; }
+static inline int node_get_lineno(node_ptr n) { return n->line; }
+/* Only for nodes that are not shared. */
+static inline void node_set_left(node_ptr n, node_ptr left) { n->left = left; }
+static inline void node_set_right(node_ptr n, node_ptr right) { n->right = right; }
+static inline void node_set_type(node_ptr n, int type) { n->type = (int16_t)type; }
+
+/* Predicates on the type of a node (which must not be Nil). */
+boolean node_is_failure(node_ptr n);
+boolean node_is_leaf(node_ptr n);
+boolean node_is_name(node_ptr n);
+boolean node_is_relational(node_ptr n);
+boolean node_is_temporal_op(node_ptr n);
+
+/* Lists of CONS cells.  Results are fresh, unshared cells made with
+   NodeMgr_cons unless said otherwise; elements are compared by pointer. */
+typedef node_ptr (*NPFN)(node_ptr);
+typedef node_ptr (*NPFNN)(node_ptr, node_ptr);
+typedef node_ptr (*NPFND)(node_ptr, void*);
+typedef void (*VPFN)(node_ptr);
+
+node_ptr node_list_new(void);
+boolean node_list_is_empty(node_ptr list);
+boolean node_is_list(node_ptr n);
+node_ptr node_list_prepend(NodeMgr_ptr mgr, node_ptr list, node_ptr elem);
+int node_list_length(node_ptr list);
+int node_list_contains(node_ptr elem, node_ptr list);
+node_ptr node_list_last(node_ptr list);
+/* Destructive: links second after the last cell of first. */
+node_ptr node_list_append(node_ptr first, node_ptr second);
+/* Destructive reversal in place; returns the new head. */
+node_ptr node_list_reverse(node_ptr list);
+node_ptr node_list_copy(NodeMgr_ptr mgr, node_ptr list);
+node_ptr node_list_reverse_copy(NodeMgr_ptr mgr, node_ptr list);
+node_ptr node_list_append_copy(NodeMgr_ptr mgr, node_ptr first, node_ptr second);
+node_ptr node_list_map(NodeMgr_ptr mgr, NPFN fun, node_ptr list);
+node_ptr node_list_map_with_data(NodeMgr_ptr mgr, NPFND fun, node_ptr list, void* data);
+/* Pairs taken in step; stops at the end of first (second must be at least
+   as long). */
+node_ptr node_list_map2(NodeMgr_ptr mgr, NPFNN fun, node_ptr first, node_ptr second);
+void node_list_walk(VPFN fun, node_ptr list);
+node_ptr node_list_even_elements(NodeMgr_ptr mgr, node_ptr list);
+node_ptr node_list_odd_elements(NodeMgr_ptr mgr, node_ptr list);
+node_ptr node_list_difference(NodeMgr_ptr mgr, node_ptr removed, node_ptr list);
+/* New list without elem; frees the cells of the old list. */
+node_ptr node_list_delete_elem(NodeMgr_ptr mgr, node_ptr list, node_ptr elem);
+
+static inline void node_ptr_swap(node_ptr& a, node_ptr& b) {
+  node_ptr tmp = a;
+  a = b;
+  b = tmp;
+}
+
+/* The node package: the environment's node manager, the master printers
+   ("+(_wff_printer", "+)_iwff_printer", "+*_sexp_printer") and the
+   normaliser slot ("++_normalizer"). */
+void node_pkg_init(KavloEnv_ptr env);
+void node_pkg_quit(KavloEnv_ptr env);
+
+/* Debug output on the stream manager's output stream. */
+int node_debug_print_wff(KavloEnv_ptr env, node_ptr n);
+int node_debug_print_sexp(KavloEnv_ptr env, node_ptr n);
+/* Prints the name of the type of n (see node_type_get_name). */
+void node_print_type_name(KavloEnv_ptr env, node_ptr n);
+
+#endif

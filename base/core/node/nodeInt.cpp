@@ -1,0 +1,64 @@
+/* Reporting and logging helpers of the node package. */
+#include "base/core/node/nodeInt.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "base/core/opt/opt.h"
+#include "base/core/utils/Logger.h"
+#include "base/core/utils/StreamMgr.h"
+
+static StreamMgr_ptr node_pkg_streams(KavloEnv_ptr env) {
+  return env != NULL ? STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)) : NULL;
+}
+
+static FILE* node_pkg_error_file(KavloEnv_ptr env) {
+  StreamMgr_ptr streams = node_pkg_streams(env);
+  FILE* err = streams != NULL ? StreamMgr_get_error_stream(streams) : NULL;
+  return err != NULL ? err : stderr;
+}
+
+void node_pkg_report_error(KavloEnv_ptr env, boolean internal, const char* fmt, ...) {
+  StreamMgr_ptr streams = node_pkg_streams(env);
+  if (streams != NULL) StreamMgr_flush_streams(streams);
+  fflush(stdout);
+
+  FILE* err = node_pkg_error_file(env);
+  fprintf(err, internal ? "\n\n*** internal error *** \n" : "\n");
+  va_list args;
+  va_start(args, fmt);
+  vfprintf(err, fmt, args);
+  va_end(args);
+  fflush(err);
+  exit(1);
+}
+
+boolean node_pkg_verbose_level_gt(KavloEnv_ptr env, int level) {
+  if (env == NULL) return false;
+  OptsHandler_ptr opts = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
+  return opts != NULL && opt_verbose_level_gt(opts, level);
+}
+
+void node_pkg_log(KavloEnv_ptr env, const char* fmt, ...) {
+  if (env == NULL) return;
+  Logger_ptr logger = LOGGER(KavloEnv_get_value(env, ENV_LOGGER));
+  if (logger == NULL) return;
+  va_list args;
+  va_start(args, fmt);
+  OStream_vprintf(Logger_get_ostream(logger), fmt, args);
+  va_end(args);
+}
+
+void node_pkg_print_error(KavloEnv_ptr env, const char* fmt, ...) {
+  StreamMgr_ptr streams = node_pkg_streams(env);
+  va_list args;
+  va_start(args, fmt);
+  if (streams != NULL) {
+    OStream_vprintf(StreamMgr_get_error_ostream(streams), fmt, args);
+  }
+  else {
+    vfprintf(stderr, fmt, args);
+  }
+  va_end(args);
+}
