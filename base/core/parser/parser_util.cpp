@@ -1,0 +1,278 @@
+/* The reader's services: error frames and reports, option reads, node
+   construction and the growth of the parser stacks. */
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "base/core/node/node.h"
+#include "base/core/opt/OptsHandler.h"
+#include "base/core/parser/parser_int.h"
+#include "base/core/parser/symbols.h"
+#include "base/core/utils/StreamMgr.h"
+#include "base/core/utils/UStringMgr.h"
+
+ParserReader parser_reader = {NULL, READ_MODEL, Nil, NULL, Nil, Nil, false};
+
+void parser_set_environment(KavloEnv_ptr env) { parser_reader.env = env; }
+
+/* ------------------------------------------------------- error reporting */
+
+static jmp_buf parser_frames[PARSER_ERROR_MAX_FRAMES];
+static int parser_frame_depth = 0;
+
+jmp_buf* parser_error_push_frame(void) {
+  core_assert(parser_frame_depth < PARSER_ERROR_MAX_FRAMES);
+  return &parser_frames[parser_frame_depth++];
+}
+
+void parser_error_pop_frame(void) {
+  core_assert(parser_frame_depth > 0);
+  --parser_frame_depth;
+}
+
+int parser_error_frame_depth(void) { return parser_frame_depth; }
+
+static StreamMgr_ptr parser_streams(void) {
+  if (parser_reader.env == NULL) return NULL;
+  return (StreamMgr_ptr)KavloEnv_get_value(parser_reader.env, ENV_STREAM_MANAGER);
+}
+
+FILE* parser_error_stream(void) {
+  StreamMgr_ptr streams = parser_streams();
+  return streams != NULL ? StreamMgr_get_error_stream(streams) : stderr;
+}
+
+void parser_error_unwind(void) {
+  if (parser_frame_depth > 0) {
+    --parser_frame_depth;
+    longjmp(parser_frames[parser_frame_depth], 1);
+  }
+  StreamMgr_ptr streams = parser_streams();
+  if (streams != NULL) StreamMgr_flush_streams(streams);
+  fflush(NULL);
+  exit(1);
+}
+
+void parser_print_error_location(void) {
+  StreamMgr_ptr streams = parser_streams();
+  if (streams != NULL) StreamMgr_flush_streams(streams);
+  FILE* err = parser_error_stream();
+  fprintf(err, "\n");
+  const char* file = parser_opt_string("input_file");
+  if (file != NULL) {
+    fprintf(err, "file %s: ", file);
+  } else {
+    fprintf(err, "file stdin: ");
+  }
+  if (current_line_number > 0) fprintf(err, "line %d: ", current_line_number);
+}
+
+void parser_report_error(const char* fmt, ...) {
+  parser_print_error_location();
+  FILE* err = parser_error_stream();
+  va_list args;
+  va_start(args, fmt);
+  vfprintf(err, fmt, args);
+  va_end(args);
+  fprintf(err, "\n");
+  parser_error_unwind();
+}
+
+void parser_internal_error(const char* fmt, ...) {
+  StreamMgr_ptr streams = parser_streams();
+  if (streams != NULL) StreamMgr_flush_streams(streams);
+  FILE* err = parser_error_stream();
+  fprintf(err, "\n\n*** internal error *** \n");
+  va_list args;
+  va_start(args, fmt);
+  vfprintf(err, fmt, args);
+  va_end(args);
+  fprintf(err, "\nSend a copy of this output and your input.\n");
+  parser_error_unwind();
+}
+
+/* ----------------------------------------------------------------- options */
+
+static OptsHandler_ptr parser_opts(void) {
+  if (parser_reader.env == NULL) return NULL;
+  return (OptsHandler_ptr)KavloEnv_get_value(parser_reader.env, ENV_OPTS_HANDLER);
+}
+
+boolean parser_opt_bool(const char* name) {
+  OptsHandler_ptr opts = parser_opts();
+  if (opts == NULL || !OptsHandler_is_option_registered(opts, name)) return false;
+  return OptsHandler_get_bool_option_value(opts, name);
+}
+
+const char* parser_opt_string(const char* name) {
+  OptsHandler_ptr opts = parser_opts();
+  if (opts == NULL || !OptsHandler_is_option_registered(opts, name)) return NULL;
+  return OptsHandler_get_string_option_value(opts, name);
+}
+
+int parser_opt_verbose_level(void) {
+  OptsHandler_ptr opts = parser_opts();
+  if (opts == NULL || !OptsHandler_is_option_registered(opts, "verbose_level")) return 0;
+  return OptsHandler_get_int_option_value(opts, "verbose_level");
+}
+
+void parser_set_input_file(const char* name) {
+  OptsHandler_ptr opts = parser_opts();
+  if (opts == NULL || !OptsHandler_is_option_registered(opts, "input_file")) return;
+  if (name != NULL) {
+    OptsHandler_set_option_value(opts, "input_file", name);
+  } else {
+    OptsHandler_reset_option_value(opts, "input_file");
+  }
+}
+
+/* ------------------------------------------------------------------- nodes */
+
+NodeMgr_ptr parser_node_mgr(void) {
+  core_assert(parser_reader.env != NULL);
+  return (NodeMgr_ptr)KavloEnv_get_value(parser_reader.env, ENV_NODE_MGR);
+}
+
+node_ptr parser_new(int type, node_ptr left, node_ptr right) {
+  return NodeMgr_new_node(parser_node_mgr(), type, left, right);
+}
+
+node_ptr parser_new_lined(int type, node_ptr left, node_ptr right, int line) {
+  return NodeMgr_new_lined_node(parser_node_mgr(), type, left, right, line);
+}
+
+node_ptr parser_find(int type, node_ptr left, node_ptr right) {
+  return NodeMgr_find_node(parser_node_mgr(), type, left, right);
+}
+
+node_ptr parser_cons(node_ptr head, node_ptr tail) {
+  return NodeMgr_cons(parser_node_mgr(), head, tail);
+}
+
+void parser_free_node(node_ptr n) { NodeMgr_free_node(parser_node_mgr(), n); }
+
+node_ptr parser_intern(const char* text) {
+  UStringMgr_ptr strings =
+      (UStringMgr_ptr)KavloEnv_get_value(parser_reader.env, ENV_STRING_MGR);
+  return (node_ptr)UStringMgr_find_string(strings, text);
+}
+
+node_ptr parser_new_atom(const char* text) {
+  return parser_new(ATOM, parser_intern(text), Nil);
+}
+
+static node_ptr parser_normalize(node_ptr n) {
+  if (n == Nil) return Nil;
+  int type = node_get_type(n);
+  /* leaves and names hold payloads rather than children */
+  if (node_is_leaf(n) || type == ATOM) {
+    return parser_find(type, node_get_left(n), node_get_right(n));
+  }
+  return parser_find(type, parser_normalize(node_get_left(n)),
+                     parser_normalize(node_get_right(n)));
+}
+
+/* Gives back the plain nodes of a name tree (which is never a DAG). */
+static void parser_free_name(node_ptr n) {
+  if (n == Nil) return;
+  switch (node_get_type(n)) {
+    case DOT:
+    case ARRAY:
+      parser_free_name(node_get_left(n));
+      parser_free_name(node_get_right(n));
+      parser_free_node(n);
+      break;
+    case ATOM:
+    case NUMBER:
+    case TRUEEXP:
+    case FALSEEXP:
+      parser_free_node(n);
+      break;
+    default:
+      break;
+  }
+}
+
+node_ptr parser_share(node_ptr n) {
+  node_ptr shared = parser_normalize(n);
+  if (shared != n) parser_free_name(n);
+  return shared;
+}
+
+node_ptr parser_make_failure(const char* message, int kind, int line) {
+  node_ptr cause = parser_find(COLON, parser_intern(message), NODE_FROM_INT(kind));
+  return parser_find(FAILURE, cause, NODE_FROM_INT(line));
+}
+
+/* The dotted name of a context in the empty outer context. */
+static node_ptr parser_join_context(node_ptr name) {
+  if (name == Nil) return Nil;
+  switch (node_get_type(name)) {
+    case ATOM:
+    case NUMBER:
+      return parser_find(DOT, Nil, parser_normalize(name));
+    case DOT:
+      if (node_get_left(name) == Nil) {
+        return parser_find(DOT, Nil, parser_normalize(node_get_right(name)));
+      }
+      return parser_find(DOT, parser_join_context(node_get_left(name)),
+                         parser_normalize(node_get_right(name)));
+    default:
+      return parser_find(node_get_type(name), parser_join_context(node_get_left(name)),
+                         parser_normalize(node_get_right(name)));
+  }
+}
+
+node_ptr parser_command_body(node_ptr body) {
+  if (body != Nil && node_get_type(body) == CONTEXT) {
+    return parser_find(CONTEXT, parser_join_context(node_get_left(body)),
+                       node_get_right(body));
+  }
+  return parser_find(CONTEXT, Nil, body);
+}
+
+/* ------------------------------------------------------------ parser stacks */
+
+static std::vector<void*> parser_stack_blocks;
+
+static void parser_release_block(void* block) {
+  auto it = std::find(parser_stack_blocks.begin(), parser_stack_blocks.end(), block);
+  if (it == parser_stack_blocks.end()) return; /* the parser's initial array */
+  parser_stack_blocks.erase(it);
+  free(block);
+}
+
+boolean parser_grow_stacks(void** states, size_t states_bytes, size_t state_size,
+                           void** values, size_t values_bytes, size_t value_size,
+                           long* stack_size, long max_size) {
+  if (*stack_size >= max_size) return false;
+  long size = *stack_size * 2;
+  if (size > max_size || size <= 0) size = max_size;
+  void* new_states = malloc((size_t)size * state_size);
+  void* new_values = malloc((size_t)size * value_size);
+  if (new_states == NULL || new_values == NULL) {
+    free(new_states);
+    free(new_values);
+    return false;
+  }
+  memcpy(new_states, *states, states_bytes);
+  memcpy(new_values, *values, values_bytes);
+  parser_release_block(*states);
+  parser_release_block(*values);
+  parser_stack_blocks.push_back(new_states);
+  parser_stack_blocks.push_back(new_values);
+  *states = new_states;
+  *values = new_values;
+  *stack_size = size;
+  return true;
+}
+
+void parser_release_stacks(void) {
+  for (void* block : parser_stack_blocks) free(block);
+  parser_stack_blocks.clear();
+  std::vector<void*>().swap(parser_stack_blocks);
+}

@@ -1,0 +1,396 @@
+/* The model reader: reading modes, inputs, the hand-over between the ZDL and
+   PSL scanners, and the package set-up.
+
+   Errors raised while a parser runs come back to a frame of the reader,
+   which closes the input and passes the error on.  The frame is armed in
+   small functions that hold no object with a destructor, so that unwinding
+   skips nothing. */
+#include <stdlib.h>
+#include <string.h>
+
+#include "base/core/node/node.h"
+#include "base/core/opt/OptsHandler.h"
+#include "base/core/parser/parser.h"
+#include "base/core/parser/parser_int.h"
+#include "base/core/parser/preprocess.h"
+#include "base/core/utils/StreamMgr.h"
+
+/* ----------------------------------------------------------- guarded runs */
+
+/* Runs the parser under a frame; *raised tells whether an error unwound to
+   the frame (the parser's result is then 1). */
+static int run_guarded(int (*parse)(void), boolean* raised) {
+  *raised = false;
+  if (setjmp(*parser_error_push_frame()) == 0) {
+    int result = parse();
+    parser_error_pop_frame();
+    return result;
+  }
+  *raised = true;
+  return 1;
+}
+
+/* Starts a read: environment, no tree, no errors, the mode. */
+static void begin_read(KavloEnv_ptr env, int mode) {
+  parser_set_environment(env);
+  parser_reader.parsed_tree = Nil;
+  parser_free_syntax_errors(env);
+  parser_reader.mode = mode;
+}
+
+static char* copy_or_null(const char* text) { return text != NULL ? Mem_strdup(text) : NULL; }
+
+static boolean is_blank_text(const char* text) {
+  if (text == NULL) return true;
+  for (; *text != '\0'; ++text) {
+    if (*text != ' ' && *text != '\t' && *text != '\n') return false;
+  }
+  return true;
+}
+
+/* --------------------------------------------------------------- models */
+
+/* Opens the direct input of a read ("cannot open input file %s"). */
+static FILE* open_input(const char* filename) {
+  if (filename == NULL) {
+    current_line_number = 0;
+    return stdin;
+  }
+  FILE* stream = fopen(filename, "r");
+  if (stream == NULL) parser_report_error("cannot open input file %s", filename);
+  current_line_number = 1;
+  return stream;
+}
+
+static void close_input(FILE* stream) {
+  parser_zdl_delete_buffer();
+  psl_scanner_delete_current_buffer();
+  parser_reader.input = NULL;
+  parser_reader.psl_embedded = false;
+  if (stream != NULL && stream != stdin) fclose(stream);
+}
+
+static void start_scanner(FILE* stream) {
+  parser_reader.input = stream;
+  parser_reader.psl_embedded = false;
+  parser_zdl_restart(stream);
+}
+
+int Parser_read_model(KavloEnv_ptr env, const char* filename) {
+  parser_set_environment(env);
+  const char* pp_list = parser_opt_string("pp_list");
+  boolean preprocess = !is_blank_text(pp_list);
+  PreprocChain chain;
+  FILE* stream;
+  if (preprocess) {
+    if (!parser_preproc_start(&chain, pp_list, filename)) {
+      parser_report_error("%s", parser_preproc_error());
+    }
+    stream = chain.output;
+  } else {
+    stream = open_input(filename);
+  }
+  start_scanner(stream);
+  begin_read(env, READ_MODEL);
+
+  boolean raised;
+  int result = run_guarded(zdl_parse, &raised);
+  if (!raised && result == 0) current_line_number = 0;
+  parser_release_stacks();
+
+  if (preprocess) {
+    close_input(NULL);
+    boolean finished = parser_preproc_finish(&chain, !raised && result == 0);
+    if (raised) parser_report_error("Parser error");
+    if (!finished) parser_report_error("%s", parser_preproc_error());
+  } else {
+    close_input(stream);
+    if (raised) parser_report_error("Parser error");
+  }
+  return result != 0 ? 1 : 0;
+}
+
+node_ptr Parser_get_parsed_tree(void) { return parser_reader.parsed_tree; }
+
+/* ------------------------------------------------------------- commands */
+
+/* Parses the text in place as one command; input_file names the command
+   line meanwhile.  An error raised by the scanner is passed on after the
+   option is restored. */
+static int parse_command_buffer(char* buffer, size_t size, node_ptr* tree) {
+  char* saved = copy_or_null(parser_opt_string("input_file"));
+  parser_set_input_file("<command-line>");
+  parser_zdl_scan_buffer(buffer, size);
+  boolean raised;
+  int result = run_guarded(zdl_parse, &raised);
+  parser_release_stacks();
+  parser_zdl_delete_buffer();
+  parser_set_input_file(saved);
+  Mem_free(saved);
+  *tree = parser_reader.parsed_tree;
+  if (raised) {
+    Mem_free(buffer);
+    parser_error_unwind();
+  }
+  return result;
+}
+
+int Parser_read_cmd_from_string(KavloEnv_ptr env, int argc, const char** argv,
+                                const char* head, const char* tail, node_ptr* pc) {
+  *pc = Nil;
+  size_t size = strlen(head) + strlen(tail) + 2;
+  for (int i = 1; i < argc; ++i) size += strlen(argv[i]) + 1;
+  char* buffer = (char*)Mem_alloc(size);
+  char* p = buffer;
+  p = stpcpy(p, head);
+  for (int i = 1; i < argc; ++i) {
+    p = stpcpy(p, argv[i]);
+    *p++ = ' ';
+  }
+  p = stpcpy(p, tail);
+  p[0] = '\0';
+  p[1] = '\0';
+
+  parser_set_environment(env);
+  if (parser_opt_verbose_level() > 3) fprintf(parser_error_stream(), "%s\n", buffer);
+  begin_read(env, READ_COMMAND);
+  parser_reader.input = NULL;
+  int result = parse_command_buffer(buffer, size, pc);
+  Mem_free(buffer);
+  return result != 0 ? 1 : 0;
+}
+
+static int read_wrapped(KavloEnv_ptr env, const char* head, const char* text,
+                        node_ptr* res) {
+  const char* argv[2] = {"", text};
+  return Parser_read_cmd_from_string(env, 2, argv, head, ";\n", res);
+}
+
+int Parser_read_simple_expr_from_string(KavloEnv_ptr env, const char* str_expr,
+                                        node_ptr* res) {
+  return read_wrapped(env, "SIMPWFF ", str_expr, res);
+}
+
+int Parser_read_next_expr_from_string(KavloEnv_ptr env, const char* str_expr,
+                                      node_ptr* res) {
+  return read_wrapped(env, "NEXTWFF ", str_expr, res);
+}
+
+int Parser_read_type_from_string(KavloEnv_ptr env, const char* str_type, node_ptr* res) {
+  return read_wrapped(env, "ITYPE ", str_type, res);
+}
+
+int Parser_ReadIdentifierExprFromString(KavloEnv_ptr env, const char* str_expr,
+                                        node_ptr* res) {
+  return read_wrapped(env, "COMPID ", str_expr, res);
+}
+
+/* Opens the input under a frame; false when the open raised an error. */
+static boolean open_guarded(const char* filename, FILE** stream) {
+  if (setjmp(*parser_error_push_frame()) == 0) {
+    *stream = open_input(filename);
+    parser_error_pop_frame();
+    return true;
+  }
+  return false;
+}
+
+/* One command or expression from a file, without preprocessors. */
+static int read_from_file(KavloEnv_ptr env, const char* filename, int mode) {
+  parser_set_environment(env);
+  parser_reader.parsed_tree = Nil;
+  char* saved = copy_or_null(parser_opt_string("input_file"));
+  parser_set_input_file(filename != NULL ? filename : "<stdin>");
+  begin_read(env, mode);
+
+  int result = 1;
+  boolean raised = true;
+  FILE* stream = NULL;
+  if (open_guarded(filename, &stream)) {
+    start_scanner(stream);
+    result = run_guarded(zdl_parse, &raised);
+    parser_release_stacks();
+    close_input(stream);
+  }
+  parser_set_input_file(saved);
+  Mem_free(saved);
+  if (raised) parser_error_unwind();
+  return result;
+}
+
+int Parser_read_cmd_from_file(KavloEnv_ptr env, const char* filename, node_ptr* res) {
+  *res = Nil;
+  int result = read_from_file(env, filename, READ_COMMAND);
+  *res = parser_reader.parsed_tree;
+  return result;
+}
+
+int Parser_read_ltl_expr_from_file(KavloEnv_ptr env, const char* filename) {
+  return read_from_file(env, filename, READ_EXPRESSION);
+}
+
+/* -------------------------------------------------------------------- PSL */
+
+static void begin_psl_read(KavloEnv_ptr env) {
+  parser_set_environment(env);
+  parser_reader.psl_property_name = Nil;
+  parser_free_syntax_errors(env);
+  parser_reader.psl_parsed_property = Nil;
+  parser_reader.psl_embedded = false;
+}
+
+int Parser_read_psl_from_string(KavloEnv_ptr env, int argc, const char** argv,
+                                node_ptr* res) {
+  *res = Nil;
+  size_t size = 3;
+  for (int i = 0; i < argc; ++i) {
+    if (argv[i] != NULL) size += strlen(argv[i]) + 1;
+  }
+  char* buffer = (char*)Mem_alloc(size);
+  char* p = buffer;
+  for (int i = 0; i < argc; ++i) {
+    if (argv[i] == NULL) continue;
+    p = stpcpy(p, argv[i]);
+    *p++ = ' ';
+  }
+  *p++ = ';';
+  p[0] = '\0';
+  p[1] = '\0';
+
+  begin_psl_read(env);
+  /* lines in messages count from the start of the text */
+  current_line_number = 1;
+  psl_scanner_set_lineno(1);
+  psl_scanner_scan_buffer(buffer, size);
+  boolean raised;
+  int result = run_guarded(psl_parse, &raised);
+  parser_release_stacks();
+  psl_scanner_delete_current_buffer();
+  Mem_free(buffer);
+  if (raised) parser_error_unwind();
+  *res = parser_reader.psl_parsed_property;
+  return result != 0 ? 1 : 0;
+}
+
+/* Up to 49 characters of non-blank text left after a property, or none. */
+static boolean psl_text_left(FILE* stream, char* left, size_t size) {
+  const char* unread;
+  size_t count = psl_scanner_unread_text(&unread);
+  size_t n = 0;
+  boolean seen = false;
+  for (size_t i = 0; i < count && n + 1 < size; ++i) {
+    char c = unread[i];
+    if (!seen && (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f')) continue;
+    seen = true;
+    left[n++] = c;
+  }
+  int c;
+  while (n + 1 < size && (c = getc(stream)) != EOF) {
+    if (!seen && (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f')) continue;
+    seen = true;
+    left[n++] = (char)c;
+  }
+  left[n] = '\0';
+  return seen;
+}
+
+/* The PSL parse of a file and the check of what follows the property. */
+static FILE* psl_file_stream;
+
+static int psl_parse_whole_file(void) {
+  int result = psl_parse();
+  if (result != 0) return result;
+  char left[50];
+  if (psl_text_left(psl_file_stream, left, sizeof(left))) {
+    parser_report_error("unexpected text left after parsing done : \"%s\".", left);
+  }
+  return 0;
+}
+
+int Parser_read_psl_from_file(KavloEnv_ptr env, const char* filename, node_ptr* res) {
+  *res = Nil;
+  begin_psl_read(env);
+  FILE* stream = fopen(filename, "r");
+  if (stream == NULL) parser_report_error("cannot open input file %s", filename);
+  current_line_number = 1;
+  psl_scanner_set_lineno(1);
+  char* saved = copy_or_null(parser_opt_string("input_file"));
+  parser_set_input_file(filename);
+  void* buffer = psl_scanner_create_buffer(stream, 16384);
+  psl_scanner_switch_to_buffer(buffer);
+
+  psl_file_stream = stream;
+  boolean raised;
+  int result = run_guarded(psl_parse_whole_file, &raised);
+  parser_release_stacks();
+  psl_scanner_delete_current_buffer();
+  fclose(stream);
+  parser_set_input_file(saved);
+  Mem_free(saved);
+  if (raised) return 1;
+  if (result == 0) *res = parser_reader.psl_parsed_property;
+  return result;
+}
+
+/* -------------------------------------------------------------- hand-over */
+
+void Parser_switch_to_psl(void) {
+  if (parser_reader.input == NULL) return;
+  char* unread = NULL;
+  size_t size = parser_zdl_unread_text(&unread);
+  psl_scanner_restart(parser_reader.input);
+  psl_scanner_set_lineno(1);
+  psl_scanner_push_pending(unread, size);
+  free(unread);
+  parser_reader.psl_embedded = true;
+}
+
+void Parser_switch_to_zdl(void) {
+  if (!parser_reader.psl_embedded) return;
+  parser_reader.psl_embedded = false;
+  /* the lines of the property belong to the model */
+  current_line_number += psl_scanner_get_lineno() - 1;
+  const char* unread;
+  size_t size = psl_scanner_unread_text(&unread);
+  char* copy = (char*)malloc(size + 1);
+  if (size > 0) memcpy(copy, unread, size);
+  parser_zdl_restart(parser_reader.input);
+  parser_zdl_push_pending(copy, size);
+  free(copy);
+}
+
+int parser_read_embedded_psl(node_ptr* property, node_ptr* name) {
+  *property = Nil;
+  *name = Nil;
+  if (!parser_reader.psl_embedded) return 1;
+  parser_reader.psl_property_name = Nil;
+  int result = psl_parse();
+  if (result != 0) return result;
+  *property = parser_reader.psl_parsed_property;
+  *name = parser_reader.psl_property_name;
+  return 0;
+}
+
+/* ---------------------------------------------------------------- set-up */
+
+void Parser_init(KavloEnv_ptr env) {
+  parser_set_environment(env);
+  parser_free_syntax_errors(env);
+  OptsHandler_ptr opts = (OptsHandler_ptr)KavloEnv_get_value(env, ENV_OPTS_HANDLER);
+  if (opts != NULL && !OptsHandler_is_option_registered(opts, "parser_is_lax")) {
+    OptsHandler_register_bool_option(opts, "parser_is_lax", false, true);
+  }
+}
+
+void Parser_quit(KavloEnv_ptr env) {
+  parser_free_syntax_errors(env);
+  parser_zdl_destroy();
+  psl_scanner_destroy();
+  parser_release_stacks();
+  parser_reader.parsed_tree = Nil;
+  parser_reader.psl_parsed_property = Nil;
+  parser_reader.psl_property_name = Nil;
+  parser_reader.input = NULL;
+  parser_reader.psl_embedded = false;
+  if (parser_reader.env == env) parser_reader.env = NULL;
+}

@@ -1,0 +1,191 @@
+#include "base/core/parser/tests/parser_fixture.h"
+
+#include <setjmp.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "base/core/node/node.h"
+#include "base/core/parser/parser_int.h"
+#include "base/core/parser/symbols.h"
+#include "base/core/utils/StreamMgr.h"
+#include "base/core/utils/UStringMgr.h"
+#include "base/core/utils/WordNumberMgr.h"
+#include "base/core/utils/ustring.h"
+
+void ParserReaderTest::SetUp() {
+  env = KavloEnv_create();
+  stream_pkg_init(env);
+  ustring_pkg_init(env);
+  words_pkg_init(env);
+  opts = OptsHandler_create();
+  KavloEnv_set_value(env, ENV_OPTS_HANDLER, opts);
+  OptsHandler_register_option(opts, "input_file", NULL, true);
+  OptsHandler_register_option(opts, "pp_list", "", true);
+  OptsHandler_register_bool_option(opts, "batch", false, true);
+  OptsHandler_register_int_option(opts, "verbose_level", 0, true);
+  OptsHandler_register_bool_option(opts, "backward_compatibility", false, true);
+  node_pkg_init(env);
+  Parser_init(env);
+  err_file = tmpfile();
+  StreamMgr_set_error_stream((StreamMgr_ptr)KavloEnv_get_value(env, ENV_STREAM_MANAGER),
+                             err_file);
+  char templ[] = "/tmp/parser_testXXXXXX";
+  dir = mkdtemp(templ);
+}
+
+void ParserReaderTest::TearDown() {
+  Parser_quit(env);
+  node_pkg_quit(env);
+  KavloEnv_remove_value(env, ENV_OPTS_HANDLER);
+  OptsHandler_destroy(opts);
+  words_pkg_quit(env);
+  ustring_pkg_quit(env);
+  stream_pkg_quit(env);
+  KavloEnv_destroy(env);
+  std::string cmd = "rm -rf '" + dir + "'";
+  if (system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
+}
+
+std::string ParserReaderTest::take_errors() {
+  fflush(err_file);
+  long size = ftell(err_file);
+  std::string text((size_t)size, '\0');
+  rewind(err_file);
+  size_t n = fread(&text[0], 1, (size_t)size, err_file);
+  text.resize(n);
+  rewind(err_file);
+  if (ftruncate(fileno(err_file), 0) != 0) ADD_FAILURE() << "cannot truncate";
+  return text;
+}
+
+std::string ParserReaderTest::write_file(const std::string& name, const std::string& text) {
+  std::string path = dir + "/" + name;
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return path;
+}
+
+int ParserReaderTest::read_model_file(const char* path) {
+  if (path != NULL) set_option("input_file", path);
+  return guarded_model_read(env, path);
+}
+
+int ParserReaderTest::read_model_text(const std::string& text) {
+  std::string path = write_file("m.zdl", text);
+  return read_model_file(path.c_str());
+}
+
+std::string ParserReaderTest::modules_text() { return tree_text(Parser_get_parsed_tree()); }
+
+void ParserReaderTest::set_option(const char* name, const char* value) {
+  if (value == NULL) {
+    OptsHandler_reset_option_value(opts, name);
+  } else {
+    ASSERT_TRUE(OptsHandler_set_option_value(opts, name, value)) << name;
+  }
+}
+
+std::string ParserReaderTest::syntax_errors() {
+  std::string text;
+  for (node_ptr l = Parser_get_syntax_errors_list(env); l != Nil; l = node_get_right(l)) {
+    const char* message;
+    Parser_get_syntax_error(node_get_left(l), NULL, NULL, NULL, &message);
+    text += message;
+    text += "\n";
+  }
+  return text;
+}
+
+/* ------------------------------------------------------------ guarded calls */
+
+int guarded_model_read(KavloEnv_ptr env, const char* path) {
+  if (setjmp(*parser_error_push_frame()) == 0) {
+    int result = Parser_read_model(env, path);
+    parser_error_pop_frame();
+    return result;
+  }
+  return RAISED;
+}
+
+int guarded_cmd_read(KavloEnv_ptr env, const char* head, const char* text, node_ptr* tree) {
+  if (setjmp(*parser_error_push_frame()) == 0) {
+    const char* argv[2] = {"", text};
+    int result = Parser_read_cmd_from_string(env, 2, argv, head, ";\n", tree);
+    parser_error_pop_frame();
+    return result;
+  }
+  return RAISED;
+}
+
+int guarded_psl_string_read(KavloEnv_ptr env, const char* text, node_ptr* tree) {
+  if (setjmp(*parser_error_push_frame()) == 0) {
+    const char* argv[1] = {text};
+    int result = Parser_read_psl_from_string(env, 1, argv, tree);
+    parser_error_pop_frame();
+    return result;
+  }
+  return RAISED;
+}
+
+int guarded_psl_file_read(KavloEnv_ptr env, const char* path, node_ptr* tree) {
+  if (setjmp(*parser_error_push_frame()) == 0) {
+    int result = Parser_read_psl_from_file(env, path, tree);
+    parser_error_pop_frame();
+    return result;
+  }
+  return RAISED;
+}
+
+/* ---------------------------------------------------------------- tree text */
+
+static std::string kind_name(int type) {
+  switch (type) {
+    case PLUS_INFINITY: return "PLUS_INFINITY";
+    case AT_NEXT: return "AT_NEXT";
+    case AT_LAST: return "AT_LAST";
+    case PSYNTH_PROB_BODY: return "PSYNTH_PROB_BODY";
+    case PSYNTH_PROB_VALID: return "PSYNTH_PROB_VALID";
+    case PSYNTH_PROB_SAT: return "PSYNTH_PROB_SAT";
+    case MONOPOS: return "MONOPOS";
+    case MONONEG: return "MONONEG";
+    case KLTL_PROB_BODY: return "KLTL_PROB_BODY";
+    case KLTL_AGENT: return "KLTL_AGENT";
+    case K: return "K";
+    case POW_FUN: return "POW_FUN";
+    case SIN_FUN: return "SIN_FUN";
+    case PI_CONST: return "PI";
+    case INITIALLY_OCCURS: return "INITIALLY_OCCURS";
+    case ALWAYS_HOLDS_AFTER: return "ALWAYS_HOLDS_AFTER";
+    case DELAY_EVENT: return "DELAY_EVENT";
+    default: break;
+  }
+  if (type >= 1000 && type <= 1061) return "PSL" + std::to_string(type);
+  return node_type_get_name(type);
+}
+
+std::string tree_text(node_ptr n) {
+  if (n == Nil) return "nil";
+  int type = node_get_type(n);
+  switch (type) {
+    case ATOM:
+    case NUMBER_REAL:
+    case NUMBER_FRAC:
+    case NUMBER_EXP:
+      return UStringMgr_get_string_text((UString_ptr)node_get_left(n));
+    case NUMBER:
+      return std::to_string(NODE_TO_INT(node_get_left(n)));
+    case TRUEEXP: return "TRUE";
+    case FALSEEXP: return "FALSE";
+    case FAILURE: return "FAILURE";
+    case NUMBER_UNSIGNED_WORD: return "UWORD";
+    case NUMBER_SIGNED_WORD: return "SWORD";
+    default: break;
+  }
+  std::string text = "(" + kind_name(type);
+  if (node_get_left(n) != Nil || node_get_right(n) != Nil) text += " " + tree_text(node_get_left(n));
+  if (node_get_right(n) != Nil) text += " " + tree_text(node_get_right(n));
+  return text + ")";
+}

@@ -1,0 +1,55 @@
+/* Test environment of the model reader: the services the reader uses, an
+   error stream captured in a file, models written into a scratch directory,
+   and a compact text form of parse trees. */
+#ifndef TESK_BASE_CORE_PARSER_TESTS_PARSER_FIXTURE_H
+#define TESK_BASE_CORE_PARSER_TESTS_PARSER_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/core/cinit/KavloEnv.h"
+#include "base/core/opt/OptsHandler.h"
+#include "base/core/parser/parser.h"
+#include "base/core/utils/defs.h"
+
+/* Result of a guarded call: the reader's result, or RAISED when an error
+   unwound out of it. */
+enum { RAISED = -1 };
+
+class ParserReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  /* Everything written on the error stream since the last call. */
+  std::string take_errors();
+  /* Writes a file in the scratch directory and returns its path. */
+  std::string write_file(const std::string& name, const std::string& text);
+  /* Parser_read_model on a file holding the text, under an error frame. */
+  int read_model_text(const std::string& text);
+  int read_model_file(const char* path);
+  /* The module list as text (see tree_text). */
+  std::string modules_text();
+  void set_option(const char* name, const char* value);
+  void set_lax(bool lax) { set_option("parser_is_lax", lax ? "1" : "0"); }
+  /* Messages of the syntax-error list, in reading order, one a line. */
+  std::string syntax_errors();
+
+  KavloEnv_ptr env = nullptr;
+  OptsHandler_ptr opts = nullptr;
+  FILE* err_file = nullptr;
+  std::string dir;
+};
+
+/* Runs a reader under an error frame: RAISED when an error unwound. */
+int guarded_model_read(KavloEnv_ptr env, const char* path);
+int guarded_cmd_read(KavloEnv_ptr env, const char* head, const char* text, node_ptr* tree);
+int guarded_psl_string_read(KavloEnv_ptr env, const char* text, node_ptr* tree);
+int guarded_psl_file_read(KavloEnv_ptr env, const char* path, node_ptr* tree);
+
+/* "(KIND left right)" with Nil children left out, names as their text,
+   numbers as their value; lists are CONS nodes like any other. */
+std::string tree_text(node_ptr n);
+
+#endif
