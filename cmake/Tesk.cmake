@@ -26,6 +26,9 @@ function(tesk_library)
     list(APPEND deps "$<TARGET_NAME_IF_EXISTS:${d}>")
   endforeach()
   target_link_libraries(${T_NAME} PUBLIC ${deps} ${T_SYSTEM_LIBS})
+  # The core packages call each other (utils, opt, cinit, node ...): let the
+  # linker see each cycle of static libraries often enough to resolve it.
+  set_target_properties(${T_NAME} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
 endfunction()
 
 # tesk_test(NAME name SOURCES ... DEPS ...): one GoogleTest binary, each test

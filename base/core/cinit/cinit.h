@@ -1,11 +1,15 @@
-/* Core start-up: the tool data record, the model preprocessors, core
-   initialisation and shut-down, the command line and batch mode. */
+/* Core start-up, first half: the tool data record, the model
+   preprocessors and the command line. Initialisation, shut-down, reset,
+   the main routine and batch mode call every package of the tool and live
+   in the start-up library: app/app.h. */
 #ifndef TESK_BASE_CORE_CINIT_CINIT_H
 #define TESK_BASE_CORE_CINIT_CINIT_H
 
 #include <stdio.h>
 
 #include "base/core/cinit/KavloEnv.h"
+#include "base/core/opt/OptsHandler.h"
+#include "base/core/utils/Olist.h"
 #include "base/core/utils/UStringMgr.h"
 #include "base/core/utils/assoc.h"
 #include "base/core/utils/defs.h"
@@ -15,7 +19,7 @@ typedef void (*FP_V_E)(KavloEnv_ptr env);
 
 /* Routines installed in the tool data. */
 typedef void (*KavloCore_banner_fun)(FILE* file);
-typedef int (*KavloCore_batch_fun)(KavloEnv_ptr env);
+typedef void (*KavloCore_batch_fun)(KavloEnv_ptr env);
 
 /* ---------------------------------------------------------------------- */
 /* Tool data                                                               */
@@ -24,11 +28,12 @@ typedef struct KavloCoreData_TAG* KavloCoreData_ptr;
 
 /* The process-wide record, created on first use. */
 KavloCoreData_ptr KavloCore_get_tool_data(void);
-/* Fills the record with the core defaults. */
-void KavloCore_init_data(void);
-/* Frees every text, the string manager and the record itself (the
-   command-line option table must have been emptied and freed first); a
-   later access creates a fresh empty record. */
+/* Fills the record with the core defaults, except the batch routine, which
+   KavloCore_init_data of the start-up library adds. */
+void cinit_data_set_core_defaults(void);
+/* Frees every text, the command-line option table with its rows, the
+   string manager and the record itself; a later access creates a fresh
+   empty record. */
 void KavloCore_free_tool_data(void);
 
 const char* KavloCore_get_tool_name(void);
@@ -78,6 +83,9 @@ char* KavloCore_get_library_path(void);
 void KavloCore_print_banner(FILE* file, boolean print_library_block);
 /* The core banner without the library block: the core default banner. */
 void KavloCore_print_core_banner(FILE* file);
+/* The blocks of the components the tool is linked to: the library block,
+   the decision-diagram block and the SAT block of the core banner. */
+void KavloCore_print_linked_blocks(FILE* file);
 boolean CInit_is_release_build(void);
 
 /* ---------------------------------------------------------------------- */
@@ -93,5 +101,72 @@ const char* get_preprocessor_filename(KavloEnv_ptr env, const char* name);
 int get_preprocessors_num(KavloEnv_ptr env);
 /* The names separated by single blanks; the caller frees it. */
 char* get_preprocessor_names(KavloEnv_ptr env);
+
+/* ---------------------------------------------------------------------- */
+/* Command line                                                            */
+
+/* Applies a command-line option that sets no option of the table by
+   itself: the option table, the argument (null without one) and the
+   environment; false refuses it. */
+typedef boolean (*CmdLineOpt_check_fun)(OptsHandler_ptr opts, const char* value,
+                                        KavloEnv_ptr env);
+
+/* One row of the command-line option table. */
+typedef struct CmdLineOpt_TAG {
+  char* name;                      /* the option as typed, e.g. "-coi" */
+  char* help_msg;                  /* help text of the usage */
+  char* parameter;                 /* name of the argument, or null */
+  CmdLineOpt_check_fun check_and_apply; /* used when env_option is null */
+  char* env_option;                /* option of the table set by this row */
+  boolean deprecated;
+  boolean is_public;               /* listed in the usage */
+  UString_ptr dependency;          /* option that must also be given */
+  Olist_ptr conflicts;             /* UString_ptr of options excluded */
+} CmdLineOpt;
+typedef CmdLineOpt* CmdLineOpt_ptr;
+
+/* Adds a row that sets the option env_option of the option table.
+   parameter, dependency and conflicts (option names separated by blanks)
+   may be null. A row of the same name is replaced. */
+void KavloCore_add_env_cmd_line_option(const char* name, const char* help_msg,
+                                       const char* parameter, const char* env_option,
+                                       boolean is_public, boolean deprecated,
+                                       const char* dependency, const char* conflicts);
+/* The same, with a check-and-apply routine in place of the option. */
+void KavloCore_add_cmd_line_option(const char* name, const char* help_msg,
+                                   const char* parameter, CmdLineOpt_check_fun check_and_apply,
+                                   boolean is_public, boolean deprecated,
+                                   const char* dependency, const char* conflicts);
+/* The row of an option name, or null. */
+CmdLineOpt_ptr KavloCore_get_cmd_line_option(const char* name);
+/* Frees every row and empties the table. */
+void KavloCore_free_cmd_line_options(void);
+
+/* Adds the core's rows. */
+void KavloCore_register_cmd_line_options(KavloEnv_ptr env);
+
+/* Prints the usage on the error stream. */
+void KavloCore_print_usage(KavloEnv_ptr env);
+
+/* Writes the text with an indentation of indent blanks, wrapping lines at
+   the first blank past column 69; ends with one newline. */
+void KavloCore_print_wrapped(FILE* file, const char* text, int indent);
+
+/* Reads the command line (argv[0] is the program path) and applies it:
+   options, the input file, the rules between options. False when the run
+   must stop there, with *status 2 after the usage (-h, -help) and -1
+   after an error; true with *status 0 otherwise. */
+boolean KavloCore_read_cmd_line(KavloEnv_ptr env, int argc, char** argv, int* status);
+
+/* ---------------------------------------------------------------------- */
+/* Scanner helpers                                                         */
+
+/* Comment skipping of the scanners: read_char gives the next character of
+   the input (0 or -1 at its end). Both return 0. */
+int parser_skip_multiline_comment(int (*read_char)(void));
+int parser_skip_line_comment(int (*read_char)(void));
+
+/* -1, 0 or 1 as *a is smaller than, equal to or larger than *b. */
+int int_compare(const int* a, const int* b);
 
 #endif

@@ -64,7 +64,7 @@ static std::string cinit_bug_report_line(const char* address)
   return std::string("Please report bugs to <") + address + ">.";
 }
 
-void KavloCore_init_data(void)
+void cinit_data_set_core_defaults(void)
 {
   KavloCoreData_ptr d = KavloCore_get_tool_data();
   KavloCore_set_tool_name(KAVLO_CORE_NAME);
@@ -83,7 +83,6 @@ void KavloCore_init_data(void)
   cinit_set_text(&d->library_bug_report_message, bug.c_str());
   cinit_set_text(&d->linked_addons, "pelorm");
   d->banner_print_fun = KavloCore_print_core_banner;
-  /* The core batch routine is installed by the batch package. */
 }
 
 void KavloCore_free_tool_data(void)
@@ -96,7 +95,8 @@ void KavloCore_free_tool_data(void)
                     &d->library_name,       &d->library_version,     &d->library_build_date,
                     &d->library_email,      &d->library_website,     &d->library_bug_report_message};
   for (char** t : texts) Mem_free(*t);
-  if (d->cmd_line_options != NULL) free_assoc(d->cmd_line_options);
+  KavloCore_free_cmd_line_options();
+  free_assoc(d->cmd_line_options);
   UStringMgr_destroy(d->string_mgr);
   Mem_free(d);
   kavlo_core_data = NULL;
@@ -180,6 +180,31 @@ char* KavloCore_get_library_path(void)
   return Util_tilde_expand(value != NULL ? value : KAVLO_CORE_DEFAULT_LIBRARY_PATH);
 }
 
+static void cinit_print_library_block(FILE* file)
+{
+  const char* tool = cinit_or_null(KavloCore_get_tool_name());
+  const char* lib = cinit_or_null(KavloCore_get_library_name());
+  fprintf(file, "*** This version of %s is linked to %s %s.\n", tool, lib,
+          cinit_or_null(KavloCore_get_library_version()));
+  fprintf(file, "*** For more information on %s see <%s>\n", lib,
+          cinit_or_null(KavloCore_get_library_website()));
+  fprintf(file, "*** or email to <%s>.\n", cinit_or_null(KavloCore_get_library_email()));
+  fprintf(file, "*** Copyright (c) 2010-2026, the Kavlo developers\n\n");
+}
+
+static void cinit_print_dd_and_sat_blocks(FILE* file)
+{
+  const char* tool = cinit_or_null(KavloCore_get_tool_name());
+  fprintf(file, "*** This version of %s is linked to the KDD library version %s\n", tool,
+          KDD_VERSION);
+  fprintf(file, "*** Copyright (c) 2010-2026, the KDD developers\n\n");
+
+  fprintf(file, "*** This version of %s is linked to the MiniSat SAT solver. \n", tool);
+  fprintf(file, "*** See http://minisat.se/MiniSat.html\n");
+  fprintf(file, "*** Copyright (c) 2003-2006, Niklas Een, Niklas Sorensson\n");
+  fprintf(file, "*** Copyright (c) 2007-2010, Niklas Sorensson\n\n");
+}
+
 void KavloCore_print_banner(FILE* file, boolean print_library_block)
 {
   const char* tool = cinit_or_null(KavloCore_get_tool_name());
@@ -193,26 +218,15 @@ void KavloCore_print_banner(FILE* file, boolean print_library_block)
   fprintf(file, "*** %s\n\n", cinit_or_null(KavloCore_get_bug_report_message()));
   fprintf(file, "*** Copyright (c) 2010-2026, the Kavlo developers\n\n");
 
-  if (print_library_block) {
-    const char* lib = cinit_or_null(KavloCore_get_library_name());
-    fprintf(file, "*** This version of %s is linked to %s %s.\n", tool, lib,
-            cinit_or_null(KavloCore_get_library_version()));
-    fprintf(file, "*** For more information on %s see <%s>\n", lib,
-            cinit_or_null(KavloCore_get_library_website()));
-    fprintf(file, "*** or email to <%s>.\n", cinit_or_null(KavloCore_get_library_email()));
-    fprintf(file, "*** Copyright (c) 2010-2026, the Kavlo developers\n\n");
-  }
-
-  fprintf(file, "*** This version of %s is linked to the KDD library version %s\n", tool,
-          KDD_VERSION);
-  fprintf(file, "*** Copyright (c) 2010-2026, the KDD developers\n\n");
-
-  fprintf(file, "*** This version of %s is linked to the MiniSat SAT solver. \n", tool);
-  fprintf(file, "*** See http://minisat.se/MiniSat.html\n");
-  fprintf(file, "*** Copyright (c) 2003-2006, Niklas Een, Niklas Sorensson\n");
-  fprintf(file, "*** Copyright (c) 2007-2010, Niklas Sorensson\n\n");
-
+  if (print_library_block) cinit_print_library_block(file);
+  cinit_print_dd_and_sat_blocks(file);
   fflush(NULL);
+}
+
+void KavloCore_print_linked_blocks(FILE* file)
+{
+  cinit_print_library_block(file);
+  cinit_print_dd_and_sat_blocks(file);
 }
 
 void KavloCore_print_core_banner(FILE* file) { KavloCore_print_banner(file, false); }

@@ -1,9 +1,18 @@
 /* The node package: node predicates, the current line number, the package
-   initialisation with the master printers, and debug printing. */
+   initialisation with the master printers and the master normaliser, and
+   debug printing. */
 #include "base/core/node/node.h"
 
 #include "base/core/node/MasterNodeWalker.h"
+#include "base/core/node/normalizers/MasterNormalizer.h"
+#include "base/core/node/normalizers/NormalizerCore.h"
+#include "base/core/node/normalizers/NormalizerPsl.h"
 #include "base/core/node/printers/MasterPrinter.h"
+#include "base/core/node/printers/PrinterIWffCore.h"
+#include "base/core/node/printers/PrinterPsl.h"
+#include "base/core/node/printers/PrinterSexpCore.h"
+#include "base/core/node/printers/PrinterWffCore.h"
+#include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/StreamMgr.h"
 #include "base/core/utils/UtilsIO.h"
 
@@ -49,20 +58,82 @@ boolean node_is_temporal_op(node_ptr n) {
          (type >= EBF && type <= OP_ONCE);
 }
 
-/* Master printers of the environment, each created when its key is free.
-   The printer walkers of the core and PSL node types register themselves
-   in them. */
-static const char* const node_printer_keys[] = {ENV_WFF_PRINTER, ENV_IWFF_PRINTER,
-                                                ENV_SEXP_PRINTER};
+/* The walkers that node_pkg_init registers, by master. */
+typedef NodeWalker_ptr (*NodeWalkerCreateFn)(const KavloEnv_ptr env, const char* name);
+typedef MasterNodeWalker_ptr (*MasterCreateFn)(const KavloEnv_ptr env);
+
+typedef struct {
+  const char* name;
+  NodeWalkerCreateFn create;
+} NodePkgWalker;
+
+static NodeWalker_ptr node_pkg_wff_printer(const KavloEnv_ptr env, const char* name) {
+  return NODE_WALKER(PrinterWffCore_create(env, name));
+}
+static NodeWalker_ptr node_pkg_iwff_printer(const KavloEnv_ptr env, const char* name) {
+  return NODE_WALKER(PrinterIWffCore_create(env, name));
+}
+static NodeWalker_ptr node_pkg_sexp_printer(const KavloEnv_ptr env, const char* name) {
+  return NODE_WALKER(PrinterSexpCore_create(env, name));
+}
+static NodeWalker_ptr node_pkg_psl_printer(const KavloEnv_ptr env, const char* name) {
+  return NODE_WALKER(PrinterPsl_create(env, name));
+}
+static NodeWalker_ptr node_pkg_core_normalizer(const KavloEnv_ptr env, const char* name) {
+  return NODE_WALKER(NormalizerCore_create(env, name));
+}
+static NodeWalker_ptr node_pkg_psl_normalizer(const KavloEnv_ptr env, const char* name) {
+  return NODE_WALKER(NormalizerPsl_create(env, name));
+}
+static MasterNodeWalker_ptr node_pkg_master_printer(const KavloEnv_ptr env) {
+  return MASTER_NODE_WALKER(MasterPrinter_create(env));
+}
+static MasterNodeWalker_ptr node_pkg_master_normalizer(const KavloEnv_ptr env) {
+  return MASTER_NODE_WALKER(MasterNormalizer_create(env));
+}
+
+static const NodePkgWalker node_pkg_wff_walkers[] = {
+    {"Core Wff Printer", node_pkg_wff_printer}, {"PSL Printer", node_pkg_psl_printer}};
+static const NodePkgWalker node_pkg_iwff_walkers[] = {
+    {"Core IWff Printer", node_pkg_iwff_printer}, {"PSL Printer", node_pkg_psl_printer}};
+static const NodePkgWalker node_pkg_sexp_walkers[] = {
+    {"Core Sexp Printer", node_pkg_sexp_printer}};
+static const NodePkgWalker node_pkg_normalizer_walkers[] = {
+    {"Core Normalizer", node_pkg_core_normalizer}, {"Psl Normalizer", node_pkg_psl_normalizer}};
+
+/* When the key is free: creates the master, stores it and registers its
+   walkers.  An error met while registering undoes the whole package and
+   ends the error. */
+template <size_t N>
+static void node_pkg_init_master(KavloEnv_ptr env, const char* key, MasterCreateFn create,
+                                 const NodePkgWalker (&walkers)[N]) {
+  if (KavloEnv_has_value(env, key)) return;
+  MasterNodeWalker_ptr master = create(env);
+  KavloEnv_set_value(env, key, master);
+
+  auto register_walkers = [&] {
+    for (const NodePkgWalker& walker : walkers) {
+      MasterNodeWalker_register_walker(master, walker.create(env, walker.name));
+    }
+  };
+  ErrorMgr_ptr errmgr = ErrorMgr_get(env);
+  if (errmgr == NULL) {
+    register_walkers(); /* early start-up: errors end the process */
+  }
+  else if (!ErrorMgr_guard(errmgr, register_walkers)) {
+    node_pkg_quit(env);
+    ErrorMgr_exit(errmgr, 1);
+  }
+}
 
 void node_pkg_init(KavloEnv_ptr env) {
   node_mgr_pkg_init(env);
 
-  for (const char* key : node_printer_keys) {
-    if (!KavloEnv_has_value(env, key)) {
-      KavloEnv_set_value(env, key, MasterPrinter_create(env));
-    }
-  }
+  node_pkg_init_master(env, ENV_WFF_PRINTER, node_pkg_master_printer, node_pkg_wff_walkers);
+  node_pkg_init_master(env, ENV_IWFF_PRINTER, node_pkg_master_printer, node_pkg_iwff_walkers);
+  node_pkg_init_master(env, ENV_SEXP_PRINTER, node_pkg_master_printer, node_pkg_sexp_walkers);
+  node_pkg_init_master(env, ENV_NORMALIZER, node_pkg_master_normalizer,
+                       node_pkg_normalizer_walkers);
 
   /* "%N" in formatted output prints through the master printers. */
   UtilsIO_set_sprint_node_hook(MasterPrinter_sprint_node);

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include "base/core/opt/opt.h"
+#include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/Logger.h"
 #include "base/core/utils/StreamMgr.h"
 
@@ -19,17 +20,33 @@ static FILE* node_pkg_error_file(KavloEnv_ptr env) {
   return err != NULL ? err : stderr;
 }
 
+std::string node_pkg_vformat(const char* fmt, va_list args) {
+  va_list again;
+  va_copy(again, args);
+  const int length = vsnprintf(NULL, 0, fmt, args);
+  std::string text(length > 0 ? (size_t)length : 0, '\0');
+  if (length > 0) vsnprintf(&text[0], (size_t)length + 1, fmt, again);
+  va_end(again);
+  return text;
+}
+
 void node_pkg_report_error(KavloEnv_ptr env, boolean internal, const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  const std::string text = node_pkg_vformat(fmt, args);
+  va_end(args);
+
+  ErrorMgr_ptr errmgr = env != NULL ? ErrorMgr_get(env) : NULL;
+  if (errmgr != NULL) {
+    if (internal) ErrorMgr_internal_error(errmgr, "%s", text.c_str());
+    ErrorMgr_report_error(errmgr, "%s", text.c_str());
+  }
+
   StreamMgr_ptr streams = node_pkg_streams(env);
   if (streams != NULL) StreamMgr_flush_streams(streams);
   fflush(stdout);
-
   FILE* err = node_pkg_error_file(env);
-  fprintf(err, internal ? "\n\n*** internal error *** \n" : "\n");
-  va_list args;
-  va_start(args, fmt);
-  vfprintf(err, fmt, args);
-  va_end(args);
+  fprintf(err, internal ? "\n\n*** internal error *** \n%s" : "\n%s", text.c_str());
   fflush(err);
   exit(1);
 }

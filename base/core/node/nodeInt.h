@@ -2,16 +2,24 @@
 #ifndef TESK_BASE_CORE_NODE_NODEINT_H
 #define TESK_BASE_CORE_NODE_NODEINT_H
 
+#include <stdarg.h>
+
+#include <string>
+
 #include "base/core/cinit/KavloEnv.h"
 #include "base/core/utils/defs.h"
 
-/* Ends the run on an error met by the node package: writes the message on
-   the error stream ("*** internal error ***" framed when internal is true)
-   and exits with status 1.  Stands in for the error manager's
-   report_error/internal_error until that service exists. */
+/* Reports an error met by the node package through the environment's error
+   manager: ErrorMgr_internal_error when internal is true, otherwise
+   ErrorMgr_report_error; either unwinds to the innermost guarded block or
+   ends the process.  An environment without an error manager (early
+   start-up) gets the message on its error stream and exit status 1. */
 [[noreturn]] void node_pkg_report_error(KavloEnv_ptr env, boolean internal,
                                         const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
+
+/* The text of a printf format with its arguments. */
+std::string node_pkg_vformat(const char* fmt, va_list args);
 
 /* True when the environment's option verbose_level is above level (false
    when the environment has no option handler). */

@@ -22,6 +22,7 @@
 
 #include "base/core/cinit/KavloEnv.h"
 #include "base/core/utils/EnvObject.h"
+#include "base/core/utils/NodeList.h"
 #include "base/core/utils/defs.h"
 
 typedef struct ErrorMgr_TAG* ErrorMgr_ptr;
@@ -135,5 +136,122 @@ void ErrorMgr_warning_possible_array_out_of_bounds(ErrorMgr_ptr self, node_ptr f
 /* Out of memory. error_out_of_memory is the core's allocation hook. */
 [[noreturn]] void error_out_of_memory(uint64_t size);
 [[noreturn]] void ErrorMgr_out_of_memory(ErrorMgr_ptr self, uint64_t size);
+
+/* ---------------------------------------------------------------------- */
+/* Reporters: one routine per message of the core, so that a situation is
+   always reported in the same words and ends the same way.  Expressions
+   are printed with the environment's expression printer.  Unless said
+   otherwise a reporter is an error with location (the location, the text,
+   the definition contexts, exit status 1 or the innermost guarded block). */
+
+[[noreturn]] void ErrorMgr_error_multiple_substitution(ErrorMgr_ptr self, node_ptr node);
+[[noreturn]] void ErrorMgr_error_array_out_of_bounds(ErrorMgr_ptr self, int index, int low,
+                                                     int high);
+[[noreturn]] void ErrorMgr_error_lhs_of_index_is_not_array(ErrorMgr_ptr self);
+[[noreturn]] void ErrorMgr_error_div_by_zero(ErrorMgr_ptr self, node_ptr node);
+[[noreturn]] void ErrorMgr_error_div_by_nonconst(ErrorMgr_ptr self, node_ptr node);
+[[noreturn]] void ErrorMgr_error_div_by_nonword(ErrorMgr_ptr self, node_ptr node);
+[[noreturn]] void ErrorMgr_error_type_error(ErrorMgr_ptr self, node_ptr value);
+[[noreturn]] void ErrorMgr_range_error(ErrorMgr_ptr self, node_ptr value, node_ptr variable);
+/* Printed only, without location. */
+void ErrorMgr_range_warning(ErrorMgr_ptr self, node_ptr value, node_ptr variable);
+[[noreturn]] void ErrorMgr_error_multiply_assigned(ErrorMgr_ptr self, node_ptr node);
+[[noreturn]] void ErrorMgr_error_empty_range(ErrorMgr_ptr self, node_ptr variable, int low,
+                                             int high);
+/* These four end at once, without the definition contexts. */
+[[noreturn]] void ErrorMgr_error_not_word_sizeof(ErrorMgr_ptr self, node_ptr node);
+[[noreturn]] void ErrorMgr_error_non_constant_extend(ErrorMgr_ptr self, node_ptr node);
+[[noreturn]] void ErrorMgr_error_non_constant_resize(ErrorMgr_ptr self, node_ptr node);
+[[noreturn]] void ErrorMgr_error_non_constant_toint(ErrorMgr_ptr self, node_ptr node);
+[[noreturn]] void ErrorMgr_error_not_constant_width_of_word_type(ErrorMgr_ptr self,
+                                                                 node_ptr variable);
+[[noreturn]] void ErrorMgr_error_not_constant_width_of_word_array_type(ErrorMgr_ptr self,
+                                                                       node_ptr variable);
+[[noreturn]] void ErrorMgr_error_not_constant_width_of_array_type(ErrorMgr_ptr self,
+                                                                  node_ptr variable);
+[[noreturn]] void ErrorMgr_error_not_constant_number(ErrorMgr_ptr self, node_ptr node);
+[[noreturn]] void ErrorMgr_error_generic(ErrorMgr_ptr self, const char* text, node_ptr node);
+/* The location shows first_line; second_line is part of the text. */
+[[noreturn]] void ErrorMgr_error_reassigned(ErrorMgr_ptr self, node_ptr first, node_ptr second,
+                                            int first_line, int second_line);
+[[noreturn]] void ErrorMgr_error_unknown_var_in_order_file(ErrorMgr_ptr self, node_ptr name);
+
+/* Warning blocks, framed by "********   WARNING   ********" and
+   "******** END WARNING ********"; they return. */
+void ErrorMgr_warning_variable_not_declared(ErrorMgr_ptr self, node_ptr variable);
+void ErrorMgr_warning_missing_variable(ErrorMgr_ptr self, node_ptr variable);
+void ErrorMgr_warning_missing_variables(ErrorMgr_ptr self, NodeList_ptr variables);
+void ErrorMgr_warning_ag_only_without_reachables(ErrorMgr_ptr self);
+/* Silent when the warning switch "fsm_init_empty" is off. */
+void ErrorMgr_warning_fsm_init_empty(ErrorMgr_ptr self);
+void ErrorMgr_warning_fsm_invar_empty(ErrorMgr_ptr self);
+void ErrorMgr_warning_fsm_fairness_empty(ErrorMgr_ptr self);
+void ErrorMgr_warning_fsm_init_and_fairness_empty(ErrorMgr_ptr self);
+void ErrorMgr_warning_psl_not_supported_feature(ErrorMgr_ptr self, node_ptr formula, int index);
+
+[[noreturn]] void ErrorMgr_error_var_appears_twice_in_order_file(ErrorMgr_ptr self,
+                                                                 node_ptr name);
+/* Printed only: the warning header and the text, no closing line. */
+void ErrorMgr_warning_var_appears_twice_in_order_file(ErrorMgr_ptr self, node_ptr name);
+void ErrorMgr_warning_id_appears_twice_in_idlist_file(ErrorMgr_ptr self, node_ptr name);
+[[noreturn]] void ErrorMgr_error_var_not_in_order_file(ErrorMgr_ptr self, node_ptr name);
+
+[[noreturn]] void ErrorMgr_error_not_suitable_constant(ErrorMgr_ptr self, const char* op,
+                                                       node_ptr constant);
+[[noreturn]] void ErrorMgr_error_not_suitable_constants(ErrorMgr_ptr self, const char* op,
+                                                        node_ptr first, node_ptr second);
+[[noreturn]] void ErrorMgr_error_ambiguous(ErrorMgr_ptr self, node_ptr identifier);
+[[noreturn]] void ErrorMgr_error_undefined(ErrorMgr_ptr self, node_ptr identifier);
+[[noreturn]] void ErrorMgr_error_redeclared_parameter(ErrorMgr_ptr self, node_ptr identifier);
+[[noreturn]] void ErrorMgr_error_multiple_declaration(ErrorMgr_ptr self, node_ptr identifier);
+[[noreturn]] void ErrorMgr_error_redefining_operational_symbol(ErrorMgr_ptr self,
+                                                               node_ptr symbol);
+[[noreturn]] void ErrorMgr_error_redefining_input_var(ErrorMgr_ptr self, node_ptr variable);
+[[noreturn]] void ErrorMgr_error_var_assigned_twice(ErrorMgr_ptr self, node_ptr variable);
+/* lhs: the left-hand side as written (init(v), next(v) or v). */
+[[noreturn]] void ErrorMgr_error_assign_to_input_variable(ErrorMgr_ptr self, node_ptr lhs);
+[[noreturn]] void ErrorMgr_error_assign_to_frozen_variable(ErrorMgr_ptr self, node_ptr lhs);
+[[noreturn]] void ErrorMgr_error_lhs_not_variable(ErrorMgr_ptr self, node_ptr node);
+[[noreturn]] void ErrorMgr_error_recursively_defined(ErrorMgr_ptr self, node_ptr symbol);
+[[noreturn]] void ErrorMgr_error_too_many_variables(ErrorMgr_ptr self);
+[[noreturn]] void ErrorMgr_error_invalid_subrange(ErrorMgr_ptr self, node_ptr range);
+[[noreturn]] void ErrorMgr_error_invalid_bool_cast(ErrorMgr_ptr self, node_ptr node);
+[[noreturn]] void ErrorMgr_error_invalid_toint_cast(ErrorMgr_ptr self, node_ptr node);
+[[noreturn]] void ErrorMgr_error_invalid_int_cast(ErrorMgr_ptr self, node_ptr node);
+[[noreturn]] void ErrorMgr_error_count_not_boolean(ErrorMgr_ptr self, node_ptr node);
+[[noreturn]] void ErrorMgr_error_invalid_enum_value(ErrorMgr_ptr self, node_ptr value);
+[[noreturn]] void ErrorMgr_error_game_definition_contains_input_vars(ErrorMgr_ptr self,
+                                                                     node_ptr node);
+[[noreturn]] void ErrorMgr_error_assign_contains_input_vars(ErrorMgr_ptr self,
+                                                            node_ptr variable);
+[[noreturn]] void ErrorMgr_error_next_contains_input_vars(ErrorMgr_ptr self, node_ptr node);
+[[noreturn]] void ErrorMgr_error_invar_contains_input_vars(ErrorMgr_ptr self, node_ptr node);
+[[noreturn]] void ErrorMgr_error_init_contains_input_vars(ErrorMgr_ptr self, node_ptr node);
+[[noreturn]] void ErrorMgr_error_second_player_var(ErrorMgr_ptr self, node_ptr node);
+[[noreturn]] void ErrorMgr_error_second_player_next_var(ErrorMgr_ptr self, node_ptr node);
+
+/* Errors without location. */
+[[noreturn]] void ErrorMgr_error_unknown_preprocessor(ErrorMgr_ptr self, const char* name);
+/* Returns when warning_only is true. */
+void ErrorMgr_error_preprocessor_file_missing(ErrorMgr_ptr self, const char* path,
+                                              boolean warning_only);
+
+/* The location has no line. */
+[[noreturn]] void ErrorMgr_error_type_system_violation(ErrorMgr_ptr self);
+[[noreturn]] void ErrorMgr_error_psl_not_supported_feature(ErrorMgr_ptr self);
+[[noreturn]] void ErrorMgr_error_next_star_not_constant(ErrorMgr_ptr self);
+[[noreturn]] void ErrorMgr_error_unsupported_feature(ErrorMgr_ptr self, const char* text);
+[[noreturn]] void ErrorMgr_error_expected_number(ErrorMgr_ptr self);
+[[noreturn]] void ErrorMgr_error_nested_forall_reuses_id(ErrorMgr_ptr self);
+
+/* Printed only. */
+void ErrorMgr_error_not_an_integer(ErrorMgr_ptr self, const char* text);
+void ErrorMgr_error_multiple_properties_selected(ErrorMgr_ptr self);
+void ErrorMgr_warning_processes_deprecated(ErrorMgr_ptr self);
+
+[[noreturn]] void ErrorMgr_error_invalid_numeric_value(ErrorMgr_ptr self, int value,
+                                                       const char* text);
+[[noreturn]] void ErrorMgr_error_file_not_found(ErrorMgr_ptr self, const char* path);
+[[noreturn]] void ErrorMgr_error_file_clobbering(ErrorMgr_ptr self, const char* path);
 
 #endif

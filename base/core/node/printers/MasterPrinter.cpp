@@ -231,8 +231,9 @@ int MasterPrinter_pop_indent(MasterPrinter_ptr self) {
 }
 
 int master_printer_print_node(MasterPrinter_ptr self, node_ptr n, int priority) {
-  NodeWalker_ptr printer =
-      master_node_walker_get_handler(MASTER_NODE_WALKER(self), n);
+  /* The no-value mark goes to the printer that takes Nil. */
+  NodeWalker_ptr printer = master_node_walker_get_handler(
+      MASTER_NODE_WALKER(self), printer_base_is_no_value(n) ? Nil : n);
   if (printer == NULL) return 1;
   return PrinterBase_print_node(PRINTER_BASE(printer), n, priority);
 }

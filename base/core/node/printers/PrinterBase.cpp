@@ -1,6 +1,8 @@
 /* The base class of the printer walkers. */
 #include "base/core/node/printers/PrinterBase.h"
 
+#include <stdarg.h>
+
 #include "base/core/node/nodeInt.h"
 #include "base/core/node/printers/MasterPrinter_private.h"
 #include "base/core/node/printers/PrinterBase_private.h"
@@ -41,7 +43,8 @@ void printer_base_finalize(Object_ptr object, void* dummy) {
 }
 
 int printer_base_print_or_delegate(PrinterBase_ptr self, node_ptr n, int priority) {
-  if (NodeWalker_can_handle(NODE_WALKER(self), n)) {
+  /* The no-value mark goes where Nil would go. */
+  if (NodeWalker_can_handle(NODE_WALKER(self), printer_base_is_no_value(n) ? Nil : n)) {
     return PrinterBase_print_node(self, n, priority);
   }
   MasterNodeWalker_ptr master = NODE_WALKER(self)->master;
@@ -53,6 +56,14 @@ int printer_base_print_string(PrinterBase_ptr self, const char* str) {
   MasterNodeWalker_ptr master = NODE_WALKER(self)->master;
   core_assert(master != NULL);
   return MasterPrinter_print_string(MASTER_PRINTER(master), str);
+}
+
+int printer_base_print_formatted(PrinterBase_ptr self, const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  const std::string text = node_pkg_vformat(fmt, args);
+  va_end(args);
+  return printer_base_print_string(self, text.c_str());
 }
 
 /* Default print_node: printers must provide their own. */

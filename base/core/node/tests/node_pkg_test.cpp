@@ -25,12 +25,6 @@ class NodePkgTest : public NodeEnvTest {
     node_pkg_quit(env_);
     NodeEnvTest::TearDown();
   }
-  void register_tiny(const char* key) {
-    MasterNodeWalker_register_walker(
-        MASTER_NODE_WALKER(KavloEnv_get_value(env_, key)),
-        NODE_WALKER(tiny_printer_create(env_, "Tiny", KAVLO_CORE_SYMBOL_FIRST,
-                                        KAVLO_CORE_WALKER_TYPE_COUNT, tiny_print_node)));
-  }
 
   NodeMgr_ptr pkg_mgr_ = nullptr;
   MasterPrinter_ptr wff_ = nullptr;
@@ -50,8 +44,24 @@ TEST_F(NodePkgTest, InitStoresTheServicesAndQuitRemovesThem) {
   EXPECT_EQ(sexp, KavloEnv_get_value(env_, ENV_SEXP_PRINTER));
   EXPECT_EQ((void*)wff_, KavloEnv_get_value(env_, ENV_WFF_PRINTER));
 
-  // Quit destroys what is stored, the normaliser slot included.
-  KavloEnv_set_value(env_, ENV_NORMALIZER, MasterNodeWalker_create(env_));
+  // The printers and the normaliser are registered in their masters.
+  struct Registered {
+    const char* key;
+    const char* walker;
+  } registered[] = {{ENV_WFF_PRINTER, "Core Wff Printer"},  {ENV_WFF_PRINTER, "PSL Printer"},
+                    {ENV_IWFF_PRINTER, "Core IWff Printer"}, {ENV_IWFF_PRINTER, "PSL Printer"},
+                    {ENV_SEXP_PRINTER, "Core Sexp Printer"}, {ENV_NORMALIZER, "Core Normalizer"},
+                    {ENV_NORMALIZER, "Psl Normalizer"}};
+  for (const Registered& r : registered) {
+    EXPECT_NE(nullptr, MasterNodeWalker_get_walker(
+                           MASTER_NODE_WALKER(KavloEnv_get_value(env_, r.key)), r.walker))
+        << r.key << " " << r.walker;
+  }
+  EXPECT_EQ(nullptr, MasterNodeWalker_get_walker(
+                         MASTER_NODE_WALKER(KavloEnv_get_value(env_, ENV_SEXP_PRINTER)),
+                         "PSL Printer"));
+
+  // Quit destroys what is stored, the normaliser included.
   node_pkg_quit(env_);
   for (const char* key : {ENV_NODE_MGR, ENV_WFF_PRINTER, ENV_IWFF_PRINTER,
                           ENV_SEXP_PRINTER, ENV_NORMALIZER}) {
@@ -61,25 +71,22 @@ TEST_F(NodePkgTest, InitStoresTheServicesAndQuitRemovesThem) {
 }
 
 TEST_F(NodePkgTest, PercentNPrintsWithTheMasterPrinter) {
-  register_tiny(ENV_WFF_PRINTER);
   node_ptr sum = NodeMgr_find_node(pkg_mgr_, PLUS,
                                    NodeMgr_find_node(pkg_mgr_, NUMBER, NODE_FROM_INT(1), Nil),
                                    NodeMgr_find_node(pkg_mgr_, NUMBER, NODE_FROM_INT(2), Nil));
   char buf[64];
-  EXPECT_EQ(13, UtilsIO_node_snprintf(wff_, buf, sizeof(buf), "x=%N; %d", sum, 42));
-  EXPECT_STREQ("x=(1 + 2); 42", buf);
+  EXPECT_EQ(11, UtilsIO_node_snprintf(wff_, buf, sizeof(buf), "x=%N; %d", sum, 42));
+  EXPECT_STREQ("x=1 + 2; 42", buf);
 
   StreamMgr_nprint_output(streams_, wff_, "[%N]\n", sum);
-  EXPECT_EQ("[(1 + 2)]\n", drain(out_));
+  EXPECT_EQ("[1 + 2]\n", drain(out_));
 }
 
 TEST_F(NodePkgTest, DebugPrintsGoToTheOutputStream) {
-  register_tiny(ENV_WFF_PRINTER);
-  register_tiny(ENV_SEXP_PRINTER);
   node_ptr n = NodeMgr_find_node(pkg_mgr_, NUMBER, NODE_FROM_INT(5), Nil);
   EXPECT_EQ(1, node_debug_print_wff(env_, n));
   EXPECT_EQ(1, node_debug_print_sexp(env_, NodeMgr_find_node(pkg_mgr_, AND, Nil, Nil)));
-  EXPECT_EQ("5AND", drain(out_));
+  EXPECT_EQ("5\n(AND  Nil  Nil )\n", drain(out_));
 }
 
 TEST_F(NodePkgTest, TypeNamesArePrintedOnTheOutputStream) {

@@ -1,0 +1,19 @@
+/* Helpers shared by the files of the start-up library. */
+#ifndef TESK_APP_APPINT_H
+#define TESK_APP_APPINT_H
+
+#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/Logger.h"
+#include "base/core/utils/StreamMgr.h"
+
+static inline StreamMgr_ptr app_streams(KavloEnv_ptr env)
+{
+  return STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+}
+
+static inline Logger_ptr app_logger(KavloEnv_ptr env)
+{
+  return LOGGER(KavloEnv_get_value(env, ENV_LOGGER));
+}
+
+#endif

@@ -1,0 +1,253 @@
+/* Core initialisation, reset and shut-down.
+
+   The core is a fixed sequence of packages. The three sequences below
+   (bring-up, shut-down, reset) name every package at its place; a package
+   that is not in the tree yet is marked "not in the tree yet" at its place
+   and joins the sequence there when it lands:
+
+     sets (Set_init / Set_quit), problem and property databases
+     (PropPkg_init / PropPkg_quit), module hierarchy (hrc_pkg_init /
+     hrc_pkg_quit), compiler (CompilePkg_init / CompilePkg_quit), decision diagrams
+     (Dd_init / Dd_quit, with dynamic reordering on reset), the options of
+     bounded model checking (Bmc_init_opt, Bmc_Quit), traces (TracePkg_init
+     / TracePkg_quit), encodings (Enc_quit_encodings) and the simulation
+     state (simulate_pkg_quit). */
+#include <stdio.h>
+
+#include "app/app.h"
+#include "app/appInt.h"
+#include "base/core/node/node.h"
+#include "base/core/opt/opt.h"
+#include "base/core/parser/parser.h"
+#include "base/core/utils/ErrorMgr.h"
+#include "base/core/utils/Logger.h"
+#include "base/core/utils/StreamMgr.h"
+#include "base/core/utils/WordNumberMgr.h"
+#include "base/core/utils/ustring.h"
+#include "base/core/utils/utils.h"
+#include "base/core/wff/wff.h"
+#include "kdd/util/util.h"
+
+#ifdef TESK_HAVE_SHELL
+#include "base/shell/cmd/cmd.h"
+#endif
+
+#define CORE_INIT_FLAG "_kavlo_core_init_"
+#define CORE_INIT_FUNS "_kavlo_core_init_funs_"
+#define CORE_INIT_FUNS_NUM "_kavlo_core_init_funs_num_"
+
+/* Logs the text (a constant without conversions, given as the format so
+   that the logger sees its newlines) when the verbose level is above the
+   given level. */
+static void app_log_above(KavloEnv_ptr env, int level, const char* text)
+{
+  if (opt_verbose_level_gt(opt_get_handler(env), level)) Logger_log(app_logger(env), text);
+}
+
+/* ---------------------------------------------------------------------- */
+/* The sequences                                                           */
+
+static void kavlo_core_pkg_init(KavloEnv_ptr env)
+{
+  Mem_install_out_of_memory_report();
+#ifdef TESK_HAVE_SHELL
+  CmdHistoryFile = NULL; /* forgotten, not closed */
+#endif
+  stream_pkg_init(env);
+  logger_pkg_init(env);
+  ustring_pkg_init(env);
+  opt_pkg_init(env); /* the core options and the preprocessor table */
+  error_pkg_init(env);
+  node_pkg_init(env);
+  /* sets: not in the tree yet */
+  words_pkg_init(env);
+  /* problem and property databases: not in the tree yet */
+  Parser_init(env);
+  /* module hierarchy: not in the tree yet */
+  wff_pkg_init(env); /* expression manager, logic recognizer, rewriters */
+  /* compiler, decision diagrams, BMC options, traces: not in the tree yet */
+  timers_pkg_init(env);
+}
+
+static void kavlo_core_pkg_quit(KavloEnv_ptr env)
+{
+  timers_pkg_quit(env);
+  /* traces, problem and property databases, BMC, encodings: not in the
+     tree yet */
+  wff_pkg_quit(env);
+  Parser_quit(env);
+  /* compiler, module hierarchy, simulation state, decision diagrams: not
+     in the tree yet */
+  words_pkg_quit(env);
+  /* sets: not in the tree yet */
+  node_pkg_quit(env);
+
+  const boolean verbose = opt_verbose_level_gt(opt_get_handler(env), 0);
+  error_pkg_quit(env);
+  opt_pkg_quit(env);
+  ustring_pkg_quit(env);
+  if (verbose) StreamMgr_print_error(app_streams(env), "\nSuccessful termination\n");
+#ifdef TESK_HAVE_SHELL
+  if (CmdHistoryFile != NULL) {
+    fclose(CmdHistoryFile);
+    CmdHistoryFile = NULL;
+  }
+#endif
+  logger_pkg_quit(env);
+  stream_pkg_quit(env);
+}
+
+/* The model-dependent packages, taken down and brought up again by
+   KavloCore_reset. */
+static void kavlo_core_reset_quit(KavloEnv_ptr env)
+{
+  /* traces, property databases, BMC, simulation state, encodings,
+     compiler: not in the tree yet */
+  wff_pkg_quit(env);
+  /* module hierarchy: not in the tree yet */
+  Parser_quit(env);
+  app_log_above(env, 2, "Clearing DD and node packages....");
+  /* decision diagrams: not in the tree yet */
+  words_pkg_quit(env);
+  /* sets: not in the tree yet */
+  node_pkg_quit(env);
+  app_log_above(env, 2, "Done\n");
+}
+
+static void kavlo_core_reset_init(KavloEnv_ptr env)
+{
+  node_pkg_init(env);
+  /* sets: not in the tree yet */
+  words_pkg_init(env);
+  app_log_above(env, 2, "Restarting the compiler....\n");
+  Parser_init(env);
+  /* module hierarchy: not in the tree yet */
+  wff_pkg_init(env);
+  /* compiler: not in the tree yet */
+  app_log_above(env, 2, "Done\n");
+  app_log_above(env, 2, "Restarting the DD manager....");
+  /* decision diagrams (and dynamic reordering when the option
+     dynamic_reorder is set), property databases, traces: not in the tree
+     yet */
+  app_log_above(env, 2, "Done\n");
+}
+
+/* ---------------------------------------------------------------------- */
+/* The front end's pairs                                                   */
+
+typedef FP_V_E* AppPair; /* [0] init, [1] quit */
+
+static int app_pairs_count(KavloEnv_ptr env)
+{
+  return PTR_TO_INT(KavloEnv_get_value(env, CORE_INIT_FUNS_NUM));
+}
+
+static AppPair* app_pairs(KavloEnv_ptr env)
+{
+  return (AppPair*)KavloEnv_get_value(env, CORE_INIT_FUNS);
+}
+
+static void app_pairs_init(KavloEnv_ptr env)
+{
+  AppPair* pairs = app_pairs(env);
+  const int n = app_pairs_count(env);
+  for (int i = 0; i < n; i++) pairs[i][0](env);
+}
+
+static void app_pairs_quit(KavloEnv_ptr env)
+{
+  AppPair* pairs = app_pairs(env);
+  for (int i = app_pairs_count(env) - 1; i >= 0; i--) pairs[i][1](env);
+}
+
+/* ---------------------------------------------------------------------- */
+/* Public routines                                                         */
+
+void KavloCore_init(KavloEnv_ptr env, FP_V_E funs[][2], int num_funs)
+{
+  if (num_funs > 0) {
+    AppPair* pairs = ALLOC(AppPair, num_funs);
+    for (int i = 0; i < num_funs; i++) {
+      pairs[i] = ALLOC(FP_V_E, 2);
+      pairs[i][0] = funs[i][0];
+      pairs[i][1] = funs[i][1];
+    }
+    KavloEnv_set_value(env, CORE_INIT_FUNS, pairs);
+    KavloEnv_set_value(env, CORE_INIT_FUNS_NUM, PTR_FROM_INT(void*, num_funs));
+  }
+
+  kavlo_core_pkg_init(env);
+#ifdef TESK_HAVE_SHELL
+  Cmd_init(env);
+#endif
+  app_pairs_init(env);
+  KavloEnv_set_flag(env, CORE_INIT_FLAG, true);
+}
+
+void KavloCore_quit(KavloEnv_ptr env)
+{
+  app_pairs_quit(env);
+  AppPair* pairs = (AppPair*)KavloEnv_remove_value(env, CORE_INIT_FUNS);
+  const int n = PTR_TO_INT(KavloEnv_remove_value(env, CORE_INIT_FUNS_NUM));
+  for (int i = 0; i < n; i++) Mem_free(pairs[i]);
+  Mem_free(pairs);
+
+#ifdef TESK_HAVE_SHELL
+  Cmd_quit(env);
+#endif
+  kavlo_core_pkg_quit(env);
+  KavloCore_free_tool_data();
+  KavloEnv_set_flag(env, CORE_INIT_FLAG, false);
+}
+
+void KavloCore_reset(KavloEnv_ptr env)
+{
+  const boolean talk = opt_verbose_level_gt(opt_get_handler(env), 1);
+  if (talk) {
+    Logger_log(app_logger(env), "Shutting down the system...\n");
+    Logger_inc_indent(app_logger(env));
+  }
+  app_pairs_quit(env);
+  kavlo_core_reset_quit(env);
+  app_log_above(env, 1, "Shutdown completed, rebooting the system...\n");
+  kavlo_core_reset_init(env);
+  app_pairs_init(env);
+  if (talk) {
+    Logger_log(app_logger(env), "The system is now up and ready\n");
+    Logger_dec_indent(app_logger(env));
+  }
+}
+
+/* ---------------------------------------------------------------------- */
+/* Core add-ons                                                            */
+
+static void pelorm_pkg_init(KavloEnv_ptr env)
+{
+  app_log_above(env, 0, "Initializing the Pelorm package... \n");
+}
+
+static void pelorm_pkg_quit(KavloEnv_ptr env)
+{
+  app_log_above(env, 0, "Quitting the Pelorm package... \n");
+}
+
+void KavloCore_addons_init(KavloEnv_ptr env)
+{
+  app_log_above(env, 2, "Initializing core addons...\n");
+  pelorm_pkg_init(env);
+}
+
+void KavloCore_addons_quit(KavloEnv_ptr env)
+{
+  app_log_above(env, 2, "Quitting core addons...\n");
+  pelorm_pkg_quit(env);
+}
+
+/* ---------------------------------------------------------------------- */
+/* Tool data                                                               */
+
+void KavloCore_init_data(void)
+{
+  cinit_data_set_core_defaults();
+  KavloCore_set_batch_fun(KavloCore_batch);
+}

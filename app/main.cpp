@@ -1,0 +1,35 @@
+/* The entry point of Tesk. */
+#include "app/app.h"
+
+#ifdef TESK_HAVE_SHELL
+#include "base/shell/cmd/cmd.h"
+#endif
+
+int main(int argc, char** argv)
+{
+  KavloCore_init_data();
+  tesk_init_tool_data();
+
+  KavloEnv_ptr env = KavloEnv_create();
+
+  /* The front end's packages, initialised in this order and quit in the
+     reverse one. Each package joins the table, at its place, when it is in
+     the tree: after the core add-ons the extension layer (Orbek_Init /
+     Orbek_Quit), the monitor layer (TeskLite_Init / TeskLite_Quit), the
+     core command packages, the extended command packages (OrbekCmd_init /
+     OrbekCmd_quit) and the runtime-verification package (Tesk_Init /
+     Tesk_Quit). */
+  FP_V_E iq_fns[][2] = {
+      {KavloCore_addons_init, KavloCore_addons_quit},
+#ifdef TESK_HAVE_SHELL
+      {KavloCmd_init, KavloCmd_quit},
+#endif
+  };
+  KavloCore_init(env, iq_fns, sizeof(iq_fns) / sizeof(iq_fns[0]));
+  KavloCore_register_cmd_line_options(env);
+
+  int status = 0;
+  if (KavloCore_main(env, argc, argv, &status)) KavloCore_quit(env);
+  KavloEnv_destroy(env);
+  return status;
+}

@@ -1,0 +1,17 @@
+/* The printer of PSL formulas ("PSL Printer"): the node types 1000 to 1061.
+   Core operands of PSL operators go back through the master printer to the
+   core printer, so mixed formulas print as one text. */
+#ifndef TESK_BASE_CORE_NODE_PRINTERS_PRINTERPSL_H
+#define TESK_BASE_CORE_NODE_PRINTERS_PRINTERPSL_H
+
+#include "base/core/cinit/KavloEnv.h"
+#include "base/core/node/printers/PrinterBase.h"
+#include "base/core/utils/defs.h"
+
+typedef struct PrinterPsl_TAG* PrinterPsl_ptr;
+#define PRINTER_PSL(x) ((PrinterPsl_ptr)(x))
+#define PRINTER_PSL_CHECK_INSTANCE(x) core_assert(PRINTER_PSL(x) != NULL)
+
+PrinterPsl_ptr PrinterPsl_create(const KavloEnv_ptr env, const char* name);
+
+#endif

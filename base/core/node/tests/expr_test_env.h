@@ -1,0 +1,73 @@
+// A core environment (streams, options, error manager, nodes, word
+// numbers) with small constructors of expressions for the printer and
+// normaliser tests.
+#ifndef TESK_BASE_CORE_NODE_TESTS_EXPR_TEST_ENV_H
+#define TESK_BASE_CORE_NODE_TESTS_EXPR_TEST_ENV_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/core/node/printers/MasterPrinter.h"
+#include "base/core/utils/UStringMgr.h"
+#include "base/core/utils/WordNumberMgr.h"
+#include "tests/support/core_env.h"
+
+class ExprEnvTest : public CoreEnvTest {
+ protected:
+  void SetUp() override {
+    CoreEnvTest::SetUp();
+    words_pkg_init(env);
+    nodes_ = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+    a = atom("a");
+    b = atom("b");
+    c = atom("c");
+  }
+  void TearDown() override {
+    words_pkg_quit(env);
+    CoreEnvTest::TearDown();
+  }
+
+  node_ptr find(int type, node_ptr l = Nil, node_ptr r = Nil) {
+    return NodeMgr_find_node(nodes_, type, l, r);
+  }
+  node_ptr atom(const char* name) {
+    UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
+    return find(ATOM, NODE_PTR(UStringMgr_find_string(strings, name)));
+  }
+  node_ptr num(int i) { return find(NUMBER, NODE_FROM_INT(i)); }
+  // A CONS list of the given elements, in order.
+  node_ptr list(std::initializer_list<node_ptr> elems) {
+    node_ptr l = Nil;
+    for (auto it = elems.end(); it != elems.begin();) l = find(CONS, *--it, l);
+    return l;
+  }
+  node_ptr signed_word(int64_t value, int width) {
+    WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+    return find(NUMBER_SIGNED_WORD,
+                NODE_PTR(WordNumberMgr_signed_integer_to_word_number(words, value, width)));
+  }
+  node_ptr unsigned_word(uint64_t value, int width) {
+    WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+    return find(NUMBER_UNSIGNED_WORD,
+                NODE_PTR(WordNumberMgr_integer_to_word_number(words, value, width)));
+  }
+
+  MasterPrinter_ptr printer(const char* key) {
+    return MASTER_PRINTER(KavloEnv_get_value(env, key));
+  }
+  // The text of n printed by the master printer stored under key.
+  std::string print(const char* key, node_ptr n) {
+    char* text = MasterPrinter_sprint_node(printer(key), n);
+    EXPECT_NE(nullptr, text);
+    std::string s = text != nullptr ? text : "<failed>";
+    Mem_free(text);
+    return s;
+  }
+  std::string wff(node_ptr n) { return print(ENV_WFF_PRINTER, n); }
+
+  NodeMgr_ptr nodes_ = nullptr;
+  node_ptr a = Nil, b = Nil, c = Nil;  // the atoms a, b and c
+};
+
+#endif

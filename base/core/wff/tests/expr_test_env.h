@@ -1,0 +1,78 @@
+/* A fixture with the core packages, the word numbers and an expression
+   manager, and short builders for expressions. */
+#ifndef TESK_BASE_CORE_WFF_TESTS_EXPR_TEST_ENV_H
+#define TESK_BASE_CORE_WFF_TESTS_EXPR_TEST_ENV_H
+
+#include <gtest/gtest.h>
+
+#include <limits.h>
+#include <stdint.h>
+
+#include <string>
+
+#include "base/core/utils/UStringMgr.h"
+#include "base/core/utils/WordNumberMgr.h"
+#include "base/core/wff/ExprMgr.h"
+#include "tests/support/core_env.h"
+
+/* The statement ends the process with status 1 (an internal error),
+   printing the text on the error stream, here the real one. */
+#define EXPECT_INTERNAL_ERROR(statement, text)         \
+  EXPECT_EXIT(                                         \
+      {                                                \
+        StreamMgr_set_error_stream(streams(), stderr); \
+        statement;                                     \
+      },                                               \
+      testing::ExitedWithCode(1), text)
+
+class ExprTest : public CoreEnvTest {
+ protected:
+  ExprMgr_ptr em = nullptr;
+  NodeMgr_ptr nm = nullptr;
+  WordNumberMgr_ptr wm = nullptr;
+  node_ptr T = Nil, F = Nil;
+
+  void SetUp() override
+  {
+    CoreEnvTest::SetUp();
+    words_pkg_init(env);
+    em = ExprMgr_create(env);
+    nm = ExprMgr_get_node_manager(em);
+    wm = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+    T = ExprMgr_true(em);
+    F = ExprMgr_false(em);
+  }
+
+  void TearDown() override
+  {
+    ExprMgr_destroy(em);
+    words_pkg_quit(env);
+    CoreEnvTest::TearDown();
+  }
+
+  node_ptr n(int type, node_ptr l = Nil, node_ptr r = Nil)
+  {
+    return NodeMgr_find_node(nm, type, l, r);
+  }
+  node_ptr num(int v) { return ExprMgr_number(em, v); }
+  node_ptr atom(const char* name)
+  {
+    UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
+    return n(ATOM, NODE_PTR(UStringMgr_find_string(strings, name)));
+  }
+  /* Unsigned and signed word constants of the value cut to the width. */
+  node_ptr uw(int64_t v, int width)
+  {
+    return n(NUMBER_UNSIGNED_WORD,
+             NODE_PTR(WordNumberMgr_signed_integer_to_word_number(wm, v, width)));
+  }
+  node_ptr sw(int64_t v, int width)
+  {
+    return n(NUMBER_SIGNED_WORD,
+             NODE_PTR(WordNumberMgr_signed_integer_to_word_number(wm, v, width)));
+  }
+  node_ptr colon(node_ptr a, node_ptr b) { return n(COLON, a, b); }
+  node_ptr ite(node_ptr c, node_ptr t, node_ptr e) { return n(CASE, colon(c, t), e); }
+};
+
+#endif
