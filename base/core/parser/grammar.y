@@ -1051,8 +1051,8 @@ constant
 
 case_items
   : case_item {
-      $$ = NEW(CASE, $1, parser_make_failure("case conditions are not exhaustive", 1,
-                                             current_line_number));
+      $$ = NEW(CASE, $1, ErrorMgr_failure_make(parser_errmgr(), "case conditions are not exhaustive", 1,
+                                               current_line_number));
     }
   | case_item case_items { $$ = NEW(CASE, $1, $2); }
   ;

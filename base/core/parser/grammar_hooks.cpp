@@ -130,12 +130,12 @@ boolean parser_check_formula_class(node_ptr expr, int flags) {
 #define TIME_DOMAIN_KEY "env_time_domain_type"
 
 /* Prints the error location and the lines, then ends the error. */
-static void time_domain_error(const char* const* lines) {
-  parser_print_error_location();
+[[noreturn]] static void time_domain_error(const char* const* lines) {
+  ErrorMgr_ptr errmgr = parser_errmgr();
+  ErrorMgr_print_error_location(errmgr);
   FILE* err = parser_error_stream();
   for (; *lines != NULL; ++lines) fputs(*lines, err);
-  fprintf(err, "\n");
-  parser_error_unwind();
+  ErrorMgr_finish_error(errmgr);
 }
 
 void parser_set_time_domain(node_ptr name) {

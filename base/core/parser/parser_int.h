@@ -4,13 +4,13 @@
 #ifndef TESK_BASE_CORE_PARSER_PARSER_INT_H
 #define TESK_BASE_CORE_PARSER_PARSER_INT_H
 
-#include <setjmp.h>
 #include <stddef.h>
 #include <stdio.h>
 
 #include "base/core/node/NodeMgr.h"
 #include "base/core/node/node.h"
 #include "base/core/parser/parser.h"
+#include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/defs.h"
 
 /* ------------------------------------------------------------ reader state */
@@ -31,31 +31,38 @@ extern ParserReader parser_reader;
 void parser_set_environment(KavloEnv_ptr env);
 
 /* ------------------------------------------------------- error reporting
-   The reader's errors end through a stack of jump frames: a raised error
-   prints its location and message and returns to the innermost frame, or
-   ends the process with status 1 when there is none.  A frame is armed by
-   the caller:  if (setjmp(*parser_error_push_frame()) == 0) { ...;
-   parser_error_pop_frame(); } else { ... }  */
+   Errors go through the error manager of the reader's environment: a
+   reported error unwinds (by exception) to the innermost guarded block, or
+   ends the process with status 1 when there is none.  Whatever a reader
+   holds while an error may unwind through it is released by a ParserCleanup
+   (or an explicit guard), so nothing is left behind on either path. */
 
-#define PARSER_ERROR_MAX_FRAMES 20
-
-jmp_buf* parser_error_push_frame(void);
-void parser_error_pop_frame(void);
-/* Number of frames armed. */
-int parser_error_frame_depth(void);
-/* Returns to the innermost frame (which is popped), or exits with 1. */
-[[noreturn]] void parser_error_unwind(void);
-/* Flushes the streams and prints "\n", "file %s: " (or "file stdin: ") and
-   "line %d: " when the current line is positive, on the error stream. */
-void parser_print_error_location(void);
-/* Location, message and newline, then parser_error_unwind. */
-[[noreturn]] void parser_report_error(const char* fmt, ...)
-    __attribute__((format(printf, 1, 2)));
-/* "*** internal error ***" with the message, then parser_error_unwind. */
-[[noreturn]] void parser_internal_error(const char* fmt, ...)
-    __attribute__((format(printf, 1, 2)));
+/* The error manager of the reader's environment. */
+ErrorMgr_ptr parser_errmgr(void);
 /* The error stream of the reader's environment (stderr without one). */
 FILE* parser_error_stream(void);
+
+/* Runs a function when the scope ends, also while an error unwinds; the
+   function must not report errors itself. */
+template <typename F>
+class ParserCleanup {
+ public:
+  explicit ParserCleanup(F fun) : fun_(fun), armed_(true) {}
+  ~ParserCleanup() { run(); }
+  /* Runs the function now (once). */
+  void run() {
+    if (armed_) {
+      armed_ = false;
+      fun_();
+    }
+  }
+  ParserCleanup(const ParserCleanup&) = delete;
+  ParserCleanup& operator=(const ParserCleanup&) = delete;
+
+ private:
+  F fun_;
+  bool armed_;
+};
 
 /* ----------------------------------------------------------------- options */
 
@@ -83,8 +90,6 @@ node_ptr parser_new_atom(const char* text);
 /* The hash-consed copy of a parse tree; the plain nodes of names (ATOM,
    NUMBER, DOT, ARRAY and the Boolean constants) are given back. */
 node_ptr parser_share(node_ptr n);
-/* The shared FAILURE node of a message, failure kind and line. */
-node_ptr parser_make_failure(const char* message, int kind, int line);
 
 /* ------------------------------------------------------------ syntax errors */
 

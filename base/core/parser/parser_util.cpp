@@ -1,6 +1,5 @@
-/* The reader's services: error frames and reports, option reads, node
+/* The reader's services: the error manager and streams, option reads, node
    construction and the growth of the parser stacks. */
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -8,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/core/compile/compile.h"
 #include "base/core/node/node.h"
 #include "base/core/opt/OptsHandler.h"
 #include "base/core/parser/parser_int.h"
@@ -21,21 +21,6 @@ void parser_set_environment(KavloEnv_ptr env) { parser_reader.env = env; }
 
 /* ------------------------------------------------------- error reporting */
 
-static jmp_buf parser_frames[PARSER_ERROR_MAX_FRAMES];
-static int parser_frame_depth = 0;
-
-jmp_buf* parser_error_push_frame(void) {
-  core_assert(parser_frame_depth < PARSER_ERROR_MAX_FRAMES);
-  return &parser_frames[parser_frame_depth++];
-}
-
-void parser_error_pop_frame(void) {
-  core_assert(parser_frame_depth > 0);
-  --parser_frame_depth;
-}
-
-int parser_error_frame_depth(void) { return parser_frame_depth; }
-
 static StreamMgr_ptr parser_streams(void) {
   if (parser_reader.env == NULL) return NULL;
   return (StreamMgr_ptr)KavloEnv_get_value(parser_reader.env, ENV_STREAM_MANAGER);
@@ -46,53 +31,11 @@ FILE* parser_error_stream(void) {
   return streams != NULL ? StreamMgr_get_error_stream(streams) : stderr;
 }
 
-void parser_error_unwind(void) {
-  if (parser_frame_depth > 0) {
-    --parser_frame_depth;
-    longjmp(parser_frames[parser_frame_depth], 1);
-  }
-  StreamMgr_ptr streams = parser_streams();
-  if (streams != NULL) StreamMgr_flush_streams(streams);
-  fflush(NULL);
-  exit(1);
-}
-
-void parser_print_error_location(void) {
-  StreamMgr_ptr streams = parser_streams();
-  if (streams != NULL) StreamMgr_flush_streams(streams);
-  FILE* err = parser_error_stream();
-  fprintf(err, "\n");
-  const char* file = parser_opt_string("input_file");
-  if (file != NULL) {
-    fprintf(err, "file %s: ", file);
-  } else {
-    fprintf(err, "file stdin: ");
-  }
-  if (current_line_number > 0) fprintf(err, "line %d: ", current_line_number);
-}
-
-void parser_report_error(const char* fmt, ...) {
-  parser_print_error_location();
-  FILE* err = parser_error_stream();
-  va_list args;
-  va_start(args, fmt);
-  vfprintf(err, fmt, args);
-  va_end(args);
-  fprintf(err, "\n");
-  parser_error_unwind();
-}
-
-void parser_internal_error(const char* fmt, ...) {
-  StreamMgr_ptr streams = parser_streams();
-  if (streams != NULL) StreamMgr_flush_streams(streams);
-  FILE* err = parser_error_stream();
-  fprintf(err, "\n\n*** internal error *** \n");
-  va_list args;
-  va_start(args, fmt);
-  vfprintf(err, fmt, args);
-  va_end(args);
-  fprintf(err, "\nSend a copy of this output and your input.\n");
-  parser_error_unwind();
+ErrorMgr_ptr parser_errmgr(void) {
+  core_assert(parser_reader.env != NULL);
+  ErrorMgr_ptr errmgr = ErrorMgr_get(parser_reader.env);
+  core_assert(errmgr != NULL);
+  return errmgr;
 }
 
 /* ----------------------------------------------------------------- options */
@@ -203,34 +146,11 @@ node_ptr parser_share(node_ptr n) {
   return shared;
 }
 
-node_ptr parser_make_failure(const char* message, int kind, int line) {
-  node_ptr cause = parser_find(COLON, parser_intern(message), NODE_FROM_INT(kind));
-  return parser_find(FAILURE, cause, NODE_FROM_INT(line));
-}
-
-/* The dotted name of a context in the empty outer context. */
-static node_ptr parser_join_context(node_ptr name) {
-  if (name == Nil) return Nil;
-  switch (node_get_type(name)) {
-    case ATOM:
-    case NUMBER:
-      return parser_find(DOT, Nil, parser_normalize(name));
-    case DOT:
-      if (node_get_left(name) == Nil) {
-        return parser_find(DOT, Nil, parser_normalize(node_get_right(name)));
-      }
-      return parser_find(DOT, parser_join_context(node_get_left(name)),
-                         parser_normalize(node_get_right(name)));
-    default:
-      return parser_find(node_get_type(name), parser_join_context(node_get_left(name)),
-                         parser_normalize(node_get_right(name)));
-  }
-}
-
 node_ptr parser_command_body(node_ptr body) {
   if (body != Nil && node_get_type(body) == CONTEXT) {
-    return parser_find(CONTEXT, parser_join_context(node_get_left(body)),
-                       node_get_right(body));
+    /* the context as a dotted name in the empty outer context */
+    node_ptr context = Compile_join_context_and_name(parser_reader.env, Nil, node_get_left(body));
+    return parser_find(CONTEXT, context, node_get_right(body));
   }
   return parser_find(CONTEXT, Nil, body);
 }

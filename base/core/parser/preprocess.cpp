@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/core/cinit/cinit.h"
 #include "base/core/parser/parser_int.h"
 #include "base/core/utils/Logger.h"
 
@@ -34,26 +35,14 @@ static Words split_words(const char* text) {
   return words;
 }
 
-/* The program and arguments that run a preprocessor; empty when the name is
-   unknown.  A path option names one program; the CPP variable and the
-   defaults are command texts split at blanks. */
-static Words preprocessor_words(const char* name) {
-  const char* path_option = NULL;
-  const char* command = NULL;
-  if (strcmp(name, "cpp") == 0) {
-    path_option = "pp_cpp_path";
-    const char* cpp = getenv("CPP");
-    command = (cpp != NULL && *cpp != '\0') ? cpp : "cc -E -xc";
-  } else if (strcmp(name, "m4") == 0) {
-    path_option = "pp_m4_path";
-    command = "m4";
-  } else {
-    return Words();
-  }
-  const char* path = parser_opt_string(path_option);
-  if (path != NULL && *path != '\0' && access(path, X_OK) == 0) {
-    return Words(1, std::string(path));
-  }
+/* The program and arguments that run a preprocessor, from the command text
+   of the core's preprocessor table; empty when the name is unknown.  A
+   command text that names an existing file is one program (a user's path
+   may hold blanks); any other text is split at blanks. */
+static Words preprocessor_words(KavloEnv_ptr env, const char* name) {
+  const char* command = get_preprocessor_call(env, name);
+  if (command == NULL) return Words();
+  if (access(command, F_OK) == 0) return Words(1, std::string(command));
   return split_words(command);
 }
 
@@ -132,8 +121,15 @@ static void forget_temp(PreprocChain* chain) {
   chain->temp_name = NULL;
 }
 
+void parser_preproc_init(PreprocChain* chain) {
+  chain->output = NULL;
+  chain->pid = 0;
+  chain->command = NULL;
+  chain->temp_name = NULL;
+}
+
 /* Releases everything the chain holds, without examining any status. */
-static void chain_abandon(PreprocChain* chain) {
+void parser_preproc_abandon(PreprocChain* chain) {
   if (chain->output != NULL) {
     fclose(chain->output);
     chain->output = NULL;
@@ -156,7 +152,7 @@ const char* parser_preproc_error(void) { return chain_error; }
 /* Records the message, releases the chain and returns false. */
 static boolean chain_fail(PreprocChain* chain, const char* fmt, const char* arg) {
   snprintf(chain_error, sizeof(chain_error), fmt, arg != NULL ? arg : "(null)");
-  chain_abandon(chain);
+  parser_preproc_abandon(chain);
   return false;
 }
 
@@ -167,9 +163,10 @@ static boolean check_opens(PreprocChain* chain, const char* file) {
   return true;
 }
 
-static boolean lookup(PreprocChain* chain, const std::string& name, Words* words) {
+static boolean lookup(KavloEnv_ptr env, PreprocChain* chain, const std::string& name,
+                      Words* words) {
   log_at(1, "Calling %s preprocessor\n", name.c_str());
-  *words = preprocessor_words(name.c_str());
+  *words = preprocessor_words(env, name.c_str());
   if (words->empty()) return chain_fail(chain, "Unknown preprocessor: %s", name.c_str());
   return true;
 }
@@ -208,12 +205,9 @@ static boolean run_to_temp(PreprocChain* chain, const Words& words, const char* 
   return true;
 }
 
-boolean parser_preproc_start(PreprocChain* chain, const char* pp_list,
+boolean parser_preproc_start(KavloEnv_ptr env, PreprocChain* chain, const char* pp_list,
                              const char* input_file) {
-  chain->output = NULL;
-  chain->pid = 0;
-  chain->command = NULL;
-  chain->temp_name = NULL;
+  parser_preproc_init(chain);
 
   Words names = split_words(pp_list);
   std::string dir;
@@ -225,7 +219,7 @@ boolean parser_preproc_start(PreprocChain* chain, const char* pp_list,
   Words words;
   if (names.size() > 1 && !check_opens(chain, input_file)) return false;
   for (size_t i = 0; i + 1 < names.size(); ++i) {
-    if (!lookup(chain, names[i], &words)) return false;
+    if (!lookup(env, chain, names[i], &words)) return false;
     const char* current = chain->temp_name != NULL ? chain->temp_name : input_file;
     if (!run_to_temp(chain, words, current, dir)) return false;
     if (!check_opens(chain, chain->temp_name)) return false;
@@ -233,7 +227,9 @@ boolean parser_preproc_start(PreprocChain* chain, const char* pp_list,
 
   /* the last stage writes into the pipe that the scanner reads */
   const char* current = chain->temp_name != NULL ? chain->temp_name : input_file;
-  if (!lookup(chain, names.empty() ? std::string() : names.back(), &words)) return false;
+  if (!lookup(env, chain, names.empty() ? std::string() : names.back(), &words)) {
+    return false;
+  }
   if (!check_opens(chain, current)) return false;
   std::string command = command_text(words, current);
   current_line_number = 1;

@@ -1,10 +1,11 @@
 /* The model reader: reading modes, inputs, the hand-over between the ZDL and
    PSL scanners, and the package set-up.
 
-   Errors raised while a parser runs come back to a frame of the reader,
-   which closes the input and passes the error on.  The frame is armed in
-   small functions that hold no object with a destructor, so that unwinding
-   skips nothing. */
+   Errors raised while a parser runs unwind to a guarded block of the reader
+   (a model read, a PSL file) or pass on to the caller's block (commands,
+   PSL text).  Either way the input, the scanner buffers, the parser stacks,
+   the preprocessor chain and the option "input_file" are released or
+   restored on the way out. */
 #include <stdlib.h>
 #include <string.h>
 
@@ -17,17 +18,12 @@
 
 /* ----------------------------------------------------------- guarded runs */
 
-/* Runs the parser under a frame; *raised tells whether an error unwound to
-   the frame (the parser's result is then 1). */
-static int run_guarded(int (*parse)(void), boolean* raised) {
-  *raised = false;
-  if (setjmp(*parser_error_push_frame()) == 0) {
-    int result = parse();
-    parser_error_pop_frame();
-    return result;
-  }
-  *raised = true;
-  return 1;
+/* Runs the parser in a guarded block: false when an error ended it (the
+   result is then 1).  The parser stacks are released on every way out. */
+static boolean parse_guarded(int (*parse)(void), int* result) {
+  ParserCleanup release([] { parser_release_stacks(); });
+  *result = 1;
+  return ErrorMgr_guard(parser_errmgr(), [&] { *result = parse(); });
 }
 
 /* Starts a read: environment, no tree, no errors, the mode. */
@@ -39,6 +35,24 @@ static void begin_read(KavloEnv_ptr env, int mode) {
 }
 
 static char* copy_or_null(const char* text) { return text != NULL ? Mem_strdup(text) : NULL; }
+
+/* Sets "input_file" to the text for the life of the object. */
+class InputFileOverride {
+ public:
+  explicit InputFileOverride(const char* name)
+      : saved_(copy_or_null(parser_opt_string("input_file"))) {
+    parser_set_input_file(name);
+  }
+  ~InputFileOverride() {
+    parser_set_input_file(saved_);
+    Mem_free(saved_);
+  }
+  InputFileOverride(const InputFileOverride&) = delete;
+  InputFileOverride& operator=(const InputFileOverride&) = delete;
+
+ private:
+  char* saved_;
+};
 
 static boolean is_blank_text(const char* text) {
   if (text == NULL) return true;
@@ -57,7 +71,9 @@ static FILE* open_input(const char* filename) {
     return stdin;
   }
   FILE* stream = fopen(filename, "r");
-  if (stream == NULL) parser_report_error("cannot open input file %s", filename);
+  if (stream == NULL) {
+    ErrorMgr_report_error(parser_errmgr(), "cannot open input file %s", filename);
+  }
   current_line_number = 1;
   return stream;
 }
@@ -78,34 +94,39 @@ static void start_scanner(FILE* stream) {
 
 int Parser_read_model(KavloEnv_ptr env, const char* filename) {
   parser_set_environment(env);
+  ErrorMgr_ptr errmgr = parser_errmgr();
   const char* pp_list = parser_opt_string("pp_list");
   boolean preprocess = !is_blank_text(pp_list);
+
+  /* whatever the chain started is stopped and removed if an error unwinds */
   PreprocChain chain;
+  parser_preproc_init(&chain);
+  ParserCleanup abandon_chain([&] { parser_preproc_abandon(&chain); });
+
   FILE* stream;
   if (preprocess) {
-    if (!parser_preproc_start(&chain, pp_list, filename)) {
-      parser_report_error("%s", parser_preproc_error());
+    if (!parser_preproc_start(env, &chain, pp_list, filename)) {
+      ErrorMgr_report_error(errmgr, "%s", parser_preproc_error());
     }
     stream = chain.output;
   } else {
     stream = open_input(filename);
   }
+  ParserCleanup close([&] { close_input(preprocess ? NULL : stream); });
   start_scanner(stream);
   begin_read(env, READ_MODEL);
 
-  boolean raised;
-  int result = run_guarded(zdl_parse, &raised);
-  if (!raised && result == 0) current_line_number = 0;
-  parser_release_stacks();
+  int result;
+  boolean ok = parse_guarded(zdl_parse, &result);
+  if (ok && result == 0) current_line_number = 0;
+  close.run();
 
   if (preprocess) {
-    close_input(NULL);
-    boolean finished = parser_preproc_finish(&chain, !raised && result == 0);
-    if (raised) parser_report_error("Parser error");
-    if (!finished) parser_report_error("%s", parser_preproc_error());
-  } else {
-    close_input(stream);
-    if (raised) parser_report_error("Parser error");
+    boolean finished = parser_preproc_finish(&chain, ok && result == 0);
+    if (!ok) ErrorMgr_report_error(errmgr, "Parser error");
+    if (!finished) ErrorMgr_report_error(errmgr, "%s", parser_preproc_error());
+  } else if (!ok) {
+    ErrorMgr_report_error(errmgr, "Parser error");
   }
   return result != 0 ? 1 : 0;
 }
@@ -114,33 +135,13 @@ node_ptr Parser_get_parsed_tree(void) { return parser_reader.parsed_tree; }
 
 /* ------------------------------------------------------------- commands */
 
-/* Parses the text in place as one command; input_file names the command
-   line meanwhile.  An error raised by the scanner is passed on after the
-   option is restored. */
-static int parse_command_buffer(char* buffer, size_t size, node_ptr* tree) {
-  char* saved = copy_or_null(parser_opt_string("input_file"));
-  parser_set_input_file("<command-line>");
-  parser_zdl_scan_buffer(buffer, size);
-  boolean raised;
-  int result = run_guarded(zdl_parse, &raised);
-  parser_release_stacks();
-  parser_zdl_delete_buffer();
-  parser_set_input_file(saved);
-  Mem_free(saved);
-  *tree = parser_reader.parsed_tree;
-  if (raised) {
-    Mem_free(buffer);
-    parser_error_unwind();
-  }
-  return result;
-}
-
 int Parser_read_cmd_from_string(KavloEnv_ptr env, int argc, const char** argv,
                                 const char* head, const char* tail, node_ptr* pc) {
   *pc = Nil;
   size_t size = strlen(head) + strlen(tail) + 2;
   for (int i = 1; i < argc; ++i) size += strlen(argv[i]) + 1;
   char* buffer = (char*)Mem_alloc(size);
+  ParserCleanup free_buffer([&] { Mem_free(buffer); });
   char* p = buffer;
   p = stpcpy(p, head);
   for (int i = 1; i < argc; ++i) {
@@ -155,8 +156,20 @@ int Parser_read_cmd_from_string(KavloEnv_ptr env, int argc, const char** argv,
   if (parser_opt_verbose_level() > 3) fprintf(parser_error_stream(), "%s\n", buffer);
   begin_read(env, READ_COMMAND);
   parser_reader.input = NULL;
-  int result = parse_command_buffer(buffer, size, pc);
-  Mem_free(buffer);
+
+  /* no guarded block: an error of the scanner reaches the caller's block,
+     after the option and the scanner are restored */
+  int result;
+  {
+    InputFileOverride input_file("<command-line>");
+    ParserCleanup release([] {
+      parser_release_stacks();
+      parser_zdl_delete_buffer();
+    });
+    parser_zdl_scan_buffer(buffer, size);
+    result = zdl_parse();
+  }
+  *pc = parser_reader.parsed_tree;
   return result != 0 ? 1 : 0;
 }
 
@@ -185,37 +198,22 @@ int Parser_ReadIdentifierExprFromString(KavloEnv_ptr env, const char* str_expr,
   return read_wrapped(env, "COMPID ", str_expr, res);
 }
 
-/* Opens the input under a frame; false when the open raised an error. */
-static boolean open_guarded(const char* filename, FILE** stream) {
-  if (setjmp(*parser_error_push_frame()) == 0) {
-    *stream = open_input(filename);
-    parser_error_pop_frame();
-    return true;
-  }
-  return false;
-}
-
-/* One command or expression from a file, without preprocessors. */
+/* One command or expression from a file, without preprocessors.  Errors
+   pass on to the caller's block once the input is closed and "input_file"
+   restored. */
 static int read_from_file(KavloEnv_ptr env, const char* filename, int mode) {
   parser_set_environment(env);
   parser_reader.parsed_tree = Nil;
-  char* saved = copy_or_null(parser_opt_string("input_file"));
-  parser_set_input_file(filename != NULL ? filename : "<stdin>");
+  InputFileOverride input_file(filename != NULL ? filename : "<stdin>");
   begin_read(env, mode);
 
-  int result = 1;
-  boolean raised = true;
-  FILE* stream = NULL;
-  if (open_guarded(filename, &stream)) {
-    start_scanner(stream);
-    result = run_guarded(zdl_parse, &raised);
+  FILE* stream = open_input(filename);
+  ParserCleanup close([&] {
     parser_release_stacks();
     close_input(stream);
-  }
-  parser_set_input_file(saved);
-  Mem_free(saved);
-  if (raised) parser_error_unwind();
-  return result;
+  });
+  start_scanner(stream);
+  return zdl_parse();
 }
 
 int Parser_read_cmd_from_file(KavloEnv_ptr env, const char* filename, node_ptr* res) {
@@ -247,6 +245,7 @@ int Parser_read_psl_from_string(KavloEnv_ptr env, int argc, const char** argv,
     if (argv[i] != NULL) size += strlen(argv[i]) + 1;
   }
   char* buffer = (char*)Mem_alloc(size);
+  ParserCleanup free_buffer([&] { Mem_free(buffer); });
   char* p = buffer;
   for (int i = 0; i < argc; ++i) {
     if (argv[i] == NULL) continue;
@@ -261,13 +260,15 @@ int Parser_read_psl_from_string(KavloEnv_ptr env, int argc, const char** argv,
   /* lines in messages count from the start of the text */
   current_line_number = 1;
   psl_scanner_set_lineno(1);
-  psl_scanner_scan_buffer(buffer, size);
-  boolean raised;
-  int result = run_guarded(psl_parse, &raised);
-  parser_release_stacks();
-  psl_scanner_delete_current_buffer();
-  Mem_free(buffer);
-  if (raised) parser_error_unwind();
+  int result;
+  {
+    ParserCleanup release([] {
+      parser_release_stacks();
+      psl_scanner_delete_current_buffer();
+    });
+    psl_scanner_scan_buffer(buffer, size);
+    result = psl_parse();
+  }
   *res = parser_reader.psl_parsed_property;
   return result != 0 ? 1 : 0;
 }
@@ -302,7 +303,8 @@ static int psl_parse_whole_file(void) {
   if (result != 0) return result;
   char left[50];
   if (psl_text_left(psl_file_stream, left, sizeof(left))) {
-    parser_report_error("unexpected text left after parsing done : \"%s\".", left);
+    ErrorMgr_report_error(parser_errmgr(),
+                          "unexpected text left after parsing done : \"%s\".", left);
   }
   return 0;
 }
@@ -311,23 +313,25 @@ int Parser_read_psl_from_file(KavloEnv_ptr env, const char* filename, node_ptr* 
   *res = Nil;
   begin_psl_read(env);
   FILE* stream = fopen(filename, "r");
-  if (stream == NULL) parser_report_error("cannot open input file %s", filename);
+  if (stream == NULL) {
+    ErrorMgr_report_error(parser_errmgr(), "cannot open input file %s", filename);
+  }
   current_line_number = 1;
   psl_scanner_set_lineno(1);
-  char* saved = copy_or_null(parser_opt_string("input_file"));
-  parser_set_input_file(filename);
-  void* buffer = psl_scanner_create_buffer(stream, 16384);
-  psl_scanner_switch_to_buffer(buffer);
 
-  psl_file_stream = stream;
-  boolean raised;
-  int result = run_guarded(psl_parse_whole_file, &raised);
-  parser_release_stacks();
-  psl_scanner_delete_current_buffer();
-  fclose(stream);
-  parser_set_input_file(saved);
-  Mem_free(saved);
-  if (raised) return 1;
+  int result;
+  boolean ok;
+  {
+    InputFileOverride input_file(filename);
+    ParserCleanup close([&] {
+      psl_scanner_delete_current_buffer();
+      fclose(stream);
+    });
+    psl_scanner_switch_to_buffer(psl_scanner_create_buffer(stream, 16384));
+    psl_file_stream = stream;
+    ok = parse_guarded(psl_parse_whole_file, &result);
+  }
+  if (!ok) return 1;
   if (result == 0) *res = parser_reader.psl_parsed_property;
   return result;
 }

@@ -103,17 +103,15 @@ static void syntax_error_record(const char* message, boolean with_token) {
   parser_add_syntax_error(env, parser_opt_string("input_file"), current_line_number,
                           token, message);
   if (parser_opt_bool("parser_is_lax")) return;
-  parser_print_error_location();
+  ErrorMgr_ptr errmgr = parser_errmgr();
+  ErrorMgr_print_error_location(errmgr);
   FILE* err = parser_error_stream();
   if (with_token) {
     fprintf(err, "at token \"%s\": %s\n", token, message);
   } else {
     fprintf(err, "%s\n", message);
   }
-  if (parser_opt_bool("batch")) {
-    fprintf(err, "\n");
-    parser_error_unwind();
-  }
+  if (parser_opt_bool("batch")) ErrorMgr_finish_error(errmgr);
 }
 
 void parser_syntax_error(const char* message) { syntax_error_record(message, true); }

@@ -27,8 +27,6 @@
 
 /* The type checker that the table owns (type_checking package). */
 typedef struct TypeChecker_TAG* TypeChecker_ptr;
-/* A name anonymizer (expression services). */
-typedef struct NodeAnonymizerBase_TAG* NodeAnonymizerBase_ptr;
 
 /* Layer classes used by the system. */
 #define MODEL_LAYERS_CLASS "Model Class"
@@ -66,9 +64,6 @@ void SymbTable_destroy(SymbTable_ptr self);
 /* A new table with every layer, class and symbol except the names of the
    blacklist (a Set, may be empty). */
 SymbTable_ptr SymbTable_copy(const SymbTable_ptr self, Set_t blacklist);
-/* The same with every declared name mapped through the anonymizer. */
-SymbTable_ptr SymbTable_anonymize(const SymbTable_ptr self, Set_t blacklist,
-                                  NodeAnonymizerBase_ptr anonymizer);
 
 /* -------------------------------------------------------------------- layers */
 

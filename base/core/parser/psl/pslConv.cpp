@@ -5,6 +5,7 @@
 
 #include "base/core/node/node_types.h"
 #include "base/core/parser/parser_int.h"
+#include "base/core/utils/StreamMgr.h"
 
 /* One row: the scanner's token code, the type the reader builds for it, and
    that type's core counterpart (-1 for a PSL-only type). */
@@ -150,29 +151,35 @@ static const ConvRow* conv_find(int code, boolean by_token) {
   return NULL;
 }
 
-[[noreturn]] static void conv_unsupported(int code) {
-  fprintf(parser_error_stream(), "psl_conv_op: operator type not supported \"%d\"\n", code);
-  parser_internal_error("Invalid operator.");
+[[noreturn]] static void conv_unsupported(ErrorMgr_ptr errmgr, int code) {
+  StreamMgr_print_error(STREAM_MGR(ErrorMgr_get_stream_manager(errmgr)),
+                        "psl_conv_op: operator type not supported \"%d\"\n", code);
+  ErrorMgr_internal_error(errmgr, "Invalid operator.");
 }
 
 int psl_conv_op(int direction, int code) {
+  return psl_conv_op_env(parser_reader.env, direction, code);
+}
+
+int psl_conv_op_env(KavloEnv_ptr env, int direction, int code) {
+  ErrorMgr_ptr errmgr = ErrorMgr_get(env);
   if (direction < CONV_TOKEN_TO_PSL || direction > CONV_PSL_TO_TOKEN) {
-    parser_internal_error("PSL_OP_CONV: invalid conversion type.\n");
+    ErrorMgr_internal_error(errmgr, "PSL_OP_CONV: invalid conversion type.\n");
   }
   boolean by_token = direction == CONV_TOKEN_TO_PSL || direction == CONV_TOKEN_TO_CORE;
   const ConvRow* row = conv_find(code, by_token);
-  if (row == NULL) conv_unsupported(code);
+  if (row == NULL) conv_unsupported(errmgr, code);
   switch (direction) {
     case CONV_TOKEN_TO_PSL:
     case CONV_PSL_TO_PSL:
       return row->kind;
     case CONV_TOKEN_TO_CORE:
-      if (row->core == PSL_ONLY) parser_internal_error("PSL_OP_CONV: unknown token.\n");
+      if (row->core == PSL_ONLY) ErrorMgr_internal_error(errmgr, "PSL_OP_CONV: unknown token.\n");
       return row->core;
     case CONV_PSL_TO_CORE:
       return row->core;
     default:
-      if (row->kind == PSL_SELECT) conv_unsupported(code);
+      if (row->kind == PSL_SELECT) conv_unsupported(errmgr, code);
       return row->token;
   }
 }

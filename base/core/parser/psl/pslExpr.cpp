@@ -124,7 +124,7 @@ static boolean type_accepted(int type, PslNode_ptr node, int expected) {
   psl_expr_print_type(err, got);
   fprintf(err, "' instead.\n");
   psl_parse_error("wrong type.");
-  parser_error_unwind();
+  ErrorMgr_exit(parser_errmgr(), 1);
 }
 
 void psl_expr_check_type(KavloEnv_ptr env, int type, PslNode_ptr node, int expected) {
@@ -140,7 +140,7 @@ void psl_expr_check_eq_operands(KavloEnv_ptr env, int op, PslExpr left, PslExpr 
             "\nType error: unexpected expression type '%s', used with operator '=' or "
             "'!=' or '=='.",
             type_names[SC_FL_PROPERTY]);
-    parser_error_unwind();
+    ErrorMgr_exit(parser_errmgr(), 1);
   }
 }
 
@@ -265,7 +265,8 @@ PslExpr psl_expr_make_word_number(KavloEnv_ptr env, const char* text) {
   WordNumberMgr_ptr words = (WordNumberMgr_ptr)KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR);
   const char* error = NULL;
   WordNumber_ptr w = WordNumberMgr_parsed_string_to_word_number(words, text, &error);
-  if (w == NULL) parser_report_error("%s", error != NULL ? error : "illegal word constant");
+  if (w == NULL)
+    ErrorMgr_report_error(parser_errmgr(), "%s", error != NULL ? error : "illegal word constant");
   int kind = text[1] == 's' ? NUMBER_SIGNED_WORD : NUMBER_UNSIGNED_WORD;
   return expr_of(SC_WORD_EXPR, new_node(env, kind, (node_ptr)w, Nil));
 }

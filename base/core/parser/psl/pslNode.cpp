@@ -3,7 +3,9 @@
 
 #include <stdio.h>
 
-#include "base/core/utils/UStringMgr.h"
+#include <vector>
+
+#include "base/core/utils/ErrorMgr.h"
 
 /* ------------------------------------------------------------ constructors */
 
@@ -62,11 +64,8 @@ PslNode_ptr psl_node_make_case(NodeMgr_ptr nodemgr, PslNode_ptr cond, PslNode_pt
 }
 
 PslNode_ptr psl_node_make_failure(KavloEnv_ptr env, const char* message, int kind) {
-  NodeMgr_ptr nodemgr = (NodeMgr_ptr)KavloEnv_get_value(env, ENV_NODE_MGR);
-  UStringMgr_ptr strings = (UStringMgr_ptr)KavloEnv_get_value(env, ENV_STRING_MGR);
-  node_ptr text = (node_ptr)UStringMgr_find_string(strings, message);
-  return psl_new_node(nodemgr, FAILURE,
-                      psl_new_node(nodemgr, COLON, text, NODE_FROM_INT(kind)), Nil);
+  /* line 0: the right child stays empty */
+  return ErrorMgr_failure_make(ErrorMgr_get(env), message, kind, 0);
 }
 
 PslNode_ptr psl_node_make_cons(NodeMgr_ptr nodemgr, PslNode_ptr head, PslNode_ptr tail) {
@@ -204,7 +203,9 @@ boolean psl_node_is_sere(PslNode_ptr e) {
 }
 
 boolean psl_node_is_sere_braces(PslNode_ptr e) { return is_op(e, PSL_SERE); }
-boolean psl_node_is_sere_repeated(PslNode_ptr e) { return is_op(strip_braces(e), PSL_SERE_REPEATED); }
+boolean psl_node_is_sere_repeated(PslNode_ptr e) {
+  return is_op(strip_braces(e), PSL_SERE_REPEATED);
+}
 
 static boolean is_repetition_with(PslNode_ptr e, PslOp_t op) {
   return psl_node_is_sere_repeated(e) && psl_node_sere_repeated_get_op(e) == op;
@@ -238,7 +239,9 @@ boolean psl_node_is_sere_star_of_propositional(PslNode_ptr e) {
          psl_node_is_propositional(psl_node_sere_repeated_get_expr(e));
 }
 
-boolean psl_node_is_sere_compound(PslNode_ptr e) { return is_op(strip_braces(e), PSL_SERE_COMPOUND); }
+boolean psl_node_is_sere_compound(PslNode_ptr e) {
+  return is_op(strip_braces(e), PSL_SERE_COMPOUND);
+}
 
 boolean psl_node_is_sere_compound_or(PslNode_ptr e) {
   return psl_node_is_sere_compound(e) && is_op(psl_node_get_left(strip_braces(e)), OR);
@@ -541,4 +544,102 @@ boolean psl_node_sere_has_no_repetition(PslNode_ptr e) {
   if (is_op(e, PSL_SERE_REPEATED)) return false;
   return psl_node_sere_has_no_repetition(psl_node_get_left(e)) &&
          psl_node_sere_has_no_repetition(psl_node_get_right(e));
+}
+
+boolean psl_node_sere_equal_modulo_braces(PslNode_ptr a, PslNode_ptr b) {
+  while (a != b) {
+    if (a == Nil || b == Nil) return false;
+    if (is_op(a, PSL_SERE) && !psl_node_is_propositional(psl_node_get_left(a))) {
+      a = psl_node_get_left(a);
+    } else if (is_op(b, PSL_SERE) && !psl_node_is_propositional(psl_node_get_left(b))) {
+      b = psl_node_get_left(b);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+PslNode_ptr psl_node_sere_remove_leaf(NodeMgr_ptr nodemgr, PslNode_ptr tree,
+                                      PslNode_ptr leaf) {
+  if (psl_node_sere_equal_modulo_braces(tree, leaf)) return Nil;
+  if (tree == Nil || psl_node_is_propositional_sere(tree) || psl_node_is_leaf(tree) ||
+      psl_node_is_id(tree)) {
+    return tree;
+  }
+  PslNode_ptr left = psl_node_get_left(tree);
+  PslNode_ptr right = psl_node_get_right(tree);
+  if (psl_node_sere_equal_modulo_braces(left, leaf)) return right;
+  if (psl_node_sere_equal_modulo_braces(right, leaf)) return left;
+  return psl_new_node(nodemgr, psl_node_get_op(tree),
+                      psl_node_sere_remove_leaf(nodemgr, left, leaf),
+                      psl_node_sere_remove_leaf(nodemgr, right, leaf));
+}
+
+/* ------------------------------------------------- concatenation chains */
+
+PslNode_ptr psl_node_sere_concat_get_leftmost(PslNode_ptr e) {
+  while (psl_node_is_sere_concat(e)) e = psl_node_sere_concat_get_left(e);
+  return e;
+}
+
+PslNode_ptr psl_node_sere_concat_get_rightmost(PslNode_ptr e) {
+  while (psl_node_is_sere_concat(e)) e = psl_node_sere_concat_get_right(e);
+  return e;
+}
+
+static void concat_elements(PslNode_ptr e, std::vector<PslNode_ptr>* elements) {
+  if (psl_node_is_sere_concat(e)) {
+    concat_elements(psl_node_sere_concat_get_left(e), elements);
+    concat_elements(psl_node_sere_concat_get_right(e), elements);
+  } else {
+    elements->push_back(e);
+  }
+}
+
+PslNode_ptr psl_node_sere_concat_cut_leftmost(NodeMgr_ptr nodemgr, PslNode_ptr e) {
+  std::vector<PslNode_ptr> elements;
+  concat_elements(e, &elements);
+  if (elements.size() < 2) return Nil;
+  PslNode_ptr chain = elements[1];
+  for (size_t i = 2; i < elements.size(); ++i) {
+    chain = psl_node_make_sere_concat(nodemgr, chain, elements[i]);
+  }
+  return chain;
+}
+
+/* --------------------------------------------------------- identifiers */
+
+boolean psl_node_is_id_equal(PslNode_ptr a, PslNode_ptr b) {
+  if (a == Nil || b == Nil) return a == b;
+  if (psl_node_get_op(a) != psl_node_get_op(b)) return false;
+  switch (psl_node_get_op(a)) {
+    case ATOM:
+    case NUMBER:
+      /* interned names and integer values compare by identity */
+      return psl_node_get_left(a) == psl_node_get_left(b);
+    case ARRAY:
+      return psl_node_is_id_equal(psl_node_get_left(a), psl_node_get_left(b)) &&
+             psl_node_is_id_equal(psl_node_get_right(a), psl_node_get_right(b));
+    case DOT:
+      if (!psl_node_is_id_equal(psl_node_get_left(a), psl_node_get_left(b))) return false;
+      if (psl_node_get_right(a) == Nil && psl_node_get_right(b) == Nil) return true;
+      return psl_node_is_id_equal(psl_node_get_right(a), psl_node_get_right(b));
+    default:
+      printf("psl_node_is_id_equal: operator type not supported \"%d\"\n",
+             psl_node_get_op(a));
+      fflush(stdout);
+      error_unreachable_code();
+  }
+}
+
+PslNode_ptr psl_node_cons_reverse(PslNode_ptr list) {
+  PslNode_ptr reversed = Nil;
+  while (list != Nil) {
+    PslNode_ptr next = psl_node_cons_get_next(list);
+    psl_node_set_right(list, reversed);
+    reversed = list;
+    list = next;
+  }
+  return reversed;
 }

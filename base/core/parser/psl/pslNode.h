@@ -37,8 +37,8 @@ PslNode_ptr psl_node_make_extended_next(NodeMgr_ptr nodemgr, PslOp_t op, PslNode
                                         PslNode_ptr when, PslNode_ptr condition);
 PslNode_ptr psl_node_make_case(NodeMgr_ptr nodemgr, PslNode_ptr cond, PslNode_ptr then,
                                PslNode_ptr next);
-/* FAILURE(COLON(interned message, kind)); the environment's strings intern
-   the message. */
+/* FAILURE(COLON(interned message, kind)), made by the environment's error
+   manager (without a line). */
 PslNode_ptr psl_node_make_failure(KavloEnv_ptr env, const char* message, int kind);
 PslNode_ptr psl_node_make_cons(NodeMgr_ptr nodemgr, PslNode_ptr head, PslNode_ptr tail);
 /* An unshared cell, given back with NodeMgr_free_node. */
@@ -140,5 +140,83 @@ boolean psl_node_is_sere_plain_chain(PslNode_ptr e);
 boolean psl_node_is_sere_plain_concat(PslNode_ptr e);
 boolean psl_node_sere_is_nonempty(PslNode_ptr e);
 boolean psl_node_sere_has_no_repetition(PslNode_ptr e);
+/* Strips from a, else from b, one PSL_SERE wrapper around a content that is
+   not propositional, until both are the same node. */
+boolean psl_node_sere_equal_modulo_braces(PslNode_ptr a, PslNode_ptr b);
+/* The tree without the leaf (Nil when the tree is the leaf); a braced
+   Boolean step is kept; equality is modulo braces. */
+PslNode_ptr psl_node_sere_remove_leaf(NodeMgr_ptr nodemgr, PslNode_ptr tree,
+                                      PslNode_ptr leaf);
+
+/* ------------------------------------------------- concatenation chains */
+
+/* First and last element of a chain of (wrapped) concatenations. */
+PslNode_ptr psl_node_sere_concat_get_leftmost(PslNode_ptr e);
+PslNode_ptr psl_node_sere_concat_get_rightmost(PslNode_ptr e);
+/* The chain without its first element, rebuilt left-nested (Nil when the
+   chain has one element). */
+PslNode_ptr psl_node_sere_concat_cut_leftmost(NodeMgr_ptr nodemgr, PslNode_ptr e);
+
+/* --------------------------------------------------------- identifiers */
+
+/* Structural equality of ATOM, NUMBER, DOT and ARRAY names; any other kind
+   is an internal fault. */
+boolean psl_node_is_id_equal(PslNode_ptr a, PslNode_ptr b);
+/* Reverses a list of unshared cells in place; returns the new head. */
+PslNode_ptr psl_node_cons_reverse(PslNode_ptr list);
+
+/* --------------------------------------------------------- replicators */
+
+/* AND for forall, OR for forany. */
+PslOp_t psl_node_get_replicator_join_op(PslNode_ptr replicator);
+/* The values of the replicator's set in expansion order, as a list of
+   unshared cells that the caller frees with NodeMgr_free_node.  Ranges are
+   expanded; "boolean" gives FALSE, TRUE. */
+PslNode_ptr psl_node_get_replicator_normalized_value_set(KavloEnv_ptr env,
+                                                         PslNode_ptr replicator);
+/* The expression with the identifier replaced by the value; field names
+   (right of a DOT) and replicators are not touched. */
+PslNode_ptr psl_node_subst_id(NodeMgr_ptr nodemgr, PslNode_ptr expr, PslNode_ptr id,
+                              PslNode_ptr value, boolean replace);
+/* The join (left-nested, in value order) of the instances of the property,
+   one for each value of the replicator; Nil for an empty set or property. */
+PslNode_ptr psl_node_expand_replicator(KavloEnv_ptr env, PslNode_ptr replicator,
+                                       PslNode_ptr property, PslOp_t join);
+/* The formula with every replicated property expanded. */
+PslNode_ptr psl_node_expand_replicators(KavloEnv_ptr env, PslNode_ptr formula);
+
+/* ------------------------------------------------------ SERE normalisation
+   Rewrites a formula that passed psl_node_is_handled_psl into one without
+   SERE kinds.  Each pass returns the rewritten tree and sets *changed when
+   it rewrote something (the flag is never cleared). */
+
+PslNode_ptr psl_node_sere_normalize(KavloEnv_ptr env, PslNode_ptr formula);
+PslNode_ptr psl_node_sere_expand_star_counts(NodeMgr_ptr nodemgr, PslNode_ptr e);
+PslNode_ptr psl_node_sere_rewrite_plus(NodeMgr_ptr nodemgr, PslNode_ptr e, boolean tail);
+PslNode_ptr psl_node_remove_suffix_implication(NodeMgr_ptr nodemgr, PslNode_ptr e);
+PslNode_ptr psl_node_sere_drop_trailing_star(NodeMgr_ptr nodemgr, PslNode_ptr e,
+                                             boolean* changed);
+PslNode_ptr psl_node_sere_rewrite_star(NodeMgr_ptr nodemgr, PslNode_ptr e, boolean tail,
+                                       boolean* changed);
+PslNode_ptr psl_node_sere_remove_ampersand(NodeMgr_ptr nodemgr, PslNode_ptr e,
+                                           boolean* changed);
+PslNode_ptr psl_node_sere_remove_2ampersand(NodeMgr_ptr nodemgr, PslNode_ptr e,
+                                            boolean* changed);
+PslNode_ptr psl_node_sere_remove_fusion(NodeMgr_ptr nodemgr, PslNode_ptr e,
+                                        boolean* changed);
+PslNode_ptr psl_node_sere_distribute_or(NodeMgr_ptr nodemgr, PslNode_ptr e,
+                                        boolean* changed);
+PslNode_ptr psl_node_sere_translate(NodeMgr_ptr nodemgr, PslNode_ptr e);
+/* A chain of steps as nested conjunctions and strong nexts ending in the
+   continuation (Nil for none). */
+PslNode_ptr psl_node_sere_chain_to_ltl(NodeMgr_ptr nodemgr, PslNode_ptr chain,
+                                       PslNode_ptr continuation);
+/* The expression with the continuation attached to its special steps;
+   *attached tells whether one took it. */
+PslNode_ptr psl_node_attach_continuation(NodeMgr_ptr nodemgr, PslNode_ptr e,
+                                         PslNode_ptr continuation, boolean* attached);
+/* The first and the last step of a chain of concatenations and fusions. */
+PslNode_ptr psl_node_sere_leftmost_leaf(PslNode_ptr e);
+PslNode_ptr psl_node_sere_rightmost_leaf(PslNode_ptr e);
 
 #endif

@@ -35,7 +35,7 @@ class ParserFuzzTest : public ParserReaderTest {
  protected:
   void expect_ended(int result, const std::string& input) {
     EXPECT_TRUE(result == 0 || result == 1 || result == RAISED) << input;
-    EXPECT_EQ(0, parser_error_frame_depth()) << input;
+    EXPECT_EQ(0, frame_depth(env)) << input;
     take_errors();
   }
 };

@@ -1,15 +1,16 @@
 #include "base/core/parser/tests/parser_fixture.h"
 
-#include <setjmp.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "base/core/cinit/cinit.h"
 #include "base/core/node/node.h"
 #include "base/core/parser/parser_int.h"
 #include "base/core/parser/symbols.h"
+#include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/StreamMgr.h"
 #include "base/core/utils/UStringMgr.h"
 #include "base/core/utils/WordNumberMgr.h"
@@ -27,6 +28,11 @@ void ParserReaderTest::SetUp() {
   OptsHandler_register_bool_option(opts, "batch", false, true);
   OptsHandler_register_int_option(opts, "verbose_level", 0, true);
   OptsHandler_register_bool_option(opts, "backward_compatibility", false, true);
+  OptsHandler_register_option(opts, "pp_cpp_path", NULL, true);
+  OptsHandler_register_option(opts, "pp_m4_path", NULL, true);
+  OptsHandler_register_option(opts, "program_name", "tesk", false);
+  cinit_preprocessors_list_init(env);
+  error_pkg_init(env);
   node_pkg_init(env);
   Parser_init(env);
   err_file = tmpfile();
@@ -39,6 +45,8 @@ void ParserReaderTest::SetUp() {
 void ParserReaderTest::TearDown() {
   Parser_quit(env);
   node_pkg_quit(env);
+  error_pkg_quit(env);
+  cinit_preprocessors_list_quit(env);
   KavloEnv_remove_value(env, ENV_OPTS_HANDLER);
   OptsHandler_destroy(opts);
   words_pkg_quit(env);
@@ -101,43 +109,31 @@ std::string ParserReaderTest::syntax_errors() {
 
 /* ------------------------------------------------------------ guarded calls */
 
+int guarded(KavloEnv_ptr env, const std::function<int()>& read) {
+  int result = RAISED;
+  if (!ErrorMgr_guard(ErrorMgr_get(env), [&] { result = read(); })) return RAISED;
+  return result;
+}
+
 int guarded_model_read(KavloEnv_ptr env, const char* path) {
-  if (setjmp(*parser_error_push_frame()) == 0) {
-    int result = Parser_read_model(env, path);
-    parser_error_pop_frame();
-    return result;
-  }
-  return RAISED;
+  return guarded(env, [&] { return Parser_read_model(env, path); });
 }
 
 int guarded_cmd_read(KavloEnv_ptr env, const char* head, const char* text, node_ptr* tree) {
-  if (setjmp(*parser_error_push_frame()) == 0) {
-    const char* argv[2] = {"", text};
-    int result = Parser_read_cmd_from_string(env, 2, argv, head, ";\n", tree);
-    parser_error_pop_frame();
-    return result;
-  }
-  return RAISED;
+  const char* argv[2] = {"", text};
+  return guarded(env, [&] { return Parser_read_cmd_from_string(env, 2, argv, head, ";\n", tree); });
 }
 
 int guarded_psl_string_read(KavloEnv_ptr env, const char* text, node_ptr* tree) {
-  if (setjmp(*parser_error_push_frame()) == 0) {
-    const char* argv[1] = {text};
-    int result = Parser_read_psl_from_string(env, 1, argv, tree);
-    parser_error_pop_frame();
-    return result;
-  }
-  return RAISED;
+  const char* argv[1] = {text};
+  return guarded(env, [&] { return Parser_read_psl_from_string(env, 1, argv, tree); });
 }
 
 int guarded_psl_file_read(KavloEnv_ptr env, const char* path, node_ptr* tree) {
-  if (setjmp(*parser_error_push_frame()) == 0) {
-    int result = Parser_read_psl_from_file(env, path, tree);
-    parser_error_pop_frame();
-    return result;
-  }
-  return RAISED;
+  return guarded(env, [&] { return Parser_read_psl_from_file(env, path, tree); });
 }
+
+int frame_depth(KavloEnv_ptr env) { return ErrorMgr_get_jmp_depth(ErrorMgr_get(env)); }
 
 /* ---------------------------------------------------------------- tree text */
 
@@ -185,7 +181,8 @@ std::string tree_text(node_ptr n) {
     default: break;
   }
   std::string text = "(" + kind_name(type);
-  if (node_get_left(n) != Nil || node_get_right(n) != Nil) text += " " + tree_text(node_get_left(n));
+  if (node_get_left(n) != Nil || node_get_right(n) != Nil)
+    text += " " + tree_text(node_get_left(n));
   if (node_get_right(n) != Nil) text += " " + tree_text(node_get_right(n));
   return text + ")";
 }

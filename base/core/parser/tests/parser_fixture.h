@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "base/core/cinit/KavloEnv.h"
@@ -26,7 +27,7 @@ class ParserReaderTest : public ::testing::Test {
   std::string take_errors();
   /* Writes a file in the scratch directory and returns its path. */
   std::string write_file(const std::string& name, const std::string& text);
-  /* Parser_read_model on a file holding the text, under an error frame. */
+  /* Parser_read_model on a file holding the text, in a guarded block. */
   int read_model_text(const std::string& text);
   int read_model_file(const char* path);
   /* The module list as text (see tree_text). */
@@ -42,11 +43,14 @@ class ParserReaderTest : public ::testing::Test {
   std::string dir;
 };
 
-/* Runs a reader under an error frame: RAISED when an error unwound. */
+/* Runs a reader in a guarded block: RAISED when an error unwound. */
+int guarded(KavloEnv_ptr env, const std::function<int()>& read);
 int guarded_model_read(KavloEnv_ptr env, const char* path);
 int guarded_cmd_read(KavloEnv_ptr env, const char* head, const char* text, node_ptr* tree);
 int guarded_psl_string_read(KavloEnv_ptr env, const char* text, node_ptr* tree);
 int guarded_psl_file_read(KavloEnv_ptr env, const char* path, node_ptr* tree);
+/* Guarded blocks of the error manager taken at the moment. */
+int frame_depth(KavloEnv_ptr env);
 
 /* "(KIND left right)" with Nil children left out, names as their text,
    numbers as their value; lists are CONS nodes like any other. */

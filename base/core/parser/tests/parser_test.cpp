@@ -219,7 +219,7 @@ TEST_F(ParserModelTest, BatchModeEndsTheReadAtTheFirstError) {
   EXPECT_NE(std::string::npos, errors.find("line 2: at token \"y\": syntax error\n"));
   EXPECT_NE(std::string::npos, errors.find("Parser error\n"));
   EXPECT_EQ("syntax error\n", syntax_errors());
-  EXPECT_EQ(0, parser_error_frame_depth());
+  EXPECT_EQ(0, frame_depth(env));
 }
 
 TEST_F(ParserModelTest, ReadingModesRejectTheOtherStarts) {
@@ -345,6 +345,40 @@ TEST_F(ParserModelTest, CommandsAndExpressionsFromFiles) {
   EXPECT_EQ("(OP_GLOBAL (IMPLIES a (OP_FUTURE b)))", tree_text(Parser_get_parsed_tree()));
 }
 
+TEST_F(ParserModelTest, ErrorsUnwindThroughTheReadersAndRestoreTheirState) {
+  set_option("input_file", "model.zdl");
+  std::string cmd = write_file("bad.txt", "INIT x = $;\n");
+  node_ptr t = Nil;
+  EXPECT_EQ(RAISED, guarded(env, [&] { return Parser_read_cmd_from_file(env, cmd.c_str(), &t); }));
+  std::string errors = take_errors();
+  EXPECT_NE(std::string::npos, errors.find("file " + cmd + ": line 1: illegal character : \"$\"\n"))
+      << errors;
+  EXPECT_STREQ("model.zdl", OptsHandler_get_string_option_value(opts, "input_file"));
+
+  EXPECT_EQ(RAISED, guarded(env, [&] {
+              return Parser_read_ltl_expr_from_file(env, (dir + "/none.txt").c_str());
+            }));
+  EXPECT_NE(std::string::npos, take_errors().find("cannot open input file"));
+  EXPECT_STREQ("model.zdl", OptsHandler_get_string_option_value(opts, "input_file"));
+
+  std::string psl = write_file("p.psl", "never a; never b;\n");
+  EXPECT_EQ(1, guarded_psl_file_read(env, psl.c_str(), &t));
+  take_errors();
+  EXPECT_STREQ("model.zdl", OptsHandler_get_string_option_value(opts, "input_file"));
+
+  /* the readers still work afterwards */
+  EXPECT_EQ(0, Parser_read_cmd_from_file(env, write_file("ok.txt", "INIT x;\n").c_str(), &t));
+  EXPECT_EQ("(INIT x)", tree_text(t));
+  EXPECT_EQ(0, frame_depth(env));
+}
+
+using ParserModelDeathTest = ParserModelTest;
+
+TEST_F(ParserModelDeathTest, AnErrorOutsideAGuardedBlockEndsTheProcessWithStatusOne) {
+  EXPECT_EXIT(Parser_read_model(env, (dir + "/none.zdl").c_str()),
+              testing::ExitedWithCode(1), "");
+}
+
 TEST_F(ParserModelTest, BackwardCompatibleCaseConditionWarns) {
   set_option("backward_compatibility", "1");
   EXPECT_EQ("(CONS (INIT (CASE (COLON TRUE a) FAILURE)))", body("INIT case 1 : a; esac"));
@@ -411,6 +445,14 @@ TEST_F(ParserPreprocessorTest, FailuresAreErrorsNotShorterModels) {
   EXPECT_EQ(RAISED, read_model_text("MODULE main\n"));
   EXPECT_NE(std::string::npos, take_errors().find("Unknown preprocessor: frobnicate"));
   EXPECT_EQ(0, stray_files(""));
+
+  /* a lookup that reports an error of its own after the first stage ran */
+  set_option("pp_list", "cpp m4");
+  set_option("pp_m4_path", (dir + "/no-such-m4").c_str());
+  EXPECT_EQ(RAISED, read_model_text("MODULE main\n"));
+  EXPECT_NE(std::string::npos, take_errors().find("no-such-m4 does not exist"));
+  EXPECT_EQ(0, stray_files(""));
+  set_option("pp_m4_path", NULL);
 
   set_option("pp_list", "m4");
   EXPECT_EQ(RAISED, read_model_file((dir + "/missing.zdl").c_str()));

@@ -1,0 +1,21 @@
+/* The command of the core start-up: `reset`. */
+#include "app/app.h"
+#include "base/core/utils/getopt.h"
+#include "base/shell/cmd/cmdInt.h"
+
+static const char* const reset_usage[] = {"usage: reset [-h]\n",
+                                          "   -h \t\tPrints the command usage.\n", NULL};
+
+static int CommandReset(KavloEnv_ptr env, int argc, char** argv)
+{
+  Utils_getopt_state state;
+  Utils_getopt_state_init(&state);
+  if (Utils_getopt(&state, argc, argv, "h") != -1 || state.optind < argc) {
+    return cmd_usage(env, reset_usage);
+  }
+  KavloCore_reset(env);
+  return 0;
+}
+
+/* `print_usage` joins when the compiler offers its usage report. */
+void CInitCmd_init(KavloEnv_ptr env) { Cmd_command_add(env, "reset", CommandReset, 0, 0); }

@@ -1,0 +1,47 @@
+/* The model-reading command `read_model`. */
+#include "app/app.h"
+#include "base/core/compile/cmp_struct.h"
+#include "base/core/opt/opt.h"
+#include "base/core/utils/getopt.h"
+#include "base/shell/cmd/cmdInt.h"
+#include "base/shell/cmd/cmdModel.h"
+
+boolean cmd_model_is_read(KavloEnv_ptr env)
+{
+  (void)env;
+  /* without a current record the compiler is down: nothing is read */
+  return cmps != NULL && cmp_struct_get_read_model(cmps) != 0;
+}
+
+static const char* const read_model_usage[] = {
+    "usage: read_model [-h] [-i <file>]\n", "   -h \t\tPrints the command usage.\n",
+    "   -i <file> \tReads the model from the specified <file>.\n", NULL};
+
+static int CommandReadModel(KavloEnv_ptr env, int argc, char** argv)
+{
+  const char* file_name = NULL;
+  Utils_getopt_state state;
+  Utils_getopt_state_init(&state);
+  int c;
+  while ((c = Utils_getopt(&state, argc, argv, "hi:")) != -1) {
+    if (c != 'i' || file_name != NULL) return cmd_usage(env, read_model_usage);
+    file_name = state.optarg;
+  }
+  if (state.optind < argc) return cmd_usage(env, read_model_usage);
+
+  OptsHandler_ptr opts = cmd_opts(env);
+  StreamMgr_ptr streams = cmd_streams(env);
+  if (cmd_model_is_read(env)) {
+    char* input = get_input_file(opts);
+    StreamMgr_print_error(streams, "A model appears to be already read from file: %s.\n",
+                          input != NULL ? input : "(null)");
+    return 1;
+  }
+  if (file_name != NULL) return App_read_model(env, file_name);
+  if (get_input_file(opts) != NULL || opt_batch(opts)) return App_read_model(env, NULL);
+  StreamMgr_print_error(streams, "Input file is (null). You must set the input file before.\n");
+  return 1;
+}
+
+void ParserCmd_init(KavloEnv_ptr env) { Cmd_command_add(env, "read_model", CommandReadModel, 0, 1); }
+
