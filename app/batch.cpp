@@ -3,9 +3,12 @@
 
 #include "app/app.h"
 #include "app/appInt.h"
+#include "base/core/compile/cmp_struct.h"
+#include "base/core/compile/compileFlatten.h"
 #include "base/core/node/node.h"
 #include "base/core/opt/opt.h"
 #include "base/core/parser/parser.h"
+#include "base/core/prob/prop/PropDbAccessor.h"
 #include "base/core/utils/ErrorMgr.h"
 
 int App_read_model(KavloEnv_ptr env, const char* filename)
@@ -37,8 +40,7 @@ int App_read_model(KavloEnv_ptr env, const char* filename)
     Logger_log(app_logger(env), "done.\n");
     fflush(StreamMgr_get_error_stream(streams));
   }
-  /* Marking the model as read in the compilation status: the compiler is
-     not in the tree yet. */
+  if (cmps != NULL) cmp_struct_set_read_model(cmps);
   return 0;
 }
 
@@ -47,6 +49,17 @@ typedef enum BatchEnd_TAG {
   BATCH_DONE,  /* return normally */
   BATCH_ABORT, /* "Aborting batch mode", exit status 1 */
 } BatchEnd;
+
+/* Lists every property of the flattened model on the output
+   (list_properties). */
+static BatchEnd app_batch_list_properties(KavloEnv_ptr env)
+{
+  PropDbAccessor_ptr dba = PROP_DB_ACCESSOR(KavloEnv_get_value(env, ENV_PROP_DBA));
+  FILE* out = StreamMgr_get_output_stream(app_streams(env));
+  const int failed = PropDbAccessor_print_list(dba, false, PROP_DB_PRINT_FMT_TABULAR, Prop_NoType,
+                                               Prop_NoStatus, -1, out);
+  return failed ? BATCH_ABORT : BATCH_DONE;
+}
 
 /* The steps run under the batch frame. Messages of the failures detected
    here are printed here; the caller ends the run once the frame is
@@ -62,18 +75,21 @@ static BatchEnd app_batch_steps(KavloEnv_ptr env, boolean check_domains)
     return BATCH_ABORT;
   }
   App_read_model(env, input);
+  if (Compile_flatten_model(env, true) != 0) return BATCH_ABORT;
+  if (opt_list_properties(opts)) return app_batch_list_properties(env);
 
   /* The rest of batch mode needs packages that are not in the tree yet:
-     flattening, encoding the variables, the scalar, boolean and BDD FSMs,
-     the model writers, the check of the variable domains (check_domains,
-     the tool's routine only), and checking the properties with BDDs or
-     with BMC. When BMC joins, a property whose solving fails must end the
-     run with status 1 like every other failure of this routine. Until then
-     the run stops here rather than report a model it has not checked. */
+     encoding the variables, the scalar, boolean
+     and BDD FSMs, the model writers, the check of the variable domains
+     (check_domains, the tool's routine only), and checking the properties
+     with BDDs or with BMC. When BMC joins, a property whose solving fails
+     must end the run with status 1 like every other failure of this
+     routine. Until then the run stops here rather than report a model it
+     has not checked. */
   (void)check_domains;
   StreamMgr_print_error(streams,
-                        "Batch mode cannot check the model: this build of %s has no model "
-                        "compiler.\n",
+                        "Batch mode cannot check the model: this build of %s cannot encode "
+                        "the variables of a flattened model.\n",
                         KavloCore_get_tool_name());
   return BATCH_ABORT;
 }

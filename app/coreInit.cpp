@@ -5,21 +5,23 @@
    that is not in the tree yet is marked "not in the tree yet" at its place
    and joins the sequence there when it lands:
 
-     sets (Set_init / Set_quit), problem and property databases
-     (PropPkg_init / PropPkg_quit), module hierarchy (hrc_pkg_init /
-     hrc_pkg_quit), compiler (CompilePkg_init / CompilePkg_quit), decision diagrams
-     (Dd_init / Dd_quit, with dynamic reordering on reset), the options of
-     bounded model checking (Bmc_init_opt, Bmc_Quit), traces (TracePkg_init
-     / TracePkg_quit), encodings (Enc_quit_encodings) and the simulation
-     state (simulate_pkg_quit). */
+     the options of bounded model checking
+     (Bmc_init_opt, Bmc_Quit), traces (TracePkg_init / TracePkg_quit)
+     and the simulation state (simulate_pkg_quit). */
 #include <stdio.h>
 
 #include "app/app.h"
 #include "app/appInt.h"
+#include "base/core/compile/compilePkg.h"
+#include "base/core/dd/dd.h"
+#include "base/core/enc/enc.h"
+#include "base/core/hrc/hrc.h"
 #include "base/core/node/node.h"
 #include "base/core/opt/opt.h"
 #include "base/core/parser/parser.h"
+#include "base/core/prob/prop/PropDbAccessor.h"
 #include "base/core/utils/ErrorMgr.h"
+#include "base/core/utils/Set.h"
 #include "base/core/utils/Logger.h"
 #include "base/core/utils/StreamMgr.h"
 #include "base/core/utils/WordNumberMgr.h"
@@ -59,27 +61,33 @@ static void kavlo_core_pkg_init(KavloEnv_ptr env)
   opt_pkg_init(env); /* the core options and the preprocessor table */
   error_pkg_init(env);
   node_pkg_init(env);
-  /* sets: not in the tree yet */
+  Set_init();
   words_pkg_init(env);
-  /* problem and property databases: not in the tree yet */
+  PropPkg_init(env); /* problem and property databases */
   Parser_init(env);
-  /* module hierarchy: not in the tree yet */
+  hrc_pkg_init(env);
   wff_pkg_init(env); /* expression manager, logic recognizer, rewriters */
-  /* compiler, decision diagrams, BMC options, traces: not in the tree yet */
+  CompilePkg_init(env);
+  Dd_init(env);
+  /* BMC options, traces: not in the tree yet */
   timers_pkg_init(env);
 }
 
 static void kavlo_core_pkg_quit(KavloEnv_ptr env)
 {
   timers_pkg_quit(env);
-  /* traces, problem and property databases, BMC, encodings: not in the
-     tree yet */
+  /* traces: not in the tree yet */
+  PropPkg_quit(env);
+  /* BMC: not in the tree yet */
+  Enc_quit_encodings(env);
   wff_pkg_quit(env);
   Parser_quit(env);
-  /* compiler, module hierarchy, simulation state, decision diagrams: not
-     in the tree yet */
+  CompilePkg_quit(env);
+  hrc_pkg_quit(env);
+  /* simulation state: not in the tree yet */
+  Dd_quit(env);
   words_pkg_quit(env);
-  /* sets: not in the tree yet */
+  Set_quit();
   node_pkg_quit(env);
 
   const boolean verbose = opt_verbose_level_gt(opt_get_handler(env), 0);
@@ -101,15 +109,18 @@ static void kavlo_core_pkg_quit(KavloEnv_ptr env)
    KavloCore_reset. */
 static void kavlo_core_reset_quit(KavloEnv_ptr env)
 {
-  /* traces, property databases, BMC, simulation state, encodings,
-     compiler: not in the tree yet */
+  /* traces: not in the tree yet */
+  PropPkg_quit(env);
+  /* BMC, simulation state: not in the tree yet */
+  Enc_quit_encodings(env);
+  CompilePkg_quit(env);
   wff_pkg_quit(env);
-  /* module hierarchy: not in the tree yet */
+  hrc_pkg_quit(env);
   Parser_quit(env);
   app_log_above(env, 2, "Clearing DD and node packages....");
-  /* decision diagrams: not in the tree yet */
+  Dd_quit(env);
   words_pkg_quit(env);
-  /* sets: not in the tree yet */
+  Set_quit();
   node_pkg_quit(env);
   app_log_above(env, 2, "Done\n");
 }
@@ -117,18 +128,23 @@ static void kavlo_core_reset_quit(KavloEnv_ptr env)
 static void kavlo_core_reset_init(KavloEnv_ptr env)
 {
   node_pkg_init(env);
-  /* sets: not in the tree yet */
+  Set_init();
   words_pkg_init(env);
   app_log_above(env, 2, "Restarting the compiler....\n");
   Parser_init(env);
-  /* module hierarchy: not in the tree yet */
+  hrc_pkg_init(env);
   wff_pkg_init(env);
-  /* compiler: not in the tree yet */
+  CompilePkg_init(env);
   app_log_above(env, 2, "Done\n");
   app_log_above(env, 2, "Restarting the DD manager....");
-  /* decision diagrams (and dynamic reordering when the option
-     dynamic_reorder is set), property databases, traces: not in the tree
-     yet */
+  Dd_init(env);
+  OptsHandler_ptr opts = opt_get_handler(env);
+  if (opt_dynamic_reorder(opts)) {
+    dd_enable_dynamic_reordering(DD_MGR(KavloEnv_get_value(env, ENV_DD_MGR)),
+                                 get_reorder_method(opts));
+  }
+  PropPkg_init(env);
+  /* traces: not in the tree yet */
   app_log_above(env, 2, "Done\n");
 }
 

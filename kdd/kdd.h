@@ -39,7 +39,8 @@ enum {
   DdErr_NoMemory = 1,
   DdErr_TooManyNodes = 2,
   DdErr_MemoryLimit = 3,
-  DdErr_BadArgument = 4
+  DdErr_BadArgument = 4,
+  DdErr_Internal = 5
 };
 
 /* Hook lists. */
@@ -477,6 +478,92 @@ node_ptr Kdd_addFirstDefinedLeaf(DdKernel* k, DdEdge f);
    an expression of the system), and the undefined leaf itself. */
 node_ptr Kdd_GetUndefinedValue(DdKernel* k);
 DdEdge Kdd_addUndefinedLeaf(DdKernel* k);
+
+/* ---- Counting, support and picking ---- */
+/* Enumeration state of nodes or cubes; the kind tells which. */
+enum { DD_GEN_CUBES = 0, DD_GEN_PRIMES = 1, DD_GEN_NODES = 2, DD_GEN_ZDD_PATHS = 3 };
+typedef struct DdGenerator {
+  DdKernel* manager;
+  int32_t kind;
+  int32_t status; /* 1 while an item is current, 0 when exhausted */
+  int32_t* cube;  /* cubes: one entry per variable index, 0, 1 or 2 */
+  node_ptr value; /* cubes: leaf value reached */
+  int32_t node_count; /* nodes: number of nodes */
+  int32_t depth;
+  DdEdge* stack; /* cubes: the path; nodes: the node array */
+  DdEdge node;
+} DdGenerator;
+/* Length standing for "no such path". */
+#define DD_NO_PATH 1000000
+
+int Kdd_GraphSize(DdEdge f);
+DdGenerator* Kdd_NodeGenFirst(DdKernel* k, DdEdge f, DdEdge* node);
+int Kdd_NodeGenNext(DdGenerator* gen, DdEdge* node);
+DdGenerator* Kdd_CubeGenFirst(DdKernel* k, DdEdge f, int32_t** cube, node_ptr* value);
+int Kdd_CubeGenNext(DdGenerator* gen, int32_t** cube, node_ptr* value);
+int Kdd_GenExhausted(DdGenerator* gen);
+int Kdd_GenDestroy(DdGenerator* gen);
+DdEdge Kdd_SupportCube(DdKernel* k, DdEdge f);
+DdEdge Kdd_ArraySupportCube(DdKernel* k, DdEdge* fs, int n);
+int Kdd_SplitSupports(DdKernel* k, DdEdge f, DdEdge g, DdEdge* common, DdEdge* only_f,
+                      DdEdge* only_g);
+double Kdd_MintermCount(DdKernel* k, DdEdge f, int n);
+double Kdd_MintermDensity(DdKernel* k, DdEdge f, int n);
+/* Pick strings have one entry per variable index: 0, 1 or 2 (absent). */
+int Kdd_bddPickCube(DdKernel* k, DdEdge f, char* string);
+int Kdd_bddRandomCube(DdKernel* k, DdEdge f, char* string);
+/* The random cube under the name the code writers use. */
+int Kdd_bddPickOneCube(DdKernel* k, DdEdge f, char* string);
+DdEdge Kdd_bddPickMinterm(DdKernel* k, DdEdge f, DdEdge* vars, int n);
+DdEdge Kdd_bddRandomMinterm(DdKernel* k, DdEdge f, DdEdge* vars, int n);
+void Kdd_SeedRandom(int32_t seed);
+int32_t Kdd_NextRandom(void);
+DdEdge Kdd_bddWidestCube(DdKernel* k, DdEdge f, int* length);
+DdEdge Kdd_bddExpandToPrime(DdKernel* k, DdEdge cube, DdEdge f);
+DdEdge Kdd_CubeFromIndices(DdKernel* k, const int* indices, int n);
+double Kdd_MeanNodeDistance(DdKernel* k);
+
+/* ---- Generalised cofactors and essential variables ---- */
+typedef struct DdClauseInfo {
+  uint32_t* vars;   /* two per clause */
+  uint64_t* phases; /* bit 2i first literal, 2i+1 second literal of clause i */
+  uint32_t count;
+} DdClauseInfo;
+DdEdge Kdd_bddGenCofactor(DdKernel* k, DdEdge f, DdEdge c);
+DdEdge* Kdd_bddGenCofactorSplit(DdKernel* k, DdEdge f);
+DdEdge Kdd_bddCareRestrict(DdKernel* k, DdEdge f, DdEdge c);
+DdEdge Kdd_addCareRestrict(DdKernel* k, DdEdge f, DdEdge c);
+DdEdge Kdd_bddBetweenBounds(DdKernel* k, DdEdge l, DdEdge u);
+DdEdge Kdd_bddEssentialCube(DdKernel* k, DdEdge f);
+int Kdd_bddImpliesLiteral(DdKernel* k, DdEdge f, int i, int phase);
+DdEdge Kdd_bddIsDecreasingIn(DdKernel* k, DdEdge f, int i);
+int Kdd_ClauseInfoRead(DdClauseInfo* ci, uint32_t i, uint32_t* var1, uint32_t* var2, int* phase1,
+                       int* phase2);
+void Kdd_ClauseInfoFree(DdClauseInfo* ci);
+
+/* ---- Relational product ---- */
+DdEdge Kdd_bddRelProduct(DdKernel* k, DdEdge f, DdEdge g, DdEdge cube);
+DdEdge Kdd_bddRelProductLimit(DdKernel* k, DdEdge f, DdEdge g, DdEdge cube, unsigned limit);
+
+/* ---- ADD/BDD conversions and minterm enumeration ---- */
+DdEdge Kdd_addBoolToBdd(DdKernel* k, DdEdge f);
+DdEdge Kdd_bddToAddBool(DdKernel* k, DdEdge f);
+DdEdge Kdd_bddTo01Add(DdKernel* k, DdEdge f);
+/* Writes one referenced minterm over vars per satisfying assignment into
+   result, which has room for size entries; 0 success, 1 failure (nothing
+   is left referenced then). */
+int Kdd_PickAllTerms(DdKernel* k, DdEdge f, DdEdge* vars, int n, DdEdge* result, int size);
+
+/* ---- Reordering ---- */
+/* Runs one reordering with the method (0: the automatic method) unless
+   fewer than minsize vertices are live; 1 on success or when nothing was
+   to be done, 0 on failure. */
+int Kdd_ReorderVariables(DdKernel* k, int method, int minsize);
+/* Moves the variables into the order (var_count indices, top level
+   first); 0 when the order is not a permutation or would split a group. */
+int Kdd_SetVariableOrder(DdKernel* k, const int* order);
+/* Lists the symmetry groups found by symmetric sifting over the levels. */
+void Kdd_PrintSymmetryGroups(DdKernel* k, int lower, int upper);
 
 /* ---- Checks ---- */
 int Kdd_CheckKeyCounts(DdKernel* k);

@@ -312,6 +312,8 @@ static bool dd_check_quant_cube(DdKernel* k, DdEdge cube)
   return false;
 }
 
+int kddCheckQuantCube(DdKernel* k, DdEdge cube) { return dd_check_quant_cube(k, cube); }
+
 DdEdge Kdd_bddSome(DdKernel* k, DdEdge f, DdEdge cube)
 {
   if (!dd_check_quant_cube(k, cube)) return NULL;
@@ -451,6 +453,8 @@ static DdEdge dd_literal_meet(DdKernel* k, DdEdge f, DdEdge g)
   kddMemoPut2(k, DD_TAG(Kdd_bddLiteralMeet), f, g, r);
   return r;
 }
+
+DdEdge kddBddLiteralMeetRecur(DdKernel* k, DdEdge f, DdEdge g) { return dd_literal_meet(k, f, g); }
 
 DdEdge Kdd_bddLiteralMeet(DdKernel* k, DdEdge f, DdEdge g)
 {

@@ -19,6 +19,7 @@
 #define DD_BDD_SUBSTITUTE_TAG 0x2Eu
 #define DD_ADD_SUBSTITUTE_TAG 0x42u
 #define DD_ADD_ITE_TAG 2u
+#define DD_REL_PRODUCT_TAG 6u
 
 /* Marker result of constant-probing operations: "not a constant". */
 #define DD_NON_CONSTANT ((DdEdge)(uintptr_t)1)
@@ -117,6 +118,9 @@ DdEdge kddZddFindOrAdd(DdKernel* k, int index, DdEdge then_edge, DdEdge else_edg
 DdEdge kddLeafFindOrAdd(DdKernel* k, node_ptr value);
 DdEdge kddFindOrAddAnyOrder(DdKernel* k, int index, DdEdge then_edge, DdEdge else_edge);
 DdVertex* kddNodeTake(DdKernel* k);
+/* Links a fresh chunk of DD_CHUNK_SLOTS vertex records into the chunk list
+   and puts its vertices on the free list. */
+void kddChunkAdopt(DdKernel* k, void* chunk);
 int kddGarbageCollect(DdKernel* k, int invalidate);
 void kddGcCountMismatch(DdKernel* k, int kind, int level);
 int kddLevelTableDouble(DdKernel* k, uint32_t level);
@@ -145,18 +149,100 @@ void kddHooksFree(DdKernel* k);
 
 /* ---- Computed table and local caches ---- */
 int kddMemoCreate(DdKernel* k, unsigned requested, unsigned hard_max);
-DdEdge kddMemoGet3(DdKernel* k, uintptr_t op, DdEdge f, DdEdge g, DdEdge h);
-DdEdge kddMemoGet3Zdd(DdKernel* k, uintptr_t op, DdEdge f, DdEdge g, DdEdge h);
-DdEdge kddMemoPeek3(DdKernel* k, uintptr_t op, DdEdge f, DdEdge g, DdEdge h);
-void kddMemoPut3(DdKernel* k, uintptr_t op, DdEdge f, DdEdge g, DdEdge h, DdEdge result);
-DdEdge kddMemoGet2(DdKernel* k, uintptr_t tag, DdEdge f, DdEdge g);
-DdEdge kddMemoGet2Zdd(DdKernel* k, uintptr_t tag, DdEdge f, DdEdge g);
-void kddMemoPut2(DdKernel* k, uintptr_t tag, DdEdge f, DdEdge g, DdEdge result);
-DdEdge kddMemoGet1(DdKernel* k, uintptr_t tag, DdEdge f);
-DdEdge kddMemoGet1Zdd(DdKernel* k, uintptr_t tag, DdEdge f);
-void kddMemoPut1(DdKernel* k, uintptr_t tag, DdEdge f, DdEdge result);
 void kddMemoFlush(DdKernel* k);
 void kddMemoGrow(DdKernel* k);
+/* Lookups and insertions of the computed table; they sit on every
+   recursive step and are inlined. */
+static inline uint32_t kddMemoHash(uintptr_t k1, uintptr_t k2, uintptr_t k3)
+{
+  return (((uint32_t)k3 + (uint32_t)k1) * DD_P1 + (uint32_t)k2) * DD_P2;
+}
+
+/* Lookup of an entry of any kind: keys as stored. */
+static inline DdEdge kddMemoLookup(DdKernel* k, uintptr_t k1, uintptr_t k2, uintptr_t k3,
+                                    bool match_k2, int revive)
+{
+  DdMemoSlot* s = &k->memo[kddMemoHash(k1, k2, k3) >> k->memo_shift];
+  if (s->result != NULL && s->key1 == k1 && s->key3 == k3 && (!match_k2 || s->key2 == k2)) {
+    k->memo_hits += 1;
+    DdEdge r = s->result;
+    if (revive != 0 && r != DD_NON_CONSTANT && Kdd_Regular(r)->refs == 0) {
+      if (revive == 1) kddRevive(k, r);
+      else kddZddRevive(k, r);
+    }
+    return r;
+  }
+  k->memo_misses += 1;
+  if (k->memo_slack >= 0 && k->memo_hits > k->memo_misses * k->memo_grow_ratio) kddMemoGrow(k);
+  return NULL;
+}
+
+static inline void kddMemoStore(DdKernel* k, uintptr_t k1, uintptr_t k2, uintptr_t k3,
+                                 DdEdge result)
+{
+  DdMemoSlot* s = &k->memo[kddMemoHash(k1, k2, k3) >> k->memo_shift];
+  if (s->result != NULL) k->memo_collisions += 1;
+  k->memo_inserts += 1;
+  s->key1 = k1;
+  s->key2 = k2;
+  s->key3 = k3;
+  s->result = result;
+}
+
+#define DD_KEY1(op, f) ((uintptr_t)(f) | ((op) & 14u))
+#define DD_KEY2(op, g) ((uintptr_t)(g) | ((op) >> 4))
+
+static inline DdEdge kddMemoGet3(DdKernel* k, uintptr_t op, DdEdge f, DdEdge g, DdEdge h)
+{
+  return kddMemoLookup(k, DD_KEY1(op, f), DD_KEY2(op, g), (uintptr_t)h, true, 1);
+}
+
+static inline DdEdge kddMemoGet3Zdd(DdKernel* k, uintptr_t op, DdEdge f, DdEdge g, DdEdge h)
+{
+  return kddMemoLookup(k, DD_KEY1(op, f), DD_KEY2(op, g), (uintptr_t)h, true, 2);
+}
+
+static inline DdEdge kddMemoPeek3(DdKernel* k, uintptr_t op, DdEdge f, DdEdge g, DdEdge h)
+{
+  return kddMemoLookup(k, DD_KEY1(op, f), DD_KEY2(op, g), (uintptr_t)h, true, 0);
+}
+
+static inline void kddMemoPut3(DdKernel* k, uintptr_t op, DdEdge f, DdEdge g, DdEdge h, DdEdge result)
+{
+  kddMemoStore(k, DD_KEY1(op, f), DD_KEY2(op, g), (uintptr_t)h, result);
+}
+
+static inline DdEdge kddMemoGet2(DdKernel* k, uintptr_t tag, DdEdge f, DdEdge g)
+{
+  return kddMemoLookup(k, (uintptr_t)f, (uintptr_t)g, tag, true, 1);
+}
+
+static inline DdEdge kddMemoGet2Zdd(DdKernel* k, uintptr_t tag, DdEdge f, DdEdge g)
+{
+  return kddMemoLookup(k, (uintptr_t)f, (uintptr_t)g, tag, true, 2);
+}
+
+static inline void kddMemoPut2(DdKernel* k, uintptr_t tag, DdEdge f, DdEdge g, DdEdge result)
+{
+  kddMemoStore(k, (uintptr_t)f, (uintptr_t)g, tag, result);
+}
+
+static inline DdEdge kddMemoGet1(DdKernel* k, uintptr_t tag, DdEdge f)
+{
+  return kddMemoLookup(k, (uintptr_t)f, (uintptr_t)f, tag, false, 1);
+}
+
+static inline DdEdge kddMemoGet1Zdd(DdKernel* k, uintptr_t tag, DdEdge f)
+{
+  return kddMemoLookup(k, (uintptr_t)f, (uintptr_t)f, tag, false, 2);
+}
+
+static inline void kddMemoPut1(DdKernel* k, uintptr_t tag, DdEdge f, DdEdge result)
+{
+  kddMemoStore(k, (uintptr_t)f, (uintptr_t)f, tag, result);
+}
+
+
 int kddMemoReport(DdKernel* k, FILE* stream);
 void kddMemoDropDead(DdKernel* k);
 
@@ -205,6 +291,9 @@ DdEdge kddBddMakeVertex(DdKernel* k, int index, DdEdge t, DdEdge e);
    made. Serves BDDs and ADDs alike. */
 DdEdge kddMakeVertexHeld(DdKernel* k, int index, DdEdge t, DdEdge e);
 int kddIsPositiveCube(DdKernel* k, DdEdge cube);
+/* 1 for a positive cube; otherwise reports "Error: Can only abstract
+   positive cubes", sets DdErr_BadArgument and gives 0. */
+int kddCheckQuantCube(DdKernel* k, DdEdge cube);
 
 /* ---- Substitution steps ---- */
 void kddNodeBranches(DdEdge e, DdEdge* t, DdEdge* el);
@@ -224,6 +313,162 @@ DdEdge kddAddBoolXorRecur(DdKernel* k, DdEdge f, DdEdge g);
 DdEdge kddAddBoolComplRecur(DdKernel* k, DdEdge f);
 DdEdge kddAddApplyRecur(DdKernel* k, KDD_LEAF_OP op, DdEdge f, DdEdge g, void* client);
 DdEdge kdd_addCubeDiff(DdKernel* k, DdEdge f, DdEdge g);
+
+/* ---- Counting and picking steps ---- */
+/* Visit marks in the lowest bit of a vertex's chain link. */
+static inline bool kddIsMarked(const DdVertex* v) { return ((uintptr_t)v->chain & 1) != 0; }
+static inline void kddFlipMark(DdVertex* v)
+{
+  v->chain = (DdVertex*)((uintptr_t)v->chain ^ (uintptr_t)1);
+}
+/* Replaces the referenced diagram *acc by op(*acc), referenced; on a null
+   result *acc is released and set to null and false is returned. */
+template <typename Op>
+static inline bool kddAccumulate(DdKernel* k, DdEdge* acc, Op op)
+{
+  DdEdge r = op(*acc);
+  if (r == NULL) {
+    Kdd_DecRefRecursive(k, *acc);
+    *acc = NULL;
+    return false;
+  }
+  Kdd_IncRef(r);
+  Kdd_DecRefRecursive(k, *acc);
+  *acc = r;
+  return true;
+}
+/* The vertex of `index` over t = then_step() and e = else_step(), t held
+   while e is computed; partial results are released on failure. */
+template <typename Then, typename Else>
+static inline DdEdge kddVertexOfSteps(DdKernel* k, int index, Then then_step, Else else_step)
+{
+  DdEdge t = then_step();
+  if (t == NULL) return NULL;
+  Kdd_IncRef(t);
+  DdEdge e = else_step();
+  if (e == NULL) {
+    Kdd_DecRefRecursive(k, t);
+    return NULL;
+  }
+  Kdd_IncRef(e);
+  return kddMakeVertexHeld(k, index, t, e);
+}
+int kddMarkAndCount(DdVertex* v);
+void kddUnmarkNodes(DdVertex* v);
+DdVertex** kddCollectNodeArray(DdVertex* v, int* count);
+DdEdge kddBddLiteralMeetRecur(DdKernel* k, DdEdge f, DdEdge g);
+
+/* ---- Generalised cofactor, relational product and conversion steps ---- */
+DdEdge kddBddGenCofactorRecur(DdKernel* k, DdEdge f, DdEdge c);
+DdEdge kddBddCareRestrictRecur(DdKernel* k, DdEdge f, DdEdge c);
+DdEdge kddAddCareRestrictRecur(DdKernel* k, DdEdge f, DdEdge c);
+DdEdge kddBddEssentialRecur(DdKernel* k, DdEdge f);
+DdEdge kddBddRelProductRecur(DdKernel* k, DdEdge f, DdEdge g, DdEdge cube);
+DdEdge kddAddBoolToBddRecur(DdKernel* k, DdEdge f);
+DdEdge kddBddToAddBoolRecur(DdKernel* k, DdEdge f);
+DdEdge kddBddTo01AddRecur(DdKernel* k, DdEdge f);
+DdEdge kddAdd01Compl(DdKernel* k, DdEdge f);
+
+/* ---- Reordering ---- */
+/* A step of a reordering move sequence, kept in a vertex slot: `lower`
+   lies on the slot's reference count, so a released step is a free slot. */
+typedef struct DdSwapStep {
+  uint32_t upper;
+  uint32_t lower;
+  uint32_t kind; /* 0 swap, GTREE_FRESH join, 1 swap + transform, 2 transform + swap */
+  int32_t size_after;
+  struct DdSwapStep* next_step; /* the previous step */
+} DdSwapStep;
+static_assert(sizeof(DdSwapStep) <= sizeof(DdVertex), "a step must fit a vertex slot");
+/* Result of a sweep that failed (distinct from every real list). */
+#define DD_STEPS_FAILED ((DdSwapStep*)(uintptr_t)1)
+
+/* Adjacent swaps since the current reordering began (process-wide). */
+extern int ddSwapsThisRun;
+
+typedef int (*DD_GROUP_TEST_FN)(DdKernel*, int, int);
+
+int kddAutoReorder(DdKernel* k, int method, int minsize);
+int kddReorderByTree(DdKernel* k, int method);
+int ddReorderTreeWalk(DdKernel* k, DdGroupNode* node, int method);
+int ddReorderTreeNode(DdKernel* k, DdGroupNode* node, int method);
+int kddSwapInPlace(DdKernel* k, int x, int y);
+DdVertex* kddReorderAllocNode(DdKernel* k);
+static inline int kddLevelBelow(DdKernel*, int level) { return level + 1; }
+static inline int kddLevelAbove(DdKernel*, int level) { return level - 1; }
+int kddBuildInteractionMatrix(DdKernel* k);
+void kddFreeInteractionMatrix(DdKernel* k);
+void kddMarkInteraction(DdKernel* k, int i, int j);
+int kddVarsInteract(DdKernel* k, int a, int b);
+int kddBddFollowZddOrder(DdKernel* k);
+void ddRefreshTreeLows(DdKernel* k, DdGroupNode* node);
+int ddOrderKeepsGroups(DdKernel* k, DdGroupNode* node, const int* newlevel);
+int ddRelocateGroupTree(DdKernel* k, DdGroupNode* node, const int* newlevel);
+int ddCompareSiftKeys(const void* a, const void* b);
+/* The size every method minimises: vertices less isolated projections. */
+static inline int64_t kddSizeMeasure(const DdKernel* k)
+{
+  return (int64_t)k->node_total - k->isolated_count;
+}
+/* 1 when the projection of the variable is referenced by the kernel alone. */
+static inline int kddIsolated(const DdKernel* k, int index)
+{
+  return Kdd_Regular(k->projections[index])->refs == 1;
+}
+/* Steps: recording, releasing, plain backtracking. */
+DdSwapStep* kddStepPush(DdKernel* k, DdSwapStep* list, int upper, int lower, uint32_t kind,
+                        int64_t size);
+void kddStepsRelease(DdKernel* k, DdSwapStep* list);
+int kddStepsBacktrack(DdKernel* k, DdSwapStep* list, int64_t reference);
+/* Bottom level of the group ring holding a level. */
+static inline int kddGroupBottom(const DdKernel* k, int level)
+{
+  while ((int)k->levels[level].group_next > level) level = (int)k->levels[level].group_next;
+  return level;
+}
+
+/* ---- Sifting methods ---- */
+/* Variable indices sorted by cmp over keys (allocated into *keys: the
+   key_count of each variable's level); null, with DdErr_NoMemory, when
+   memory is short. The caller frees both arrays. */
+int* kddSortedByLevelSize(DdKernel* k, int** keys, int (*cmp)(const void*, const void*));
+int kddSiftRange(DdKernel* k, int lower, int upper);
+DdSwapStep* ddSiftMovesUp(DdKernel* k, int y, int lower);
+DdSwapStep* ddSiftMovesDown(DdKernel* k, int x, int upper);
+int kddRandomSwapReorder(DdKernel* k, int lower, int upper, int method);
+int kddSymmSiftRange(DdKernel* k, int lower, int upper);
+int kddSymmSiftRangeConverge(DdKernel* k, int lower, int upper);
+int kddVarsSymmetric(DdKernel* k, int x, int y);
+int ddSymmSiftOne(DdKernel* k, int x, int lower, int upper);
+DdSwapStep* ddSymmMovesUp(DdKernel* k, int y, int lower);
+DdSwapStep* ddSymmMovesDown(DdKernel* k, int x, int upper);
+int64_t ddSymmExchangeGroups(DdKernel* k, int x, int y, DdSwapStep** list);
+int ddSymmBacktrack(DdKernel* k, DdSwapStep* list, int64_t reference);
+int ddCompareSymmKeys(const void* a, const void* b);
+
+/* ---- Window reordering ---- */
+int kddReorderWindows(DdKernel* k, int low, int high, int method);
+int ddTryOrdersOf3(DdKernel* k, int x);
+int ddTryOrdersOf4(DdKernel* k, int x);
+int ddConvergePairs(DdKernel* k, int low, int high);
+int ddConvergeTriples(DdKernel* k, int low, int high);
+
+/* ---- Group sifting ---- */
+int ddGroupSiftRange(DdKernel* k, int lower, int upper, DD_GROUP_TEST_FN test, int lazy);
+int ddGroupSiftOne(DdKernel* k, int x, int lower, int upper, DD_GROUP_TEST_FN test, int lazy);
+/* Sweeps add their steps to *list; on failure they release it (null) and
+   give 0. */
+int ddGroupMovesUp(DdKernel* k, int y, int lower, DD_GROUP_TEST_FN test, DdSwapStep** list);
+int ddGroupMovesDown(DdKernel* k, int x, int upper, DD_GROUP_TEST_FN test, DdSwapStep** list);
+int64_t ddExchangeGroups(DdKernel* k, int x, int y, DdSwapStep** list);
+int ddGroupBacktrack(DdKernel* k, DdSwapStep* list, int64_t reference, int up, int lazy);
+int ddNeverGroup(DdKernel* k, int x, int y);
+int ddSecondDifferenceCheck(DdKernel* k, int x, int y);
+int ddLazyPairCheck(DdKernel* k, int x, int y);
+int ddCompareGroupKeys(const void* a, const void* b);
+/* The aggregation test of group_check; null, with a message on the error
+   stream, for an unknown criterion. */
+DD_GROUP_TEST_FN ddGroupCheckFor(DdKernel* k);
 
 /* ---- Checks ---- */
 int kddCheckTables(DdKernel* k);

@@ -4,11 +4,6 @@
 
 #include "kdd/kddInt.h"
 
-static inline uint32_t dd_memo_hash(uintptr_t k1, uintptr_t k2, uintptr_t k3)
-{
-  return (((uint32_t)k3 + (uint32_t)k1) * DD_P1 + (uint32_t)k2) * DD_P2;
-}
-
 static inline DdMemoSlot* dd_memo_align(DdMemoSlot* block)
 {
   uintptr_t a = (uintptr_t)block;
@@ -52,90 +47,6 @@ int kddMemoCreate(DdKernel* k, unsigned requested, unsigned hard_max)
   return 1;
 }
 
-/* Lookup of an entry of any kind: keys as stored. */
-static inline DdEdge dd_memo_lookup(DdKernel* k, uintptr_t k1, uintptr_t k2, uintptr_t k3,
-                                    bool match_k2, int revive)
-{
-  DdMemoSlot* s = &k->memo[dd_memo_hash(k1, k2, k3) >> k->memo_shift];
-  if (s->result != NULL && s->key1 == k1 && s->key3 == k3 && (!match_k2 || s->key2 == k2)) {
-    k->memo_hits += 1;
-    DdEdge r = s->result;
-    if (revive != 0 && r != DD_NON_CONSTANT && Kdd_Regular(r)->refs == 0) {
-      if (revive == 1) kddRevive(k, r);
-      else kddZddRevive(k, r);
-    }
-    return r;
-  }
-  k->memo_misses += 1;
-  if (k->memo_slack >= 0 && k->memo_hits > k->memo_misses * k->memo_grow_ratio) kddMemoGrow(k);
-  return NULL;
-}
-
-static inline void dd_memo_store(DdKernel* k, uintptr_t k1, uintptr_t k2, uintptr_t k3,
-                                 DdEdge result)
-{
-  DdMemoSlot* s = &k->memo[dd_memo_hash(k1, k2, k3) >> k->memo_shift];
-  if (s->result != NULL) k->memo_collisions += 1;
-  k->memo_inserts += 1;
-  s->key1 = k1;
-  s->key2 = k2;
-  s->key3 = k3;
-  s->result = result;
-}
-
-#define DD_KEY1(op, f) ((uintptr_t)(f) | ((op) & 14u))
-#define DD_KEY2(op, g) ((uintptr_t)(g) | ((op) >> 4))
-
-DdEdge kddMemoGet3(DdKernel* k, uintptr_t op, DdEdge f, DdEdge g, DdEdge h)
-{
-  return dd_memo_lookup(k, DD_KEY1(op, f), DD_KEY2(op, g), (uintptr_t)h, true, 1);
-}
-
-DdEdge kddMemoGet3Zdd(DdKernel* k, uintptr_t op, DdEdge f, DdEdge g, DdEdge h)
-{
-  return dd_memo_lookup(k, DD_KEY1(op, f), DD_KEY2(op, g), (uintptr_t)h, true, 2);
-}
-
-DdEdge kddMemoPeek3(DdKernel* k, uintptr_t op, DdEdge f, DdEdge g, DdEdge h)
-{
-  return dd_memo_lookup(k, DD_KEY1(op, f), DD_KEY2(op, g), (uintptr_t)h, true, 0);
-}
-
-void kddMemoPut3(DdKernel* k, uintptr_t op, DdEdge f, DdEdge g, DdEdge h, DdEdge result)
-{
-  dd_memo_store(k, DD_KEY1(op, f), DD_KEY2(op, g), (uintptr_t)h, result);
-}
-
-DdEdge kddMemoGet2(DdKernel* k, uintptr_t tag, DdEdge f, DdEdge g)
-{
-  return dd_memo_lookup(k, (uintptr_t)f, (uintptr_t)g, tag, true, 1);
-}
-
-DdEdge kddMemoGet2Zdd(DdKernel* k, uintptr_t tag, DdEdge f, DdEdge g)
-{
-  return dd_memo_lookup(k, (uintptr_t)f, (uintptr_t)g, tag, true, 2);
-}
-
-void kddMemoPut2(DdKernel* k, uintptr_t tag, DdEdge f, DdEdge g, DdEdge result)
-{
-  dd_memo_store(k, (uintptr_t)f, (uintptr_t)g, tag, result);
-}
-
-DdEdge kddMemoGet1(DdKernel* k, uintptr_t tag, DdEdge f)
-{
-  return dd_memo_lookup(k, (uintptr_t)f, (uintptr_t)f, tag, false, 1);
-}
-
-DdEdge kddMemoGet1Zdd(DdKernel* k, uintptr_t tag, DdEdge f)
-{
-  return dd_memo_lookup(k, (uintptr_t)f, (uintptr_t)f, tag, false, 2);
-}
-
-void kddMemoPut1(DdKernel* k, uintptr_t tag, DdEdge f, DdEdge result)
-{
-  dd_memo_store(k, (uintptr_t)f, (uintptr_t)f, tag, result);
-}
-
 void kddMemoGrow(DdKernel* k)
 {
   uint32_t oldc = k->memo_slots;
@@ -160,7 +71,7 @@ void kddMemoGrow(DdKernel* k)
   for (uint32_t i = 0; i < oldc; i++) {
     DdMemoSlot* s = &old[i];
     if (s->result == NULL) continue;
-    mem[dd_memo_hash(s->key1, s->key2, s->key3) >> k->memo_shift] = *s;
+    mem[kddMemoHash(s->key1, s->key2, s->key3) >> k->memo_shift] = *s;
     moved += 1;
   }
   Mem_free(oldblock);

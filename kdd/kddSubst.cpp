@@ -56,6 +56,9 @@ static DdEdge dd_ite_release(DdKernel* k, DdEdge c, DdEdge t, DdEdge e)
    held by the caller as above. */
 static DdEdge dd_build_bdd(DdKernel* k, int index, DdEdge t, DdEdge e)
 {
+  /* Above both children the vertex itself is the result. */
+  uint32_t level = (uint32_t)k->level_of_var[index];
+  if (level < kddLevel(k, t) && level < kddLevel(k, e)) return kddMakeVertexHeld(k, index, t, e);
   return dd_ite_release(k, k->projections[index], t, e);
 }
 

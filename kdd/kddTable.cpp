@@ -247,6 +247,21 @@ DdEdge kddFindOrAddAnyOrder(DdKernel* k, int index, DdEdge t, DdEdge e)
 /* Vertex records                                                      */
 /* ------------------------------------------------------------------ */
 
+void kddChunkAdopt(DdKernel* k, void* chunk)
+{
+  *(void**)chunk = k->chunk_list;
+  k->chunk_list = chunk;
+  k->mem_in_use += sizeof(DdVertex) * DD_CHUNK_SLOTS;
+  DdVertex* base = dd_chunk_base(chunk);
+  for (int i = 0; i < DD_CHUNK_VERTICES - 1; i++) {
+    base[i].refs = 0;
+    base[i].chain = &base[i + 1];
+  }
+  base[DD_CHUNK_VERTICES - 1].refs = 0;
+  base[DD_CHUNK_VERTICES - 1].chain = k->free_list;
+  k->free_list = base;
+}
+
 DdVertex* kddNodeTake(DdKernel* k)
 {
   if (k->free_list == NULL) {
@@ -280,17 +295,7 @@ DdVertex* kddNodeTake(DdKernel* k)
         return NULL;
       }
     }
-    *(void**)chunk = k->chunk_list;
-    k->chunk_list = chunk;
-    k->mem_in_use += size;
-    DdVertex* base = dd_chunk_base(chunk);
-    for (int i = 0; i < DD_CHUNK_VERTICES - 1; i++) {
-      base[i].refs = 0;
-      base[i].chain = &base[i + 1];
-    }
-    base[DD_CHUNK_VERTICES - 1].refs = 0;
-    base[DD_CHUNK_VERTICES - 1].chain = NULL;
-    k->free_list = base;
+    kddChunkAdopt(k, chunk);
   }
 pop:
   DdVertex* v = k->free_list;
@@ -687,48 +692,63 @@ void kddKernelTableFree(DdKernel* k)
 /* References                                                          */
 /* ------------------------------------------------------------------ */
 
-/* Dead counter of a vertex's table: its BDD or ZDD level, or the leaf
-   table; the kernel total of that kind is returned through *total. */
+/* The walks below mark vertices dead or bring them back with the walk
+   stack. Counters are kept in locals and written back at the end (no other
+   code runs meanwhile), and the else child is fetched from memory while
+   the then side is walked. Leaves are counted with the BDD totals. */
+struct DdWalkCounts {
+  uint32_t inner = 0; /* vertices of the walked kind */
+  uint32_t leaves = 0;
+};
+
 template <bool Zdd>
-static inline uint32_t* dd_dead_counter(DdKernel* k, DdVertex* n, uint32_t** total)
+static inline void dd_walk_commit(DdKernel* k, const DdWalkCounts& c, bool up)
 {
-  if (n->var_index == DD_LEAF_INDEX) {
-    *total = &k->dead_total;
-    return &k->leaf_table.dead_count;
+  uint32_t* total = Zdd ? &k->zdd_dead_total : &k->dead_total;
+  if (up) {
+    *total += c.inner;
+    k->dead_total += c.leaves;
+    k->leaf_table.dead_count += c.leaves;
   }
-  if (Zdd) {
-    *total = &k->zdd_dead_total;
-    return &k->zdd_levels[k->zdd_level_of_var[n->var_index]].dead_count;
+  else {
+    *total -= c.inner;
+    k->dead_total -= c.leaves;
+    k->leaf_table.dead_count -= c.leaves;
   }
-  *total = &k->dead_total;
-  return &k->levels[k->level_of_var[n->var_index]].dead_count;
 }
 
 /* Releases one reference, marking dead every vertex whose count drops to
-   zero, with the walk stack instead of recursion. */
+   zero. */
 template <bool Zdd>
 static inline void dd_release(DdKernel* k, DdVertex* n)
 {
   DdVertex** stack = k->walk_stack;
+  DdLevelTable* levels = Zdd ? k->zdd_levels : k->levels;
+  const int32_t* level_of = Zdd ? k->zdd_level_of_var : k->level_of_var;
+  DdWalkCounts c;
   int sp = 1;
   while (n != NULL) {
-    if (n->refs != 1) {
-      n->refs--;
+    uint32_t refs = n->refs;
+    if (refs != 1) {
+      n->refs = refs - 1;
       n = stack[--sp];
       continue;
     }
     n->refs = 0;
-    uint32_t* total;
-    (*dd_dead_counter<Zdd>(k, n, &total))++;
-    (*total)++;
-    if (n->var_index == DD_LEAF_INDEX) {
+    uint32_t index = n->var_index;
+    if (index == DD_LEAF_INDEX) {
+      c.leaves++;
       n = stack[--sp];
+      continue;
     }
-    else {
-      stack[sp++] = Kdd_Regular(n->else_edge);
-      n = Kdd_Regular(n->then_edge);
-    }
+    c.inner++;
+    levels[level_of[index]].dead_count++;
+    DdVertex* e = Kdd_Regular(n->else_edge);
+    __builtin_prefetch(e, 1);
+    stack[sp++] = e;
+    n = Kdd_Regular(n->then_edge);
   }
+  dd_walk_commit<Zdd>(k, c, true);
 }
 
 /* Takes a reference to a vertex found dead or fresh: every dead vertex
@@ -737,30 +757,34 @@ template <bool Zdd>
 static inline void dd_revive(DdKernel* k, DdVertex* root)
 {
   DdVertex** stack = k->walk_stack;
+  DdLevelTable* levels = Zdd ? k->zdd_levels : k->levels;
+  const int32_t* level_of = Zdd ? k->zdd_level_of_var : k->level_of_var;
+  DdWalkCounts c;
   int sp = 1;
-  double revived = 0;
   DdVertex* n = root;
   while (n != NULL) {
-    if (n->refs != 0) {
-      n->refs++;
+    uint32_t refs = n->refs;
+    n->refs = refs + 1;
+    if (refs != 0) {
       n = stack[--sp];
       continue;
     }
-    n->refs = 1;
-    revived += 1;
-    uint32_t* total;
-    (*dd_dead_counter<Zdd>(k, n, &total))--;
-    (*total)--;
-    if (n->var_index == DD_LEAF_INDEX) {
+    uint32_t index = n->var_index;
+    if (index == DD_LEAF_INDEX) {
+      c.leaves++;
       n = stack[--sp];
+      continue;
     }
-    else {
-      stack[sp++] = Kdd_Regular(n->else_edge);
-      n = Kdd_Regular(n->then_edge);
-    }
+    c.inner++;
+    levels[level_of[index]].dead_count--;
+    DdVertex* e = Kdd_Regular(n->else_edge);
+    __builtin_prefetch(e, 1);
+    stack[sp++] = e;
+    n = Kdd_Regular(n->then_edge);
   }
   root->refs--;
-  k->nodes_revived += revived;
+  dd_walk_commit<Zdd>(k, c, false);
+  k->nodes_revived += (double)c.inner + (double)c.leaves;
 }
 
 void Kdd_DecRefRecursive(DdKernel* k, DdEdge e)

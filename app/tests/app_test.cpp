@@ -155,8 +155,10 @@ TEST_F(StartUpTest, QuitAtLevelThreeShowsBothAddOnMessages)
 {
   FP_V_E pairs[][2] = {{KavloCore_addons_init, KavloCore_addons_quit}};
   KavloCore_init(env, pairs, 1);
+  /* At level 3 the compiler also says it is shutting down. */
   EXPECT_EQ(run_with_verbose_level(env, 3, KavloCore_quit),
             "Quitting core addons...\nQuitting the Pelorm package... \n"
+            "Shutting down the compiler...\n"
             "\nSuccessful termination\n");
 }
 

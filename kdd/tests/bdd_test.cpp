@@ -190,24 +190,6 @@ TEST_F(KddTest, OperationsRestartAfterAutomaticReordering)
   drop(f);
 }
 
-/* Referenced conjunction of (x_i <-> x_{i+10}) for i in [lo, hi): with all
-   of 0..9 above 10..19 its size doubles with every pair. */
-static DdEdge pairs_equal(DdKernel* k, int lo, int hi)
-{
-  DdEdge acc = k->leaf_true;
-  Kdd_IncRef(acc);
-  for (int i = lo; i < hi; i++) {
-    DdEdge eq = Kdd_bddNotExor(k, Kdd_bddVarOfIndex(k, i), Kdd_bddVarOfIndex(k, i + 10));
-    Kdd_IncRef(eq);
-    DdEdge n = Kdd_bddConj(k, acc, eq);
-    Kdd_IncRef(n);
-    Kdd_DecRefRecursive(k, eq);
-    Kdd_DecRefRecursive(k, acc);
-    acc = n;
-  }
-  return acc;
-}
-
 TEST_F(KddTest, BoundedConjunctionFailsPastItsLimit)
 {
   DdEdge f = pairs_equal(k, 0, 5), g = pairs_equal(k, 5, 10);

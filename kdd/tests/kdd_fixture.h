@@ -191,6 +191,88 @@ inline TT exists_table(const TT& f, unsigned mask)
   return r;
 }
 
+/* Truth table of a cube array (0, 1 or 2 per variable index). */
+template <typename Entry>
+inline TT cube_array_table(const Entry* cube)
+{
+  TT t;
+  for (unsigned a = 0; a < kRows; a++) {
+    bool in = true;
+    for (int i = 0; i < kVars && in; i++) {
+      if (cube[i] != 2 && (int)((a >> i) & 1) != (int)cube[i]) in = false;
+    }
+    t[a] = in;
+  }
+  return t;
+}
+
+/* Number of vertices whose visit mark (lowest bit of the chain link) is
+   set: read-only walks must leave none behind. */
+inline int count_marked(DdKernel* k)
+{
+  int n = 0;
+  for (int i = 0; i < k->var_count; i++) {
+    const DdLevelTable* lt = &k->levels[i];
+    for (uint32_t j = 0; j < lt->bucket_count; j++) {
+      DdVertex* v = lt->buckets[j];
+      while (v != &k->chain_end) {
+        n += ((uintptr_t)v->chain & 1) != 0;
+        v = (DdVertex*)((uintptr_t)v->chain & ~(uintptr_t)1);
+      }
+    }
+  }
+  const DdLevelTable* lt = &k->leaf_table;
+  for (uint32_t j = 0; j < lt->bucket_count; j++) {
+    DdVertex* v = lt->buckets[j];
+    while (v != nullptr) {
+      n += ((uintptr_t)v->chain & 1) != 0;
+      v = (DdVertex*)((uintptr_t)v->chain & ~(uintptr_t)1);
+    }
+  }
+  return n;
+}
+
+/* A reordering entry that only reports a reordering every `reorder_every`
+   new vertices: the operation under way is abandoned and started again. */
+inline int& fake_reorder_count()
+{
+  static int n = 0;
+  return n;
+}
+inline int fake_reorder_entry(DdKernel* k, int, int)
+{
+  fake_reorder_count()++;
+  k->reorder_state = 1;
+  k->next_reorder_at = k->node_total + 150;
+  kddMemoFlush(k);
+  return 1;
+}
+/* Interrupts the next operations by fake reorderings. */
+inline void interrupt_operations(DdKernel* k)
+{
+  Kdd_SetReorderEntries(k, fake_reorder_entry, nullptr);
+  Kdd_AutoReorderOn(k, DD_REORDER_SAME);
+  Kdd_SetNextReorder(k, k->node_total - k->dead_total + 1);
+}
+
+/* Referenced conjunction of (x_i <-> x_{i+10}) for i in [lo, hi): with all
+   of 0..9 above 10..19 its size doubles with every pair. */
+inline DdEdge pairs_equal(DdKernel* k, int lo, int hi)
+{
+  DdEdge acc = k->leaf_true;
+  Kdd_IncRef(acc);
+  for (int i = lo; i < hi; i++) {
+    DdEdge eq = Kdd_bddNotExor(k, Kdd_bddVarOfIndex(k, i), Kdd_bddVarOfIndex(k, i + 10));
+    Kdd_IncRef(eq);
+    DdEdge n = Kdd_bddConj(k, acc, eq);
+    Kdd_IncRef(n);
+    Kdd_DecRefRecursive(k, eq);
+    Kdd_DecRefRecursive(k, acc);
+    acc = n;
+  }
+  return acc;
+}
+
 /* Fixture: a kernel of 10 variables; every test ends with the consistency
    check and a zero reference audit. */
 class KddTest : public ::testing::Test {

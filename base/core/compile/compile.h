@@ -97,4 +97,18 @@ int Compile_check_if_encoding_was_built(const KavloEnv_ptr env, FILE* err);
 int Compile_check_if_bool_model_was_built(const KavloEnv_ptr env, FILE* err, boolean forced);
 int Compile_check_if_model_was_built(const KavloEnv_ptr env, FILE* err, boolean forced);
 
+/* ------------------------------------------------------- checked readers */
+
+/* A formula read from the text and type-checked against the table (in the
+   empty context); the TRUE expression for no text; Nil, with a message on
+   the error stream, when the text does not parse or is ill typed. */
+node_ptr Compile_compile_simpwff_from_string(const KavloEnv_ptr env, const SymbTable_ptr st,
+                                             const char* text);
+node_ptr Compile_parse_next_expression(const KavloEnv_ptr env, const SymbTable_ptr st,
+                                       const char* text);
+/* prop_type: a property type of the property package (CTL 102, LTL 103,
+   PSL 104, invariant 105, COMPUTE 106). */
+node_ptr Compile_parse_property_expression(const KavloEnv_ptr env, const SymbTable_ptr st,
+                                           const char* text, int prop_type);
+
 #endif

@@ -10,10 +10,9 @@
 /* The hash-consed equal of an expression (the environment's normaliser). */
 node_ptr compile_normalize_node(const KavloEnv_ptr env, node_ptr n);
 
-/* The canonical type of an expression in its context. Constants, declared
-   variables, variable arrays, functions and DEFINEs (through their bodies)
-   are typed here; any other expression needs the type checker, which the
-   table does not have yet: asking for one is an internal error. */
+/* The canonical type of an expression in its context, by the table's type
+   checker (violations are reported on the error stream and give the error
+   type). */
 SymbType_ptr compile_type_of_expression(const SymbTable_ptr st, node_ptr expr, node_ptr context);
 
 /* The error of an assignment to a bit selection: "Bit selection '", the

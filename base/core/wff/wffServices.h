@@ -1,8 +1,6 @@
 /* Package-private: the services of the symbol table, type checker and
-   model compiler that formulas and the specification rewriter rely on.
-
-   Each routine stands for one call into those packages; a program that
-   does not link the service ends with an internal error naming it. */
+   model compiler that formulas and the specification rewriter rely on,
+   one routine for each call into those packages. */
 #ifndef TESK_BASE_CORE_WFF_WFFSERVICES_H
 #define TESK_BASE_CORE_WFF_WFFSERVICES_H
 

@@ -56,6 +56,7 @@ void CmdCmd_quit(KavloEnv_ptr env);
 void CInitCmd_init(KavloEnv_ptr env); /* reset, print_usage */
 void OptCmd_init(KavloEnv_ptr env);   /* set, unset */
 void ParserCmd_init(KavloEnv_ptr env); /* read_model */
+void CompileCmd_init(KavloEnv_ptr env); /* flatten_hierarchy */
 
 /* ---------------------------------------------------------- registration */
 

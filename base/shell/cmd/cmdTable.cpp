@@ -193,6 +193,7 @@ void KavloCmd_init(KavloEnv_ptr env)
 {
   CmdCmd_init(env);
   ParserCmd_init(env);
+  CompileCmd_init(env);
   CInitCmd_init(env);
   OptCmd_init(env);
 }

@@ -8,6 +8,7 @@
 #include "base/core/compile/compile.h"
 #include "base/core/compile/compileInt.h"
 #include "base/core/compile/symb_table/SymbTable_private.h"
+#include "base/core/compile/type_checking/TypeChecker.h"
 #include "base/core/node/node.h"
 #include "base/core/opt/opt.h"
 #include "base/core/utils/ErrorMgr.h"
@@ -92,10 +93,13 @@ void symb_table_init(SymbTable_ptr self, const KavloEnv_ptr env)
   self->handled_hashes = new std::unordered_map<std::string, SymbTableHandledHash>();
   self->noncontinuous_vars = Set_make_empty();
   self->noncontinuous_trigger_set = false;
+  self->type_checker = TypeChecker_create(self);
 }
 
 void symb_table_deinit(SymbTable_ptr self)
 {
+  if (self->type_checker != NULL) TypeChecker_destroy(self->type_checker);
+  self->type_checker = NULL;
   NodeList_destroy(self->class_names);
   for (auto& entry : *self->class_layers) {
     array_t* names = entry.second;
@@ -994,6 +998,8 @@ static void symb_table_copy_symbol(const SymbTable_ptr self, SymbTable_ptr copy,
 SymbTable_ptr SymbTable_copy(const SymbTable_ptr self, Set_t blacklist)
 {
   SymbTable_ptr copy = SymbTable_create(symb_table_env(self));
+  TypeChecker_destroy(copy->type_checker);
+  copy->type_checker = TypeChecker_copy(self->type_checker, copy);
   copy->temp_layer_name_suffix = self->temp_layer_name_suffix;
   copy->det_counter = self->det_counter;
   if (self->default_class_name != NULL) {

@@ -171,7 +171,8 @@ boolean SymbTable_contains_word_vars(const SymbTable_ptr self);
 Set_t SymbTable_get_type_tags(const SymbTable_ptr self);
 boolean SymbTable_is_contained_in(const SymbTable_ptr self, const SymbTable_ptr other);
 
-/* Null until the type checker package gives the table its checker. */
+/* The table's own type checker (created with the table); the setter replaces
+   it without destroying the one it held. */
 TypeChecker_ptr SymbTable_get_type_checker(const SymbTable_ptr self);
 void symb_table_set_type_checker(SymbTable_ptr self, TypeChecker_ptr checker);
 

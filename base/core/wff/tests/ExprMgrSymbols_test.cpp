@@ -1,142 +1,21 @@
 // The rules of the expression manager that consult a symbol table, run
-// against a small stand-in table defined here: types of expressions,
-// declared constants, symbol categories, flattening to constants and the
-// simplifier's memo.
-#include <map>
-
+// against a small model declared in the environment's symbol table: types
+// of expressions, declared constants, symbol categories, flattening to
+// constants and the simplifier's memo.
+#include "base/core/compile/MasterCompileFlattener.h"
 #include "base/core/compile/compile.h"
 #include "base/core/compile/symb_table/SymbTable.h"
+#include "base/core/compile/symb_table/symb_table.h"
+#include "base/core/utils/Set.h"
+#include "base/core/wff/wff.h"
 #include "expr_test_env.h"
-
-SymbType_ptr TypeChecker_get_expression_type_in_context(TypeChecker_ptr self, node_ptr expr,
-                                                        node_ptr context);
-
-/* ------------------------------------------------ the stand-in table */
-
-enum FakeKind { K_BOOL, K_INT, K_REAL, K_UWORD, K_SWORD, K_SET };
-
-struct SymbType_TAG {
-  FakeKind kind;
-  int width;
-};
-struct TypeChecker_TAG {
-  SymbTable_ptr table;
-};
-struct NameResolution_TAG {
-  node_ptr name;
-};
-
-struct SymbTable_TAG {
-  TypeChecker_TAG checker;
-  NameResolution_TAG resolution;
-  std::map<node_ptr, SymbType_TAG> types;
-  std::map<node_ptr, int> categories; /* 1 constant, 2 frozen, 3 state, 4 input */
-  std::map<node_ptr, node_ptr> values;  /* what a name flattens to */
-  hash_ptr memo = nullptr;
-  SymbTableTriggerFun remove_trigger = nullptr;
-};
-
-TypeChecker_ptr SymbTable_get_type_checker(const SymbTable_ptr self) { return &self->checker; }
-
-SymbType_ptr TypeChecker_get_expression_type_in_context(TypeChecker_ptr self, node_ptr expr,
-                                                        node_ptr context)
-{
-  EXPECT_EQ(Nil, context);
-  auto it = self->table->types.find(expr);
-  return it == self->table->types.end() ? nullptr : &it->second;
-}
-
-boolean SymbType_is_boolean(const SymbType_ptr t) { return t->kind == K_BOOL; }
-boolean SymbType_is_integer(const SymbType_ptr t) { return t->kind == K_INT; }
-boolean SymbType_is_word(const SymbType_ptr t) { return t->kind == K_UWORD || t->kind == K_SWORD; }
-boolean SymbType_is_unsigned_word(const SymbType_ptr t) { return t->kind == K_UWORD; }
-boolean SymbType_is_set(const SymbType_ptr t) { return t->kind == K_SET; }
-int SymbType_get_word_width(const SymbType_ptr t) { return t->width; }
-
-static int fake_category(SymbTable_ptr self, node_ptr name)
-{
-  auto it = self->categories.find(name);
-  return it == self->categories.end() ? 0 : it->second;
-}
-
-boolean SymbTable_is_symbol_constant(const SymbTable_ptr self, const node_ptr name)
-{
-  return fake_category(self, name) == 1;
-}
-
-boolean SymbTable_is_symbol_frozen_var(const SymbTable_ptr self, const node_ptr name)
-{
-  return fake_category(self, name) == 2;
-}
-
-NameResolution_ptr SymbTable_resolve_symbol(const SymbTable_ptr self, const node_ptr name,
-                                            const node_ptr context)
-{
-  EXPECT_EQ(Nil, context);
-  self->resolution.name = name;
-  return &self->resolution;
-}
-
-node_ptr NameResolution_get_resolved_name(const NameResolution_ptr self) { return self->name; }
-
-SymbCategory SymbTable_get_symbol_category(const SymbTable_ptr self, const node_ptr name)
-{
-  return (SymbCategory)fake_category(self, name);
-}
-
-hash_ptr SymbTable_get_handled_hash_ptr(SymbTable_ptr self, const char* key,
-                                        GenHash_compare_fn compare, GenHash_hash_fn hash,
-                                        SymbTableHashDestroyFun destroy,
-                                        SymbTableTriggerFun add_trigger,
-                                        SymbTableTriggerFun remove_trigger,
-                                        SymbTableTriggerFun redeclare_trigger)
-{
-  EXPECT_STREQ("___expr_simplifier_hash___", key);
-  EXPECT_EQ(nullptr, compare);
-  EXPECT_EQ(nullptr, hash);
-  EXPECT_EQ(nullptr, destroy);
-  EXPECT_EQ(nullptr, add_trigger);
-  EXPECT_EQ(nullptr, redeclare_trigger);
-  if (self->memo == nullptr) {
-    self->memo = new_assoc();
-    self->remove_trigger = remove_trigger;
-  }
-  return self->memo;
-}
-
-void symb_table_handled_hash_clear_trigger(const SymbTable_ptr self, const node_ptr sym,
-                                           SymbTriggerAction action, void* arg)
-{
-  UNUSED_PARAM(sym);
-  UNUSED_PARAM(action);
-  UNUSED_PARAM(arg);
-  clear_assoc(self->memo);
-}
-
-node_ptr Compile_flatten_to_constant_number(const SymbTable_ptr self, node_ptr expr,
-                                            node_ptr context)
-{
-  EXPECT_EQ(Nil, context);
-  auto it = self->values.find(expr);
-  node_ptr v = it != self->values.end() ? it->second : expr;
-  switch (node_get_type(v)) {
-    case NUMBER:
-    case NUMBER_UNSIGNED_WORD:
-    case NUMBER_SIGNED_WORD:
-      return v;
-    default:
-      return Nil;
-  }
-}
-
-/* ----------------------------------------------------------- tests */
 
 namespace {
 
 class ExprSymbolsTest : public ExprTest {
  protected:
-  SymbTable_TAG table;
-  SymbTable_ptr st = &table;
+  SymbTable_ptr st = nullptr;
+  SymbLayer_ptr layer = nullptr;
   node_ptr b = Nil, c = Nil, s = Nil, w8 = Nil, v4 = Nil, i = Nil, r = Nil;
   node_ptr e1 = Nil, e2 = Nil, e3 = Nil;
   node_ptr state_a = Nil, state_b = Nil, frozen = Nil, input = Nil, undeclared = Nil;
@@ -144,46 +23,62 @@ class ExprSymbolsTest : public ExprTest {
   void SetUp() override
   {
     ExprTest::SetUp();
-    table.checker.table = st;
-    b = declare("b", {K_BOOL, 0});
-    c = declare("c", {K_BOOL, 0});
-    s = declare("s", {K_SET, 0});
-    w8 = declare("w8", {K_UWORD, 8});
-    v4 = declare("v4", {K_UWORD, 4});
-    i = declare("i", {K_INT, 0});
-    r = declare("r", {K_REAL, 0});
+    Set_init();
+    wff_pkg_init(env);
+    SymbTablePkg_init(env);
+    FlattenerPkg_init(env);
+    st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
+    layer = SymbTable_create_layer(st, "model", LAYER_INSERT_DEFAULT);
+    b = state("b", type(SYMB_TAG_BOOLEAN));
+    c = state("c", type(SYMB_TAG_BOOLEAN));
+    s = n(UNION, num(1), num(2)); // a set of integers
+    w8 = state("w8", type(SYMB_TAG_UNSIGNED_WORD, num(8)));
+    v4 = state("v4", type(SYMB_TAG_UNSIGNED_WORD, num(4)));
+    i = state("i", type(SYMB_TAG_INTEGER));
+    r = state("r", type(SYMB_TAG_REAL));
     e1 = constant("e1");
     e2 = constant("e2");
     e3 = constant("e3");
-    state_a = variable("a", 3);
-    state_b = variable("sb", 3);
-    frozen = variable("f", 2);
-    input = variable("in", 4);
+    state_a = state("a", type(SYMB_TAG_BOOLEAN));
+    state_b = state("sb", type(SYMB_TAG_BOOLEAN));
+    frozen = atom("f");
+    SymbLayer_declare_frozen_var(layer, var("f"), type(SYMB_TAG_BOOLEAN));
+    input = atom("in");
+    SymbLayer_declare_input_var(layer, var("in"), type(SYMB_TAG_BOOLEAN));
     undeclared = atom("nowhere");
   }
   void TearDown() override
   {
-    if (table.memo != nullptr) free_assoc(table.memo);
+    FlattenerPkg_quit(env);
+    SymbTablePkg_quit(env);
+    wff_pkg_quit(env);
+    Set_quit();
     ExprTest::TearDown();
   }
 
-  node_ptr declare(const char* name, SymbType_TAG type)
+  node_ptr var(const char* name) { return n(DOT, Nil, atom(name)); }
+  SymbType_ptr type(SymbTypeTag tag, node_ptr body = Nil) { return SymbType_create(env, tag, body); }
+  node_ptr state(const char* name, SymbType_ptr t)
   {
-    node_ptr a = atom(name);
-    table.types[a] = type;
-    return a;
+    SymbLayer_declare_state_var(layer, var(name), t);
+    return atom(name);
   }
   node_ptr constant(const char* name)
   {
-    node_ptr a = atom(name);
-    table.categories[a] = 1;
-    return a;
+    SymbLayer_declare_constant(layer, atom(name));
+    return atom(name);
   }
-  node_ptr variable(const char* name, int category)
+  /* A DEFINE name := value. */
+  node_ptr define(const char* name, node_ptr value)
   {
-    node_ptr a = declare(name, {K_BOOL, 0});
-    table.categories[a] = category;
-    return a;
+    SymbLayer_declare_define(layer, var(name), Nil, value);
+    return atom(name);
+  }
+  hash_ptr simplifier_memo()
+  {
+    return SymbTable_get_handled_hash_ptr(st, "___expr_simplifier_hash___", nullptr, nullptr,
+                                          nullptr, nullptr, symb_table_handled_hash_clear_trigger,
+                                          nullptr);
   }
   template <typename Body>
   std::string error_of(Body body)
@@ -229,7 +124,8 @@ TEST_F(ExprSymbolsTest, ConstantsDoNotDependOnTime)
   EXPECT_EQ(e1, ExprMgr_next(em, e1, st));
   EXPECT_EQ(e1, ExprMgr_attime(em, e1, 3, st));
   node_ptr consts = n(UNION, e1, n(UNION, e2, n(TWODOTS, num(1), num(2))));
-  table.categories[num(1)] = table.categories[num(2)] = 1;
+  SymbLayer_declare_constant(layer, num(1));
+  SymbLayer_declare_constant(layer, num(2));
   EXPECT_EQ(consts, ExprMgr_next(em, consts, st));
   node_ptr mixed = n(UNION, e1, b);
   EXPECT_EQ(n(NEXT, mixed), ExprMgr_next(em, mixed, st));
@@ -242,8 +138,7 @@ TEST_F(ExprSymbolsTest, ConstantsDoNotDependOnTime)
 
 TEST_F(ExprSymbolsTest, WordConstantLiterals)
 {
-  node_ptr k = constant("K");
-  table.values[k] = num(3);
+  node_ptr k = define("K", num(3));
   struct {
     int op;
     node_ptr value, width, expected;
@@ -297,8 +192,7 @@ TEST_F(ExprSymbolsTest, BitSelectionThroughExtensions)
   EXPECT_EQ(w8, ExprMgr_simplify_bit_selection(em, st, w8, range(7, 0)));
   EXPECT_EQ(n(BIT_SELECTION, w8, range(6, 0)),
             ExprMgr_simplify_bit_selection(em, st, w8, range(6, 0)));
-  node_ptr ext = n(EXTEND, v4, num(4));
-  table.types[ext] = {K_UWORD, 8};
+  node_ptr ext = n(EXTEND, v4, num(4)); // an unsigned word of width 8
   // in the added zero bits
   EXPECT_EQ(uw(0, 3), ExprMgr_simplify_bit_selection(em, st, ext, range(7, 5)));
   // across both parts
@@ -309,15 +203,13 @@ TEST_F(ExprSymbolsTest, BitSelectionThroughExtensions)
   EXPECT_EQ(n(BIT_SELECTION, v4, range(2, 1)),
             ExprMgr_simplify_bit_selection(em, st, ext, range(2, 1)));
   // bounds that are declared constants
-  node_ptr hi = constant("HI");
-  table.values[hi] = num(7);
+  node_ptr hi = define("HI", num(7));
   EXPECT_EQ(w8, ExprMgr_simplify_bit_selection(em, st, w8, colon(hi, num(0))));
 }
 
 TEST_F(ExprSymbolsTest, ExtendResizeAndFloorWithTable)
 {
-  node_ptr k = constant("K2");
-  table.values[k] = num(2);
+  node_ptr k = define("K2", num(2));
   EXPECT_EQ(uw(5, 6), ExprMgr_extend(em, uw(5, 4), k, st));
   EXPECT_EQ(n(EXTEND, w8, num(2)), ExprMgr_simplify_extend(em, st, w8, k));
   EXPECT_EQ(n(EXTEND, w8, b), ExprMgr_simplify_extend(em, st, w8, b));
@@ -331,14 +223,16 @@ TEST_F(ExprSymbolsTest, SimplifierMemoLivesInTheTable)
 {
   node_ptr e = n(AND, b, n(EQUAL, num(1), num(1)));
   EXPECT_EQ(b, Expr_simplify(em, st, e));
-  ASSERT_NE(nullptr, table.memo);
-  EXPECT_EQ(b, find_assoc(table.memo, e));
+  hash_ptr memo = simplifier_memo();
+  EXPECT_EQ(b, find_assoc(memo, e));
   // a later call answers from the memo
-  insert_assoc(table.memo, e, c);
+  insert_assoc(memo, e, c);
   EXPECT_EQ(c, Expr_simplify(em, st, e));
   // removing a symbol empties it
-  ASSERT_NE(nullptr, table.remove_trigger);
-  table.remove_trigger(st, b, (SymbTriggerAction)0, nullptr);
+  SymbLayer_ptr extra = SymbTable_create_layer(st, "extra", LAYER_INSERT_DEFAULT);
+  SymbLayer_declare_state_var(extra, var("gone"), type(SYMB_TAG_BOOLEAN));
+  SymbTable_remove_layer(st, extra);
+  EXPECT_EQ(nullptr, find_assoc(memo, e));
   EXPECT_EQ(b, Expr_simplify(em, st, e));
 }
 

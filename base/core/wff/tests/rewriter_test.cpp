@@ -1,150 +1,21 @@
 // The propositional test, the invariant shapes of LTL formulas and the
-// specification rewriter, over a small fake model: a symbol table with a
-// few declared names, a layer and flat hierarchies that record what they
-// receive.
+// specification rewriter, over a small model declared in the environment's
+// symbol table, with real flat hierarchies.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
-#include "base/core/utils/EnvObject_private.h"
+#include "base/core/compile/FlatHierarchy.h"
+#include "base/core/node/printers/MasterPrinter.h"
+#include "base/core/compile/compilePkg.h"
+#include "base/core/compile/symb_table/SymbTable.h"
+#include "base/core/compile/symb_table/symb_table.h"
 #include "base/core/utils/Set.h"
 #include "base/core/wff/ExprMgr.h"
 #include "base/core/wff/rewriters/MasterWffRewriter_private.h"
 #include "base/core/wff/rewriters/WffRewriterCore.h"
 #include "base/core/wff/tests/wff_test_env.h"
-
-/* ----------------------------------------------------------- fake model */
-
-typedef struct TypeChecker_TAG* TypeChecker_ptr;
-typedef struct SymbType_TAG* SymbType_ptr;
-enum SymbTypeTag_TAG : int32_t;
-
-struct SymbTable_TAG {
-  EnvObject base;
-};
-struct SymbLayer_TAG {
-  std::vector<node_ptr> declared;
-};
-struct FlatHierarchy_TAG {
-  SymbTable_ptr st;
-  std::vector<node_ptr> vars, init, invar, trans;
-};
-
-namespace {
-
-struct FakeModel {
-  KavloEnv_ptr env;
-  std::set<node_ptr> inputs, states, frozen, constants;
-  std::set<node_ptr> integers;   // terms whose type is not boolean
-  std::set<node_ptr> ill_formed; // expressions that do not type-check
-  int fresh_counter = 0;
-};
-FakeModel* model = nullptr;
-
-char boolean_type_tag, integer_type_tag;
-SymbType_ptr const BOOLEAN_TYPE = reinterpret_cast<SymbType_ptr>(&boolean_type_tag);
-SymbType_ptr const INTEGER_TYPE = reinterpret_cast<SymbType_ptr>(&integer_type_tag);
-
-bool is_name(node_ptr e)
-{
-  const int t = node_get_type(e);
-  return t == ATOM || t == DOT || t == ARRAY;
-}
-
-// Whether e reads an input variable or a next value.
-bool reads_inputs_or_next(node_ptr e)
-{
-  if (e == Nil) return false;
-  if (node_get_type(e) == NEXT) return true;
-  if (is_name(e)) return model->inputs.count(e) != 0;
-  if (node_get_type(e) == BIT) return reads_inputs_or_next(node_get_left(e));
-  if (node_get_type(e) == NUMBER || node_is_leaf(e)) return false;
-  return reads_inputs_or_next(node_get_left(e)) || reads_inputs_or_next(node_get_right(e));
-}
-
-}  // namespace
-
-TypeChecker_ptr SymbTable_get_type_checker(SymbTable_ptr self)
-{
-  return reinterpret_cast<TypeChecker_ptr>(self);
-}
-boolean TypeChecker_is_expression_wellformed_in_context(TypeChecker_ptr, node_ptr expr, node_ptr)
-{
-  return model->ill_formed.count(expr) == 0;
-}
-boolean type_checker_is_expression_typed(TypeChecker_ptr, node_ptr, node_ptr) { return false; }
-SymbType_ptr TypeChecker_get_expression_type_in_context(TypeChecker_ptr, node_ptr expr, node_ptr)
-{
-  const int t = node_get_type(expr);
-  if (t == PLUS || t == NUMBER || model->integers.count(expr)) return INTEGER_TYPE;
-  return BOOLEAN_TYPE;
-}
-boolean SymbType_is_boolean(SymbType_ptr self) { return self == BOOLEAN_TYPE; }
-SymbType_ptr SymbType_create(KavloEnv_ptr, SymbTypeTag_TAG tag, node_ptr)
-{
-  return tag == 2 ? BOOLEAN_TYPE : INTEGER_TYPE;
-}
-boolean SymbTable_is_symbol_input_var(SymbTable_ptr, node_ptr name)
-{
-  return model->inputs.count(name) != 0;
-}
-boolean SymbTable_is_symbol_state_var(SymbTable_ptr, node_ptr name)
-{
-  return model->states.count(name) != 0;
-}
-boolean SymbTable_is_symbol_frozen_var(SymbTable_ptr, node_ptr name)
-{
-  return model->frozen.count(name) != 0;
-}
-boolean SymbTable_is_symbol_constant(SymbTable_ptr, node_ptr name)
-{
-  return model->constants.count(name) != 0;
-}
-node_ptr SymbTable_get_fresh_symbol_name(SymbTable_ptr, const char* prefix)
-{
-  std::string name = std::string(prefix) + std::to_string(model->fresh_counter++);
-  UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(model->env, ENV_STRING_MGR));
-  NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(model->env, ENV_NODE_MGR));
-  return NodeMgr_find_node(nodes, ATOM, NODE_PTR(UStringMgr_find_string(strings, name.c_str())),
-                           Nil);
-}
-void SymbLayer_declare_state_var(SymbLayer_ptr self, node_ptr name, SymbType_ptr type)
-{
-  EXPECT_EQ(type, BOOLEAN_TYPE);
-  self->declared.push_back(name);
-  model->states.insert(name);
-}
-node_ptr Compile_flatten_expression_expanding_defines(SymbTable_ptr, node_ptr expr, node_ptr)
-{
-  return expr;
-}
-Set_t Compile_get_expression_dependencies_of_kinds(SymbTable_ptr, node_ptr expr, node_ptr,
-                                                   int kinds, boolean)
-{
-  EXPECT_EQ(kinds, 6);
-  return reads_inputs_or_next(expr) ? Set_make_singleton(expr) : Set_make_empty();
-}
-FlatHierarchy_ptr FlatHierarchy_create(SymbTable_ptr st)
-{
-  FlatHierarchy_ptr fh = new FlatHierarchy_TAG();
-  fh->st = st;
-  return fh;
-}
-void FlatHierarchy_destroy(FlatHierarchy_ptr self) { delete self; }
-SymbTable_ptr FlatHierarchy_get_symb_table(FlatHierarchy_ptr self) { return self->st; }
-void FlatHierarchy_add_var(FlatHierarchy_ptr self, node_ptr name) { self->vars.push_back(name); }
-void FlatHierarchy_add_init(FlatHierarchy_ptr self, node_ptr e) { self->init.push_back(e); }
-void FlatHierarchy_add_invar(FlatHierarchy_ptr self, node_ptr e) { self->invar.push_back(e); }
-void FlatHierarchy_add_trans(FlatHierarchy_ptr self, node_ptr e) { self->trans.push_back(e); }
-void FlatHierarchy_mergeinto(FlatHierarchy_ptr self, FlatHierarchy_ptr other)
-{
-  for (auto list : {&FlatHierarchy_TAG::vars, &FlatHierarchy_TAG::init,
-                     &FlatHierarchy_TAG::invar, &FlatHierarchy_TAG::trans}) {
-    (self->*list).insert((self->*list).end(), (other->*list).begin(), (other->*list).end());
-  }
-}
 
 namespace {
 
@@ -152,10 +23,9 @@ typedef std::vector<node_ptr> Nodes;
 
 class RewriterTest : public WffTest {
  protected:
-  FakeModel fake;
-  SymbTable_TAG table;
-  SymbTable_ptr st = &table;
-  SymbLayer_TAG layer;
+  SymbTable_ptr st = nullptr;
+  SymbLayer_ptr model = nullptr;
+  SymbLayer_ptr layer = nullptr;  // where the rewriter declares its monitors
   FlatHierarchy_ptr fh = nullptr;
   MasterWffRewriter_ptr master = nullptr;
   ExprMgr_ptr em = nullptr;
@@ -164,18 +34,19 @@ class RewriterTest : public WffTest {
   void SetUp() override
   {
     WffTest::SetUp();
-    fake.env = env;
-    model = &fake;
-    env_object_init(&table.base, env);
-    fh = FlatHierarchy_create(st);
+    Set_init();
+    CompilePkg_init(env);
+    st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
+    model = SymbTable_create_layer(st, "model", LAYER_INSERT_DEFAULT);
+    layer = SymbTable_create_layer(st, "monitors", LAYER_INSERT_DEFAULT);
     em = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
     s = var("s"), t = var("t"), i = var("i"), x = var("x"), y = var("y");
-    fake.states = {s, t, y};
-    fake.inputs = {i};
-    fake.frozen = {var("f")};
-    fake.constants = {atom("c")};
-    fake.integers = {x, y};
-    fake.states.insert(x);
+    for (node_ptr b : {s, t}) SymbLayer_declare_state_var(model, b, type(SYMB_TAG_BOOLEAN));
+    for (node_ptr k : {x, y}) SymbLayer_declare_state_var(model, k, type(SYMB_TAG_INTEGER));
+    SymbLayer_declare_input_var(model, i, type(SYMB_TAG_BOOLEAN));
+    SymbLayer_declare_frozen_var(model, var("f"), type(SYMB_TAG_BOOLEAN));
+    SymbLayer_declare_constant(model, atom("c"));
+    fh = FlatHierarchy_create(st);
     master = MasterWffRewriter_create(env);
   }
 
@@ -183,10 +54,12 @@ class RewriterTest : public WffTest {
   {
     if (master != nullptr) MasterWffRewriter_destroy(master);
     FlatHierarchy_destroy(fh);
-    env_object_deinit(&table.base);
-    model = nullptr;
+    CompilePkg_quit(env);
+    Set_quit();
     WffTest::TearDown();
   }
+
+  SymbType_ptr type(SymbTypeTag tag) { return SymbType_create(env, tag, Nil); }
 
   // The rewritten formula and specification type; the pair is freed.
   std::pair<node_ptr, int> rewrite(node_ptr spec, int spec_type,
@@ -194,7 +67,7 @@ class RewriterTest : public WffTest {
                                    WffRewritingType type = WFF_REWRITE_INPUTS_AND_NEXT,
                                    bool initial = true, bool negate = false)
   {
-    Pair_ptr pair = MasterWffRewriter_rewrite_formula(master, method, type, &layer, fh, spec,
+    Pair_ptr pair = MasterWffRewriter_rewrite_formula(master, method, type, layer, fh, spec,
                                                       (short)spec_type, initial, negate);
     EXPECT_NE(pair, nullptr);
     if (pair == nullptr) return {Nil, 0};
@@ -204,16 +77,52 @@ class RewriterTest : public WffTest {
     return result;
   }
 
-  node_ptr monitor(int k)
+  // The monitors the rewriter declared, in declaration order.
+  Nodes declared()
   {
-    return atom(("__WFF_MONITOR_" + std::to_string(k)).c_str());
+    Nodes result;
+    SymbTableIter iter;
+    for (SymbLayer_gen_iter(layer, &iter, SYMB_KIND_ALL); !SymbLayer_iter_is_end(layer, &iter);
+         SymbLayer_iter_next(layer, &iter)) {
+      result.push_back(SymbLayer_iter_get_symbol(layer, &iter));
+    }
+    return result;
   }
+  node_ptr monitor(size_t k)
+  {
+    Nodes all = declared();
+    EXPECT_LT(k, all.size());
+    return k < all.size() ? all[k] : Nil;
+  }
+  Nodes vars()
+  {
+    Nodes result;
+    Set_t set = FlatHierarchy_get_vars(fh);
+    for (SetIter it = Set_get_first_iter(set); !SetIter_is_end(it); it = SetIter_next(it)) {
+      result.push_back(Set_get_member_at(set, it));
+    }
+    return result;
+  }
+  // The conjunction the flat hierarchy keeps for the constraints, in order.
+  node_ptr conj(const Nodes& parts)
+  {
+    node_ptr result = Nil;
+    for (node_ptr p : parts) result = ExprMgr_and_nil(em, result, p);
+    return result;
+  }
+  node_ptr init() { return FlatHierarchy_get_init(fh); }
+  node_ptr invar() { return FlatHierarchy_get_invar(fh); }
+  node_ptr trans() { return FlatHierarchy_get_trans(fh); }
+
   node_ptr iff(node_ptr a, node_ptr b) { return n(IFF, a, b); }
   node_ptr implies(node_ptr a, node_ptr b) { return n(IMPLIES, a, b); }
   void expect_model_untouched()
   {
-    EXPECT_TRUE(layer.declared.empty());
-    EXPECT_TRUE(fh->vars.empty() && fh->init.empty() && fh->invar.empty() && fh->trans.empty());
+    EXPECT_TRUE(declared().empty());
+    EXPECT_TRUE(vars().empty());
+    EXPECT_EQ(Nil, init());
+    EXPECT_EQ(Nil, invar());
+    EXPECT_EQ(Nil, trans());
   }
 };
 
@@ -222,8 +131,7 @@ class RewriterTest : public WffTest {
 TEST_F(RewriterTest, PropositionalFormulas)
 {
   node_ptr p = eq(s, t);
-  node_ptr bad = and_(s, t);
-  fake.ill_formed.insert(bad);
+  node_ptr bad = and_(s, x);
   const struct {
     const char* what;
     node_ptr formula;
@@ -280,9 +188,9 @@ TEST_F(RewriterTest, AssumptionMembersGoToInitInvarOrTrans)
   node_ptr p = eq(s, t);
   master_wff_rewriter_init_invariant_process_members(
       st, and_(s, and_(G(p), G(and_(i, G(next(s)))))), fh, false);
-  EXPECT_EQ(fh->init, Nodes({s}));
-  EXPECT_EQ(fh->invar, Nodes({p}));
-  EXPECT_EQ(fh->trans, Nodes({i, next(s)}));
+  EXPECT_EQ(init(), s);
+  EXPECT_EQ(invar(), p);
+  EXPECT_EQ(trans(), conj({i, next(s)}));
 }
 
 /* ------------------------------------------------- inputs and next values */
@@ -303,10 +211,10 @@ TEST_F(RewriterTest, InvariantOverAnInputBecomesAMonitor)
   node_ptr v = monitor(0);
   EXPECT_EQ(result.first, v);
   EXPECT_EQ(result.second, INVARSPEC);
-  EXPECT_EQ(layer.declared, Nodes({v}));
-  EXPECT_EQ(fh->vars, Nodes({v}));
-  EXPECT_EQ(fh->trans, Nodes({iff(v, p)}));
-  EXPECT_TRUE(fh->init.empty());
+  EXPECT_EQ(declared(), Nodes({v}));
+  EXPECT_EQ(vars(), Nodes({v}));
+  EXPECT_EQ(trans(), iff(v, p));
+  EXPECT_EQ(Nil, init());
 }
 
 TEST_F(RewriterTest, DelayedMethodStartsTheMonitorAtItsInitialValue)
@@ -316,8 +224,8 @@ TEST_F(RewriterTest, DelayedMethodStartsTheMonitorAtItsInitialValue)
                         WFF_REWRITE_INPUTS_AND_NEXT, /*initial=*/false);
   node_ptr v = monitor(0);
   EXPECT_EQ(result.first, v);  // no X in invariants
-  EXPECT_EQ(fh->init, Nodes({no(v)}));
-  EXPECT_EQ(fh->trans, Nodes({iff(next(v), p)}));
+  EXPECT_EQ(init(), no(v));
+  EXPECT_EQ(trans(), iff(next(v), p));
 }
 
 TEST_F(RewriterTest, NextBelowGloballyWithTheDelayedMethod)
@@ -327,8 +235,8 @@ TEST_F(RewriterTest, NextBelowGloballyWithTheDelayedMethod)
   node_ptr v = monitor(0);
   EXPECT_EQ(result.first, G(X(v)));
   EXPECT_EQ(result.second, LTLSPEC);
-  EXPECT_EQ(fh->init, Nodes({v}));
-  EXPECT_EQ(fh->trans, Nodes({iff(next(v), p)}));
+  EXPECT_EQ(init(), v);
+  EXPECT_EQ(trans(), iff(next(v), p));
 }
 
 TEST_F(RewriterTest, InputBesideATemporalOperandIsReplaced)
@@ -336,7 +244,7 @@ TEST_F(RewriterTest, InputBesideATemporalOperandIsReplaced)
   auto result = rewrite(and_(Fut(s), i), LTLSPEC);
   node_ptr v = monitor(0);
   EXPECT_EQ(result.first, and_(Fut(s), v));
-  EXPECT_EQ(fh->trans, Nodes({iff(v, i)}));
+  EXPECT_EQ(trans(), iff(v, i));
 }
 
 TEST_F(RewriterTest, EveryProblematicOperandGetsItsOwnMonitor)
@@ -346,8 +254,8 @@ TEST_F(RewriterTest, EveryProblematicOperandGetsItsOwnMonitor)
   auto result = rewrite(f, LTLSPEC);
   node_ptr v0 = monitor(0), v1 = monitor(1), v2 = monitor(2);
   EXPECT_EQ(result.first, or_(n(UNTIL, v0, v1), G(and_(s, Fut(v2)))));
-  EXPECT_EQ(fh->vars, Nodes({v0, v1, v2}));
-  EXPECT_EQ(fh->trans, Nodes({iff(v0, i), iff(v1, next(s)), iff(v2, i)}));
+  EXPECT_EQ(vars(), Nodes({v0, v1, v2}));
+  EXPECT_EQ(trans(), conj({iff(v0, i), iff(v1, next(s)), iff(v2, i)}));
 }
 
 TEST_F(RewriterTest, WholeProblematicPropertyIsOneMonitor)
@@ -356,7 +264,7 @@ TEST_F(RewriterTest, WholeProblematicPropertyIsOneMonitor)
   node_ptr p = eq(next(x), y);
   auto result = rewrite(p, LTLSPEC, WFF_REWRITE_METHOD_DELAYED);
   EXPECT_EQ(result.first, X(monitor(0)));
-  EXPECT_EQ(fh->trans, Nodes({iff(next(monitor(0)), p)}));
+  EXPECT_EQ(trans(), iff(next(monitor(0)), p));
 }
 
 TEST_F(RewriterTest, BitsAndBoundedOperatorsKeepTheirPayload)
@@ -366,13 +274,13 @@ TEST_F(RewriterTest, BitsAndBoundedOperatorsKeepTheirPayload)
   node_ptr bounds = n(TWODOTS, num(1), num(3));
   auto result = rewrite(n(BOUNDED_UNTIL, bit, bounds), LTLSPEC);
   EXPECT_EQ(result.first, n(BOUNDED_UNTIL, monitor(0), bounds));
-  EXPECT_EQ(fh->trans, Nodes({iff(monitor(0), bit)}));
+  EXPECT_EQ(trans(), iff(monitor(0), bit));
 }
 
 TEST_F(RewriterTest, NullSpecificationGivesNull)
 {
   EXPECT_EQ(MasterWffRewriter_rewrite_formula(master, WFF_REWRITE_METHOD_STANDARD,
-                                              WFF_REWRITE_INPUTS_AND_NEXT, &layer, fh, Nil,
+                                              WFF_REWRITE_INPUTS_AND_NEXT, layer, fh, Nil,
                                               LTLSPEC, true, false),
             nullptr);
 }
@@ -423,9 +331,19 @@ TEST_F(RewriterTest, ImplicationMovesItsAssumptionIntoTheModel)
                           WFF_REWRITE_LTL_TO_INVARIANT);
     EXPECT_EQ(result.first, t) << k.what;
     EXPECT_EQ(result.second, INVARSPEC) << k.what;
-    EXPECT_EQ(fh->init, k.init) << k.what;
-    EXPECT_EQ(fh->invar, k.invar) << k.what;
-    EXPECT_EQ(fh->trans, k.trans) << k.what;
+    // merged sections that received nothing hold TRUE; compared as shared nodes
+    auto section = [&](node_ptr e) { return e == Nil ? T : NodeMgr_normalize_node(nm, e); };
+    auto text = [&](node_ptr e) {
+      char* p = MasterPrinter_sprint_node(
+          MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)), e);
+      std::string r = p ? p : "";
+      free(p);
+      return r;
+    };
+    EXPECT_EQ(section(init()), section(conj(k.init))) << k.what;
+    EXPECT_EQ(section(invar()), section(conj(k.invar))) << k.what;
+    EXPECT_EQ(section(trans()), section(conj(k.trans)))
+        << k.what << ": " << text(section(trans())) << " vs " << text(section(conj(k.trans)));
   }
 }
 
@@ -435,8 +353,8 @@ TEST_F(RewriterTest, InvariantOverInputsIsMonitoredAfterTheConversion)
                         WFF_REWRITE_LTL_TO_INVARIANT);
   EXPECT_EQ(result.first, monitor(0));
   EXPECT_EQ(result.second, INVARSPEC);
-  EXPECT_EQ(fh->init, Nodes({s}));
-  EXPECT_EQ(fh->trans, Nodes({iff(monitor(0), i)}));
+  EXPECT_EQ(init(), s);
+  EXPECT_EQ(trans(), iff(monitor(0), i));
 }
 
 TEST_F(RewriterTest, PropertiesOfOtherShapesStayLtl)
@@ -472,8 +390,7 @@ TEST_F(RewriterTest, UnknownIdentifierEndsTheProgram)
 {
   EXPECT_EXIT((errors_to_stderr(), rewrite(G(and_(var("nobody"), i)), LTLSPEC)),
               testing::ExitedWithCode(1),
-              "wff_rewriter_core_rewrite_formula: Internal error: Unknown identifier nobody "
-              "is met during PROP REWRITE\n");
+              "\"nobody\" undefined");
 }
 
 TEST_F(RewriterTest, UnexpectedSpecificationTypeOrRewritingType)
@@ -505,7 +422,7 @@ TEST_F(RewriterTest, CoreRewriterCopy)
   EXPECT_FALSE(NodeWalker_can_handle(NODE_WALKER(copy), n(PSL_SERE)));
   NodeList_ptr list = NodeList_create();
   node_ptr f = and_(s, t);
-  EXPECT_EQ(WffRewriterBase_rewrite_formula(copy, WFF_REWRITE_METHOD_STANDARD, &layer, fh, &f,
+  EXPECT_EQ(WffRewriterBase_rewrite_formula(copy, WFF_REWRITE_METHOD_STANDARD, layer, fh, &f,
                                             INVARSPEC, list),
             WFF_REWRITE_FORMULA_KIND_STATE);
   EXPECT_TRUE(WffRewriterBase_is_rewriting_needed(copy, st, WFF_REWRITE_LTL_TO_INVARIANT, f, Nil));

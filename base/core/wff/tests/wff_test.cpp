@@ -225,14 +225,4 @@ TEST_F(WffTest, DepthOfANonNnfFormulaIsAnInternalError)
   }
 }
 
-// This program links no symbol table: the propositional test says so
-// instead of guessing.
-TEST_F(WffTest, PropositionalTestNeedsTheTypeChecker)
-{
-  SymbTable_ptr st = reinterpret_cast<SymbTable_ptr>(env);
-  EXPECT_EXIT(Wff_is_propositional(st, var("a"), Nil, true), testing::ExitedWithCode(4),
-              "the service TypeChecker_is_expression_wellformed_in_context is not part of this "
-              "program\n.*reached invalid code");
-}
-
 }  // namespace

@@ -1,0 +1,43 @@
+/* Set-up and shut-down of the compile package. */
+#include "base/core/compile/compilePkg.h"
+
+#include "base/core/compile/FlatHierarchy.h"
+#include "base/core/compile/FormulaDependency.h"
+#include "base/core/compile/MasterCompileFlattener.h"
+#include "base/core/compile/cmp_struct.h"
+#include "base/core/compile/compileCoi.h"
+#include "base/core/compile/compileFlatten.h"
+#include "base/core/compile/symb_table/symb_table.h"
+#include "base/core/opt/opt.h"
+#include "base/core/utils/Logger.h"
+#include "base/core/utils/assoc.h"
+
+void CompilePkg_init(const KavloEnv_ptr env)
+{
+  cmps = cmp_struct_create();
+  KavloEnv_set_value(env, ENV_BOOLEANIZE_HASH, new_assoc());
+  SymbTablePkg_init(env);
+  FlattenerPkg_init(env);
+  DependencyPkg_init(env);
+}
+
+void CompilePkg_quit(const KavloEnv_ptr env)
+{
+  if (opt_verbose_level_gt(opt_get_handler(env), 2)) {
+    Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)), "Shutting down the compiler...\n");
+  }
+  hash_ptr booleanize = (hash_ptr)KavloEnv_remove_value(env, ENV_BOOLEANIZE_HASH);
+  if (booleanize != NULL) free_assoc(booleanize);
+  FlatHierarchy_ptr fh = FLAT_HIERARCHY(KavloEnv_remove_value(env, ENV_FLAT_HIERARCHY));
+  if (fh != NULL) FlatHierarchy_destroy(fh);
+
+  DependencyPkg_quit(env);
+  FlattenerPkg_quit(env);
+  SymbTable_ptr st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
+  if (st != NULL) compile_cone_clear_caches(st);
+  SymbTablePkg_quit(env);
+  CompileFlatten_quit_flattener(env);
+
+  cmp_struct_destroy(cmps);
+  cmps = NULL;
+}

@@ -1,0 +1,110 @@
+/* Layout of BddEnc and the helpers shared by the files of the BDD
+   encoding. */
+#ifndef TESK_BASE_CORE_ENC_BDD_BDDENC_PRIVATE_H
+#define TESK_BASE_CORE_ENC_BDD_BDDENC_PRIVATE_H
+
+#include "base/core/enc/BoolEncClient_private.h"
+#include "base/core/enc/bdd/BddEnc.h"
+#include "base/core/enc/bdd/BddEncCache.h"
+
+typedef struct BddEnc_TAG {
+  BoolEncClient __parent__;
+
+  TypeChecker_ptr checker;
+  VarsHandler_ptr handler;
+  DDMgr_ptr manager;
+  BddEncCache_ptr eval_cache;
+  VarOrderGroups_ptr order_groups;
+  hash_ptr layer_blocks; /* SymbLayer_ptr -> array_t* of VarsGroup_ptr */
+  int32_t* order_buffer; /* level -> index, made on first use */
+  int32_t order_buffer_size;
+
+  int32_t saved_reorder_method;
+  int32_t saved_reorder_on;
+  int32_t reorder_lock_depth;
+  int32_t reorders_at_creation;
+
+  int32_t input_count;
+  int32_t state_count; /* current and next variables */
+  int32_t frozen_count;
+
+  array_t* var_of_index;     /* node_ptr per index */
+  hash_ptr index_of_var;     /* node -> index */
+  array_t* next_of_index;    /* int per index */
+  array_t* current_of_index; /* int per index */
+
+  /* The BDD variables of each kind (each slot holds a reference). */
+  bdd_ptr* input_vars;
+  int32_t input_vars_num;
+  bdd_ptr* state_vars;
+  int32_t state_vars_num;
+  bdd_ptr* next_vars;
+  int32_t next_vars_num;
+  bdd_ptr* frozen_vars;
+  int32_t frozen_vars_num;
+  bdd_ptr* state_frozen_vars;
+  int32_t state_frozen_vars_num;
+  bdd_ptr* all_vars;
+  int32_t all_vars_num;
+  int32_t vars_capacity; /* slots of each of the six arrays */
+
+  NodeList_ptr gaps; /* CONS(first index, length), sorted by first index */
+  int32_t top_level;
+
+  add_ptr input_cube;
+  bdd_ptr input_cube_bdd;
+  add_ptr state_cube;
+  bdd_ptr state_cube_bdd;
+  add_ptr next_cube;
+  bdd_ptr next_cube_bdd;
+  add_ptr frozen_cube;
+  bdd_ptr frozen_cube_bdd;
+  bdd_ptr state_frozen_cube_bdd;
+
+  NodeList_ptr print_frames; /* stack of frames used while printing states */
+  boolean enforce_constant;
+
+  add_ptr input_mask;
+  add_ptr state_frozen_mask;
+  add_ptr all_mask;
+  bdd_ptr input_mask_bdd;
+  bdd_ptr state_frozen_mask_bdd;
+  bdd_ptr all_mask_bdd;
+
+  hash_ptr leaf_tested_results; /* ADD (referenced) -> 1 */
+} BddEnc;
+
+/* Initial room of the index maps and of the BDD-variable arrays. */
+#define BDD_ENC_INIT_VAR_NUM 4096
+
+KavloEnv_ptr bdd_enc_env(const BddEnc_ptr self);
+SymbTable_ptr bdd_enc_st(const BddEnc_ptr self);
+BoolEnc_ptr bdd_enc_bool_enc(const BddEnc_ptr self);
+
+/* Nested suspension of dynamic reordering. */
+void bdd_enc_suspend_reordering(BddEnc_ptr self);
+void bdd_enc_resume_reordering(BddEnc_ptr self);
+
+/* The commit and removal of a layer (the overridden operations). */
+void bdd_enc_commit_layer(BaseEnc_ptr self, const char* layer_name);
+void bdd_enc_remove_layer(BaseEnc_ptr self, const char* layer_name);
+
+/* Creates the decision-diagram variables of the group's variables in a
+   block that starts at the level. */
+void bdd_enc_create_block_vars(BddEnc_ptr self, NodeList_ptr vars, int level);
+/* Dissolves the blocks of every committed layer. */
+void bdd_enc_dissolve_committed_groups(BddEnc_ptr self);
+/* Adds a freed index to the gaps. */
+void bdd_enc_add_gap(BddEnc_ptr self, int index);
+/* Frees the cached BDDs and masks that depend on the variables of a kind
+   (the symbol kind bit: state, input or frozen). */
+void bdd_enc_forget_kind(BddEnc_ptr self, unsigned int kind);
+/* Calls fn on every constant of the layer, logging each with the format
+   (one %N) above verbose level 4. */
+void bdd_enc_walk_constants(BddEnc_ptr self, SymbLayer_ptr layer, const char* log,
+                           void (*fn)(BddEnc_ptr self, node_ptr constant));
+/* Reserves a block for the layer and records it; the first level. */
+int bdd_enc_reserve_block(BddEnc_ptr self, SymbLayer_ptr layer, int level, int size, int chunk,
+                          boolean shared);
+
+#endif

@@ -1,0 +1,139 @@
+/* Fixture of the encoding tests: the compiler's fixture (symbol table,
+   expression manager, builders of names and types) with the decision-
+   diagram services, and builders of layers and encodings. Every test ends
+   with a zero reference audit of the manager. */
+#ifndef TESK_BASE_CORE_ENC_TESTS_ENC_ENV_H
+#define TESK_BASE_CORE_ENC_TESTS_ENC_ENV_H
+
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "base/core/compile/FormulaDependency.h"
+#include "base/core/compile/tests/compile_test_env.h"
+#include "base/core/dd/dd.h"
+#include "base/core/enc/bdd/BddEnc_private.h"
+#include "base/core/enc/bool/BoolEnc_private.h"
+#include "base/core/enc/enc.h"
+
+class EncTest : public CompileTest {
+ protected:
+  DDMgr_ptr dd = nullptr;
+  char* out_buf = nullptr;
+  size_t out_len = 0;
+  FILE* out = nullptr;
+  char* log_buf = nullptr;
+  size_t log_len = 0;
+  FILE* log = nullptr;
+  Logger_ptr saved_logger = nullptr;
+
+  void SetUp() override
+  {
+    CompileTest::SetUp();
+    DependencyPkg_init(env);
+    log = open_memstream(&log_buf, &log_len);
+    saved_logger = LOGGER(KavloEnv_set_or_replace_value(env, ENV_LOGGER, Logger_create(log)));
+    Dd_init(env);
+    dd = DD_MGR(KavloEnv_get_value(env, ENV_DD_MGR));
+    out = open_memstream(&out_buf, &out_len);
+    StreamMgr_set_output_stream(streams(), out);
+  }
+  void TearDown() override
+  {
+    Enc_quit_encodings(env);
+    EXPECT_EQ(dd_check_zero_ref(dd), 0);
+    Dd_quit(env);
+    StreamMgr_set_output_stream(streams(), stdout);
+    free(out_buf);
+    Logger_destroy(LOGGER(KavloEnv_set_or_replace_value(env, ENV_LOGGER, saved_logger)));
+    free(log_buf);
+    DependencyPkg_quit(env);
+    CompileTest::TearDown();
+  }
+
+  VarsHandler_ptr handler() { return VARS_HANDLER(KavloEnv_get_value(env, ENV_DD_VARS_HANDLER)); }
+
+  /* What was written on a memory stream so far; clears it. */
+  static std::string take(FILE* f, char*& buf, size_t& len)
+  {
+    fflush(f);
+    std::string s(buf, len);
+    fseek(f, 0, SEEK_SET);
+    len = 0;
+    if (buf) buf[0] = '\0';
+    return s;
+  }
+  std::string take_out() { return take(out, out_buf, out_len); }
+  /* What the encodings logged so far; clears it. */
+  std::string take_log() { return take(log, log_buf, log_len); }
+
+  SymbLayer_ptr layer(const char* name, LayerInsertPolicy policy = LAYER_INSERT_DEFAULT)
+  {
+    return SymbTable_create_layer(st, name, policy);
+  }
+  /* The environment's boolean and BDD encodings (the BDD one with the
+     given order, or none). */
+  BoolEnc_ptr bool_enc()
+  {
+    if (!KavloEnv_has_value(env, ENV_BOOL_ENCODER)) Enc_init_bool_encoding(env);
+    return BOOL_ENC(KavloEnv_get_value(env, ENV_BOOL_ENCODER));
+  }
+  BddEnc_ptr bdd_enc(VarOrderGroups_ptr order = nullptr)
+  {
+    if (!KavloEnv_has_value(env, ENV_BDD_ENCODER)) {
+      KavloEnv_set_value(env, ENV_BDD_ENCODER, BddEnc_create(st, bool_enc(), handler(), order));
+    }
+    return BDD_ENC(KavloEnv_get_value(env, ENV_BDD_ENCODER));
+  }
+  /* Commits the layer to the boolean encoding, then to the BDD one. */
+  void commit(const char* name)
+  {
+    BaseEnc_commit_layer(BASE_ENC(bool_enc()), name);
+    BaseEnc_commit_layer(BASE_ENC(bdd_enc()), name);
+  }
+  void remove(const char* name)
+  {
+    BaseEnc_remove_layer(BASE_ENC(bdd_enc()), name);
+    BaseEnc_remove_layer(BASE_ENC(bool_enc()), name);
+  }
+
+  node_ptr next(node_ptr v) { return n(NEXT, v); }
+  node_ptr bit(node_ptr v, int i) { return n(BIT, v, NODE_FROM_INT(i)); }
+  int level_of(node_ptr v)
+  {
+    return dd_get_level_at_index(dd, BddEnc_lookup_var_index(bdd_enc(), v));
+  }
+  /* The printed names of a list. */
+  std::vector<std::string> names(NodeList_ptr list)
+  {
+    std::vector<std::string> result;
+    for (NodeListIter it = NodeList_get_first_iter(list); !NodeListIter_is_end(it);
+         it = NodeListIter_get_next(it)) {
+      result.push_back(str(NodeList_get_elem_at(list, it)));
+    }
+    return result;
+  }
+  /* The gaps as (first, length) pairs. */
+  std::vector<std::pair<int, int>> gaps()
+  {
+    std::vector<std::pair<int, int>> result;
+    NodeList_ptr list = bdd_enc()->gaps;
+    for (NodeListIter it = NodeList_get_first_iter(list); !NodeListIter_is_end(it);
+         it = NodeListIter_get_next(it)) {
+      node_ptr g = NodeList_get_elem_at(list, it);
+      result.emplace_back(NODE_TO_INT(node_get_left(g)), NODE_TO_INT(node_get_right(g)));
+    }
+    return result;
+  }
+  /* The variables in the current order (bits kept). */
+  std::vector<std::string> order()
+  {
+    NodeList_ptr list = BddEnc_var_order_list(bdd_enc(), 1);
+    std::vector<std::string> result = names(list);
+    NodeList_destroy(list);
+    return result;
+  }
+};
+
+#endif

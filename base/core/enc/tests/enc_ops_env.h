@@ -1,0 +1,67 @@
+/* Fixture of the operator and ADD-array tests: the core packages, word
+   numbers, the expression manager and the decision-diagram services, with
+   helpers to build constants and words. Every test ends with a zero
+   reference audit of the decision-diagram manager. */
+#ifndef TESK_BASE_CORE_ENC_TESTS_ENC_OPS_ENV_H
+#define TESK_BASE_CORE_ENC_TESTS_ENC_OPS_ENV_H
+
+#include <string>
+
+#include "base/core/dd/dd.h"
+#include "base/core/utils/WordNumberMgr.h"
+#include "base/core/wff/ExprMgr.h"
+#include "base/core/wff/wff.h"
+#include "tests/support/core_env.h"
+
+class EncOpsTest : public CoreEnvTest {
+ protected:
+  DDMgr_ptr dd = nullptr;
+  ExprMgr_ptr exprs = nullptr;
+  NodeMgr_ptr nm = nullptr;
+  node_ptr T = Nil, F = Nil;
+
+  void SetUp() override
+  {
+    CoreEnvTest::SetUp();
+    words_pkg_init(env);
+    wff_pkg_init(env);
+    Dd_init(env);
+    dd = DD_MGR(KavloEnv_get_value(env, ENV_DD_MGR));
+    exprs = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
+    nm = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+    T = ExprMgr_true(exprs);
+    F = ExprMgr_false(exprs);
+  }
+  void TearDown() override
+  {
+    EXPECT_EQ(dd_check_zero_ref(dd), 0);
+    Dd_quit(env);
+    wff_pkg_quit(env);
+    words_pkg_quit(env);
+    CoreEnvTest::TearDown();
+  }
+
+  node_ptr num(int v) { return ExprMgr_number(exprs, v); }
+  node_ptr boolc(bool v) { return v ? T : F; }
+  node_ptr failure(const char* msg, int kind) { return ErrorMgr_failure_make(errmgr(), msg, kind, 7); }
+  bool is_failure_of_kind(node_ptr n, int kind)
+  {
+    return n != Nil && node_is_failure(n) && ErrorMgr_failure_get_kind(errmgr(), n) == kind;
+  }
+  std::string failure_message(node_ptr n) { return ErrorMgr_failure_get_message(errmgr(), n); }
+  WordNumber_ptr word_number(unsigned value, int width)
+  {
+    WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+    return WordNumberMgr_integer_to_word_number(words, value, width);
+  }
+  /* Runs body, which must end with a reported error; the error text. */
+  template <typename Body>
+  std::string reported(Body body)
+  {
+    take_err();
+    EXPECT_FALSE(ErrorMgr_guard(errmgr(), body));
+    return take_err();
+  }
+};
+
+#endif

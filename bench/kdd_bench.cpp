@@ -1,0 +1,294 @@
+/* Benchmark of the decision-diagram package: N-queens, an adder with a
+   poor order improved by one sifting pass, breadth-first reachability of a
+   binary counter and of an asynchronous token ring. One line per workload
+   with its result and its time. */
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "kdd/kdd.h"
+#include "kdd/kddInt.h"
+
+namespace {
+
+/* Leaf values: the package only compares their addresses. */
+int g_leaf_values[4];
+
+void bench_fatal(DdKernel*, FILE*, const char* msg, void*)
+{
+  fprintf(stderr, "kdd_bench: %s\n", msg);
+  exit(2);
+}
+
+/* A manager sized as the system creates its own: 256 buckets per level,
+   262144 computed-table slots, memory bounds from the data-size limit. */
+DdKernel* new_kernel(int vars)
+{
+  node_ptr v[4];
+  for (int i = 0; i < 4; i++) v[i] = (node_ptr)(void*)&g_leaf_values[i];
+  DdKernel* k = Kdd_Create((unsigned)vars, 0, 256, 1u << 18, 0, v[0], v[1], v[2],
+                           v[3], nullptr, nullptr, nullptr, bench_fatal, nullptr);
+  if (k == nullptr) {
+    fprintf(stderr, "kdd_bench: cannot create the manager\n");
+    exit(2);
+  }
+  return k;
+}
+
+DdEdge check(DdKernel* k, DdEdge r, const char* what)
+{
+  if (r == nullptr) {
+    fprintf(stderr, "kdd_bench: %s failed (error %d)\n", what, Kdd_GetErrorCode(k));
+    exit(2);
+  }
+  return r;
+}
+
+/* Referenced result holder: a = op(...), releasing the previous value. */
+struct Bdd {
+  DdKernel* k;
+  DdEdge e;
+  Bdd(DdKernel* k_, DdEdge e_) : k(k_), e(e_) { Kdd_IncRef(e); }
+  Bdd(const Bdd& o) : k(o.k), e(o.e) { Kdd_IncRef(e); }
+  Bdd& operator=(const Bdd& o)
+  {
+    Kdd_IncRef(o.e);
+    Kdd_DecRefRecursive(k, e);
+    e = o.e;
+    return *this;
+  }
+  ~Bdd() { Kdd_DecRefRecursive(k, e); }
+  Bdd operator&(const Bdd& o) const { return Bdd(k, check(k, Kdd_bddConj(k, e, o.e), "and")); }
+  Bdd operator|(const Bdd& o) const { return Bdd(k, check(k, Kdd_bddDisj(k, e, o.e), "or")); }
+  Bdd operator^(const Bdd& o) const { return Bdd(k, check(k, Kdd_bddExor(k, e, o.e), "xor")); }
+  Bdd operator~() const { return Bdd(k, Kdd_Not(e)); }
+  bool operator==(const Bdd& o) const { return e == o.e; }
+};
+
+Bdd var(DdKernel* k, int i) { return Bdd(k, Kdd_bddVarOfIndex(k, i)); }
+Bdd one(DdKernel* k) { return Bdd(k, k->leaf_true); }
+Bdd zero(DdKernel* k) { return Bdd(k, Kdd_Not(k->leaf_true)); }
+
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point t0)
+{
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void report(const char* name, const std::string& text, double seconds, DdKernel* k)
+{
+  printf("%-22s %-34s %8.3f s  (peak live %ld vertices)\n", name, text.c_str(), seconds,
+         (long)Kdd_PeakLiveCount(k));
+  fflush(stdout);
+}
+
+void finish(DdKernel* k)
+{
+  if (Kdd_CountUnexpectedRefs(k) != 0) {
+    fprintf(stderr, "kdd_bench: references left behind\n");
+    exit(2);
+  }
+  Kdd_Destroy(k);
+}
+
+/* ------------------------------------------------------------------ */
+/* N-queens: variable i*N+j is a queen at row i, column j.             */
+/* ------------------------------------------------------------------ */
+
+void queens(int n)
+{
+  DdKernel* k = new_kernel(n * n);
+  auto t0 = Clock::now();
+  {
+    auto X = [&](int i, int j) { return var(k, i * n + j); };
+    Bdd board = one(k);
+    for (int i = 0; i < n; i++) {
+      Bdd row = zero(k);
+      for (int j = 0; j < n; j++) row = row | X(i, j);
+      board = board & row;
+    }
+    for (int i = 0; i < n; i++) {
+      for (int j = 0; j < n; j++) {
+        /* A queen at (i, j) excludes every queen it attacks. */
+        Bdd free_lines = one(k);
+        for (int l = 0; l < n; l++) {
+          if (l != j) free_lines = free_lines & ~X(i, l);
+        }
+        for (int l = 0; l < n; l++) {
+          if (l != i) free_lines = free_lines & ~X(l, j);
+        }
+        for (int l = 0; l < n; l++) {
+          int up = j + l - i, down = i + j - l;
+          if (l != i && up >= 0 && up < n) free_lines = free_lines & ~X(l, up);
+          if (l != i && down >= 0 && down < n) free_lines = free_lines & ~X(l, down);
+        }
+        board = board & (~X(i, j) | free_lines);
+      }
+    }
+    double count = Kdd_MintermCount(k, board.e, n * n);
+    report(("queens N=" + std::to_string(n)).c_str(), "solutions " + std::to_string((long)count),
+           since(t0), k);
+  }
+  finish(k);
+}
+
+/* ------------------------------------------------------------------ */
+/* Adder: a0..a(n-1) above b0..b(n-1), then one sifting pass.          */
+/* ------------------------------------------------------------------ */
+
+/* Vertices shared by the outputs. */
+long shared_size(std::vector<Bdd>& outs)
+{
+  long n = 0;
+  for (Bdd& o : outs) n += kddMarkAndCount(Kdd_Regular(o.e));
+  for (Bdd& o : outs) kddUnmarkNodes(Kdd_Regular(o.e));
+  return n;
+}
+
+void adder(int n)
+{
+  DdKernel* k = new_kernel(2 * n);
+  auto t0 = Clock::now();
+  std::string text;
+  {
+    std::vector<Bdd> outs;
+    Bdd carry = zero(k);
+    for (int i = 0; i < n; i++) {
+      Bdd a = var(k, i), b = var(k, n + i);
+      outs.push_back(a ^ b ^ carry);
+      carry = (a & b) | (carry & (a | b));
+    }
+    outs.push_back(carry);
+    long before = shared_size(outs);
+    text = "vertices " + std::to_string(before);
+#ifdef KDD_BENCH_HAVE_SIFT
+    if (!Kdd_ReorderVariables(k, DD_REORDER_SIFT, 0)) {
+      fprintf(stderr, "kdd_bench: sifting failed\n");
+      exit(2);
+    }
+    text += " -> " + std::to_string(shared_size(outs)) + " sifted";
+#else
+    text += " (sifting pass missing)";
+#endif
+  }
+  report(("adder n=" + std::to_string(n)).c_str(), text, since(t0), k);
+  finish(k);
+}
+
+/* ------------------------------------------------------------------ */
+/* Breadth-first reachability by relational product and renaming;     */
+/* current-state variable 2i, next-state variable 2i+1.                */
+/* ------------------------------------------------------------------ */
+
+double reach(DdKernel* k, int bits, const Bdd& init, const Bdd& trans, int* steps)
+{
+  std::vector<DdEdge> cur, next;
+  for (int i = 0; i < bits; i++) {
+    cur.push_back(Kdd_bddVarOfIndex(k, 2 * i));
+    next.push_back(Kdd_bddVarOfIndex(k, 2 * i + 1));
+  }
+  Kdd_InstallVariableMap(k, cur.data(), next.data(), bits);
+  Bdd cube = one(k);
+  for (int i = bits - 1; i >= 0; i--) cube = cube & var(k, 2 * i);
+  Bdd reached = init, frontier = init;
+  *steps = 0;
+  for (;;) {
+    Bdd img(k, check(k, Kdd_bddRelProduct(k, trans.e, frontier.e, cube.e), "image"));
+    Bdd renamed(k, check(k, Kdd_bddApplyVariableMap(k, img.e), "renaming"));
+    frontier = renamed & ~reached;
+    if (frontier == zero(k)) break;
+    reached = reached | frontier;
+    (*steps)++;
+  }
+  return Kdd_MintermCount(k, reached.e, 2 * bits) / pow(2.0, bits);
+}
+
+std::string count_text(double states)
+{
+  char buf[64];
+  if (states < 1e15) snprintf(buf, sizeof buf, "%.0f", states);
+  else snprintf(buf, sizeof buf, "%.6e", states);
+  return buf;
+}
+
+void counter(int bits)
+{
+  DdKernel* k = new_kernel(2 * bits);
+  auto t0 = Clock::now();
+  double states = 0;
+  int steps = 0;
+  {
+    /* y_i = x_i xor (x_0 and ... and x_(i-1)) */
+    Bdd trans = one(k), all_below = one(k), init = one(k);
+    for (int i = 0; i < bits; i++) {
+      Bdd x = var(k, 2 * i), y = var(k, 2 * i + 1);
+      trans = trans & ~(y ^ (x ^ all_below));
+      all_below = all_below & x;
+      init = init & ~x;
+    }
+    states = reach(k, bits, init, trans, &steps);
+  }
+  report(("counter N=" + std::to_string(bits)).c_str(),
+         "states " + count_text(states) + " in " + std::to_string(steps) + " steps", since(t0), k);
+  finish(k);
+}
+
+void token_ring(int cells)
+{
+  DdKernel* k = new_kernel(2 * cells);
+  auto t0 = Clock::now();
+  double states = 0;
+  int steps = 0;
+  {
+    /* Cell i passes its token to cell i+1 when that one is empty; every
+       other cell keeps its value. */
+    std::vector<Bdd> same;
+    for (int i = 0; i < cells; i++) same.push_back(~(var(k, 2 * i) ^ var(k, 2 * i + 1)));
+    Bdd trans = zero(k);
+    for (int i = 0; i < cells; i++) {
+      int j = (i + 1) % cells;
+      Bdd t = var(k, 2 * i) & ~var(k, 2 * j) & ~var(k, 2 * i + 1) & var(k, 2 * j + 1);
+      for (int c = 0; c < cells; c++) {
+        if (c != i && c != j) t = t & same[(size_t)c];
+      }
+      trans = trans | t;
+    }
+    Bdd init = one(k);
+    for (int i = 0; i < cells; i++) init = init & (i < cells / 2 ? var(k, 2 * i) : ~var(k, 2 * i));
+    states = reach(k, cells, init, trans, &steps);
+  }
+  report(("token ring N=" + std::to_string(cells)).c_str(),
+         "states " + count_text(states) + " in " + std::to_string(steps) + " steps", since(t0), k);
+  finish(k);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  /* Optional arguments: the workloads to run (letters q, a, c, r; all by
+     default) and one size to run them at instead of their usual sizes. */
+  const char* which = argc > 1 ? argv[1] : "qacr";
+  int only = argc > 2 ? atoi(argv[2]) : 0;
+  struct Workload {
+    char letter;
+    void (*run)(int);
+    std::vector<int> sizes;
+  } workloads[] = {{'q', queens, {10, 11, 12}},
+                   {'a', adder, {16, 18}},
+                   {'c', counter, {18, 20}},
+                   {'r', token_ring, {60, 64, 70}}};
+  printf("kdd_bench: %zu bytes per vertex\n", sizeof(DdVertex));
+  for (const Workload& w : workloads) {
+    if (strchr(which, w.letter) == nullptr) continue;
+    if (only > 0) w.run(only);
+    else for (int n : w.sizes) w.run(n);
+  }
+  return 0;
+}
