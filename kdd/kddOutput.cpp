@@ -6,10 +6,11 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <new>
 #include <string>
+#include <unordered_set>
 
 #include "kdd/kddInt.h"
-#include "kdd/st/GenHash.h"
 #include "kdd/util/util.h"
 
 namespace {
@@ -33,19 +34,22 @@ struct Writer {
   }
 };
 
-/* A pointer-keyed visited table, freed on scope exit. */
+/* A pointer-keyed visited table. */
 struct Visited {
-  GenHash_ptr table;
-  Visited() : table(GenHash_create_default(GenHash_ptr_compare, GenHash_ptr_hash)) {}
-  ~Visited()
-  {
-    if (table != NULL) GenHash_free(table);
-  }
-  Visited(const Visited&) = delete;
-  Visited& operator=(const Visited&) = delete;
-  bool has(const DdVertex* v) const { return GenHash_lookup(table, v, NULL) == 1; }
+  std::unordered_set<const DdVertex*> table;
+  bool ok = true; /* false once an insertion ran out of memory */
+  bool has(const DdVertex* v) const { return table.count(v) != 0; }
   /* false when the insertion failed. */
-  bool add(const DdVertex* v) { return GenHash_insert(table, v, NULL) >= 0; }
+  bool add(const DdVertex* v)
+  {
+    try {
+      table.insert(v);
+    }
+    catch (const std::bad_alloc&) {
+      ok = false;
+    }
+    return ok;
+  }
 };
 
 /* Inserts every vertex reachable from e (leaves included). */
@@ -65,12 +69,7 @@ uintptr_t dd_id_mask(DdEdge first, Visited& visited)
 {
   const uintptr_t base = (uintptr_t)Kdd_Regular(first);
   uintptr_t d = 0;
-  GenHashIter_ptr it = GenHashIter_create(visited.table);
-  if (it != NULL) {
-    void* key;
-    while (GenHashIter_next(it, &key, NULL)) d |= base ^ (uintptr_t)key;
-    GenHashIter_free(it);
-  }
+  for (const DdVertex* v : visited.table) d |= base ^ (uintptr_t)v;
   if (d == 0) return 0;
   for (uintptr_t m = 0xF; m <= 0xFFFFFFF; m = (m << 4) | 0xF) {
     if (m >= d) return m;
@@ -152,7 +151,6 @@ void dot_output_label(Writer& w, const char* const* onames, int i)
 
 bool gather_all(int n, DdEdge* f, Visited& visited)
 {
-  if (visited.table == NULL) return false;
   for (int i = 0; i < n; i++) {
     if (!kddGatherNodes(f[i], visited)) return false;
   }
@@ -282,7 +280,7 @@ int dd_print_node_graph(DdKernel* k, DdEdge e, Visited& visited)
     return 1;
   }
   if (visited.has(v)) return 1;
-  if (GenHash_add_direct(visited.table, v, NULL) == -10000) return 0;
+  if (!visited.add(v)) return 0;
   fprintf(fp, "ID = %c0x%lx\tindex = %d\t", bang, vid(v), (int)v->var_index);
   DdVertex* t = Kdd_Regular(v->then_edge);
   if (t->var_index == DD_LEAF_INDEX) fprintf(fp, "T = %-9g\t", leaf_number(t));
@@ -413,7 +411,6 @@ int Kdd_WriteDaVinci(DdKernel* k, int n, DdEdge* f, const char* const* inames, c
     mask = dd_id_mask(f[0], gathered);
   }
   Visited visited;
-  if (visited.table == NULL) return 0;
   Writer w(fp);
   w.put("[");
   for (int i = 0; i < n; i++) {
@@ -453,7 +450,6 @@ int Kdd_WriteBlifBody(DdKernel* k, int n, DdEdge* f, const char* const* inames, 
                       FILE* fp)
 {
   Visited visited;
-  if (visited.table == NULL) return 0;
   Writer w(fp);
   for (int i = 0; i < n; i++) {
     if (!kddWriteBlifNode(k, w, f[i], inames, visited)) return 0;
@@ -485,7 +481,6 @@ int Kdd_WriteNodeEquations(DdKernel* k, int n, DdEdge* f, const char* const* ina
   }
   FREE(support);
   Visited visited;
-  if (visited.table == NULL) return 0;
   for (int i = 0; i < n; i++) {
     if (!w.ok || !kddWriteNodeEquation(k, w, f[i], inames, mask, visited)) return 0;
     if (onames != NULL) w.put("%s = ", onames[i]);
@@ -528,7 +523,6 @@ int Kdd_WriteFactoredForm(DdKernel* k, int n, DdEdge* f, const char* const* inam
 int kddPrintNodeGraph(DdKernel* k, DdEdge f)
 {
   Visited visited;
-  if (visited.table == NULL) return 0;
   const int r = dd_print_node_graph(k, f, visited);
   fprintf(k->report_stream, "\n");
   return r;
