@@ -1,5 +1,8 @@
 /* A test fixture that brings up the core packages a unit test needs, with
-   the error stream captured in memory. */
+   the error stream captured in memory. A fixture built on it brings up its
+   own packages with bring_up(), which the tear-down quits in reverse order
+   before the core packages; capture_output() captures the output stream
+   as well. */
 #ifndef TESK_TESTS_SUPPORT_CORE_ENV_H
 #define TESK_TESTS_SUPPORT_CORE_ENV_H
 
@@ -7,15 +10,31 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/core/cinit/KavloEnv.h"
+#include "base/core/node/NodeMgr.h"
 #include "base/core/node/node.h"
+#include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/opt/opt.h"
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/Logger.h"
 #include "base/core/utils/StreamMgr.h"
+#include "base/core/utils/UStringMgr.h"
 #include "base/core/utils/ustring.h"
+
+/* The statement ends the process with status 1, printing the text on the
+   error stream, here the real one. */
+#define EXPECT_EXIT_1(statement, text)                 \
+  EXPECT_EXIT(                                         \
+      {                                                \
+        StreamMgr_set_error_stream(streams(), stderr); \
+        statement;                                     \
+      },                                               \
+      testing::ExitedWithCode(1), text)
 
 class CoreEnvTest : public testing::Test {
  protected:
@@ -23,6 +42,9 @@ class CoreEnvTest : public testing::Test {
   char* err_buf = nullptr;
   size_t err_len = 0;
   FILE* err = nullptr;
+  char* out_buf = nullptr;
+  size_t out_len = 0;
+  FILE* out = nullptr; /* the captured output stream, after capture_output() */
 
   void SetUp() override
   {
@@ -39,6 +61,11 @@ class CoreEnvTest : public testing::Test {
 
   void TearDown() override
   {
+    while (!quits_.empty()) {
+      std::function<void()> quit = std::move(quits_.back());
+      quits_.pop_back();
+      quit();
+    }
     node_pkg_quit(env);
     error_pkg_quit(env);
     opt_pkg_quit(env);
@@ -49,20 +76,91 @@ class CoreEnvTest : public testing::Test {
     free(err_buf);
   }
 
+  /* Runs init now; quit runs at the tear-down, the steps in reverse order. */
+  void bring_up(std::function<void()> init, std::function<void()> quit)
+  {
+    init();
+    quits_.push_back(std::move(quit));
+  }
+  /* The same for a package of the environment. */
+  void bring_up(void (*init)(KavloEnv_ptr), void (*quit)(KavloEnv_ptr))
+  {
+    bring_up([this, init] { init(env); }, [this, quit] { quit(env); });
+  }
+
+  /* The output stream into memory (read with take_out()) until the
+     tear-down, which puts it back on stdout. */
+  void capture_output()
+  {
+    bring_up(
+        [this] {
+          out = open_memstream(&out_buf, &out_len);
+          StreamMgr_set_output_stream(streams(), out);
+        },
+        [this] {
+          StreamMgr_set_output_stream(streams(), stdout);
+          out = nullptr;
+          free(out_buf);
+          out_buf = nullptr;
+        });
+  }
+
   StreamMgr_ptr streams() { return STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)); }
   OptsHandler_ptr opts() { return opt_get_handler(env); }
   ErrorMgr_ptr errmgr() { return ErrorMgr_get(env); }
+  NodeMgr_ptr node_mgr() { return NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR)); }
 
-  /* What was written on the error stream so far; clears it. */
-  std::string take_err()
+  /* What was written on a memory stream so far; clears it. */
+  static std::string take(FILE* f, char*& buf, size_t& len)
   {
-    fflush(err);
-    std::string s(err_buf, err_len);
-    fseek(err, 0, SEEK_SET);
-    err_len = 0;
-    if (err_buf) err_buf[0] = '\0';
+    fflush(f);
+    std::string s(buf, len);
+    fseek(f, 0, SEEK_SET);
+    len = 0;
+    if (buf) buf[0] = '\0';
     return s;
   }
+  /* What was written on the error stream so far; clears it. */
+  std::string take_err() { return take(err, err_buf, err_len); }
+  /* What was written on the captured output stream so far; clears it. */
+  std::string take_out() { return take(out, out_buf, out_len); }
+
+  /* Runs body guarded; true when it ended with an error. */
+  template <typename Body>
+  bool fails(Body body)
+  {
+    return !ErrorMgr_guard(errmgr(), body);
+  }
+  /* Runs body, which must end with a reported error; the error text. */
+  template <typename Body>
+  std::string reported(Body body)
+  {
+    take_err();
+    EXPECT_FALSE(ErrorMgr_guard(errmgr(), body));
+    return take_err();
+  }
+
+  /* The shared node of the type and children, and the atom of the name. */
+  node_ptr n(int type, node_ptr l = Nil, node_ptr r = Nil) { return NodeMgr_find_node(node_mgr(), type, l, r); }
+  node_ptr atom(const char* name)
+  {
+    UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
+    return n(ATOM, NODE_PTR(UStringMgr_find_string(strings, name)));
+  }
+  /* The top-level name x: DOT(Nil, x). */
+  node_ptr var(const char* name) { return n(DOT, Nil, atom(name)); }
+
+  /* The expression printed by the wff printer. */
+  std::string str(node_ptr e)
+  {
+    char* text = MasterPrinter_sprint_node(MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)), e);
+    std::string result = text != NULL ? text : "<null>";
+    FREE(text);
+    return result;
+  }
+
+ private:
+  std::vector<std::function<void()>> quits_;
 };
 
 #endif

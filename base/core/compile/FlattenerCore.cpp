@@ -806,18 +806,10 @@ node_ptr Flattener::flatten(node_ptr expr, node_ptr ctx)
   if (expr == Nil) return Nil;
   LineGuard line(expr);
   const int kind = node_get_type(expr);
+  /* Constants are shared as they are; TIME is no constant of a flat
+     expression and ends up unhandled. */
+  if (kind != TIME && node_is_leaf(expr)) return find(kind, node_get_left(expr), node_get_right(expr));
   switch (kind) {
-    case FAILURE:
-    case FALSEEXP:
-    case TRUEEXP:
-    case NUMBER:
-    case NUMBER_UNSIGNED_WORD:
-    case NUMBER_SIGNED_WORD:
-    case NUMBER_FRAC:
-    case NUMBER_REAL:
-    case NUMBER_EXP:
-      return find(kind, node_get_left(expr), node_get_right(expr));
-
     case TWODOTS:
     case BIT:
     case INTERNAL_ARRAY_STRUCT:

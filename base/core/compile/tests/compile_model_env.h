@@ -40,12 +40,12 @@ class CompileModelTest : public CoreEnvTest {
   void SetUp() override
   {
     CoreEnvTest::SetUp();
-    Set_init();
-    words_pkg_init(env);
-    Parser_init(env);
-    wff_pkg_init(env);
-    CompilePkg_init(env);
-    nm = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+    bring_up([] { Set_init(); }, [] { Set_quit(); });
+    bring_up(words_pkg_init, words_pkg_quit);
+    bring_up(Parser_init, Parser_quit);
+    bring_up(wff_pkg_init, wff_pkg_quit);
+    bring_up(CompilePkg_init, CompilePkg_quit);
+    nm = node_mgr();
     em = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
     st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
     char name[] = "/tmp/compile_model_XXXXXX";
@@ -57,11 +57,6 @@ class CompileModelTest : public CoreEnvTest {
   void TearDown() override
   {
     if (fh != nullptr) FlatHierarchy_destroy(fh);
-    CompilePkg_quit(env);
-    wff_pkg_quit(env);
-    Parser_quit(env);
-    words_pkg_quit(env);
-    Set_quit();
     unlink(model_path.c_str());
     CoreEnvTest::TearDown();
     current_line_number = 0;
@@ -89,22 +84,10 @@ class CompileModelTest : public CoreEnvTest {
     });
   }
 
-  node_ptr n(int type, node_ptr l = Nil, node_ptr r = Nil) { return NodeMgr_find_node(nm, type, l, r); }
   node_ptr num(int v) { return n(NUMBER, NODE_FROM_INT(v)); }
-  node_ptr atom(const char* name) { return Compile_atom_from_string(env, name); }
-  /* The top-level name x: DOT(Nil, x). */
-  node_ptr var(const char* name) { return n(DOT, Nil, atom(name)); }
   node_ptr dot(node_ptr context, const char* name) { return n(DOT, context, atom(name)); }
   node_ptr next(node_ptr e) { return n(NEXT, e); }
   node_ptr init(node_ptr e) { return n(SMALLINIT, e); }
-
-  std::string str(node_ptr e)
-  {
-    char* text = MasterPrinter_sprint_node(MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)), e);
-    std::string result = text != NULL ? text : "<null>";
-    FREE(text);
-    return result;
-  }
 
   /* The members of a set, printed and joined by ", ", in member order;
      the set is released. */
@@ -127,12 +110,6 @@ class CompileModelTest : public CoreEnvTest {
     while (e != Nil && (node_get_type(e) == SIMPWFF || node_get_type(e) == NEXTWFF)) e = node_get_left(e);
     if (e != Nil && node_get_type(e) == CONTEXT) e = node_get_right(e);
     return e;
-  }
-
-  template <typename Body>
-  bool fails(Body body)
-  {
-    return !ErrorMgr_guard(errmgr(), body);
   }
 };
 

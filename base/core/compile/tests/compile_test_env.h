@@ -19,16 +19,6 @@
 #include "base/core/wff/wff.h"
 #include "tests/support/core_env.h"
 
-/* The statement ends the process with status 1, printing the text on the
-   error stream, here the real one. */
-#define EXPECT_EXIT_1(statement, text)                 \
-  EXPECT_EXIT(                                         \
-      {                                                \
-        StreamMgr_set_error_stream(streams(), stderr); \
-        statement;                                     \
-      },                                               \
-      testing::ExitedWithCode(1), text)
-
 class CompileTest : public CoreEnvTest {
  protected:
   NodeMgr_ptr nm = nullptr;
@@ -39,12 +29,12 @@ class CompileTest : public CoreEnvTest {
   void SetUp() override
   {
     CoreEnvTest::SetUp();
-    Set_init();
-    words_pkg_init(env);
-    wff_pkg_init(env);
-    SymbTablePkg_init(env);
-    FlattenerPkg_init(env);
-    nm = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+    bring_up([] { Set_init(); }, [] { Set_quit(); });
+    bring_up(words_pkg_init, words_pkg_quit);
+    bring_up(wff_pkg_init, wff_pkg_quit);
+    bring_up(SymbTablePkg_init, SymbTablePkg_quit);
+    bring_up(FlattenerPkg_init, FlattenerPkg_quit);
+    nm = node_mgr();
     wm = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
     em = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
     st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
@@ -52,28 +42,15 @@ class CompileTest : public CoreEnvTest {
 
   void TearDown() override
   {
-    FlattenerPkg_quit(env);
-    SymbTablePkg_quit(env);
-    wff_pkg_quit(env);
-    words_pkg_quit(env);
-    Set_quit();
     CoreEnvTest::TearDown();
     current_line_number = 0;
   }
 
-  node_ptr n(int type, node_ptr l = Nil, node_ptr r = Nil) { return NodeMgr_find_node(nm, type, l, r); }
   node_ptr fresh(int type, node_ptr l = Nil, node_ptr r = Nil)
   {
     return NodeMgr_new_node(nm, type, l, r);
   }
   node_ptr num(int v) { return n(NUMBER, NODE_FROM_INT(v)); }
-  node_ptr atom(const char* name)
-  {
-    UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
-    return n(ATOM, NODE_PTR(UStringMgr_find_string(strings, name)));
-  }
-  /* The top-level name x: DOT(Nil, x). */
-  node_ptr var(const char* name) { return n(DOT, Nil, atom(name)); }
   /* context.name */
   node_ptr dot(node_ptr context, const char* name) { return n(DOT, context, atom(name)); }
   node_ptr uw(uint64_t v, int width)
@@ -100,22 +77,6 @@ class CompileTest : public CoreEnvTest {
   SymbType_ptr word_type(int width, boolean is_signed = false)
   {
     return SymbType_create(env, is_signed ? SYMB_TAG_SIGNED_WORD : SYMB_TAG_UNSIGNED_WORD, num(width));
-  }
-
-  /* The expression printed by the wff printer. */
-  std::string str(node_ptr e)
-  {
-    char* text = MasterPrinter_sprint_node(MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)), e);
-    std::string result = text != NULL ? text : "<null>";
-    FREE(text);
-    return result;
-  }
-
-  /* Runs body guarded; true when it ended with an error. */
-  template <typename Body>
-  bool fails(Body body)
-  {
-    return !ErrorMgr_guard(errmgr(), body);
   }
 };
 

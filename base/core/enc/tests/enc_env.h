@@ -20,9 +20,6 @@
 class EncTest : public CompileTest {
  protected:
   DDMgr_ptr dd = nullptr;
-  char* out_buf = nullptr;
-  size_t out_len = 0;
-  FILE* out = nullptr;
   char* log_buf = nullptr;
   size_t log_len = 0;
   FILE* log = nullptr;
@@ -31,40 +28,28 @@ class EncTest : public CompileTest {
   void SetUp() override
   {
     CompileTest::SetUp();
-    DependencyPkg_init(env);
-    log = open_memstream(&log_buf, &log_len);
-    saved_logger = LOGGER(KavloEnv_set_or_replace_value(env, ENV_LOGGER, Logger_create(log)));
-    Dd_init(env);
+    bring_up(DependencyPkg_init, DependencyPkg_quit);
+    bring_up(
+        [this] {
+          log = open_memstream(&log_buf, &log_len);
+          saved_logger = LOGGER(KavloEnv_set_or_replace_value(env, ENV_LOGGER, Logger_create(log)));
+        },
+        [this] {
+          Logger_destroy(LOGGER(KavloEnv_set_or_replace_value(env, ENV_LOGGER, saved_logger)));
+          free(log_buf);
+        });
+    capture_output();
+    bring_up([this] { Dd_init(env); },
+             [this] {
+               Enc_quit_encodings(env);
+               EXPECT_EQ(dd_check_zero_ref(dd), 0);
+               Dd_quit(env);
+             });
     dd = DD_MGR(KavloEnv_get_value(env, ENV_DD_MGR));
-    out = open_memstream(&out_buf, &out_len);
-    StreamMgr_set_output_stream(streams(), out);
-  }
-  void TearDown() override
-  {
-    Enc_quit_encodings(env);
-    EXPECT_EQ(dd_check_zero_ref(dd), 0);
-    Dd_quit(env);
-    StreamMgr_set_output_stream(streams(), stdout);
-    free(out_buf);
-    Logger_destroy(LOGGER(KavloEnv_set_or_replace_value(env, ENV_LOGGER, saved_logger)));
-    free(log_buf);
-    DependencyPkg_quit(env);
-    CompileTest::TearDown();
   }
 
   VarsHandler_ptr handler() { return VARS_HANDLER(KavloEnv_get_value(env, ENV_DD_VARS_HANDLER)); }
 
-  /* What was written on a memory stream so far; clears it. */
-  static std::string take(FILE* f, char*& buf, size_t& len)
-  {
-    fflush(f);
-    std::string s(buf, len);
-    fseek(f, 0, SEEK_SET);
-    len = 0;
-    if (buf) buf[0] = '\0';
-    return s;
-  }
-  std::string take_out() { return take(out, out_buf, out_len); }
   /* What the encodings logged so far; clears it. */
   std::string take_log() { return take(log, log_buf, log_len); }
 

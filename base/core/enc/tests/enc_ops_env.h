@@ -23,22 +23,18 @@ class EncOpsTest : public CoreEnvTest {
   void SetUp() override
   {
     CoreEnvTest::SetUp();
-    words_pkg_init(env);
-    wff_pkg_init(env);
-    Dd_init(env);
+    bring_up(words_pkg_init, words_pkg_quit);
+    bring_up(wff_pkg_init, wff_pkg_quit);
+    bring_up([this] { Dd_init(env); },
+             [this] {
+               EXPECT_EQ(dd_check_zero_ref(dd), 0);
+               Dd_quit(env);
+             });
     dd = DD_MGR(KavloEnv_get_value(env, ENV_DD_MGR));
     exprs = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
-    nm = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+    nm = node_mgr();
     T = ExprMgr_true(exprs);
     F = ExprMgr_false(exprs);
-  }
-  void TearDown() override
-  {
-    EXPECT_EQ(dd_check_zero_ref(dd), 0);
-    Dd_quit(env);
-    wff_pkg_quit(env);
-    words_pkg_quit(env);
-    CoreEnvTest::TearDown();
   }
 
   node_ptr num(int v) { return ExprMgr_number(exprs, v); }
@@ -53,14 +49,6 @@ class EncOpsTest : public CoreEnvTest {
   {
     WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
     return WordNumberMgr_integer_to_word_number(words, value, width);
-  }
-  /* Runs body, which must end with a reported error; the error text. */
-  template <typename Body>
-  std::string reported(Body body)
-  {
-    take_err();
-    EXPECT_FALSE(ErrorMgr_guard(errmgr(), body));
-    return take_err();
   }
 };
 

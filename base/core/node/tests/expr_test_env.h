@@ -17,24 +17,14 @@ class ExprEnvTest : public CoreEnvTest {
  protected:
   void SetUp() override {
     CoreEnvTest::SetUp();
-    words_pkg_init(env);
-    nodes_ = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+    bring_up(words_pkg_init, words_pkg_quit);
+    nodes_ = node_mgr();
     a = atom("a");
     b = atom("b");
     c = atom("c");
   }
-  void TearDown() override {
-    words_pkg_quit(env);
-    CoreEnvTest::TearDown();
-  }
 
-  node_ptr find(int type, node_ptr l = Nil, node_ptr r = Nil) {
-    return NodeMgr_find_node(nodes_, type, l, r);
-  }
-  node_ptr atom(const char* name) {
-    UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
-    return find(ATOM, NODE_PTR(UStringMgr_find_string(strings, name)));
-  }
+  node_ptr find(int type, node_ptr l = Nil, node_ptr r = Nil) { return n(type, l, r); }
   node_ptr num(int i) { return find(NUMBER, NODE_FROM_INT(i)); }
   // A CONS list of the given elements, in order.
   node_ptr list(std::initializer_list<node_ptr> elems) {

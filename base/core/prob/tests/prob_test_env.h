@@ -26,51 +26,23 @@ class ProbTest : public CoreEnvTest {
   NodeMgr_ptr nm = nullptr;
   PropDbAccessor_ptr dba = nullptr;
   ProblemDB_ptr db = nullptr;
-  char* out_buf = nullptr;
-  size_t out_len = 0;
-  FILE* out = nullptr;
 
   void SetUp() override
   {
     CoreEnvTest::SetUp();
     /* syntax errors of property texts are reported, not raised */
     unset_batch(opts());
-    Set_init();
-    words_pkg_init(env);
-    PropPkg_init(env);
-    Parser_init(env);
-    wff_pkg_init(env);
-    CompilePkg_init(env);
-    nm = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+    bring_up([] { Set_init(); }, [] { Set_quit(); });
+    bring_up(words_pkg_init, words_pkg_quit);
+    bring_up(PropPkg_init, PropPkg_quit);
+    bring_up(Parser_init, Parser_quit);
+    bring_up(wff_pkg_init, wff_pkg_quit);
+    bring_up(CompilePkg_init, CompilePkg_quit);
+    nm = node_mgr();
     dba = PROP_DB_ACCESSOR(KavloEnv_get_value(env, ENV_PROP_DBA));
     db = PROBLEM_DB(KavloEnv_get_value(env, ENV_PROBLEM_DB));
-    out = open_memstream(&out_buf, &out_len);
-    StreamMgr_set_output_stream(streams(), out);
+    capture_output();
   }
-
-  void TearDown() override
-  {
-    CompilePkg_quit(env);
-    wff_pkg_quit(env);
-    Parser_quit(env);
-    PropPkg_quit(env);
-    words_pkg_quit(env);
-    Set_quit();
-    CoreEnvTest::TearDown();
-    free(out_buf);
-  }
-
-  node_ptr n(int type, node_ptr l = Nil, node_ptr r = Nil)
-  {
-    return NodeMgr_find_node(nm, type, l, r);
-  }
-  node_ptr atom(const char* name)
-  {
-    UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
-    return n(ATOM, NODE_PTR(UStringMgr_find_string(strings, name)));
-  }
-  /* The top-level name x. */
-  node_ptr var(const char* name) { return n(DOT, Nil, atom(name)); }
   /* The formula body in the context (Nil: the main module). */
   node_ptr ctx(node_ptr context, node_ptr body) { return n(CONTEXT, context, body); }
 
@@ -82,16 +54,6 @@ class ProbTest : public CoreEnvTest {
     return prop;
   }
 
-  /* What was written on the output stream so far; clears it. */
-  std::string take_out()
-  {
-    fflush(out);
-    std::string s(out_buf, out_len);
-    fseek(out, 0, SEEK_SET);
-    out_len = 0;
-    if (out_buf) out_buf[0] = '\0';
-    return s;
-  }
 
   /* A FILE in memory, closed and freed however the test leaves it. */
   struct MemFile {
@@ -124,13 +86,6 @@ class ProbTest : public CoreEnvTest {
   std::string shown(Prop_ptr prop, int format)
   {
     return printed([&](FILE* file) { prop_print_to_file(file, prop, format); });
-  }
-
-  /* Runs body guarded; true when it ended with an error. */
-  template <typename Body>
-  bool fails(Body body)
-  {
-    return !ErrorMgr_guard(errmgr(), body);
   }
 };
 

@@ -45,7 +45,11 @@ TEST_F(ErrorMgrTest, EmptyFormatStillFinishesTheError)
 {
   NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
   ErrorMgr_io_atom_push(errmgr(), NodeMgr_find_node(nodes, TRUEEXP, Nil, Nil));
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-zero-length"
+  /* An empty format is part of the error manager's contract. */
   boolean ok = ErrorMgr_guard(errmgr(), [&] { ErrorMgr_report_error(errmgr(), ""); });
+#pragma GCC diagnostic pop
   EXPECT_FALSE(ok);
   std::string text = take_err();
   EXPECT_EQ(text.rfind("\nin definition of ", 0), 0u) << text;

@@ -17,13 +17,7 @@
 
 /* The statement ends the process with status 1 (an internal error),
    printing the text on the error stream, here the real one. */
-#define EXPECT_INTERNAL_ERROR(statement, text)         \
-  EXPECT_EXIT(                                         \
-      {                                                \
-        StreamMgr_set_error_stream(streams(), stderr); \
-        statement;                                     \
-      },                                               \
-      testing::ExitedWithCode(1), text)
+#define EXPECT_INTERNAL_ERROR(statement, text) EXPECT_EXIT_1(statement, text)
 
 class ExprTest : public CoreEnvTest {
  protected:
@@ -35,31 +29,15 @@ class ExprTest : public CoreEnvTest {
   void SetUp() override
   {
     CoreEnvTest::SetUp();
-    words_pkg_init(env);
-    em = ExprMgr_create(env);
+    bring_up(words_pkg_init, words_pkg_quit);
+    bring_up([this] { em = ExprMgr_create(env); }, [this] { ExprMgr_destroy(em); });
     nm = ExprMgr_get_node_manager(em);
     wm = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
     T = ExprMgr_true(em);
     F = ExprMgr_false(em);
   }
 
-  void TearDown() override
-  {
-    ExprMgr_destroy(em);
-    words_pkg_quit(env);
-    CoreEnvTest::TearDown();
-  }
-
-  node_ptr n(int type, node_ptr l = Nil, node_ptr r = Nil)
-  {
-    return NodeMgr_find_node(nm, type, l, r);
-  }
   node_ptr num(int v) { return ExprMgr_number(em, v); }
-  node_ptr atom(const char* name)
-  {
-    UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
-    return n(ATOM, NODE_PTR(UStringMgr_find_string(strings, name)));
-  }
   /* Unsigned and signed word constants of the value cut to the width. */
   node_ptr uw(int64_t v, int width)
   {

@@ -20,34 +20,16 @@ class WffTest : public CoreEnvTest {
   void SetUp() override
   {
     CoreEnvTest::SetUp();
-    words_pkg_init(env);
-    wff_pkg_init(env);
-    nm = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+    bring_up(words_pkg_init, words_pkg_quit);
+    bring_up(wff_pkg_init, wff_pkg_quit);
+    nm = node_mgr();
     T = Wff_make_truth(nm);
     F = Wff_make_falsity(nm);
-  }
-
-  void TearDown() override
-  {
-    wff_pkg_quit(env);
-    words_pkg_quit(env);
-    CoreEnvTest::TearDown();
   }
 
   /* For death tests: the error stream back on the process's stderr. */
   void errors_to_stderr() { StreamMgr_set_error_stream(streams(), stderr); }
 
-  node_ptr n(int type, node_ptr l = Nil, node_ptr r = Nil)
-  {
-    return NodeMgr_find_node(nm, type, l, r);
-  }
-  node_ptr atom(const char* name)
-  {
-    UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
-    return n(ATOM, NODE_PTR(UStringMgr_find_string(strings, name)));
-  }
-  /* A flattened variable name. */
-  node_ptr var(const char* name) { return n(DOT, Nil, atom(name)); }
   node_ptr num(int value) { return n(NUMBER, NODE_FROM_INT(value)); }
   node_ptr no(node_ptr a) { return n(NOT, a); }
   node_ptr and_(node_ptr a, node_ptr b) { return n(AND, a, b); }

@@ -26,16 +26,12 @@ struct LineCase {
 
 class ShellTest : public CoreEnvTest {
  protected:
-  char* out_buf = nullptr;
-  size_t out_len = 0;
-  FILE* out = nullptr;
   std::string dir; /* a scratch directory, removed at the end */
 
   void SetUp() override
   {
     CoreEnvTest::SetUp();
-    out = open_memstream(&out_buf, &out_len);
-    StreamMgr_set_output_stream(streams(), out);
+    capture_output();
     KavloCore_set_tool_name("Tesk");
     KavloCore_set_prompt_string("Tesk > ");
     Cmd_init(env);
@@ -50,7 +46,6 @@ class ShellTest : public CoreEnvTest {
     Cmd_quit(env);
     KavloCore_free_tool_data();
     CoreEnvTest::TearDown();
-    free(out_buf);
     std::string rm = "rm -rf '" + dir + "'";
     EXPECT_EQ(system(rm.c_str()), 0);
   }
@@ -71,17 +66,6 @@ class ShellTest : public CoreEnvTest {
         EXPECT_EQ(err_text, c.err) << c.line;
       }
     }
-  }
-
-  /* What was written on the output stream so far; clears it. */
-  std::string take_out()
-  {
-    fflush(out);
-    std::string s(out_buf, out_len);
-    fseek(out, 0, SEEK_SET);
-    out_len = 0;
-    if (out_buf) out_buf[0] = '\0';
-    return s;
   }
 
   std::string path(const std::string& name) { return dir + "/" + name; }

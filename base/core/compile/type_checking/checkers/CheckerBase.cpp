@@ -167,3 +167,13 @@ node_ptr checker_base_unwrap(node_ptr reported, node_ptr* context)
   *context = node_get_left(reported);
   return node_get_right(reported);
 }
+
+CheckerViolation checker_base_violation(CheckerBase_ptr self, node_ptr reported)
+{
+  CheckerViolation v;
+  v.env = type_checking_env(self);
+  v.checker = CheckerBase_get_type_checker(self);
+  v.err = type_checking_err(v.env);
+  v.expr = checker_base_unwrap(reported, &v.context);
+  return v;
+}

@@ -46,4 +46,15 @@ int checker_base_begin_operator_report(CheckerBase_ptr self, TypeViolation viola
 /* The expression of a reported node, its context (or Nil) in *context. */
 node_ptr checker_base_unwrap(node_ptr reported, node_ptr* context);
 
+/* What a violation handler works with: the environment, the type checker,
+   the error stream, and the reported expression with its context (or Nil). */
+struct CheckerViolation {
+  KavloEnv_ptr env;
+  TypeChecker_ptr checker;
+  FILE* err;
+  node_ptr expr;
+  node_ptr context;
+};
+CheckerViolation checker_base_violation(CheckerBase_ptr self, node_ptr reported);
+
 #endif

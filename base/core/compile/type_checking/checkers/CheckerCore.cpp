@@ -935,13 +935,9 @@ void checker_core_describe(CheckerBase_ptr self, FILE* out, node_ptr expr, node_
 
 }  // namespace
 
-boolean checker_core_viol_handler(CheckerBase_ptr self, TypeViolation violation, node_ptr expr)
+boolean checker_core_viol_handler(CheckerBase_ptr self, TypeViolation violation, node_ptr reported)
 {
-  KavloEnv_ptr env = type_checking_env(self);
-  TypeChecker_ptr checker = CheckerBase_get_type_checker(self);
-  FILE* err = type_checking_err(env);
-  node_ptr context = Nil;
-  expr = checker_base_unwrap(expr, &context);
+  const auto [env, checker, err, expr, context] = checker_base_violation(self, reported);
 
   /* Messages that quote the expression. */
   const char* quoted = NULL;

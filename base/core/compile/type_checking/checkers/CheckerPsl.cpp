@@ -517,13 +517,9 @@ void checker_psl_describe(CheckerBase_ptr self, FILE* out, node_ptr expr, node_p
 
 }  // namespace
 
-boolean checker_psl_viol_handler(CheckerBase_ptr self, TypeViolation violation, node_ptr expr)
+boolean checker_psl_viol_handler(CheckerBase_ptr self, TypeViolation violation, node_ptr reported)
 {
-  KavloEnv_ptr env = type_checking_env(self);
-  TypeChecker_ptr checker = CheckerBase_get_type_checker(self);
-  FILE* err = type_checking_err(env);
-  node_ptr context = Nil;
-  expr = checker_base_unwrap(expr, &context);
+  const auto [env, checker, err, expr, context] = checker_base_violation(self, reported);
   switch (violation) {
     case VIOLATION_TYPE_WARNING:
     case VIOLATION_BACKWARD_COMPATIBLE:

@@ -82,13 +82,9 @@ SymbType_ptr checker_statement_check_expr(CheckerBase_ptr self, node_ptr expr, n
   return TypeChecker_memoize_type(checker, key, checker_statement_rule(self, expr, context));
 }
 
-boolean checker_statement_viol_handler(CheckerBase_ptr self, TypeViolation violation, node_ptr expr)
+boolean checker_statement_viol_handler(CheckerBase_ptr self, TypeViolation violation, node_ptr reported)
 {
-  KavloEnv_ptr env = type_checking_env(self);
-  TypeChecker_ptr checker = CheckerBase_get_type_checker(self);
-  FILE* err = type_checking_err(env);
-  node_ptr context = Nil;
-  expr = checker_base_unwrap(expr, &context);
+  const auto [env, checker, err, expr, context] = checker_base_violation(self, reported);
 
   switch (violation) {
     case VIOLATION_BACKWARD_COMPATIBLE:
