@@ -247,15 +247,27 @@ void token_ring(int cells)
   int steps = 0;
   {
     /* Cell i passes its token to cell i+1 when that one is empty; every
-       other cell keeps its value. */
-    std::vector<Bdd> same;
+       other cell keeps its value. The frame conditions of the moves come
+       from products of the cells before and after the pair that moves:
+       before[c] keeps cells 0 .. c-1, after[c] keeps cells c .. N-1. */
+    std::vector<Bdd> same, before, after;
     for (int i = 0; i < cells; i++) same.push_back(~(var(k, 2 * i) ^ var(k, 2 * i + 1)));
+    before.push_back(one(k));
+    for (int i = 0; i < cells; i++) before.push_back(before.back() & same[(size_t)i]);
+    after.assign((size_t)cells + 1, one(k));
+    for (int i = cells - 1; i >= 0; i--) after[(size_t)i] = same[(size_t)i] & after[(size_t)i + 1];
     Bdd trans = zero(k);
     for (int i = 0; i < cells; i++) {
       int j = (i + 1) % cells;
       Bdd t = var(k, 2 * i) & ~var(k, 2 * j) & ~var(k, 2 * i + 1) & var(k, 2 * j + 1);
-      for (int c = 0; c < cells; c++) {
-        if (c != i && c != j) t = t & same[(size_t)c];
+      if (j != 0) {
+        t = t & before[(size_t)i] & after[(size_t)j + 1];
+      }
+      else {
+        /* The last cell hands its token to cell 0: cells 1 .. N-2 keep. */
+        Bdd middle = one(k);
+        for (int c = cells - 2; c >= 1; c--) middle = same[(size_t)c] & middle;
+        t = t & middle;
       }
       trans = trans | t;
     }

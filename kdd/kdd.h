@@ -238,6 +238,9 @@ struct DdKernel {
   KDD_FAILURE_TEST_FN failure_test_fn;
   /* Leaf value marking "undefined" in partial ADDs. */
   node_ptr undefined_value;
+  /* Private working storage of the node store (kddTable.cpp): the blocks
+     vertex chunks are carved from and the buffers of the reference walks. */
+  struct DdStoreAux* store_aux;
 };
 
 /* ---- Edges ---- */

@@ -60,6 +60,8 @@ static inline DdEdge dd_bdd_apply2(DdKernel* k, DdEdge f, DdEdge g, Step step)
   DdEdge fv, fnv, gv, gnv;
   dd_split(k, f, top, &fv, &fnv);
   dd_split(k, g, top, &gv, &gnv);
+  kddPrefetchVertex(fnv);
+  kddPrefetchVertex(gnv);
   DdEdge t = step(fv, gv);
   if (t == NULL) return NULL;
   Kdd_IncRef(t);
@@ -121,6 +123,9 @@ DdEdge kddBddIfThenElseRecur(DdKernel* k, DdEdge f, DdEdge g, DdEdge h)
   dd_split(k, f, top, &fv, &fnv);
   dd_split(k, g, top, &gv, &gnv);
   dd_split(k, h, top, &hv, &hnv);
+  kddPrefetchVertex(fnv);
+  kddPrefetchVertex(gnv);
+  kddPrefetchVertex(hnv);
   DdEdge t = kddBddIfThenElseRecur(k, fv, gv, hv);
   if (t == NULL) return NULL;
   Kdd_IncRef(t);

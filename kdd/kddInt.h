@@ -96,6 +96,9 @@ static inline DdVertex* kddChainSeek(DdVertex** bucket, DdEdge t, DdEdge e, DdVe
 
 /* Allocation with the package's quiet out-of-memory reporter in place. */
 void* kddAllocQuiet(size_t size);
+/* Asks the system to back the whole 2 MiB pages inside [p, p + size) with
+   huge pages; call it before the memory is first touched. */
+void kddAdviseHugePages(void* p, size_t size);
 
 /* Runs a recursive step from scratch while a reordering interrupted it. */
 template <typename Step>
@@ -176,6 +179,11 @@ static inline DdEdge kddMemoLookup(DdKernel* k, uintptr_t k1, uintptr_t k2, uint
   if (k->memo_slack >= 0 && k->memo_hits > k->memo_misses * k->memo_grow_ratio) kddMemoGrow(k);
   return NULL;
 }
+
+/* Hint that the vertex of an edge will be read soon (a recursive step
+   issues it for the operands of its second call before it makes the
+   first). */
+static inline void kddPrefetchVertex(DdEdge e) { __builtin_prefetch(Kdd_Regular(e)); }
 
 static inline void kddMemoStore(DdKernel* k, uintptr_t k1, uintptr_t k2, uintptr_t k3,
                                  DdEdge result)

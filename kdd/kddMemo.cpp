@@ -25,6 +25,7 @@ int kddMemoCreate(DdKernel* k, unsigned requested, unsigned hard_max)
     k->error_code = DdErr_NoMemory;
     return 0;
   }
+  kddAdviseHugePages(block, sizeof(DdMemoSlot) * (slots + 1));
   k->mem_in_use += sizeof(DdMemoSlot) * (uint64_t)(slots + 1);
   k->memo_block = block;
   k->memo = dd_memo_align(block);
@@ -57,6 +58,7 @@ void kddMemoGrow(DdKernel* k)
     k->memo_slack = -(int32_t)(oldc + 1);
     return;
   }
+  kddAdviseHugePages(block, sizeof(DdMemoSlot) * ((uint64_t)newc + 1));
   k->memo_slack -= (int32_t)newc;
   DdMemoSlot* old = k->memo;
   DdMemoSlot* oldblock = k->memo_block;

@@ -42,6 +42,8 @@ DdEdge kddBddRelProductRecur(DdKernel* k, DdEdge f, DdEdge g, DdEdge cube)
     else gt = ge = g;
   }
 
+  kddPrefetchVertex(fe);
+  kddPrefetchVertex(ge);
   DdEdge r;
   if (topc == top) {
     /* The top variable is quantified: the result is t or e. */

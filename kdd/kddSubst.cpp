@@ -274,6 +274,7 @@ static DdEdge dd_rename(DdKernel* k, DdEdge f, Lookup lookup, Store store, Repla
     DdEdge r = lookup(F);
     if (r != NULL) return Kdd_NotCond(r, comp);
   }
+  kddPrefetchVertex(F->else_edge);
   DdEdge r = dd_two_children(
       k, (int)F->var_index,
       [&](int hi) { return dd_rename(k, hi ? F->then_edge : F->else_edge, lookup, store, replace); },

@@ -2,6 +2,11 @@
    reference counting, the deferred-release queue and garbage collection. */
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
+
+#include <new>
+#include <unordered_set>
+#include <vector>
 
 #include "kdd/kddInt.h"
 
@@ -247,6 +252,101 @@ DdEdge kddFindOrAddAnyOrder(DdKernel* k, int index, DdEdge t, DdEdge e)
 /* Vertex records                                                      */
 /* ------------------------------------------------------------------ */
 
+/* Size of the blocks that may be backed by huge pages. */
+static const size_t DD_HUGE_BLOCK = (size_t)2 << 20;
+
+void kddAdviseHugePages(void* p, size_t size)
+{
+#ifdef MADV_HUGEPAGE
+  uintptr_t lo = ((uintptr_t)p + DD_HUGE_BLOCK - 1) & ~(uintptr_t)(DD_HUGE_BLOCK - 1);
+  uintptr_t hi = ((uintptr_t)p + size) & ~(uintptr_t)(DD_HUGE_BLOCK - 1);
+  if (hi > lo) madvise((void*)lo, hi - lo, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)size;
+#endif
+}
+
+/* Once a manager holds more than DD_PLAIN_CHUNKS chunks, further chunks
+   are carved from aligned blocks of DD_HUGE_BLOCK bytes: random accesses
+   to the vertices then miss the address-translation caches far less. */
+static const uint32_t DD_PLAIN_CHUNKS = 32;
+static const size_t DD_CHUNK_BYTES = sizeof(DdVertex) * DD_CHUNK_SLOTS;
+
+/* Private working storage of the node store, made on first use. */
+struct DdStoreAux {
+  /* Chunk blocks. */
+  std::vector<void*> blocks;
+  std::unordered_set<uintptr_t> bases;
+  char* next = nullptr;
+  char* end = nullptr;
+  uint32_t plain = 0;
+  /* Pending vertices of the reference walks. */
+  DdVertex** walk_buf = nullptr;
+  size_t walk_cap = 0;
+};
+
+static DdStoreAux* dd_store_aux(DdKernel* k)
+{
+  if (k->store_aux == NULL) k->store_aux = new (std::nothrow) DdStoreAux();
+  return k->store_aux;
+}
+
+/* Memory for one chunk, with the quiet reporter in place; null when none. */
+static void* dd_chunk_alloc(DdKernel* k)
+{
+  DdStoreAux* aux = dd_store_aux(k);
+  if (aux == NULL) return kddAllocQuiet(DD_CHUNK_BYTES);
+  if (aux->plain < DD_PLAIN_CHUNKS) {
+    void* c = kddAllocQuiet(DD_CHUNK_BYTES);
+    if (c != NULL) aux->plain++;
+    return c;
+  }
+  if (aux->next == NULL || (size_t)(aux->end - aux->next) < DD_CHUNK_BYTES) {
+    void* block = NULL;
+    if (posix_memalign(&block, DD_HUGE_BLOCK, DD_HUGE_BLOCK) != 0 || block == NULL) {
+      /* No room for a block: try a chunk of its own. */
+      return kddAllocQuiet(DD_CHUNK_BYTES);
+    }
+    try {
+      aux->blocks.push_back(block);
+      aux->bases.insert((uintptr_t)block);
+    }
+    catch (...) {
+      if (!aux->blocks.empty() && aux->blocks.back() == block) aux->blocks.pop_back();
+      free(block);
+      return kddAllocQuiet(DD_CHUNK_BYTES);
+    }
+    kddAdviseHugePages(block, DD_HUGE_BLOCK);
+    aux->next = (char*)block;
+    aux->end = (char*)block + DD_HUGE_BLOCK;
+  }
+  void* c = aux->next;
+  aux->next += DD_CHUNK_BYTES;
+  return c;
+}
+
+/* Frees every chunk of the manager and the working storage. */
+static void dd_chunks_free(DdKernel* k)
+{
+  DdStoreAux* aux = k->store_aux;
+  void* chunk = k->chunk_list;
+  while (chunk != NULL) {
+    void* next = *(void**)chunk;
+    uintptr_t base = (uintptr_t)chunk & ~(uintptr_t)(DD_HUGE_BLOCK - 1);
+    if (aux == NULL || aux->bases.count(base) == 0) Mem_free(chunk);
+    chunk = next;
+  }
+  k->chunk_list = NULL;
+  k->free_list = NULL;
+  if (aux != NULL) {
+    for (void* b : aux->blocks) free(b);
+    free(aux->walk_buf);
+    delete aux;
+    k->store_aux = NULL;
+  }
+}
+
 void kddChunkAdopt(DdKernel* k, void* chunk)
 {
   *(void**)chunk = k->chunk_list;
@@ -277,8 +377,8 @@ DdVertex* kddNodeTake(DdKernel* k)
         return NULL;
       }
     }
-    const size_t size = sizeof(DdVertex) * DD_CHUNK_SLOTS;
-    void* chunk = kddAllocQuiet(size);
+    const size_t size = DD_CHUNK_BYTES;
+    void* chunk = dd_chunk_alloc(k);
     if (chunk == NULL) {
       if (kddGarbageCollect(k, 1) > 0 && k->free_list != NULL) goto pop;
       if (k->reserve_block != NULL) {
@@ -654,14 +754,7 @@ void kddKernelTableFree(DdKernel* k)
 {
   if (k == NULL) return;
   if (k->zdd_universe != NULL) kddZddFreeUniverse(k);
-  void* chunk = k->chunk_list;
-  while (chunk != NULL) {
-    void* next = *(void**)chunk;
-    Mem_free(chunk);
-    chunk = next;
-  }
-  k->chunk_list = NULL;
-  k->free_list = NULL;
+  dd_chunks_free(k);
   if (k->levels != NULL) {
     for (int i = 0; i < k->var_count; i++) Mem_free(k->levels[i].buckets);
   }
@@ -692,14 +785,167 @@ void kddKernelTableFree(DdKernel* k)
 /* References                                                          */
 /* ------------------------------------------------------------------ */
 
-/* The walks below mark vertices dead or bring them back with the walk
-   stack. Counters are kept in locals and written back at the end (no other
-   code runs meanwhile), and the else child is fetched from memory while
-   the then side is walked. Leaves are counted with the BDD totals. */
+/* Reference walks. Releasing the last reference of a vertex marks it dead
+   and releases one reference of each child; reviving a dead vertex takes
+   one reference of each child. A DdRefStep handles one vertex: it counts
+   what it changes in a DdWalkCounts and hands back the children to be
+   stepped on next. The order of the steps does not matter, so a long walk
+   may take them in whatever order keeps the memory busy. Counters are
+   written back once, at the end of the walk (nothing else runs meanwhile). */
 struct DdWalkCounts {
   uint32_t inner = 0; /* vertices of the walked kind */
   uint32_t leaves = 0;
 };
+
+template <bool Revive>
+struct DdRefStep {
+  DdLevelTable* levels;
+  const int32_t* level_of;
+  /* Returns the number of children to step on (0 or 2). */
+  inline int operator()(DdVertex* n, DdWalkCounts& c, DdVertex** kids) const
+  {
+    uint32_t refs = n->refs;
+    if (Revive) {
+      n->refs = refs + 1;
+      if (refs != 0) return 0;
+    }
+    else {
+      if (refs != 1) {
+        n->refs = refs - 1;
+        return 0;
+      }
+      n->refs = 0;
+    }
+    uint32_t index = n->var_index;
+    if (index == DD_LEAF_INDEX) {
+      c.leaves++;
+      return 0;
+    }
+    c.inner++;
+    uint32_t& dead = levels[level_of[index]].dead_count;
+    if (Revive) dead--;
+    else dead++;
+    kids[0] = Kdd_Regular(n->then_edge);
+    kids[1] = Kdd_Regular(n->else_edge);
+    return 2;
+  }
+};
+
+/* Depth-first walk on the kernel's walk stack, whose depth never exceeds
+   the number of levels plus one. */
+template <typename Step>
+static void dd_walk_stack(DdKernel* k, DdVertex* n, const Step& step, DdWalkCounts& c)
+{
+  DdVertex** stack = k->walk_stack;
+  int sp = 1;
+  DdVertex* kids[2];
+  while (n != NULL) {
+    if (step(n, c, kids) == 0) {
+      n = stack[--sp];
+    }
+    else {
+      stack[sp++] = kids[1];
+      n = kids[0];
+    }
+  }
+}
+
+/* Vertices stepped on by the pipelined walk at a time, and the steps a
+   walk takes depth-first before it switches to the pipelined order (small
+   walks stay in the cache and gain nothing from it). */
+enum { DD_WALK_LANES = 8, DD_WALK_SHORT = 16 };
+
+/* The pending list of the pipelined walk with room for `need` entries, or
+   null when memory is short. */
+static DdStoreAux* dd_walk_room(DdKernel* k, size_t need)
+{
+  DdStoreAux* aux = dd_store_aux(k);
+  if (aux == NULL || aux->walk_cap >= need) return aux;
+  size_t ncap = aux->walk_cap < 1024 ? 1024 : aux->walk_cap;
+  while (ncap < need) ncap *= 2;
+  DdVertex** nb = (DdVertex**)realloc(aux->walk_buf, sizeof(DdVertex*) * ncap);
+  if (nb == NULL) return NULL;
+  aux->walk_buf = nb;
+  aux->walk_cap = ncap;
+  return aux;
+}
+
+/* The walk with several vertices in flight: a vertex taken from the
+   pending list is fetched from memory while the DD_WALK_LANES - 1 taken
+   before it are stepped on. The walk starts with `n` and the `count`
+   vertices already in the pending list, which grows as needed; when it
+   cannot, the rest is finished on the walk stack. */
+template <typename Step>
+static void dd_walk_pipelined(DdKernel* k, DdStoreAux* aux, DdVertex* n, size_t count,
+                              const Step& step, DdWalkCounts& c)
+{
+  DdVertex** buf = aux->walk_buf;
+  size_t cap = aux->walk_cap;
+  size_t sp = count;
+  DdVertex* lane[DD_WALK_LANES];
+  unsigned head = 0, busy = 1;
+  lane[0] = n;
+  DdVertex* kids[2];
+  for (;;) {
+    while (busy < DD_WALK_LANES && sp > 0) {
+      DdVertex* v = buf[--sp];
+      __builtin_prefetch(v, 1);
+      lane[(head + busy++) % DD_WALK_LANES] = v;
+    }
+    if (busy == 0) break;
+    DdVertex* v = lane[head];
+    head = (head + 1) % DD_WALK_LANES;
+    busy--;
+    if (step(v, c, kids) == 0) continue;
+    if (sp + 2 > cap) {
+      DdVertex** nb = (DdVertex**)realloc(buf, sizeof(DdVertex*) * 2 * cap);
+      if (nb == NULL) {
+        dd_walk_stack(k, kids[0], step, c);
+        dd_walk_stack(k, kids[1], step, c);
+        for (; busy > 0; busy--, head = (head + 1) % DD_WALK_LANES) {
+          dd_walk_stack(k, lane[head], step, c);
+        }
+        while (sp > 0) dd_walk_stack(k, buf[--sp], step, c);
+        return;
+      }
+      buf = nb;
+      cap *= 2;
+      aux->walk_buf = buf;
+      aux->walk_cap = cap;
+    }
+    buf[sp++] = kids[1];
+    buf[sp++] = kids[0];
+  }
+}
+
+/* A walk from n: depth-first on the walk stack while it is short, then
+   pipelined (when memory for the pending list is short it stays on the
+   walk stack). */
+template <typename Step>
+static void dd_walk(DdKernel* k, DdVertex* n, const Step& step, DdWalkCounts& c)
+{
+  DdVertex** stack = k->walk_stack;
+  int sp = 1;
+  DdVertex* kids[2];
+  int left = DD_WALK_SHORT;
+  while (n != NULL) {
+    if (step(n, c, kids) == 0) {
+      n = stack[--sp];
+      continue;
+    }
+    __builtin_prefetch(kids[1], 1);
+    stack[sp++] = kids[1];
+    n = kids[0];
+    if (left > 0 && --left == 0) {
+      DdStoreAux* aux = dd_walk_room(k, (size_t)sp + 1);
+      if (aux != NULL) {
+        memcpy(aux->walk_buf, stack + 1, sizeof(DdVertex*) * (size_t)(sp - 1));
+        dd_walk_pipelined(k, aux, n, (size_t)(sp - 1), step, c);
+        return;
+      }
+    }
+  }
+}
 
 template <bool Zdd>
 static inline void dd_walk_commit(DdKernel* k, const DdWalkCounts& c, bool up)
@@ -717,38 +963,27 @@ static inline void dd_walk_commit(DdKernel* k, const DdWalkCounts& c, bool up)
   }
 }
 
-/* Releases one reference, marking dead every vertex whose count drops to
-   zero. */
+/* Marks dead the vertex n, whose last reference goes, and whatever dies
+   with it. Leaves are counted with the BDD totals. */
+template <bool Zdd>
+static __attribute__((noinline)) void dd_release_walk(DdKernel* k, DdVertex* n)
+{
+  DdRefStep<false> step{Zdd ? k->zdd_levels : k->levels,
+                        Zdd ? k->zdd_level_of_var : k->level_of_var};
+  DdWalkCounts c;
+  dd_walk(k, n, step, c);
+  dd_walk_commit<Zdd>(k, c, true);
+}
+
+/* Releases one reference. */
 template <bool Zdd>
 static inline void dd_release(DdKernel* k, DdVertex* n)
 {
-  DdVertex** stack = k->walk_stack;
-  DdLevelTable* levels = Zdd ? k->zdd_levels : k->levels;
-  const int32_t* level_of = Zdd ? k->zdd_level_of_var : k->level_of_var;
-  DdWalkCounts c;
-  int sp = 1;
-  while (n != NULL) {
-    uint32_t refs = n->refs;
-    if (refs != 1) {
-      n->refs = refs - 1;
-      n = stack[--sp];
-      continue;
-    }
-    n->refs = 0;
-    uint32_t index = n->var_index;
-    if (index == DD_LEAF_INDEX) {
-      c.leaves++;
-      n = stack[--sp];
-      continue;
-    }
-    c.inner++;
-    levels[level_of[index]].dead_count++;
-    DdVertex* e = Kdd_Regular(n->else_edge);
-    __builtin_prefetch(e, 1);
-    stack[sp++] = e;
-    n = Kdd_Regular(n->then_edge);
+  if (n->refs != 1) {
+    n->refs--;
+    return;
   }
-  dd_walk_commit<Zdd>(k, c, true);
+  dd_release_walk<Zdd>(k, n);
 }
 
 /* Takes a reference to a vertex found dead or fresh: every dead vertex
@@ -756,32 +991,10 @@ static inline void dd_release(DdKernel* k, DdVertex* n)
 template <bool Zdd>
 static inline void dd_revive(DdKernel* k, DdVertex* root)
 {
-  DdVertex** stack = k->walk_stack;
-  DdLevelTable* levels = Zdd ? k->zdd_levels : k->levels;
-  const int32_t* level_of = Zdd ? k->zdd_level_of_var : k->level_of_var;
+  DdRefStep<true> step{Zdd ? k->zdd_levels : k->levels,
+                       Zdd ? k->zdd_level_of_var : k->level_of_var};
   DdWalkCounts c;
-  int sp = 1;
-  DdVertex* n = root;
-  while (n != NULL) {
-    uint32_t refs = n->refs;
-    n->refs = refs + 1;
-    if (refs != 0) {
-      n = stack[--sp];
-      continue;
-    }
-    uint32_t index = n->var_index;
-    if (index == DD_LEAF_INDEX) {
-      c.leaves++;
-      n = stack[--sp];
-      continue;
-    }
-    c.inner++;
-    levels[level_of[index]].dead_count--;
-    DdVertex* e = Kdd_Regular(n->else_edge);
-    __builtin_prefetch(e, 1);
-    stack[sp++] = e;
-    n = Kdd_Regular(n->then_edge);
-  }
+  dd_walk(k, root, step, c);
   root->refs--;
   dd_walk_commit<Zdd>(k, c, false);
   k->nodes_revived += (double)c.inner + (double)c.leaves;

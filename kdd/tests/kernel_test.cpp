@@ -4,6 +4,8 @@
 #include <stdlib.h>
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "kdd/tests/kdd_fixture.h"
 
@@ -243,6 +245,112 @@ TEST_F(KddTest, TablesGrowAndStaySorted)
   }
   EXPECT_EQ(Kdd_CheckKeyCounts(k), 0);
   drop(f);
+}
+
+/* A kernel with ZDD variables and no leaf callbacks. */
+DdKernel* make_zdd_kernel(Calls* calls, unsigned bdd_vars, unsigned zdd_vars)
+{
+  Exprs& x = exprs();
+  return Kdd_Create(bdd_vars, zdd_vars, 0, 1024, 1u << 24, x.num(0), x.num(1), x.f(), x.t(),
+                    nullptr, nullptr, nullptr, nullptr, calls);
+}
+
+/* Number of vertices that dropping one reference of f marks dead,
+   computed on a copy of the counts. */
+uint32_t dying_on_release(DdEdge f)
+{
+  std::unordered_map<DdVertex*, uint32_t> left;
+  std::vector<DdVertex*> todo{Kdd_Regular(f)};
+  uint32_t dying = 0;
+  while (!todo.empty()) {
+    DdVertex* v = todo.back();
+    todo.pop_back();
+    auto it = left.find(v);
+    if (it == left.end()) it = left.emplace(v, v->refs).first;
+    if (--it->second != 0) continue;
+    dying++;
+    if (v->var_index != DD_LEAF_INDEX) {
+      todo.push_back(Kdd_Regular(v->then_edge));
+      todo.push_back(Kdd_Regular(v->else_edge));
+    }
+  }
+  return dying;
+}
+
+/* Releases and revivals far longer than a short walk, in a manager whose
+   vertices outgrow its first chunks. */
+TEST(KddLarge, BigDiagramsDieReviveAndAreCollectedExactly)
+{
+  Calls calls;
+  DdKernel* k = make_kernel(&calls, 32);
+  ASSERT_NE(k, nullptr);
+  /* OR of (x_i and x_(i+16)) with x_0 .. x_15 above the rest: about 2^17
+     vertices. */
+  DdEdge f = Kdd_Not(k->leaf_true);
+  Kdd_IncRef(f);
+  for (int i = 0; i < 16; i++) {
+    DdEdge term = Kdd_bddConj(k, k->projections[i], k->projections[i + 16]);
+    ASSERT_NE(term, nullptr);
+    Kdd_IncRef(term);
+    DdEdge n = Kdd_bddDisj(k, f, term);
+    ASSERT_NE(n, nullptr);
+    Kdd_IncRef(n);
+    Kdd_DecRefRecursive(k, term);
+    Kdd_DecRefRecursive(k, f);
+    f = n;
+  }
+  EXPECT_GT(Kdd_PeakNodeCount(k), 40L * DD_CHUNK_VERTICES);
+  uint32_t expected = dying_on_release(f);
+  EXPECT_GT(expected, 100000u);
+  uint32_t dead_before = k->dead_total;
+  Kdd_DecRefRecursive(k, f);
+  EXPECT_EQ(k->dead_total - dead_before, expected);
+  EXPECT_EQ(Kdd_CheckKeyCounts(k), 0);
+
+  /* Finding the dead root again revives the whole diagram under it. */
+  DdVertex* top = Kdd_Regular(f);
+  double revived = k->nodes_revived;
+  EXPECT_EQ(kddFindOrAdd(k, (int)top->var_index, top->then_edge, top->else_edge), top);
+  EXPECT_EQ(k->dead_total, dead_before);
+  EXPECT_EQ(k->nodes_revived - revived, (double)expected);
+  EXPECT_EQ(Kdd_CheckKeyCounts(k), 0);
+  Kdd_IncRef(top);
+  EXPECT_EQ(kddCheckTables(k), 0);
+
+  /* Dead again, then collected: the sweep finds every dead vertex. */
+  Kdd_DecRefRecursive(k, top);
+  uint32_t dead = k->dead_total;
+  uint32_t total = k->node_total;
+  EXPECT_EQ(kddGarbageCollect(k, 1), (int)dead);
+  EXPECT_EQ(k->node_total, total - dead);
+  EXPECT_EQ(k->dead_total, 0u);
+  EXPECT_EQ(kddCheckTables(k), 0);
+  EXPECT_EQ(Kdd_CountUnexpectedRefs(k), 0);
+  Kdd_Destroy(k);
+}
+
+TEST(KddZdd, LongChainsDieAndReviveWhole)
+{
+  Calls calls;
+  DdKernel* k = make_zdd_kernel(&calls, 0, 300);
+  ASSERT_NE(k, nullptr);
+  DdEdge top = Kdd_zddGetUniverse(k, 0);
+  kddZddFreeUniverse(k);
+  EXPECT_EQ(k->zdd_dead_total, 300u);
+  for (int i = 0; i < 300; i++) EXPECT_EQ(k->zdd_levels[i].dead_count, 1u);
+  kddZddRevive(k, top);
+  EXPECT_EQ(k->zdd_dead_total, 0u);
+  EXPECT_EQ(top->refs, 0u);
+  Kdd_IncRef(top);
+  Kdd_zddDecRefRecursive(k, top);
+  EXPECT_EQ(k->zdd_dead_total, 300u);
+  EXPECT_EQ(Kdd_CheckKeyCounts(k), 0);
+  /* Building the universe again finds the same vertices. */
+  ASSERT_EQ(kddZddBuildUniverse(k), 1);
+  EXPECT_EQ(Kdd_zddGetUniverse(k, 0), top);
+  EXPECT_EQ(k->zdd_dead_total, 0u);
+  EXPECT_EQ(Kdd_CountUnexpectedRefs(k), 0);
+  Kdd_Destroy(k);
 }
 
 TEST(KddGrowth, IndexBeyondTheVariablesCreatesThem)
@@ -495,9 +603,7 @@ TEST_F(KddTest, LiveCountsAndReports)
 TEST(KddZdd, UniverseIsBuiltAndRebuilt)
 {
   Calls calls;
-  Exprs& x = exprs();
-  DdKernel* k = Kdd_Create(2, 3, 0, 1024, 1u << 24, x.num(0), x.num(1), x.f(), x.t(), nullptr,
-                           nullptr, nullptr, nullptr, &calls);
+  DdKernel* k = make_zdd_kernel(&calls, 2, 3);
   ASSERT_NE(k, nullptr);
   ASSERT_NE(Kdd_zddGetUniverse(k, 0), nullptr);
   EXPECT_EQ(Kdd_zddGetUniverse(k, -1), nullptr);
