@@ -23,6 +23,9 @@ node_ptr BddEnc_bdd_to_expr(BddEnc_ptr self, bdd_ptr bdd);
 node_ptr BddEnc_add_to_expr(BddEnc_ptr self, add_ptr add, SymbLayer_ptr layer);
 node_ptr BddEnc_add_to_expr_raw(BddEnc_ptr self, add_ptr add, SymbLayer_ptr layer);
 
+/* A readable formula of bdd over the variables (no NEXT, no bits). */
+node_ptr BddEnc_bdd_to_wff(BddEnc_ptr self, bdd_ptr bdd, NodeList_ptr variables);
+
 /* ---- Assignments ---- */
 /* The chain of AND cells over EQUAL(symbol, value) of one path of bdd, in
    the order of the symbols (free it with NodeMgr_free_list). With
