@@ -24,29 +24,11 @@
 #include "base/core/utils/assoc.h"
 #include "base/core/utils/ustring.h"
 
-/* Services of packages above the compiler, present when the program links
-   them: the core reset of the start-up, the property database and the
-   trace manager. */
-typedef struct PropDbAccessor_TAG* PropDbAccessor_ptr;
-typedef struct ProblemDbAccessor_TAG* ProblemDbAccessor_ptr;
-typedef struct TraceMgr_TAG* TraceMgr_ptr;
-extern void KavloCore_reset(KavloEnv_ptr env) __attribute__((weak));
-extern int PropDbAccessor_fill(PropDbAccessor_ptr self, SymbTable_ptr symb_table,
-                               node_ptr ctl_specs, node_ptr compute_specs, node_ptr ltl_specs,
-                               node_ptr psl_specs, node_ptr invar_specs) __attribute__((weak));
-extern int ProblemDbAccessor_clean(ProblemDbAccessor_ptr self) __attribute__((weak));
-extern void TraceMgr_register_layer(TraceMgr_ptr self, const char* layer_name)
-    __attribute__((weak));
+#include "app/app.h"
+#include "base/core/prob/prop/ProblemDbAccessor.h"
+#include "base/core/prob/prop/PropDbAccessor.h"
 
 #define COMPILE_MODEL_LAYER "model"
-
-/* Ends the run when a service the environment holds is not linked. */
-static void compile_require_service(const KavloEnv_ptr env, const void* service, const char* name)
-{
-  if (service == NULL) {
-    ErrorMgr_internal_error(ErrorMgr_get(env), "the service %s is not part of this program", name);
-  }
-}
 
 /* ----------------------------------------------------------- environment */
 
@@ -988,7 +970,6 @@ static int compile_flatten_undo(const KavloEnv_ptr env, SymbTable_ptr st, SymbLa
 {
   FlatHierarchy_destroy(fh);
   SymbTable_remove_layer(st, layer);
-  compile_require_service(env, (const void*)ProblemDbAccessor_clean, "ProblemDbAccessor_clean");
   ProblemDbAccessor_clean((ProblemDbAccessor_ptr)prop_db);
   CompileFlatten_quit_flattener(env);
   if (cmps != NULL) cmp_struct_unset_read_model(cmps);
@@ -1012,7 +993,6 @@ int CompileFlatten_flatten_zdl(const KavloEnv_ptr env, boolean calc_vars_constra
         fh = Compile_FlattenHierarchy(env, st, layer, Compile_atom_from_string(env, "main"), Nil,
                                       Nil, true, calc_vars_constrains, hrc);
       })) {
-    compile_require_service(env, (const void*)KavloCore_reset, "KavloCore_reset");
     KavloCore_reset(env);
     return 1;
   }
@@ -1024,7 +1004,6 @@ int CompileFlatten_flatten_zdl(const KavloEnv_ptr env, boolean calc_vars_constra
 
   void* prop_db = KavloEnv_get_value(env, ENV_PROP_DB);
   if (prop_db != NULL) {
-    compile_require_service(env, (const void*)PropDbAccessor_fill, "PropDbAccessor_fill");
     boolean failed = false;
     if (!ErrorMgr_guard(errmgr, [&] {
           failed = PropDbAccessor_fill((PropDbAccessor_ptr)prop_db, st, FlatHierarchy_get_spec(fh),
@@ -1038,11 +1017,8 @@ int CompileFlatten_flatten_zdl(const KavloEnv_ptr env, boolean calc_vars_constra
   }
 
   KavloEnv_set_value(env, ENV_FLAT_HIERARCHY, fh);
-  void* traces = KavloEnv_get_value(env, ENV_TRACE_MGR);
-  if (traces != NULL) {
-    compile_require_service(env, (const void*)TraceMgr_register_layer, "TraceMgr_register_layer");
-    TraceMgr_register_layer((TraceMgr_ptr)traces, COMPILE_MODEL_LAYER);
-  }
+  /* Registering the layer with the trace manager joins with the traces
+     package. */
 
   if (Parser_get_syntax_errors_list(env) != Nil) {
     StreamMgr_print_error(streams,
