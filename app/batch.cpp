@@ -5,6 +5,12 @@
 #include "app/appInt.h"
 #include "base/core/compile/cmp_struct.h"
 #include "base/core/compile/compileFlatten.h"
+#include "base/core/compile/compileModelSteps.h"
+#include "base/core/compile/compileWrite.h"
+#include "base/core/compile/symb_table/SymbType.h"
+#include "base/core/fsm/BoolSexpFsm.h"
+#include "base/core/fsm/SexpFsm.h"
+#include "base/core/fsm/bdd/BddFsm.h"
 #include "base/core/node/node.h"
 #include "base/core/opt/opt.h"
 #include "base/core/parser/parser.h"
@@ -48,6 +54,7 @@ int App_read_model(KavloEnv_ptr env, const char* filename)
 typedef enum BatchEnd_TAG {
   BATCH_DONE,  /* return normally */
   BATCH_ABORT, /* "Aborting batch mode", exit status 1 */
+  BATCH_EXIT,  /* exit status 1, the message printed already */
 } BatchEnd;
 
 /* Lists every property of the flattened model on the output
@@ -59,6 +66,83 @@ static BatchEnd app_batch_list_properties(KavloEnv_ptr env)
   const int failed = PropDbAccessor_print_list(dba, false, PROP_DB_PRINT_FMT_TABULAR, Prop_NoType,
                                                Prop_NoStatus, -1, out);
   return failed ? BATCH_ABORT : BATCH_DONE;
+}
+
+/* Opens the file for writing; null (after the message) when it cannot. */
+static FILE* app_batch_open_output(KavloEnv_ptr env, const char* file_name)
+{
+  FILE* out = fopen(file_name, "w");
+  if (out == NULL) {
+    StreamMgr_print_error(app_streams(env), "Unable to open file \"%s\".\n", file_name);
+  }
+  return out;
+}
+
+/* Writes the flattened model of the default layer class into the file of
+   (output_flatten_model_file). */
+static BatchEnd app_batch_write_flat_model(KavloEnv_ptr env, const char* file_name)
+{
+  FILE* out = app_batch_open_output(env, file_name);
+  if (out == NULL) return BATCH_ABORT;
+  SymbTable_ptr st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
+  FlatHierarchy_ptr fh = FLAT_HIERARCHY(KavloEnv_get_value(env, ENV_FLAT_HIERARCHY));
+  try {
+    Compile_write_flattened_model_dag(env, out, st, SymbTable_get_class_layer_names(st, NULL),
+                                      "MODULE main", fh, true);
+  }
+  catch (...) {
+    fclose(out);
+    throw;
+  }
+  fclose(out);
+  return BATCH_DONE;
+}
+
+/* Builds the boolean model and writes it over the layers of the default
+   class into the file of (output_boolean_model_file). */
+static BatchEnd app_batch_write_boolean_model(KavloEnv_ptr env, const char* file_name)
+{
+  FILE* out = app_batch_open_output(env, file_name);
+  if (out == NULL) return BATCH_ABORT;
+  SymbTable_ptr st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
+  NodeList_ptr layers = NodeList_create();
+  try {
+    Compile_create_boolean_model(env);
+    array_t* names = SymbTable_get_class_layer_names(st, NULL);
+    for (int i = 0; names != NULL && i < array_n(names); i++) {
+      NodeList_append(layers, NODE_PTR(SymbTable_get_layer(st, array_fetch(char*, names, i))));
+    }
+    Compile_write_boolean_model(env, out, BDD_ENC(KavloEnv_get_value(env, ENV_BDD_ENCODER)), layers,
+                                "MODULE main", BOOL_SEXP_FSM(KavloEnv_get_value(env, ENV_BOOL_FSM)),
+                                true);
+  }
+  catch (...) {
+    NodeList_destroy(layers);
+    fclose(out);
+    throw;
+  }
+  NodeList_destroy(layers);
+  fclose(out);
+  return BATCH_DONE;
+}
+
+/* True when a variable of the scalar FSM has an infinite domain (integer,
+   real, continuous or clock, or an array indexed by such values or by
+   words), or the model declares uninterpreted functions. */
+static boolean app_batch_has_infinite_domains(KavloEnv_ptr env)
+{
+  SexpFsm_ptr fsm = SEXP_FSM(KavloEnv_get_value(env, ENV_SEXP_FSM));
+  SymbTable_ptr st = SexpFsm_get_symb_table(fsm);
+  if (SymbTable_contains_functions(st)) return true;
+  Set_t vars = SexpFsm_get_vars(fsm);
+  for (SetIter it = Set_get_first_iter(vars); !SetIter_is_end(it); it = SetIter_next(it)) {
+    SymbType_ptr type = SymbTable_get_var_type(st, Set_get_member_at(vars, it));
+    if (SymbType_is_infinite_precision(type) || SymbType_is_intarray(type) ||
+        SymbType_is_wordarray(type)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 /* The steps run under the batch frame. Messages of the failures detected
@@ -78,18 +162,62 @@ static BatchEnd app_batch_steps(KavloEnv_ptr env, boolean check_domains)
   if (Compile_flatten_model(env, true) != 0) return BATCH_ABORT;
   if (opt_list_properties(opts)) return app_batch_list_properties(env);
 
-  /* The rest of batch mode needs packages that are not in the tree yet:
-     encoding the variables, the scalar, boolean
-     and BDD FSMs, the model writers, the check of the variable domains
-     (check_domains, the tool's routine only), and checking the properties
-     with BDDs or with BMC. When BMC joins, a property whose solving fails
-     must end the run with status 1 like every other failure of this
-     routine. Until then the run stops here rather than report a model it
-     has not checked. */
-  (void)check_domains;
+  if (Compile_encode_variables(env, NULL, false) != 0) return BATCH_ABORT;
+  if (Compile_create_flat_model(env) != 0) return BATCH_ABORT;
+
+  const char* flat_file = get_output_flatten_model_file(opts);
+  if (flat_file != NULL && flat_file[0] != '\0' &&
+      app_batch_write_flat_model(env, flat_file) != BATCH_DONE) {
+    return BATCH_ABORT;
+  }
+  const char* bool_file = get_output_boolean_model_file(opts);
+  if (bool_file != NULL && bool_file[0] != '\0' &&
+      app_batch_write_boolean_model(env, bool_file) != BATCH_DONE) {
+    return BATCH_ABORT;
+  }
+
+  if (check_domains && app_batch_has_infinite_domains(env)) {
+    const char* tool = KavloCore_get_tool_name();
+    StreamMgr_print_error(streams,
+                          "In this version of %s, batch mode is not available with models "
+                          "containing infinite domain variables.\nYou can enter interactive mode "
+                          "calling:\n./%s -int %s\nAlternatively, you can write the commands you "
+                          "want to execute in a file and then call:\n./%s -source <command-file> "
+                          "%s\n",
+                          tool, tool, input, tool, input);
+    return BATCH_EXIT;
+  }
+
+  /* BMC mode joins here with the bounded-model-checking package. */
+
+  const boolean coi = opt_cone_of_influence(opts);
+  if (coi) {
+    if (opt_verbose_level_gt(opts, 0)) {
+      Logger_log(app_logger(env), "Construction of BDD model is delayed due to use of COI\n");
+    }
+  }
+  else if (Compile_build_model(env, TRANS_TYPE_INVALID) != 0) {
+    return BATCH_ABORT;
+  }
+
+  if (opt_check_fsm(opts)) {
+    if (coi) {
+      StreamMgr_print_error(streams,
+                            "WARNING: Check for totality of the transition relation cannot "
+                            "currently\nperformed in batch mode if the cone of influence "
+                            "reduction has been enabled.\n");
+      return BATCH_EXIT;
+    }
+    BddFsm_check_machine(BDD_FSM(KavloEnv_get_value(env, ENV_BDD_FSM)));
+  }
+
+  /* Verifying the properties needs the property checkers, which are not
+     in the tree yet; so do the statistics, reordering and reachable-state
+     steps that follow it. Until they join, the run stops here rather than
+     report a model it has not checked. */
   StreamMgr_print_error(streams,
-                        "Batch mode cannot check the model: this build of %s cannot encode "
-                        "the variables of a flattened model.\n",
+                        "Batch mode cannot verify the properties of the model: this build of %s "
+                        "has no property checkers.\n",
                         KavloCore_get_tool_name());
   return BATCH_ABORT;
 }
@@ -105,10 +233,8 @@ static void app_batch(KavloEnv_ptr env, boolean check_domains)
     StreamMgr_print_error(streams, "\n%s terminated by a signal\n", KavloCore_get_tool_name());
     end = BATCH_ABORT;
   }
-  if (end == BATCH_ABORT) {
-    StreamMgr_print_error(streams, "\nAborting batch mode\n");
-    ErrorMgr_exit(errmgr, 1);
-  }
+  if (end == BATCH_ABORT) StreamMgr_print_error(streams, "\nAborting batch mode\n");
+  if (end != BATCH_DONE) ErrorMgr_exit(errmgr, 1);
 }
 
 void KavloCore_batch(KavloEnv_ptr env) { app_batch(env, false); }

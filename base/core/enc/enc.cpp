@@ -6,8 +6,11 @@
 #include <string>
 
 #include "base/core/compile/FlatHierarchy.h"
+#include "base/core/compile/compileBool.h"
+#include "base/core/compile/pne/PredicateExtractor.h"
 #include "base/core/dd/VarsHandler.h"
 #include "base/core/enc/bdd/BddEnc.h"
+#include "base/core/enc/bdd/BddEnc_eval.h"
 #include "base/core/enc/encInt.h"
 #include "kdd/util/util.h"
 
@@ -33,13 +36,14 @@ static std::vector<unsigned int> enc_order_masks(int kind, boolean* interleave)
 }
 
 /* One group per boolean variable (or bit) of the flat hierarchy's
-   variables, in the order of "vars_order_type". Variables are taken one by
-   one: the predicate clusters that would keep related variables together
-   are not available yet. */
+   variables, in the order of "vars_order_type", variables that share
+   predicates taken together. */
 static void enc_construct_bdd_order_statically(KavloEnv_ptr env, FlatHierarchy_ptr hierarchy,
                                                BoolEnc_ptr bool_enc, VarOrderGroups_ptr groups)
 {
   SymbTable_ptr st = FlatHierarchy_get_symb_table(hierarchy);
+  MasterCompilePredicateExtractor_ptr extractor = MasterCompilePredicateExtractor_create(st, true);
+  hash_ptr booleanizable = new_assoc();
   boolean interleave = false;
   std::vector<unsigned int> masks = enc_order_masks(get_vars_order_type(enc_opts(env)), &interleave);
 
@@ -53,24 +57,64 @@ static void enc_construct_bdd_order_statically(KavloEnv_ptr env, FlatHierarchy_p
     }
   }
 
-  for (NodeListIter it = NodeList_get_first_iter(work); !NodeListIter_is_end(it);
-       it = NodeListIter_get_next(it)) {
-    node_ptr var = NodeList_get_elem_at(work, it);
+  MasterCompilePredicateExtractor_compute_preds_from_hierarchy(extractor, hierarchy);
+
+  while (NodeList_get_length(work) > 0) {
     NodeList_ptr taken = NodeList_create();
+    NodeList_ptr bits = NodeList_create();
     EncBitChain chain;
-    auto add = [&](node_ptr v) {
-      if (interleave) enc_insert_bit_interleaved(st, taken, v, &chain);
-      else NodeList_append(taken, v);
-    };
-    enc_take_bool_vars(st, bool_enc, var, false, add);
-    for (NodeListIter b = NodeList_get_first_iter(taken); !NodeListIter_is_end(b);
-         b = NodeListIter_get_next(b)) {
-      VarOrderGroups_add_var(groups, NodeList_get_elem_at(taken, b),
-                             VarOrderGroups_new_group(groups));
+
+    /* The first variable and the rest of its cluster, in work-list order. */
+    NodeListIter first = NodeList_get_first_iter(work);
+    Set_t cluster = MasterCompilePredicateExtractor_get_var_cluster(extractor, NodeList_get_elem_at(work, first));
+    if (cluster != NULL) {
+      int left = Set_get_size(cluster);
+      NodeListIter it = NodeList_get_first_iter(work);
+      while (!NodeListIter_is_end(it) && left > 0) {
+        NodeListIter next = NodeListIter_get_next(it);
+        node_ptr var = NodeList_get_elem_at(work, it);
+        if (Set_is_member(cluster, var)) {
+          NodeList_remove_elem_at(work, it);
+          NodeList_append(taken, var);
+          left--;
+        }
+        it = next;
+      }
     }
+    else {
+      NodeList_append(taken, NodeList_remove_elem_at(work, first));
+    }
+
+    auto add = [&](node_ptr v) {
+      if (interleave) enc_insert_bit_interleaved(st, bits, v, &chain);
+      else NodeList_append(bits, v);
+    };
+    for (NodeListIter a = NodeList_get_first_iter(taken); !NodeListIter_is_end(a);
+         a = NodeListIter_get_next(a)) {
+      node_ptr var = NodeList_get_elem_at(taken, a);
+      if (SymbTable_is_symbol_bool_var(st, var)) {
+        add(var);
+      }
+      else if (Compile_is_expr_booleanizable(st, var, false, booleanizable) &&
+               BoolEnc_get_var_encoding(bool_enc, var) != Nil) {
+        NodeList_ptr var_bits = BoolEnc_get_var_bits(bool_enc, var);
+        for (NodeListIter b = NodeList_get_first_iter(var_bits); !NodeListIter_is_end(b);
+             b = NodeListIter_get_next(b)) {
+          add(NodeList_get_elem_at(var_bits, b));
+        }
+        NodeList_destroy(var_bits);
+      }
+    }
+    for (NodeListIter b = NodeList_get_first_iter(bits); !NodeListIter_is_end(b);
+         b = NodeListIter_get_next(b)) {
+      VarOrderGroups_add_var(groups, NodeList_get_elem_at(bits, b), VarOrderGroups_new_group(groups));
+    }
+    NodeList_destroy(bits);
     NodeList_destroy(taken);
   }
   NodeList_destroy(work);
+  MasterCompilePredicateExtractor_destroy(extractor);
+  free_assoc(booleanizable);
 }
 
 /* ------------------------------------------------------------------------ */
@@ -211,3 +255,10 @@ BddSohEnum Enc_bdd_static_order_heuristics_from_string(const char* text)
 }
 
 const char* Enc_bdd_static_order_heuristics_valid_values(void) { return "none, basic"; }
+
+int Enc_clear_bdd_eval_cache(KavloEnv_ptr env, BddEnc_ptr bdd_enc)
+{
+  (void)env;
+  BddEnc_flush_evaluation_cache(bdd_enc);
+  return 0;
+}

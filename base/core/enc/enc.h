@@ -34,6 +34,9 @@ void Enc_init_bool_encoding(KavloEnv_ptr env);
 void Enc_init_bdd_encoding(KavloEnv_ptr env, const char* order_file_name);
 /* Destroys the BDD, BE and boolean encodings that exist, in this order. */
 void Enc_quit_encodings(KavloEnv_ptr env);
+/* Empties the evaluation cache of the BDD encoding; returns 0. */
+typedef struct BddEnc_TAG* BddEnc_ptr;
+int Enc_clear_bdd_eval_cache(KavloEnv_ptr env, BddEnc_ptr bdd_enc);
 
 const char* Enc_vars_ord_to_string(VarsOrdType kind);
 /* VARS_ORD_UNKNOWN for a name not in the table; "lexicographic" is the

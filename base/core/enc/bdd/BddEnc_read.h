@@ -79,6 +79,22 @@ void BddEnc_print_state_input_pairs(BddEnc_ptr self, bdd_ptr bdd, boolean change
                                     BddEncPrintFn print_fn, OStream_ptr stream, void* user_data);
 void BddEnc_print_all_assignments(BddEnc_ptr self, bdd_ptr bdd, OStream_ptr stream);
 
+/* ---- Formulas ---- */
+/* Prints the formula of the BDD over the variables (BddEnc_bdd_to_wff) and
+   a newline; with factor, shared subformulas are written once as introduced
+   definitions, printed after an empty line. With indented, the indented
+   printer is used from column indent. */
+void BddEnc_print_bdd_wff(BddEnc_ptr self, bdd_ptr bdd, NodeList_ptr variables, boolean factor, boolean indented,
+                          int indent, OStream_ptr stream);
+/* Prints the number of models of the expression, then all its assignments
+   (with_models) or its factored formula over the state and frozen
+   variables (with_formula). */
+void BddEnc_print_formula_info(BddEnc_ptr self, node_ptr expr, boolean with_models, boolean with_formula,
+                               OStream_ptr stream);
+/* The command form: the expression must be a predicate; its information is
+   printed between two rules of '#' on the output stream. */
+void BddEnc_print_formula(const KavloEnv_ptr env, node_ptr expr, boolean with_models, boolean with_formula);
+
 /* ---- Prime implicants ---- */
 /* An array of CONS lists, one per prime implicant of bdd restricted to the
    valid encodings, of COLON(symbol, value) over the symbols of the named

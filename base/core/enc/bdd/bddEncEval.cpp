@@ -626,8 +626,8 @@ AddVec_ptr bdd_enc_eval_recur(BddEnc_ptr self, node_ptr expr, node_ptr context)
       TypeChecker_ptr checker = BaseEnc_get_type_checker(BASE_ENC(self));
       SymbType_ptr t = TypeChecker_get_expression_type_in_context(checker, operand, Nil);
       if (t != NULL && SymbType_is_word(t)) {
-        /* The integer sum of a word's bits is not available yet. */
-        ErrorMgr_internal_error(errmgr, "bdd_enc_eval_recur: toint of a word expression is not supported");
+        node_ptr sum = Compile_word_to_int_expression(bdd_enc_env(self), operand, t);
+        return bdd_enc_eval_plain(self, sum);
       }
       return flattened(self, expr, context);
     }

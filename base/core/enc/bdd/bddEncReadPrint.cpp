@@ -1,8 +1,12 @@
 /* Printing sets of states, inputs and state-input pairs through print
    frames, and listing every assignment of a BDD. */
+#include <math.h>
+
 #include <unordered_map>
 #include <vector>
 
+#include "base/core/compile/compileDaggify.h"
+#include "base/core/compile/type_checking/TypeChecker.h"
 #include "base/core/enc/bdd/BddEnc_eval.h"
 #include "base/core/enc/bdd/BddEnc_private.h"
 #include "base/core/enc/bdd/BddEnc_read.h"
@@ -214,9 +218,13 @@ void BddEnc_print_all_assignments(BddEnc_ptr self, bdd_ptr bdd, OStream_ptr stre
   SymbTable_ptr st = bdd_enc_st(self);
   NodeMgr_ptr nodes = enc_nodes(env);
   MasterPrinter_ptr printer = enc_printer(env);
+  /* A table without a default class has no layers to print. */
+  array_t* no_layers = NULL;
   array_t* layers = SymbTable_get_class_layer_names(st, NULL);
+  if (layers == NULL) layers = no_layers = array_alloc(sizeof(const char*), 0);
   NodeList_ptr symbols = SymbTable_get_layers_vars(st, layers);
   NodeList_ptr state_frozen = SymbTable_get_layers_state_frozen_vars(st, layers);
+  if (no_layers != NULL) array_free(no_layers);
   for (NodeListIter it = NodeList_get_first_iter(state_frozen); !NodeListIter_is_end(it);
        it = NodeListIter_get_next(it)) {
     node_ptr var = NodeList_get_elem_at(state_frozen, it);
@@ -241,4 +249,73 @@ void BddEnc_print_all_assignments(BddEnc_ptr self, bdd_ptr bdd, OStream_ptr stre
   }
   bdd_free(dd, rest);
   NodeList_destroy(symbols);
+}
+
+/* ------------------------------------------------------------------------ */
+/* Formulas                                                                 */
+
+void BddEnc_print_bdd_wff(BddEnc_ptr self, bdd_ptr bdd, NodeList_ptr variables, boolean factor, boolean indented,
+                          int indent, OStream_ptr stream)
+{
+  KavloEnv_ptr env = bdd_enc_env(self);
+  node_ptr wff = BddEnc_bdd_to_wff(self, bdd, variables);
+  hash_ptr dag_info = NULL;
+  hash_ptr defines = NULL;
+  if (factor) {
+    dag_info = new_assoc();
+    defines = new_assoc();
+    Compile_make_dag_info(env, wff, dag_info);
+    wff = Compile_convert_to_dag(env, bdd_enc_st(self), wff, dag_info, defines);
+  }
+  FILE* out = OStream_get_stream(stream);
+  if (indented) {
+    MasterPrinter_fprint_node_at(MASTER_PRINTER(KavloEnv_get_value(env, ENV_IWFF_PRINTER)), out, wff, indent);
+  }
+  else {
+    MasterPrinter_fprint_node(MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)), out, wff);
+  }
+  fprintf(out, "\n");
+  if (factor) {
+    fprintf(out, "\n");
+    Compile_write_dag_defines(env, out, defines);
+    Compile_destroy_dag_info(env, dag_info, defines);
+    free_assoc(dag_info);
+    free_assoc(defines);
+  }
+}
+
+void BddEnc_print_formula_info(BddEnc_ptr self, node_ptr expr, boolean with_models, boolean with_formula,
+                               OStream_ptr stream)
+{
+  DDMgr_ptr dd = self->manager;
+  bdd_ptr b = BddEnc_expr_to_bdd(self, expr, Nil);
+  const double models = BddEnc_count_minterms_of_bdd(self, b);
+  OStream_printf(stream, "formula models: %g (2^%g)\n", models, log2(models));
+  if (with_models) {
+    BddEnc_print_all_assignments(self, b, stream);
+  }
+  else if (with_formula) {
+    OStream_printf(stream, "\nFORMULA = \n");
+    NodeList_ptr vars = table_symbols(self, SYMB_KIND_VARS, symb_table_filter_state_frozen_symbols, true, false);
+    BddEnc_print_bdd_wff(self, b, vars, true, false, 0, stream);
+    NodeList_destroy(vars);
+  }
+  bdd_free(dd, b);
+}
+
+void BddEnc_print_formula(const KavloEnv_ptr env, node_ptr expr, boolean with_models, boolean with_formula)
+{
+  BddEnc_ptr self = BDD_ENC(KavloEnv_get_value(env, ENV_BDD_ENCODER));
+  StreamMgr_ptr streams = enc_streams(env);
+  TypeChecker_ptr checker = BaseEnc_get_type_checker(BASE_ENC(self));
+  SymbType_ptr type = TypeChecker_get_expression_type(checker, expr, Nil);
+  if (type == NULL || !SymbType_is_boolean(type)) {
+    OStream_printf(StreamMgr_get_error_ostream(streams), "expression is not a predicate.\n");
+    return;
+  }
+  static const char rule[] = "######################################################################\n";
+  OStream_ptr out = StreamMgr_get_output_ostream(streams);
+  OStream_printf(out, "%s", rule);
+  BddEnc_print_formula_info(self, expr, with_models, with_formula, out);
+  OStream_printf(out, "%s", rule);
 }

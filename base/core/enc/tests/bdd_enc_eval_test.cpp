@@ -66,6 +66,8 @@ TEST_F(BddEncEvalTest, ExpressionsAgreeWithDirectEvaluation)
        [](bool bv, int ev, unsigned wv) { return bv ? ev == 0 : wv == 7; }},
       {"e in {1, 2}", n(SETIN, e, n(UNION, num(1), num(2))), [](bool, int ev, unsigned) { return ev == 1 || ev == 2; }},
       {"b -> w < 2", n(IMPLIES, b, n(LT, w, uw(2, 3))), [](bool bv, int, unsigned wv) { return !bv || wv < 2; }},
+      {"toint(w) = e + 4", eq(n(CAST_TOINT, w, Nil), n(PLUS, e, num(4))),
+       [](bool, int ev, unsigned wv) { return (int)wv == ev + 4; }},
   };
   for (const Case& c : cases) {
     bdd_ptr f = BddEnc_expr_to_bdd(bdd_enc(), c.expr, Nil);

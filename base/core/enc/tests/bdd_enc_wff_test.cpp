@@ -54,4 +54,37 @@ TEST_F(BddEncWffTest, FormulaEvaluatesBackToTheSameBdd)
   NodeList_destroy(vars);
 }
 
+TEST_F(BddEncWffTest, PrintFormulaCountsModelsAndFactorsTheFormula)
+{
+  const std::string rule(70, '#');
+  take_out();
+  BddEnc_print_formula(env, n(AND, b, n(EQUAL, e, num(1))), false, true);
+  const std::string text = take_out();
+  ASSERT_EQ(text.compare(0, rule.size() + 1, rule + "\n"), 0) << text;
+  EXPECT_NE(text.find("formula models: "), std::string::npos) << text;
+  EXPECT_NE(text.find("\nFORMULA = \n"), std::string::npos) << text;
+  EXPECT_NE(text.find("e = 1"), std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.size() - rule.size() - 1), rule + "\n") << text;
+
+  /* With the models instead of the formula: one line per assignment over
+     the variables of the default class of layers. */
+  SymbTable_create_layer_class(st, MODEL_LAYERS_CLASS);
+  SymbTable_layer_add_to_class(st, "model", MODEL_LAYERS_CLASS);
+  SymbTable_set_default_layers_class_name(st, MODEL_LAYERS_CLASS);
+  BddEnc_print_formula(env, n(AND, n(AND, b, c), n(AND, n(EQUAL, e, num(2)), n(EQUAL, w, uw(5, 3)))), true, false);
+  const std::string one = take_out();
+  EXPECT_NE(one.find("formula models: 1 (2^0)\n"), std::string::npos) << one;
+  EXPECT_EQ(one.find("FORMULA"), std::string::npos) << one;
+  EXPECT_NE(one.find("e = 2\t"), std::string::npos) << one;
+}
+
+TEST_F(BddEncWffTest, PrintFormulaRefusesANonBooleanExpression)
+{
+  take_out();
+  take_err();
+  BddEnc_print_formula(env, e, false, true);
+  EXPECT_EQ(take_err(), "expression is not a predicate.\n");
+  EXPECT_EQ(take_out(), "");
+}
+
 }  // namespace

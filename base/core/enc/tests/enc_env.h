@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/core/compile/FormulaDependency.h"
+#include "base/core/compile/pne/pne.h"
 #include "base/core/compile/tests/compile_test_env.h"
 #include "base/core/dd/dd.h"
 #include "base/core/enc/bdd/BddEnc_private.h"
@@ -29,6 +30,8 @@ class EncTest : public CompileTest {
   {
     CompileTest::SetUp();
     bring_up(DependencyPkg_init, DependencyPkg_quit);
+    /* The static order heuristic clusters variables by predicates. */
+    bring_up(PnePkg_init, PnePkg_quit);
     bring_up(
         [this] {
           log = open_memstream(&log_buf, &log_len);

@@ -57,3 +57,29 @@ TEST_F(FlatModelEncTest, StaticOrderOfAFlattenedModel)
   EXPECT_EQ(enc->frozen_count, 1);
   EXPECT_EQ(dd_get_size(dd), 11);
 }
+
+TEST_F(FlatModelEncTest, StaticOrderKeepsVariablesOfOnePredicateTogether)
+{
+  ASSERT_TRUE(flatten("MODULE main\n"
+                      "VAR a : 0..3; b : boolean; c : 0..3; d : 0..3;\n"
+                      "INVAR a = c;\n"
+                      "INVAR d < 2 -> b;\n"));
+  KavloEnv_set_value(env, ENV_FLAT_HIERARCHY, fh);
+  fh = nullptr;
+  Enc_init_bool_encoding(env);
+  BaseEnc_commit_layer(BASE_ENC(KavloEnv_get_value(env, ENV_BOOL_ENCODER)), "model");
+  Enc_init_bdd_encoding(env, NULL);
+  BddEnc_ptr enc = BDD_ENC(KavloEnv_get_value(env, ENV_BDD_ENCODER));
+  BaseEnc_commit_layer(BASE_ENC(enc), "model");
+
+  NodeList_ptr order = BddEnc_var_order_list(enc, 1);
+  std::string text;
+  for (NodeListIter it = NodeList_get_first_iter(order); !NodeListIter_is_end(it);
+       it = NodeListIter_get_next(it)) {
+    text += str(NodeList_get_elem_at(order, it)) + " ";
+  }
+  NodeList_destroy(order);
+  /* a and c share the predicate a = c (their bits interleaved, the default
+     order type being a "_bi" one); d < 2 holds d alone. */
+  EXPECT_EQ(text, "a.1 c.1 a.0 c.0 b d.1 d.0 ");
+}

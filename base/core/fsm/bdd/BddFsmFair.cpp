@@ -1,0 +1,296 @@
+/* Fair states of the BDD FSM: the backward Emerson-Lei fixpoint over
+   state-input pairs and its forward (reverse) variant, and the options the
+   forward variant needs. */
+#include <string.h>
+
+#include "base/core/dd/DDMgr_private.h"
+#include "base/core/enc/bdd/BddEnc_read.h"
+#include "base/core/fsm/bdd/bddFsmInt.h"
+#include "base/core/opt/opt.h"
+#include "base/core/utils/StreamMgr.h"
+#include "kdd/util/util.h"
+
+/* One step of the fixpoint: predecessors (backward) or successors
+   (forward) of a set of state-input pairs. */
+typedef bdd_ptr (*FairStepFn)(BddFsm_ptr self, bdd_ptr pairs);
+
+static bdd_ptr backward_step(BddFsm_ptr self, bdd_ptr pairs)
+{
+  return BddFsm_states_inputs_pre_image(self, pairs);
+}
+
+static bdd_ptr forward_step(BddFsm_ptr self, bdd_ptr pairs)
+{
+  DDMgr_ptr dd = self->dd;
+  bdd_ptr result = BddFsm_get_forward_image_states_inputs(self, pairs);
+  if (opt_use_reachable_states(bdd_fsm_opts(self))) {
+    bdd_ptr reachable = BddFsm_get_reachable_states(self);
+    bdd_and_accumulate(dd, &result, reachable);
+    bdd_free(dd, reachable);
+  }
+  return result;
+}
+
+/* The greatest set of pairs of domain from which (backward) or into
+   which (forward) a path within domain meets every justice constraint
+   infinitely often. */
+static bdd_ptr emerson_lei(BddFsm_ptr self, bdd_ptr domain, FairStepFn step)
+{
+  DDMgr_ptr dd = self->dd;
+  const boolean detailed = opt_verbose_level_gt(bdd_fsm_opts(self), 5);
+  bdd_ptr reachable = opt_use_reachable_states(bdd_fsm_opts(self))
+                          ? BddFsm_get_reachable_states(self)
+                          : bdd_true(dd);
+  bdd_ptr z = bdd_true(dd);
+  bdd_ptr old = bdd_false(dd);
+  int i = 0;
+  while (z != old) {
+    try {
+      ErrorMgr_check_interrupt(bdd_fsm_errmgr(self));
+    } catch (...) {
+      bdd_free(dd, z);
+      bdd_free(dd, old);
+      bdd_free(dd, reachable);
+      throw;
+    }
+    if (detailed) {
+      dd_log_above(dd, 5, "  size of res%d = %g <states>x<input>, %d BDD nodes\n", i,
+                   BddEnc_count_state_input_pairs(self->enc, z), bdd_size(dd, z));
+    }
+    ++i;
+    bdd_free(dd, old);
+    old = bdd_dup(z);
+    bdd_ptr start = bdd_dup(z);
+
+    for (FairnessListIterator_ptr it = BddFairnessList_begin(BDD_FAIRNESS_LIST(self->justice));
+         !BddFairnessListIterator_is_end(it); it = BddFairnessListIterator_next(it)) {
+      bdd_ptr p = BddJusticeList_get_p(self->justice, it);
+      bdd_ptr y = bdd_and(dd, z, p);
+      bdd_free(dd, p);
+      bdd_and_accumulate(dd, &y, reachable);
+      bdd_ptr frontier = bdd_dup(y);
+      int j = 0;
+      while (bdd_isnot_false(dd, frontier)) {
+        if (detailed) {
+          dd_log_above(dd, 5, "    size of Y%d = %g <states>x<inputs>, %d BDD nodes\n", j,
+                       BddEnc_count_state_input_pairs(self->enc, y), bdd_size(dd, y));
+        }
+        ++j;
+        bdd_ptr prev = bdd_dup(y);
+        bdd_ptr pre = step(self, frontier);
+        bdd_and_accumulate(dd, &pre, domain);
+        bdd_or_accumulate(dd, &y, pre);
+        bdd_free(dd, pre);
+        bdd_ptr not_prev = bdd_not(dd, prev);
+        bdd_free(dd, prev);
+        bdd_free(dd, frontier);
+        frontier = bdd_and(dd, y, not_prev);
+        bdd_free(dd, not_prev);
+      }
+      bdd_free(dd, frontier);
+      bdd_and_accumulate(dd, &start, y);
+      bdd_free(dd, y);
+    }
+
+    bdd_ptr pre = step(self, start);
+    bdd_free(dd, start);
+    bdd_and_accumulate(dd, &z, pre);
+    bdd_free(dd, pre);
+    bdd_and_accumulate(dd, &z, domain);
+  }
+  bdd_free(dd, old);
+  bdd_free(dd, reachable);
+  return z;
+}
+
+/* The legal pairs of the direction, within the reachable states when
+   "use_reachable_states" is set. */
+static bdd_ptr fair_domain(BddFsm_ptr self, boolean forward)
+{
+  DDMgr_ptr dd = self->dd;
+  bdd_ptr d = BddFsm_get_legal_state_input_pairs(self, forward);
+  if (opt_use_reachable_states(bdd_fsm_opts(self))) {
+    bdd_ptr reachable = BddFsm_get_reachable_states(self);
+    bdd_and_accumulate(dd, &d, reachable);
+    bdd_free(dd, reachable);
+  }
+  return d;
+}
+
+static bdd_ptr fair_pairs(BddFsm_ptr self, bdd_ptr* slot, boolean forward)
+{
+  if (*slot == NULL) {
+    DDMgr_ptr dd = self->dd;
+    bdd_ptr domain = fair_domain(self, forward);
+    dd_log_above(dd, 1,
+                 forward ? "Computing the set of reverse fair <state>x<input> pairs\n"
+                         : "Computing the set of fair <state>x<input> pairs\n");
+    bdd_ptr result = NULL;
+    try {
+      result = emerson_lei(self, domain, forward ? forward_step : backward_step);
+    } catch (...) {
+      bdd_free(dd, domain);
+      throw;
+    }
+    bdd_free(dd, domain);
+    dd_log_above(dd, 1, "done\n");
+    *slot = result;
+  }
+  return bdd_dup(*slot);
+}
+
+bdd_ptr BddFsm_get_fair_states_inputs(BddFsm_ptr self)
+{
+  BDD_FSM_CHECK_INSTANCE(self);
+  return fair_pairs(self, &self->cache->fair_states_inputs, false);
+}
+
+bdd_ptr BddFsm_get_reverse_fair_states_inputs(BddFsm_ptr self)
+{
+  BDD_FSM_CHECK_INSTANCE(self);
+  return fair_pairs(self, &self->cache->revfair_states_inputs, true);
+}
+
+bdd_ptr BddFsm_get_fair_states(BddFsm_ptr self)
+{
+  BDD_FSM_CHECK_INSTANCE(self);
+  if (self->cache->fair_states == NULL) {
+    bdd_ptr pairs = BddFsm_get_fair_states_inputs(self);
+    self->cache->fair_states = BddFsm_states_inputs_to_states(self, pairs);
+    bdd_free(self->dd, pairs);
+  }
+  return bdd_dup(self->cache->fair_states);
+}
+
+bdd_ptr BddFsm_get_reverse_fair_states(BddFsm_ptr self)
+{
+  BDD_FSM_CHECK_INSTANCE(self);
+  if (self->cache->revfair_states == NULL) {
+    bdd_ptr pairs = BddFsm_get_reverse_fair_states_inputs(self);
+    self->cache->revfair_states = BddFsm_states_inputs_to_states(self, pairs);
+    bdd_free(self->dd, pairs);
+  }
+  return bdd_dup(self->cache->revfair_states);
+}
+
+boolean BddFsm_is_fair_states(BddFsm_ptr self, bdd_ptr states)
+{
+  bdd_ptr fair = BddFsm_get_fair_states(self);
+  const boolean result = bdd_entailed(self->dd, states, fair);
+  bdd_free(self->dd, fair);
+  return result;
+}
+
+/* ------------------------------------------------------------------ */
+/* Emptiness algorithms                                                */
+
+static const char* const el_algorithm_names[] = {"EL_bwd", "EL_fwd"};
+
+BddOregJusticeEmptinessBddAlgorithmType BddFsm_el_algorithm_from_string(const char* name)
+{
+  for (int i = 0; i < 2; ++i) {
+    if (name != NULL && strcmp(name, el_algorithm_names[i]) == 0) {
+      return (BddOregJusticeEmptinessBddAlgorithmType)i;
+    }
+  }
+  return BDD_OREG_JUSTICE_EMPTINESS_BDD_ALGORITHM_INVALID;
+}
+
+const char* BddFsm_el_algorithm_to_string(BddOregJusticeEmptinessBddAlgorithmType value)
+{
+  if (value == BDD_OREG_JUSTICE_EMPTINESS_BDD_ALGORITHM_EL_BWD ||
+      value == BDD_OREG_JUSTICE_EMPTINESS_BDD_ALGORITHM_EL_FWD) {
+    return el_algorithm_names[value];
+  }
+  return "Unknown";
+}
+
+void BddFsm_print_el_algorithms(FILE* file)
+{
+  fprintf(file, "The available algorithms are: ");
+  for (const char* name : el_algorithm_names) fprintf(file, "%s ", name);
+  fprintf(file, "\n");
+}
+
+namespace {
+/* One option the forward algorithm needs, in flag order. */
+struct ElFwdOption {
+  int flag;
+  boolean (*get)(OptsHandler_ptr);
+  boolean (*set)(OptsHandler_ptr);
+  boolean (*unset)(OptsHandler_ptr);
+  boolean required;
+  const char* complaint;
+};
+}  // namespace
+
+static const ElFwdOption el_fwd_options[] = {
+    {BDD_FSM_EL_FWD_FORWARD_SEARCH, opt_forward_search, set_forward_search, unset_forward_search,
+     true, "Forward Emerson-Lei must be used with option forward_search enabled.\n"},
+    {BDD_FSM_EL_FWD_LTL_TABLEAU_FORWARD_SEARCH, opt_ltl_tableau_forward_search,
+     set_ltl_tableau_forward_search, unset_ltl_tableau_forward_search, true,
+     "Forward Emerson-Lei must be used with option ltl_tableau_forward_search enabled.\n"},
+    {BDD_FSM_EL_FWD_USE_REACHABLE_STATES, opt_use_reachable_states, set_use_reachable_states,
+     unset_use_reachable_states, true,
+     "Forward Emerson-Lei must be used with option use_reachable_states enabled.\n"},
+    {BDD_FSM_EL_FWD_COUNTER_EXAMPLES, opt_counter_examples, set_counter_examples,
+     unset_counter_examples, false,
+     "Forward Emerson-Lei must be used with counterexamples disabled (feature not "
+     "implemented yet).\n"},
+};
+static const int el_fwd_option_count = 4;
+
+static FILE* env_err(const KavloEnv_ptr env)
+{
+  return StreamMgr_get_error_stream(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)));
+}
+
+boolean BddFsm_el_fwd_check_options(const KavloEnv_ptr env, int flags, boolean verbose)
+{
+  OptsHandler_ptr opts = opt_get_handler(env);
+  boolean ok = true;
+  for (const ElFwdOption& o : el_fwd_options) {
+    if ((flags & o.flag) == 0) continue;
+    if (o.get(opts) != o.required) {
+      ok = false;
+      if (verbose) fprintf(env_err(env), "%s", o.complaint);
+    }
+  }
+  return ok;
+}
+
+boolean* BddFsm_el_fwd_set_options(const KavloEnv_ptr env, int flags)
+{
+  OptsHandler_ptr opts = opt_get_handler(env);
+  if (opt_verbose_level_gt(opts, 0)) {
+    if (!BddFsm_el_fwd_check_options(env, flags, true)) {
+      fprintf(env_err(env),
+              "Temporarily (un)setting options as required for forward Emerson-Lei.\n");
+    }
+  }
+  else {
+    (void)BddFsm_el_fwd_check_options(env, flags, false);
+  }
+  /* Every value is saved before any is set: setting "forward_search"
+     also sets "use_reachable_states", whose value would otherwise be saved
+     already changed. */
+  boolean* saved = ALLOC(boolean, el_fwd_option_count);
+  for (int i = 0; i < el_fwd_option_count; ++i) {
+    const ElFwdOption& o = el_fwd_options[i];
+    saved[i] = (flags & o.flag) != 0 ? o.get(opts) : false;
+  }
+  for (const ElFwdOption& o : el_fwd_options) {
+    if ((flags & o.flag) != 0) (o.required ? o.set : o.unset)(opts);
+  }
+  return saved;
+}
+
+void BddFsm_el_fwd_restore_options(const KavloEnv_ptr env, int flags, boolean* saved)
+{
+  OptsHandler_ptr opts = opt_get_handler(env);
+  for (int i = 0; i < el_fwd_option_count; ++i) {
+    const ElFwdOption& o = el_fwd_options[i];
+    if ((flags & o.flag) != 0) (saved[i] ? o.set : o.unset)(opts);
+  }
+  FREE(saved);
+}

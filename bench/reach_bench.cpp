@@ -1,0 +1,216 @@
+/* Benchmark of the whole symbolic path on generated ZDL models: reading,
+   flattening, encoding, building the BDD FSM and computing the reachable
+   states, for an N-bit binary counter and an asynchronous token ring of N
+   cells. These are the counter and ring workloads of kdd_bench written as
+   models, so the two programs' lines compare the tool's path with the bare
+   decision-diagram package. One line per workload with the number of
+   reachable states, the number of steps, the time to the built FSM and
+   the total time. */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "base/core/cinit/KavloEnv.h"
+#include "base/core/compile/cmp_struct.h"
+#include "base/core/enc/bdd/BddEnc.h"
+#include "base/core/enc/bdd/BddEnc_read.h"
+#include "base/core/fsm/bdd/BddFsm.h"
+#include "base/core/opt/opt.h"
+#include "base/shell/cmd/cmd.h"
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+
+double since(Clock::time_point t0)
+{
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+/* ------------------------------------------------------------------ */
+/* Generated models                                                    */
+/* ------------------------------------------------------------------ */
+
+/* x_i toggles when every bit below it is set; all bits start at 0. */
+std::string counter_model(int bits)
+{
+  std::string m = "MODULE main\nVAR\n";
+  for (int i = 0; i < bits; i++) m += "  x" + std::to_string(i) + " : boolean;\n";
+  m += "DEFINE\n  carry0 := TRUE;\n";
+  for (int i = 0; i + 1 < bits; i++) {
+    const std::string n = std::to_string(i);
+    m += "  carry" + std::to_string(i + 1) + " := carry" + n + " & x" + n + ";\n";
+  }
+  m += "ASSIGN\n";
+  for (int i = 0; i < bits; i++) {
+    const std::string n = std::to_string(i);
+    m += "  init(x" + n + ") := FALSE;\n";
+    m += "  next(x" + n + ") := x" + n + " xor carry" + n + ";\n";
+  }
+  return m;
+}
+
+/* Cell i passes its token to cell i+1 when that one is empty (the last
+   cell passes to cell 0), every other cell keeping its value: the
+   transition relation is the disjunction of the N moves with their frame
+   conditions, as kdd_bench's ring builds it. The first half of the cells
+   start with a token. */
+std::string ring_model(int cells)
+{
+  auto c = [](int i) { return "c" + std::to_string(i); };
+  std::string m = "MODULE main\nVAR\n";
+  for (int i = 0; i < cells; i++) m += "  " + c(i) + " : boolean;\n";
+  m += "INIT\n ";
+  for (int i = 0; i < cells; i++) m += std::string(i ? " &" : "") + (i < cells / 2 ? " " : " !") + c(i);
+  m += ";\nTRANS\n";
+  for (int i = 0; i < cells; i++) {
+    const int j = (i + 1) % cells;
+    m += std::string(i ? "  | " : "    ") + "(" + c(i) + " & !" + c(j) + " & !next(" + c(i) + ") & next(" + c(j) + ")";
+    for (int k = 0; k < cells; k++) {
+      if (k != i && k != j) m += " & next(" + c(k) + ") = " + c(k);
+    }
+    m += ")\n";
+  }
+  m += ";\n";
+  return m;
+}
+
+/* ------------------------------------------------------------------ */
+/* The tool's path                                                     */
+/* ------------------------------------------------------------------ */
+
+[[noreturn]] void bench_fail(const char* what)
+{
+  fprintf(stderr, "reach_bench: %s\n", what);
+  exit(2);
+}
+
+std::string count_text(double states)
+{
+  char buf[64];
+  if (states < 1e15) snprintf(buf, sizeof buf, "%.0f", states);
+  else snprintf(buf, sizeof buf, "%.6e", states);
+  return buf;
+}
+
+/* Writes the model to a temporary file; its name. */
+std::string write_model(const std::string& text)
+{
+  char name[] = "/tmp/reach_bench_XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) bench_fail("cannot create a temporary model file");
+  FILE* file = fdopen(fd, "w");
+  if (file == NULL || fputs(text.c_str(), file) < 0 || fclose(file) != 0) {
+    bench_fail("cannot write the temporary model file");
+  }
+  return name;
+}
+
+/* Reads the model, builds its BDD FSM and counts its reachable states;
+   prints the workload's line. The core is reset afterwards. */
+void run_workload(KavloEnv_ptr env, const std::string& label, const std::string& model)
+{
+  const std::string file = write_model(model);
+  const std::string read = "read_model -i \"" + file + "\"";
+  const char* const steps[] = {read.c_str(), "flatten_hierarchy", "encode_variables",
+                               "build_model -m Monolithic"};
+
+  const Clock::time_point t0 = Clock::now();
+  for (const char* step : steps) {
+    if (Cmd_execute_command_line(env, step) != 0) {
+      unlink(file.c_str());
+      bench_fail((std::string("step failed: ") + step).c_str());
+    }
+  }
+  const double built = since(t0);
+
+  BddFsm_ptr fsm = BDD_FSM(KavloEnv_get_value(env, ENV_BDD_FSM));
+  if (fsm == NULL) bench_fail("no BDD FSM after build_model");
+  int diameter = 0;
+  if (!BddFsm_compute_reachable(fsm, -1, -1, &diameter)) {
+    bench_fail("reachable states not completed");
+  }
+  bdd_ptr reachable = BddFsm_get_reachable_states(fsm);
+  const double states = BddEnc_count_states_of_bdd(BddFsm_get_bdd_encoding(fsm), reachable);
+  bdd_free(BddEnc_get_dd_manager(BddFsm_get_bdd_encoding(fsm)), reachable);
+  const double total = since(t0);
+
+  /* Layer 0 holds the initial states: a step per further layer. */
+  printf("%-22s %-34s %8.3f s  (FSM built in %.3f s)\n", label.c_str(),
+         ("states " + count_text(states) + " in " + std::to_string(diameter - 1) + " steps")
+             .c_str(),
+         total, built);
+  fflush(stdout);
+
+  unlink(file.c_str());
+  KavloCore_reset(env);
+}
+
+void counter(KavloEnv_ptr env, int bits)
+{
+  run_workload(env, "counter N=" + std::to_string(bits), counter_model(bits));
+}
+
+void token_ring(KavloEnv_ptr env, int cells)
+{
+  run_workload(env, "token ring N=" + std::to_string(cells), ring_model(cells));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  /* Optional arguments, as kdd_bench's: the workloads to run (letters c
+     and r; both by default) and one size to run them at instead of their
+     usual sizes (kdd_bench's). With "-p" as the first argument the
+     generated model of the first workload is printed instead. */
+  const boolean print_only = argc > 1 && strcmp(argv[1], "-p") == 0;
+  if (print_only) {
+    argv++;
+    argc--;
+  }
+  const char* which = argc > 1 ? argv[1] : "cr";
+  const int only = argc > 2 ? atoi(argv[2]) : 0;
+  struct Workload {
+    char letter;
+    void (*run)(KavloEnv_ptr, int);
+    std::string (*model)(int);
+    std::vector<int> sizes;
+  } workloads[] = {{'c', counter, counter_model, {18, 20}},
+                   {'r', token_ring, ring_model, {60, 64, 70}}};
+
+  if (print_only) {
+    for (const Workload& w : workloads) {
+      if (strchr(which, w.letter) == nullptr) continue;
+      fputs(w.model(only > 0 ? only : w.sizes.front()).c_str(), stdout);
+      return 0;
+    }
+    return 0;
+  }
+
+  KavloCore_init_data();
+  tesk_init_tool_data();
+  KavloEnv_ptr env = KavloEnv_create();
+  FP_V_E pairs[][2] = {{KavloCore_addons_init, KavloCore_addons_quit},
+                       {KavloCmd_init, KavloCmd_quit}};
+  KavloCore_init(env, pairs, sizeof(pairs) / sizeof(pairs[0]));
+  OptsHandler_ptr opts = opt_get_handler(env);
+  unset_batch(opts);
+  set_quiet_mode(opts);
+
+  for (const Workload& w : workloads) {
+    if (strchr(which, w.letter) == nullptr) continue;
+    if (only > 0) w.run(env, only);
+    else for (int n : w.sizes) w.run(env, n);
+  }
+
+  KavloCore_quit(env);
+  KavloEnv_destroy(env);
+  return 0;
+}
