@@ -18,7 +18,9 @@
    ("+:_bdd_enc", initial order from the file when one is named) and
    commits the layer "model" to both; with only_if_enums, to the BDD
    encoding only when the model has an enumerative variable or a constant.
-   Errors travel to the caller's frame. Returns 0. */
+   Errors travel to the caller's frame once what the call did is undone
+   (the encodings it created destroyed, its commit withdrawn), so that it
+   can be tried again. Returns 0. */
 int Compile_encode_variables(KavloEnv_ptr env, const char* input_order_file_name,
                              boolean only_if_enums);
 
@@ -30,7 +32,8 @@ int Compile_create_flat_model(KavloEnv_ptr env);
 /* Builds the boolean FSM of the scalar FSM in a new layer "determ" and
    stores it under "+6_bool_fsm"; dynamic reordering is off meanwhile.
    On an error the layer is removed, reordering restored and the error
-   raised again. Returns 0. */
+   raised again. A later (forced) call reuses the layer "determ" of the
+   first; an error then leaves it as it was. Returns 0. */
 int Compile_create_boolean_model(KavloEnv_ptr env);
 
 /* Builds the BDD FSM (the scalar FSM first when none is stored) and stores

@@ -117,6 +117,13 @@ static void bdd_enc_finalize(Object_ptr object, void* dummy)
   DDMgr_ptr dd = self->manager;
   NodeMgr_ptr nodes = enc_nodes(bdd_enc_env(self));
 
+  /* An error raised while reordering was suspended (a commit that failed
+     part-way) skipped the resumption: the manager gets it back here. */
+  if (self->reorder_lock_depth > 0) {
+    self->reorder_lock_depth = 1;
+    bdd_enc_resume_reordering(self);
+  }
+
   BddEncCache_destroy(self->eval_cache);
   VarOrderGroups_destroy(self->order_groups);
   bdd_ptr* arrays[] = {self->input_vars,  self->state_vars,        self->next_vars,

@@ -366,3 +366,20 @@ TEST_F(BddEncTest, CloneSharesTheLevelsOfTheHandler)
   BoolEnc_destroy(clone_bool);
   SymbTable_destroy(copy);
 }
+
+/* An encoding destroyed while an error left its reordering suspension
+   open (a commit that failed part-way) gives dynamic reordering back. */
+TEST_F(BddEncTest, DestructionEndsAnOpenReorderingSuspension)
+{
+  const int method = dd_reorder_method_from_string("sift");
+  dd_enable_dynamic_reordering(dd, method);
+  BddEnc_ptr enc = bdd_enc();
+  bdd_enc_suspend_reordering(enc);
+  bdd_enc_suspend_reordering(enc);
+  int now = -1;
+  EXPECT_FALSE(dd_reordering_status(dd, &now));
+  BddEnc_destroy(BDD_ENC(KavloEnv_remove_value(env, ENV_BDD_ENCODER)));
+  EXPECT_TRUE(dd_reordering_status(dd, &now));
+  EXPECT_EQ(method, now);
+  dd_disable_dynamic_reordering(dd);
+}

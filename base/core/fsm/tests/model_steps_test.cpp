@@ -4,6 +4,8 @@
 #include "base/core/compile/compilePkg.h"
 #include "base/core/fsm/tests/fsm_env.h"
 
+#include <string.h>
+
 class ModelStepsTest : public FsmTest {
  protected:
   void SetUp() override
@@ -60,6 +62,62 @@ TEST_F(ModelStepsTest, EncodingWithAnOrderFile)
   EXPECT_LT(dd_get_level_at_index(dd, BddEnc_lookup_var_index(bdd_enc(), var("y"))),
             dd_get_level_at_index(dd, BddEnc_lookup_var_index(bdd_enc(), var("x"))));
 }
+
+/* How many times the layer is in the encoding's list of committed layers. */
+static int commits_of(BaseEnc_ptr enc, SymbTable_ptr st, const char* layer)
+{
+  return NodeList_count_elem(BaseEnc_get_committed_layers(enc),
+                             NODE_PTR(SymbTable_get_layer(st, layer)));
+}
+
+/* How many layers of the table bear the name. */
+static int layers_named(SymbTable_ptr st, const char* name)
+{
+  NodeList_ptr layers = SymbTable_get_layers(st);
+  int count = 0;
+  for (NodeListIter it = NodeList_get_first_iter(layers); !NodeListIter_is_end(it);
+       it = NodeListIter_get_next(it)) {
+    count += strcmp(SymbLayer_get_name(SYMB_LAYER(NodeList_get_elem_at(layers, it))), name) == 0;
+  }
+  return count;
+}
+
+/* An ordering file that cannot be read: the call leaves the environment as
+   it found it (with or without a boolean encoding made beforehand), and a
+   second call encodes the model once, as a first call would. */
+class EncodingFailureTest : public ModelStepsTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(EncodingFailureTest, IsUndoneAndCanBeRetried)
+{
+  const bool bool_enc_before = GetParam();
+  load("MODULE main\nVAR x : boolean; s : {a, b, c};\n");
+  TempFile order("x\n");
+  ASSERT_TRUE(set_input_order_file(opts(), order.path.c_str()));
+  if (bool_enc_before) Enc_init_bool_encoding(env);
+
+  const std::string text =
+      reported([&] { Compile_encode_variables(env, "/nonexistent/tesk.ord", false); });
+  EXPECT_NE(std::string::npos, text.find("Error: file '/nonexistent/tesk.ord' not found."))
+      << text;
+  EXPECT_FALSE(cmp_struct_get_encode_variables(cmps));
+  EXPECT_EQ(nullptr, bdd_enc());
+  EXPECT_EQ(bool_enc_before, KavloEnv_has_value(env, ENV_BOOL_ENCODER));
+  if (bool_enc_before) {
+    EXPECT_FALSE(BaseEnc_layer_occurs(bool_base(), "model"));
+  }
+  EXPECT_FALSE(SymbTable_has_layer(st, "model_bool"));
+  EXPECT_EQ(order.path, get_input_order_file(opts()));
+
+  take_out();
+  EXPECT_EQ(0, Compile_encode_variables(env, NULL, false));
+  EXPECT_TRUE(cmp_struct_get_encode_variables(cmps));
+  EXPECT_EQ(1, commits_of(bool_base(), st, "model"));
+  EXPECT_EQ(1, commits_of(bool_base(), st, "model_bool"));
+  EXPECT_EQ(1, commits_of(bdd_base(), st, "model"));
+  EXPECT_NE(0, BddEnc_lookup_var_index(bdd_enc(), var("x")));
+}
+
+INSTANTIATE_TEST_SUITE_P(BooleanEncodingBefore, EncodingFailureTest, testing::Bool());
 
 TEST_F(ModelStepsTest, FlatModelOverTheModelVariables)
 {
@@ -198,6 +256,63 @@ TEST_F(ModelStepsTest, BooleanModelFailureRestoresEverything)
     }
   }
   dd_disable_dynamic_reordering(dd);
+}
+
+static const char* const kNondeterministic =
+    "MODULE main\nVAR s : {a, b, c}; x : boolean;\n"
+    "ASSIGN init(s) := {a, b}; next(s) := case x : {b, c}; TRUE : s; esac;\n";
+
+/* A forced second build: the layer "determ" is reused, committed once to
+   each encoding, and the previous boolean FSM (left to whoever holds it)
+   still refers to a live layer. */
+TEST_F(ModelStepsTest, BooleanModelBuiltAgainReusesItsLayer)
+{
+  encode(kNondeterministic);
+  ASSERT_EQ(0, Compile_create_boolean_model(env));
+  BoolSexpFsm_ptr first = stored_boolean();
+  SymbLayer_ptr layer = SymbTable_get_layer(st, DETERM_LAYER_NAME);
+  ASSERT_NE(nullptr, layer);
+  const int determ_vars = SymbLayer_get_vars_num(layer);
+
+  ASSERT_EQ(0, Compile_create_boolean_model(env));
+  ASSERT_NE(nullptr, stored_boolean());
+  EXPECT_NE(first, stored_boolean());
+  EXPECT_EQ(layer, SymbTable_get_layer(st, DETERM_LAYER_NAME));
+  EXPECT_EQ(1, layers_named(st, DETERM_LAYER_NAME));
+  EXPECT_GE(SymbLayer_get_vars_num(layer), determ_vars);
+  for (BaseEnc_ptr enc : {bool_base(), bdd_base()}) {
+    EXPECT_EQ(1, commits_of(enc, st, DETERM_LAYER_NAME));
+  }
+  /* every determinisation variable has its decision-diagram variable */
+  SymbTableIter iter;
+  for (SymbLayer_gen_iter(layer, &iter, SYMB_KIND_VARS); !SymbLayer_iter_is_end(layer, &iter);
+       SymbLayer_iter_next(layer, &iter)) {
+    EXPECT_NE(0, BddEnc_lookup_var_index(bdd_enc(), SymbLayer_iter_get_symbol(layer, &iter)));
+  }
+  BoolSexpFsm_destroy(first);
+}
+
+/* A forced build that fails keeps the layer of the previous boolean FSM
+   committed to the encodings as it was. */
+TEST_F(ModelStepsTest, BooleanModelFailingAgainKeepsThePreviousLayer)
+{
+  encode(kInteger);
+  ASSERT_EQ(0, Compile_create_flat_model(env));
+  /* as a previous successful build leaves it */
+  SymbLayer_ptr layer = SymbTable_create_layer(st, DETERM_LAYER_NAME, LAYER_INSERT_DEFAULT);
+  SymbTable_layer_add_to_class(st, DETERM_LAYER_NAME, NULL);
+  SymbTable_layer_add_to_class(st, DETERM_LAYER_NAME, ARTIFACTS_LAYERS_CLASS);
+  for (BaseEnc_ptr enc : {bool_base(), bdd_base()}) BaseEnc_commit_layer(enc, DETERM_LAYER_NAME);
+
+  const std::string text = reported([&] { Compile_create_boolean_model(env); });
+  EXPECT_NE(std::string::npos,
+            text.find("Impossible to build a boolean FSM with infinite precision variables"));
+  EXPECT_EQ(layer, SymbTable_get_layer(st, DETERM_LAYER_NAME));
+  EXPECT_TRUE(SymbTable_is_layer_in_class(st, DETERM_LAYER_NAME, ARTIFACTS_LAYERS_CLASS));
+  for (BaseEnc_ptr enc : {bool_base(), bdd_base()}) {
+    EXPECT_EQ(1, commits_of(enc, st, DETERM_LAYER_NAME));
+  }
+  EXPECT_EQ(nullptr, stored_boolean());
 }
 
 TEST_F(ModelStepsTest, ShutDownDestroysTheStoredFsms)
