@@ -197,10 +197,17 @@ double reach(DdKernel* k, int bits, const Bdd& init, const Bdd& trans, int* step
   Bdd cube = one(k);
   for (int i = bits - 1; i >= 0; i--) cube = cube & var(k, 2 * i);
   Bdd reached = init, frontier = init;
+  /* The image and its renamed copy of the previous step stay referenced
+     until the next ones exist: most of their vertices reappear in them,
+     and releasing them first would only have every step mark those
+     vertices dead and bring them back from the computed table. */
+  Bdd img = zero(k), renamed = zero(k);
   *steps = 0;
   for (;;) {
-    Bdd img(k, check(k, Kdd_bddRelProduct(k, trans.e, frontier.e, cube.e), "image"));
-    Bdd renamed(k, check(k, Kdd_bddApplyVariableMap(k, img.e), "renaming"));
+    Bdd next_img(k, check(k, Kdd_bddRelProduct(k, trans.e, frontier.e, cube.e), "image"));
+    Bdd next_renamed(k, check(k, Kdd_bddApplyVariableMap(k, next_img.e), "renaming"));
+    img = next_img;
+    renamed = next_renamed;
     frontier = renamed & ~reached;
     if (frontier == zero(k)) break;
     reached = reached | frontier;

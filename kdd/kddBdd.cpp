@@ -27,20 +27,11 @@ DdEdge kddMakeVertexHeld(DdKernel* k, int index, DdEdge t, DdEdge e)
   return r;
 }
 
-/* Children of an edge's vertex with the edge's complement pushed down. */
-static inline void dd_cofactors(DdEdge f, DdEdge* t, DdEdge* e)
-{
-  DdVertex* F = Kdd_Regular(f);
-  int c = Kdd_IsComplement(f);
-  *t = Kdd_NotCond(F->then_edge, c);
-  *e = Kdd_NotCond(F->else_edge, c);
-}
-
 /* Cofactors of f with respect to the variable at `top`. */
 static inline void dd_split(DdKernel* k, DdEdge f, uint32_t top, DdEdge* t, DdEdge* e)
 {
   if (kddLevel(k, f) == top) {
-    dd_cofactors(f, t, e);
+    kddNodeBranches(f, t, e);
   }
   else {
     *t = *e = f;
@@ -263,7 +254,7 @@ DdEdge kddBddSomeRecur(DdKernel* k, DdEdge f, DdEdge cube)
     if (r != NULL) return r;
   }
   DdEdge T, E;
-  dd_cofactors(f, &T, &E);
+  kddNodeBranches(f, &T, &E);
   DdEdge r;
   if (kddLevel(k, cube) == topf) {
     if (T == one || E == one || T == Kdd_Not(E)) return one;
@@ -410,7 +401,7 @@ int Kdd_bddImplies(DdKernel* k, DdEdge f, DdEdge g) { return dd_implies(k, f, g)
 static inline DdEdge dd_cube_next(DdKernel* k, DdEdge c, int* positive)
 {
   DdEdge t, e;
-  dd_cofactors(c, &t, &e);
+  kddNodeBranches(c, &t, &e);
   if (t == Kdd_Not(k->leaf_true)) {
     *positive = 0;
     return e;

@@ -94,6 +94,15 @@ static inline DdVertex* kddChainSeek(DdVertex** bucket, DdEdge t, DdEdge e, DdVe
   return l;
 }
 
+/* Children of an edge's vertex with the edge's complement pushed down. */
+static inline void kddNodeBranches(DdEdge f, DdEdge* t, DdEdge* e)
+{
+  DdVertex* F = Kdd_Regular(f);
+  uintptr_t c = (uintptr_t)f & 1;
+  *t = (DdEdge)((uintptr_t)F->then_edge ^ c);
+  *e = (DdEdge)((uintptr_t)F->else_edge ^ c);
+}
+
 /* Allocation with the package's quiet out-of-memory reporter in place. */
 void* kddAllocQuiet(size_t size);
 /* Asks the system to back the whole 2 MiB pages inside [p, p + size) with
@@ -304,7 +313,6 @@ int kddIsPositiveCube(DdKernel* k, DdEdge cube);
 int kddCheckQuantCube(DdKernel* k, DdEdge cube);
 
 /* ---- Substitution steps ---- */
-void kddNodeBranches(DdEdge e, DdEdge* t, DdEdge* el);
 int kddIsCube(DdKernel* k, DdEdge g);
 DdEdge kddBddSubstituteRecur(DdKernel* k, DdEdge f, DdEdge g, DdEdge p);
 DdEdge kddAddSubstituteRecur(DdKernel* k, DdEdge f, DdEdge g, DdEdge p);

@@ -3,14 +3,6 @@
 
 #include "kdd/kddInt.h"
 
-void kddNodeBranches(DdEdge e, DdEdge* t, DdEdge* el)
-{
-  DdVertex* v = Kdd_Regular(e);
-  int c = Kdd_IsComplement(e);
-  *t = Kdd_NotCond(v->then_edge, c);
-  *el = Kdd_NotCond(v->else_edge, c);
-}
-
 int kddIsCube(DdKernel* k, DdEdge g)
 {
   DdEdge one = k->leaf_true;
