@@ -2,13 +2,14 @@
    the error stream captured in memory. A fixture built on it brings up its
    own packages with bring_up(), which the tear-down quits in reverse order
    before the core packages; capture_output() captures the output stream
-   as well. */
+   as well, capture_log() the logger. */
 #ifndef TESK_TESTS_SUPPORT_CORE_ENV_H
 #define TESK_TESTS_SUPPORT_CORE_ENV_H
 
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -36,6 +37,56 @@
       },                                               \
       testing::ExitedWithCode(1), text)
 
+/* What the body (called with a FILE) writes. */
+template <typename Body>
+std::string written_by(Body body)
+{
+  char* buf = nullptr;
+  size_t len = 0;
+  FILE* f = open_memstream(&buf, &len);
+  body(f);
+  fclose(f);
+  std::string s(buf, len);
+  free(buf);
+  return s;
+}
+
+/* A scratch file holding the text, removed at the end of the scope. */
+struct TempFile {
+  std::string path;
+  explicit TempFile(const std::string& text = "")
+  {
+    char name[] = "/tmp/tesk_test_XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd >= 0) {
+      if (!text.empty() && write(fd, text.data(), text.size()) < 0) perror("write");
+      close(fd);
+    }
+    path = name;
+  }
+  ~TempFile() { unlink(path.c_str()); }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  /* What the file holds now. */
+  std::string text() const
+  {
+    std::string result;
+    FILE* f = fopen(path.c_str(), "r");
+    if (f == NULL) return result;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), f)) > 0) result.append(buf, n);
+    fclose(f);
+    return result;
+  }
+};
+
+inline bool contains(const std::string& text, const std::string& part)
+{
+  return text.find(part) != std::string::npos;
+}
+
 class CoreEnvTest : public testing::Test {
  protected:
   KavloEnv_ptr env = nullptr;
@@ -45,6 +96,9 @@ class CoreEnvTest : public testing::Test {
   char* out_buf = nullptr;
   size_t out_len = 0;
   FILE* out = nullptr; /* the captured output stream, after capture_output() */
+  char* log_buf = nullptr;
+  size_t log_len = 0;
+  FILE* log = nullptr; /* the logger's stream, after capture_log() */
 
   void SetUp() override
   {
@@ -105,6 +159,23 @@ class CoreEnvTest : public testing::Test {
         });
   }
 
+  /* The logger onto memory (read with take_log()) until the tear-down,
+     which puts the previous logger back. */
+  void capture_log()
+  {
+    bring_up(
+        [this] {
+          log = open_memstream(&log_buf, &log_len);
+          saved_logger_ = LOGGER(KavloEnv_set_or_replace_value(env, ENV_LOGGER, Logger_create(log)));
+        },
+        [this] {
+          Logger_destroy(LOGGER(KavloEnv_set_or_replace_value(env, ENV_LOGGER, saved_logger_)));
+          log = nullptr;
+          free(log_buf);
+          log_buf = nullptr;
+        });
+  }
+
   StreamMgr_ptr streams() { return STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)); }
   OptsHandler_ptr opts() { return opt_get_handler(env); }
   ErrorMgr_ptr errmgr() { return ErrorMgr_get(env); }
@@ -124,6 +195,8 @@ class CoreEnvTest : public testing::Test {
   std::string take_err() { return take(err, err_buf, err_len); }
   /* What was written on the captured output stream so far; clears it. */
   std::string take_out() { return take(out, out_buf, out_len); }
+  /* What was logged so far, after capture_log(); clears it. */
+  std::string take_log() { return take(log, log_buf, log_len); }
 
   /* Runs body guarded; true when it ended with an error. */
   template <typename Body>
@@ -161,6 +234,7 @@ class CoreEnvTest : public testing::Test {
 
  private:
   std::vector<std::function<void()>> quits_;
+  Logger_ptr saved_logger_ = nullptr;
 };
 
 #endif

@@ -328,7 +328,7 @@ static void flat_hierarchy_calc_var_const_recur(FlatHierarchy_ptr self, node_ptr
   const int junction = kind == URGENT ? OR : AND;
   if (node_get_type(expr) == junction) {
     for (node_ptr operand : {node_get_left(expr), node_get_right(expr)}) {
-      CompileLineGuard line(operand);
+      LineNumberGuard line(operand);
       flat_hierarchy_calc_var_const_recur(self, operand, kind);
     }
     return;
@@ -381,7 +381,7 @@ void FlatHierarchy_calculate_vars_constraints(FlatHierarchy_ptr self)
   const node_ptr exprs[] = {self->init, self->invar, self->trans, self->urgent};
   for (int i = 0; i < 4; ++i) {
     if (exprs[i] == Nil) continue;
-    CompileLineGuard line(exprs[i]);
+    LineNumberGuard line(exprs[i]);
     flat_hierarchy_calc_var_const_recur(self, exprs[i], kinds[i]);
   }
   self->vars_constr_built = true;

@@ -31,15 +31,6 @@ struct ArrayShape {
   SymbType_ptr type = NULL; /* the array type, when known */
 };
 
-/* Restores the current line when leaving a scope (also by an error). */
-struct LineGuard {
-  int32_t saved;
-  explicit LineGuard(node_ptr n) : saved(current_line_number)
-  {
-    if (n != Nil) current_line_number = node_get_lineno(n);
-  }
-  ~LineGuard() { current_line_number = saved; }
-};
 
 /* One flattening call: the walker, the table, the cache and the mode. */
 class Flattener {
@@ -804,7 +795,7 @@ node_ptr Flattener::flatten_assignment(node_ptr expr, node_ptr ctx)
 node_ptr Flattener::flatten(node_ptr expr, node_ptr ctx)
 {
   if (expr == Nil) return Nil;
-  LineGuard line(expr);
+  LineNumberGuard line(expr);
   const int kind = node_get_type(expr);
   /* Constants are shared as they are; TIME is no constant of a flat
      expression and ends up unhandled. */

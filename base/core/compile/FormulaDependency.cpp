@@ -136,15 +136,6 @@ Set_t formula_dependency_dispatch(FormulaDependency_ptr self, const SymbTable_pt
   return dep->get_dependencies(dep, st, formula, context, filter, preserve_time, time, memo);
 }
 
-/* Restores the current line on every way out. */
-struct DependencyLineGuard {
-  int32_t saved;
-  explicit DependencyLineGuard(node_ptr n) : saved(current_line_number)
-  {
-    if (n != Nil) current_line_number = node_get_lineno(n);
-  }
-  ~DependencyLineGuard() { current_line_number = saved; }
-};
 
 Set_t FormulaDependency_get_dependencies(FormulaDependency_ptr self, const SymbTable_ptr st,
                                          node_ptr formula, node_ptr context, int filter,
@@ -152,7 +143,7 @@ Set_t FormulaDependency_get_dependencies(FormulaDependency_ptr self, const SymbT
 {
   FORMULA_DEPENDENCY_CHECK_INSTANCE(self);
   if (formula == Nil) return Set_make_empty();
-  DependencyLineGuard line(formula);
+  LineNumberGuard line(formula);
   hash_ptr memo = formula_dependency_get_memo(st);
   return formula_dependency_dispatch(self, st, formula, context, filter, preserve_time,
                                      DEPENDENCY_TIME_NONE, memo);

@@ -61,22 +61,6 @@ boolean compile_bool_is_failure(node_ptr expr) { return expr != Nil && node_get_
 
 namespace {
 
-/* Restores the parser's current line when it goes out of scope; the
-   second form also sets it meanwhile. */
-class LineGuard {
- public:
-  LineGuard() : saved_(current_line_number) {}
-  explicit LineGuard(int line) : saved_(current_line_number) { current_line_number = line; }
-  ~LineGuard() { current_line_number = saved_; }
-  LineGuard(const LineGuard&) = delete;
-  LineGuard& operator=(const LineGuard&) = delete;
-
- private:
-  int32_t saved_;
-};
-
-int line_of(node_ptr expr) { return expr == Nil ? current_line_number : node_get_lineno(expr); }
-
 MasterPrinter_ptr printer(const BoolEval& b, const char* key)
 {
   return MASTER_PRINTER(KavloEnv_get_value(b.env, key));
@@ -99,7 +83,7 @@ node_ptr memo_key(const BoolEval& b, node_ptr expr, node_ptr context, boolean in
 /* A scalar expression through the BDD encoding and back. */
 node_ptr expr2bexpr_via_add(const BoolEval& b, node_ptr expr, node_ptr context, boolean in_next)
 {
-  LineGuard line;
+  LineNumberGuard line;
   BoolEnc_ptr bool_enc = BoolEncClient_get_bool_enc(BOOL_ENC_CLIENT(b.enc));
   BaseEnc_commit_layer_list(BASE_ENC(b.enc), BaseEnc_get_committed_layers(BASE_ENC(bool_enc)));
 
@@ -634,7 +618,7 @@ node_ptr run_entry(BddEnc_ptr enc, SymbLayer_ptr det_layer, node_ptr expr,
                    const std::function<node_ptr(const BoolEval&)>& body)
 {
   if (expr == Nil) return Nil;
-  LineGuard line(line_of(expr));
+  LineNumberGuard line(expr);
   BoolEval b(enc, det_layer);
   return body(b);
 }

@@ -619,7 +619,7 @@ class ModuleInstantiator {
   void instantiate_var(node_ptr written, node_ptr type, node_ptr context, node_ptr* assigns,
                        HrcNode_ptr hrc)
   {
-    CompileLineGuard line(written);
+    LineNumberGuard line(written);
     node_ptr name = resolve(written, context);
     node_ptr key = find(MODTYPE, context, compile_normalize_node(env_, written));
     if (!SymbLayer_can_declare_var(layer_, name) || find_assoc(instances_, key) != Nil) {
@@ -845,7 +845,7 @@ class ProcessFlattener {
 
   void enter_assignment(node_ptr eqdef, node_ptr context, node_ptr running)
   {
-    CompileLineGuard line(eqdef);
+    LineNumberGuard line(eqdef);
     node_ptr lhs = node_get_left(eqdef);
     node_ptr value = node_get_right(eqdef);
     const int kind = node_get_type(lhs);

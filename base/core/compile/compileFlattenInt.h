@@ -10,17 +10,6 @@
 #include "base/core/utils/EnvObject.h"
 #include "base/core/utils/defs.h"
 
-/* Restores the current line when leaving a scope (also by an error); sets
-   it to the node's line when the node is given. */
-struct CompileLineGuard {
-  int32_t saved;
-  explicit CompileLineGuard(node_ptr n = Nil) : saved(current_line_number)
-  {
-    if (n != Nil) current_line_number = node_get_lineno(n);
-  }
-  ~CompileLineGuard() { current_line_number = saved; }
-};
-
 static inline KavloEnv_ptr compile_st_environment(const SymbTable_ptr st)
 {
   return EnvObject_get_environment(ENV_OBJECT(st));

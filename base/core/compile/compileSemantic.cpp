@@ -100,7 +100,7 @@ class NextCheck : CheckServices {
 
   void run(node_ptr expr, node_ptr context)
   {
-    CompileLineGuard line(expr);
+    LineNumberGuard line(expr);
     try {
       walk(expr, context, false);
     }
@@ -284,7 +284,7 @@ class InputCheck : public CheckServices {
 
   void assignment(node_ptr eqdef, FlatHierarchy_ptr hierarchy)
   {
-    CompileLineGuard line(eqdef);
+    LineNumberGuard line(eqdef);
     node_ptr lhs = node_get_left(eqdef);
     const int kind = node_get_type(lhs);
     /* the assignment table is keyed by shared nodes */
@@ -376,7 +376,7 @@ class AssignCheck : CheckServices {
         walk(node_get_right(tree), node_get_left(tree), multiple);
         return;
       case EQDEF: {
-        CompileLineGuard line(tree);
+        LineNumberGuard line(tree);
         if (multiple) enter(tree, context);
         else circular(tree, context);
         return;

@@ -12,6 +12,7 @@
 #include "base/core/compile/compileDaggify.h"
 #include "base/core/compile/compileUdg.h"
 #include "base/core/compile/compileWriteInt.h"
+#include "base/core/compile/type_checking/checkers/CheckerCore.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/node/node.h"
 #include "base/core/node/printers/MasterPrinter.h"
@@ -564,29 +565,18 @@ class UdgWriter {
   const char* binary_label(int kind) const;
 };
 
+/* The operators drawn with one child, then those drawn with two, as the
+   type checker's messages write them but for the few below. */
 const char* UdgWriter::unary_label(int kind) const
 {
   switch (kind) {
     case NOT: return "not";
-    case EX: return "EX";
-    case AX: return "AX";
-    case EF: return "EF";
-    case AF: return "AF";
-    case EG: return "EG";
-    case AG: return "AG";
-    case OP_NEXT: return "X";
-    case OP_GLOBAL: return "G";
-    case OP_FUTURE: return "F";
-    case OP_PREC: return "Y";
-    case OP_NOTPRECNOT: return "Z";
-    case OP_HISTORICAL: return "H";
-    case OP_ONCE: return "O";
     case UMINUS: return "-";
-    case CAST_BOOL: return "bool";
-    case CAST_WORD1: return "word1";
-    case CAST_SIGNED: return "signed";
-    case CAST_UNSIGNED: return "unsigned";
-    case FLOOR: return "floor";
+    case EX: case AX: case EF: case AF: case EG: case AG:
+    case OP_NEXT: case OP_GLOBAL: case OP_FUTURE: case OP_PREC: case OP_NOTPRECNOT:
+    case OP_HISTORICAL: case OP_ONCE:
+    case CAST_BOOL: case CAST_WORD1: case CAST_SIGNED: case CAST_UNSIGNED: case FLOOR:
+      return CheckerCore_operator_text(kind);
     default: return NULL;
   }
 }
@@ -594,40 +584,15 @@ const char* UdgWriter::unary_label(int kind) const
 const char* UdgWriter::binary_label(int kind) const
 {
   switch (kind) {
-    case AND: return "&";
-    case OR: return "|";
-    case XOR: return "xor";
-    case XNOR: return "xnor";
-    case IFF: return "<->";
-    case EQUAL: return "=";
-    case NOTEQUAL: return "!=";
-    case LT: return "<";
-    case GT: return ">";
-    case LE: return "<=";
-    case GE: return ">=";
-    case UNION: return "union";
-    case SETIN: return "in";
-    case MOD: return "mod";
-    case PLUS: return "+";
-    case MINUS: return "-";
-    case TIMES: return "*";
-    case DIVIDE: return "/";
-    case LSHIFT: return "<<";
-    case RSHIFT: return ">>";
-    case LROTATE: return "<<<";
-    case RROTATE: return ">>>";
-    case CONCATENATION: return "::";
-    case TWODOTS: return "..";
-    case COLON: return ":";
     case ARRAY: return "[]";
-    case SINCE: return "S";
-    case UNTIL: return "U";
-    case TRIGGERED: return "T";
-    case RELEASES: return "V";
-    case EBF: return "EBF";
-    case EBG: return "EBG";
-    case ABF: return "ABF";
-    case ABG: return "ABG";
+    case AND: case OR: case XOR: case XNOR: case IFF:
+    case EQUAL: case NOTEQUAL: case LT: case GT: case LE: case GE:
+    case UNION: case SETIN: case MOD: case PLUS: case MINUS: case TIMES: case DIVIDE:
+    case LSHIFT: case RSHIFT: case LROTATE: case RROTATE: case CONCATENATION:
+    case TWODOTS: case COLON:
+    case SINCE: case UNTIL: case TRIGGERED: case RELEASES:
+    case EBF: case EBG: case ABF: case ABG:
+      return CheckerCore_operator_text(kind);
     default: return NULL;
   }
 }

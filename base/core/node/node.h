@@ -32,6 +32,25 @@ struct node {
    created without an explicit line is stamped with it. */
 extern int32_t current_line_number;
 
+/* Puts current_line_number back when leaving the scope (also when an error
+   unwinds). The line form sets it meanwhile; the node form sets it to the
+   node's line unless the node is Nil. */
+class LineNumberGuard {
+ public:
+  LineNumberGuard() : saved_(current_line_number) {}
+  explicit LineNumberGuard(int32_t line) : saved_(current_line_number) { current_line_number = line; }
+  explicit LineNumberGuard(node_ptr n) : saved_(current_line_number)
+  {
+    if (n != Nil) current_line_number = n->line;
+  }
+  ~LineNumberGuard() { current_line_number = saved_; }
+  LineNumberGuard(const LineNumberGuard&) = delete;
+  LineNumberGuard& operator=(const LineNumberGuard&) = delete;
+
+ private:
+  int32_t saved_;
+};
+
 /* Field access (no checks: the node must not be Nil). */
 static inline node_ptr node_get_left(node_ptr n) { return n->left; }
 static inline node_ptr node_get_right(node_ptr n) { return n->right; }

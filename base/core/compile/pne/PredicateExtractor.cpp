@@ -62,11 +62,8 @@ MasterCompilePredicateExtractor_ptr MasterCompilePredicateExtractor_create(SymbT
   SYMB_TABLE_CHECK_INSTANCE(st);
   KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(st));
   MasterCompilePredicateExtractor_ptr self = ALLOC(MasterCompilePredicateExtractor, 1);
-  master_node_walker_init(MASTER_NODE_WALKER(self), env);
-  OBJECT(self)->finalize = master_compile_predicate_extractor_finalize;
-
-  pne_log(env, "Initializing all the predicate extractor within the given environment...\n");
-  pne_walker_list_fill_master(env, &pne_extractor_walkers, MASTER_NODE_WALKER(self));
+  pne_master_init(MASTER_NODE_WALKER(self), env, &pne_extractor_walkers,
+                  master_compile_predicate_extractor_finalize);
 
   self->all_preds = Set_make_empty();
   self->unclustered_preds = Set_make_empty();
@@ -100,11 +97,8 @@ void MasterCompilePredicateExtractor_destroy(MasterCompilePredicateExtractor_ptr
 Set_t MasterCompilePredicateExtractor_compute_preds(MasterCompilePredicateExtractor_ptr self,
                                                     node_ptr expr)
 {
-  NodeWalker_ptr walker = master_node_walker_get_handler(MASTER_NODE_WALKER(self), expr);
-  if (walker == NULL) {
-    pne_no_walker(EnvObject_get_environment(ENV_OBJECT(self)), "extractor", expr);
-  }
-  PredicateExtractorBase_ptr extractor = PREDICATE_EXTRACTOR_BASE(walker);
+  PredicateExtractorBase_ptr extractor = PREDICATE_EXTRACTOR_BASE(
+      pne_master_handler(MASTER_NODE_WALKER(self), &pne_extractor_walkers, expr));
   return extractor->compute_preds(extractor, self, expr, Nil);
 }
 

@@ -140,7 +140,7 @@ Set_t CoreExtractor::apply_binary(int kind, Set_t left, Set_t right)
 Set_t CoreExtractor::extract(node_ptr e, node_ptr c)
 {
   if (e == Nil) return Set_make_empty();
-  PneLineGuard line;
+  LineNumberGuard line(-1); /* the parser's line while walking */
   node_ptr key = find(CONTEXT, c, e);
   Set_t result;
   if (master_compile_predicate_extractor_lookup(master_, key, &result)) return result;

@@ -36,11 +36,8 @@ MasterCompilePredicateNormaliser_ptr MasterCompilePredicateNormaliser_create(Sym
   SYMB_TABLE_CHECK_INSTANCE(st);
   KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(st));
   MasterCompilePredicateNormaliser_ptr self = ALLOC(MasterCompilePredicateNormaliser, 1);
-  master_node_walker_init(MASTER_NODE_WALKER(self), env);
-  OBJECT(self)->finalize = master_compile_predicate_normaliser_finalize;
-
-  pne_log(env, "Initializing all the predicate normaliser within the given environment...\n");
-  pne_walker_list_fill_master(env, &pne_normaliser_walkers, MASTER_NODE_WALKER(self));
+  pne_master_init(MASTER_NODE_WALKER(self), env, &pne_normaliser_walkers,
+                  master_compile_predicate_normaliser_finalize);
 
   self->memo = SymbTable_get_handled_hash_ptr(st, PREDICATE_NORMALISER_MEMO, NULL, NULL, NULL,
                                               NULL, symb_table_handled_hash_clear_trigger, NULL);
@@ -60,11 +57,8 @@ void MasterCompilePredicateNormaliser_destroy(MasterCompilePredicateNormaliser_p
 static PredicateNormaliserBase_ptr master_compile_predicate_normaliser_handler(
     MasterCompilePredicateNormaliser_ptr self, node_ptr expr)
 {
-  NodeWalker_ptr walker = master_node_walker_get_handler(MASTER_NODE_WALKER(self), expr);
-  if (walker == NULL) {
-    pne_no_walker(EnvObject_get_environment(ENV_OBJECT(self)), "normaliser", expr);
-  }
-  return PREDICATE_NORMALISER_BASE(walker);
+  return PREDICATE_NORMALISER_BASE(
+      pne_master_handler(MASTER_NODE_WALKER(self), &pne_normaliser_walkers, expr));
 }
 
 node_ptr MasterCompilePredicateNormaliser_normalise_expr(MasterCompilePredicateNormaliser_ptr self,

@@ -174,7 +174,7 @@ node_ptr CoreNormaliser::normalise_list(node_ptr list, node_ptr c)
 node_ptr CoreNormaliser::normalise(node_ptr p, node_ptr c, boolean expand)
 {
   if (p == Nil) return Nil;
-  PneLineGuard line;
+  LineNumberGuard line(-1); /* the parser's line while walking */
   expand_ = expand;
   hash_ptr memo = master_compile_predicate_normaliser_get_memo(master_);
   node_ptr key = find(expand ? EU : CONTEXT, c, p);
@@ -474,7 +474,7 @@ node_ptr predicate_normaliser_core_normalise_expr(PredicateNormaliserBase_ptr se
 node_ptr predicate_normaliser_core_normalise_specification(
     PredicateNormaliserBase_ptr self, MasterCompilePredicateNormaliser_ptr master, node_ptr expr)
 {
-  PneLineGuard line;
+  LineNumberGuard line(-1); /* the parser's line while walking */
   node_ptr result = PredicateNormaliserBase_normalise_expr(self, master, expr, Nil, true);
   KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(self));
   NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));

@@ -8,6 +8,7 @@
 #include "base/core/compile/pne/PredicateWalkerFactory.h"
 #include "base/core/node/MasterNodeWalker.h"
 #include "base/core/node/node.h"
+#include "base/core/utils/Object.h"
 #include "base/core/utils/defs.h"
 
 /* The texts of one factory list: its environment key and the messages
@@ -20,6 +21,8 @@ typedef struct PneWalkerList_TAG {
   const char* remove_msg;      /* removing a factory by name */
   const char* quit_msg;        /* the package shut-down */
   const char* clear_msg;       /* clearing the list */
+  const char* master_msg;      /* filling a new master */
+  const char* what;            /* "normaliser" or "extractor", in the dispatch failure */
 } PneWalkerList;
 
 extern const PneWalkerList pne_normaliser_walkers;
@@ -37,15 +40,16 @@ void pne_walker_list_instantiate(const KavloEnv_ptr env, const PneWalkerList* li
                                  const char* name, PredicateWalkerFactory_create_fn create);
 void pne_walker_list_clear(const KavloEnv_ptr env, const PneWalkerList* list);
 void pne_walker_list_quit(const KavloEnv_ptr env, const PneWalkerList* list);
-/* Registers in the master one new walker of every factory of the list,
-   from its head. */
-void pne_walker_list_fill_master(const KavloEnv_ptr env, const PneWalkerList* list,
-                                 MasterNodeWalker_ptr master);
-
-/* No walker of the master handles the expression: prints
+/* Sets up a new master of the list: the master walker's fields, its
+   finalize, then one new walker of every factory of the list, from its
+   head. */
+void pne_master_init(MasterNodeWalker_ptr master, const KavloEnv_ptr env,
+                     const PneWalkerList* list, Object_Finalize finalize);
+/* The master's walker for the expression. When none handles it, prints
    "Error: no compatible predicate <what> found for expression:" with the
    expression and ends with status 1. */
-[[noreturn]] void pne_no_walker(const KavloEnv_ptr env, const char* what, node_ptr expr);
+NodeWalker_ptr pne_master_handler(MasterNodeWalker_ptr master, const PneWalkerList* list,
+                                  node_ptr expr);
 
 /* An operator of the language that predicates cannot be computed over:
    a reported error naming it. */
@@ -56,14 +60,5 @@ boolean pne_is_unsupported_operator(int kind);
 /* A node kind no rule expects: the expression printed (sexp), then
    "unknown token = %d" and the impossible-case exit. */
 [[noreturn]] void pne_unknown_kind(const KavloEnv_ptr env, node_ptr expr);
-
-/* Sets the parser's line to -1 and puts it back when leaving the scope. */
-struct PneLineGuard {
-  int32_t saved;
-  PneLineGuard() : saved(current_line_number) { current_line_number = -1; }
-  ~PneLineGuard() { current_line_number = saved; }
-  PneLineGuard(const PneLineGuard&) = delete;
-  PneLineGuard& operator=(const PneLineGuard&) = delete;
-};
 
 #endif

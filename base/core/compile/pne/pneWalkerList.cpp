@@ -7,6 +7,7 @@
 #include "base/core/compile/pne/PredicateExtractor.h"
 #include "base/core/compile/pne/PredicateNormaliser.h"
 #include "base/core/compile/pne/pneInt.h"
+#include "base/core/node/MasterNodeWalker_private.h"
 #include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/opt/opt.h"
 #include "base/core/utils/ErrorMgr.h"
@@ -22,7 +23,9 @@ const PneWalkerList pne_normaliser_walkers = {
     "Registering the predicate normaliser within the given environment...\n",
     "Removing the predicate normalise instance within the given environment...\n",
     "Clearing the Predicate Normaliser instance in the given environment...\n",
-    "Clearing the Predicate instance in the given environment...\n"};
+    "Clearing the Predicate instance in the given environment...\n",
+    "Initializing all the predicate normaliser within the given environment...\n",
+    "normaliser"};
 
 const PneWalkerList pne_extractor_walkers = {
     PREDICATE_EXTRACTOR_WALKERS_KEY,
@@ -31,7 +34,9 @@ const PneWalkerList pne_extractor_walkers = {
     "Registering the predicate extractor instance within the given environment...\n",
     "Removing the predicate extractor instance within the given environment...\n",
     "Clearing the Predicate Extractor instance in the given environment...\n",
-    "Clearing the Predicate Extractor instance in the given environment...\n"};
+    "Clearing the Predicate Extractor instance in the given environment...\n",
+    "Initializing all the predicate extractor within the given environment...\n",
+    "extractor"};
 
 /* ------------------------------------------------------------- factories */
 
@@ -126,9 +131,12 @@ void pne_walker_list_quit(const KavloEnv_ptr env, const PneWalkerList* list)
   pne_walker_list_clear(env, list);
 }
 
-void pne_walker_list_fill_master(const KavloEnv_ptr env, const PneWalkerList* list,
-                                 MasterNodeWalker_ptr master)
+void pne_master_init(MasterNodeWalker_ptr master, const KavloEnv_ptr env,
+                     const PneWalkerList* list, Object_Finalize finalize)
 {
+  master_node_walker_init(master, env);
+  OBJECT(master)->finalize = finalize;
+  pne_log(env, list->master_msg);
   Slist_ptr factories = pne_walker_list_get(env, list);
   if (factories == NULL) return;
   for (SlistIter it = Slist_first(factories); !SlistIter_is_end(it); it = SlistIter_next(it)) {
@@ -144,11 +152,15 @@ static MasterPrinter_ptr pne_printer(const KavloEnv_ptr env, const char* key)
   return MASTER_PRINTER(KavloEnv_get_value(env, key));
 }
 
-void pne_no_walker(const KavloEnv_ptr env, const char* what, node_ptr expr)
+NodeWalker_ptr pne_master_handler(MasterNodeWalker_ptr master, const PneWalkerList* list,
+                                  node_ptr expr)
 {
+  NodeWalker_ptr walker = master_node_walker_get_handler(master, expr);
+  if (walker != NULL) return walker;
+  KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(master));
   StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
   StreamMgr_print_error(streams, "Error: no compatible predicate %s found for expression:\n",
-                        what);
+                        list->what);
   StreamMgr_nprint_error(streams, pne_printer(env, ENV_WFF_PRINTER), "%N", expr);
   StreamMgr_print_error(streams, "\n");
   StreamMgr_nprint_error(streams, pne_printer(env, ENV_SEXP_PRINTER), "%N", expr);

@@ -12,39 +12,25 @@
 #include "base/core/dd/dd.h"
 #include "base/core/enc/bdd/BddEnc_eval.h"
 #include "base/core/enc/enc.h"
+#include "tests/support/dd_env.h"
 
-class BooleanizeTest : public CompileModelTest {
+class BooleanizeTest : public DdEnv<CompileModelTest> {
  protected:
-  DDMgr_ptr dd = nullptr;
   BoolEnc_ptr bool_enc = nullptr;
   BddEnc_ptr enc = nullptr;
 
   void SetUp() override
   {
     CompileModelTest::SetUp();
-    Dd_init(env);
-    dd = DD_MGR(KavloEnv_get_value(env, ENV_DD_MGR));
-  }
-  void TearDown() override
-  {
-    Enc_quit_encodings(env);
-    EXPECT_EQ(dd_check_zero_ref(dd), 0);
-    Dd_quit(env);
-    CompileModelTest::TearDown();
+    bring_up_dd();
   }
 
   /* Reads, flattens and encodes the model. */
   void encode(const std::string& model)
   {
-    ASSERT_TRUE(flatten(model)) << take_err();
-    KavloEnv_set_value(env, ENV_FLAT_HIERARCHY, fh);
-    fh = nullptr; /* the compile package frees it at its quit */
-    Enc_init_bool_encoding(env);
+    ASSERT_TRUE(flatten_into_env(model)) << take_err();
+    enc = encode_layer("model");
     bool_enc = BOOL_ENC(KavloEnv_get_value(env, ENV_BOOL_ENCODER));
-    BaseEnc_commit_layer(BASE_ENC(bool_enc), "model");
-    Enc_init_bdd_encoding(env, NULL);
-    enc = BDD_ENC(KavloEnv_get_value(env, ENV_BDD_ENCODER));
-    BaseEnc_commit_layer(BASE_ENC(enc), "model");
   }
 
   node_ptr bexpr(const char* text) { return Compile_expr_to_bexpr(enc, expr(text)); }

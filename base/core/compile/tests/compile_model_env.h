@@ -84,6 +84,16 @@ class CompileModelTest : public CoreEnvTest {
     });
   }
 
+  /* flatten(), then the flat hierarchy handed to the environment (the
+     compile package frees it at its quit). */
+  bool flatten_into_env(const std::string& text)
+  {
+    if (!flatten(text)) return false;
+    KavloEnv_set_value(env, ENV_FLAT_HIERARCHY, fh);
+    fh = nullptr;
+    return true;
+  }
+
   node_ptr num(int v) { return n(NUMBER, NODE_FROM_INT(v)); }
   node_ptr dot(node_ptr context, const char* name) { return n(DOT, context, atom(name)); }
   node_ptr next(node_ptr e) { return n(NEXT, e); }

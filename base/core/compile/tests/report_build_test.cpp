@@ -58,10 +58,10 @@ TEST_F(ReportBuildTest, FsmStatisticsAndPredicates)
   build();
   BddFsm_ptr fsm = BDD_FSM(KavloEnv_get_value(env, ENV_BDD_FSM));
   take_out();
-  EXPECT_EQ(written([&](FILE* f) { Compile_print_fsm_stats(env, NULL, f, false); }), "");
+  EXPECT_EQ(written_by([&](FILE* f) { Compile_print_fsm_stats(env, NULL, f, false); }), "");
   EXPECT_EQ(take_out(), "");
 
-  const std::string stats = written([&](FILE* f) { Compile_print_fsm_stats(env, fsm, f, true); });
+  const std::string stats = written_by([&](FILE* f) { Compile_print_fsm_stats(env, fsm, f, true); });
   EXPECT_TRUE(starts_with(stats, "Statistics on BDD FSM machine.\n")) << stats;
 
   /* The predicates of the constraints, then of the assignments, each
@@ -132,7 +132,7 @@ TEST_F(ReportBuildTest, DefinitionContextsWithLines)
   ErrorMgr_io_atom_push(errmgr, var("inner"));
   hash_ptr lines = new_assoc();
   insert_assoc(lines, var("inner"), NODE_FROM_INT(7));
-  const std::string text = written([&](FILE* f) { compile_check_print_io_atom_stack(env, lines, f); });
+  const std::string text = written_by([&](FILE* f) { compile_check_print_io_atom_stack(env, lines, f); });
   free_assoc(lines);
   EXPECT_EQ(text, "in definition of inner at line 7\nin definition of outer\n");
   EXPECT_TRUE(ErrorMgr_io_atom_is_empty(errmgr));

@@ -19,10 +19,10 @@
 #include "base/core/fsm/SexpFsm.h"
 #include "base/core/fsm/bdd/BddFsm.h"
 #include "base/core/prob/prop/PropDbAccessor.h"
+#include "tests/support/dd_env.h"
 
-class ReportModelTest : public CompileModelTest {
+class ReportModelTest : public DdEnv<CompileModelTest> {
  protected:
-  DDMgr_ptr dd = nullptr;
   PropDbAccessor_ptr dba = nullptr;
 
   void SetUp() override
@@ -31,21 +31,16 @@ class ReportModelTest : public CompileModelTest {
     bring_up(PropPkg_init, PropPkg_quit);
     dba = PROP_DB_ACCESSOR(KavloEnv_get_value(env, ENV_PROP_DBA));
     capture_output();
-    bring_up([this] { Dd_init(env); },
-             [this] {
-               /* The FSMs hold decision diagrams: they go before the
-                  encodings and the manager. */
-               void* fsm = KavloEnv_remove_value(env, ENV_BDD_FSM);
-               if (fsm != NULL) BddFsm_destroy(BDD_FSM(fsm));
-               fsm = KavloEnv_remove_value(env, ENV_BOOL_FSM);
-               if (fsm != NULL) BoolSexpFsm_destroy(BOOL_SEXP_FSM(fsm));
-               fsm = KavloEnv_remove_value(env, ENV_SEXP_FSM);
-               if (fsm != NULL) SexpFsm_destroy(SEXP_FSM(fsm));
-               Enc_quit_encodings(env);
-               EXPECT_EQ(dd_check_zero_ref(dd), 0);
-               Dd_quit(env);
-             });
-    dd = DD_MGR(KavloEnv_get_value(env, ENV_DD_MGR));
+    /* The FSMs hold decision diagrams: they go before the encodings and
+       the manager. */
+    bring_up_dd([this] {
+      void* fsm = KavloEnv_remove_value(env, ENV_BDD_FSM);
+      if (fsm != NULL) BddFsm_destroy(BDD_FSM(fsm));
+      fsm = KavloEnv_remove_value(env, ENV_BOOL_FSM);
+      if (fsm != NULL) BoolSexpFsm_destroy(BOOL_SEXP_FSM(fsm));
+      fsm = KavloEnv_remove_value(env, ENV_SEXP_FSM);
+      if (fsm != NULL) SexpFsm_destroy(SEXP_FSM(fsm));
+    });
   }
 
   /* Reads and flattens the model; false when either step failed. */
@@ -67,45 +62,6 @@ class ReportModelTest : public CompileModelTest {
     ASSERT_EQ(0, Compile_build_model(env, TRANS_TYPE_INVALID));
   }
 
-  /* A scratch file, removed at the end of the test. */
-  struct TempFile {
-    std::string path;
-    TempFile()
-    {
-      char name[] = "/tmp/report_model_XXXXXX";
-      const int fd = mkstemp(name);
-      if (fd >= 0) close(fd);
-      path = name;
-    }
-    ~TempFile() { unlink(path.c_str()); }
-    std::string text() const
-    {
-      std::string result;
-      FILE* f = fopen(path.c_str(), "r");
-      if (f == NULL) return result;
-      char buf[4096];
-      size_t n;
-      while ((n = fread(buf, 1, sizeof(buf), f)) > 0) result.append(buf, n);
-      fclose(f);
-      return result;
-    }
-  };
-
-  /* What writing on a FILE produced. */
-  template <typename Write>
-  std::string written(Write write)
-  {
-    TempFile file;
-    FILE* f = fopen(file.path.c_str(), "w");
-    write(f);
-    fclose(f);
-    return file.text();
-  }
-
-  static bool contains(const std::string& text, const std::string& part)
-  {
-    return text.find(part) != std::string::npos;
-  }
   static bool starts_with(const std::string& text, const std::string& prefix)
   {
     return text.compare(0, prefix.size(), prefix) == 0;

@@ -1,4 +1,5 @@
 /* The variables report of show_vars: summaries, type texts, bits. */
+#include <initializer_list>
 #include <string>
 
 #include "base/core/compile/compileReport.h"
@@ -14,6 +15,14 @@ struct Flags {
   boolean state = true;
   boolean frozen = true;
   boolean input = true;
+
+  /* These flags with the given ones set to the value. */
+  Flags with(std::initializer_list<boolean Flags::*> fields, boolean value = true) const
+  {
+    Flags f = *this;
+    for (boolean Flags::*field : fields) f.*field = value;
+    return f;
+  }
 };
 
 class ShowVarsTest : public ReportModelTest {
@@ -87,20 +96,14 @@ TEST_F(ShowVarsTest, SelectionsAndPartialReports)
 {
   ASSERT_TRUE(load("MODULE main\nIVAR i : boolean;\nVAR a : boolean; b : {x, y};\n"
                    "FROZENVAR f : boolean;\n"));
-  Flags vars_only;
-  vars_only.vars_only = true;
-  EXPECT_EQ(show(vars_only), "  i : boolean\n  a : boolean\n  b : {x, y}\n  f : boolean\n");
+  EXPECT_EQ(show(Flags().with({&Flags::vars_only})),
+            "  i : boolean\n  a : boolean\n  b : {x, y}\n  f : boolean\n");
 
-  Flags state_total;
-  state_total.total_only = true;
-  state_total.frozen = state_total.input = false;
-  EXPECT_EQ(show(state_total),
+  EXPECT_EQ(show(Flags().with({&Flags::total_only}).with({&Flags::frozen, &Flags::input}, false)),
             "Number of all selected variables: 2\n    1: boolean\n    1: {x, y}\n");
 
   /* Only the selected variables are listed; summaries and bits cover all. */
-  Flags frozen_only;
-  frozen_only.state = frozen_only.input = false;
-  const std::string text = show(frozen_only);
+  const std::string text = show(Flags().with({&Flags::state, &Flags::input}, false));
   EXPECT_TRUE(contains(text, "Number of Frozen Variables: 1\n    1: boolean\n  f : boolean\n"
                              "Number of bits: 4 (1 frozen, 1 input, 2 state)\n"))
       << text;
@@ -111,9 +114,7 @@ TEST_F(ShowVarsTest, DefinesWithTheirTypes)
 {
   ASSERT_TRUE(load("MODULE main\nVAR a : boolean; w : unsigned word[4];\n"
                    "DEFINE d := !a; n := w + 0ud4_1;\n"));
-  Flags defines;
-  defines.defines_only = true;
-  EXPECT_EQ(show(defines), "  d : boolean\n  n : unsigned word[4]\n");
+  EXPECT_EQ(show(Flags().with({&Flags::defines_only})), "  d : boolean\n  n : unsigned word[4]\n");
 }
 
 TEST_F(ShowVarsTest, LongEnumerationsAreCut)
@@ -126,9 +127,7 @@ TEST_F(ShowVarsTest, LongEnumerationsAreCut)
   EXPECT_TRUE(contains(text, "    1: {" + values(10) + ", (other 30 values)}\n")) << text;
   EXPECT_TRUE(contains(text, "  e : {" + values(11) + ", (other 29 values)}\n")) << text;
 
-  Flags verbose;
-  verbose.verbose = true;
-  EXPECT_TRUE(contains(show(verbose), "  e : {" + values(40) + "}\n"));
+  EXPECT_TRUE(contains(show(Flags().with({&Flags::verbose})), "  e : {" + values(40) + "}\n"));
 }
 
 TEST_F(ShowVarsTest, EnumerationsOfLongNames)

@@ -34,7 +34,7 @@ class UdgTest : public ReportModelTest {
  protected:
   std::string graph()
   {
-    return written([&](FILE* f) {
+    return written_by([&](FILE* f) {
       Compile_write_flat_model_udg(env, f, st, SymbTable_get_class_layer_names(st, NULL), "MODULE main",
                                    hierarchy());
     });

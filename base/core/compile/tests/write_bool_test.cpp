@@ -65,13 +65,12 @@ TEST_F(WriteBoolTest, ScalarVariablesBecomeDefinesOverTheirBits)
 {
   ASSERT_NO_FATAL_FAILURE(build(MODEL));
   const std::string text = write();
-  EXPECT_TRUE(contains(text, "-- Flattened Boolean FSM model  generated from stdin\n-- Dumped layers are: model "));
-  EXPECT_TRUE(contains(text, "MODULE main\n-- Input variables from layer 'model'\nIVAR\ni : boolean;\n\n"));
-  EXPECT_TRUE(contains(text, "-- State variables from layer 'model'\nDEFINE\nx := "));
-  EXPECT_TRUE(contains(text, "VAR\nb : boolean;\n"));
-  EXPECT_TRUE(contains(text, "\nLTLSPEC\nNAME g := "));
-  EXPECT_TRUE(contains(text, "CONSTANTS\n"));
-  EXPECT_FALSE(contains(text, "Determinization variables"));
+  expect_parts(text,
+               {"-- Flattened Boolean FSM model  generated from stdin\n-- Dumped layers are: model ",
+                "MODULE main\n-- Input variables from layer 'model'\nIVAR\ni : boolean;\n\n",
+                "-- State variables from layer 'model'\nDEFINE\nx := ", "VAR\nb : boolean;\n",
+                "\nLTLSPEC\nNAME g := ", "CONSTANTS\n"},
+               {"Determinization variables"});
   /* the layer of the call is gone */
   EXPECT_FALSE(SymbTable_has_layer(st, "__TempLayer_0"));
 
@@ -91,9 +90,7 @@ TEST_F(WriteBoolTest, FsmWriterHasNoSpecifications)
 {
   ASSERT_NO_FATAL_FAILURE(build(MODEL));
   const std::string text = write(false);
-  EXPECT_TRUE(contains(text, "TRANS\n"));
-  EXPECT_FALSE(contains(text, "LTLSPEC"));
-  EXPECT_FALSE(contains(text, "__expr"));
+  expect_parts(text, {"TRANS\n"}, {"LTLSPEC", "__expr"});
 }
 
 }  // namespace

@@ -1,29 +1,25 @@
-/* Helpers of the writer tests: what a writer puts on a FILE. */
+/* Helpers of the writer tests: parts of what a writer puts on a FILE
+   (written_by() and contains() are the core fixture's). */
 #ifndef TESK_BASE_CORE_COMPILE_TESTS_WRITE_ENV_H
 #define TESK_BASE_CORE_COMPILE_TESTS_WRITE_ENV_H
 
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <initializer_list>
 #include <string>
 
-/* What the body (called with a FILE) writes. */
-template <typename Body>
-std::string written_by(Body body)
-{
-  char* buf = nullptr;
-  size_t len = 0;
-  FILE* f = open_memstream(&buf, &len);
-  body(f);
-  fclose(f);
-  std::string s(buf, len);
-  free(buf);
-  return s;
-}
+#include <gtest/gtest.h>
 
-inline bool contains(const std::string& text, const std::string& part)
+#include "tests/support/core_env.h"
+
+/* Every present part stands in the text and no absent one does; each miss
+   is a failure naming the part. */
+inline void expect_parts(const std::string& text, std::initializer_list<std::string> present,
+                         std::initializer_list<std::string> absent = {})
 {
-  return text.find(part) != std::string::npos;
+  for (const std::string& part : present) EXPECT_TRUE(contains(text, part)) << "missing: " << part;
+  for (const std::string& part : absent) EXPECT_FALSE(contains(text, part)) << "unexpected: " << part;
 }
 
 #endif

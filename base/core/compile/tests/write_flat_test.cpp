@@ -83,11 +83,12 @@ TEST_F(WriteFlatTest, WrittenModelReadsBackIntoTheSameModel)
   unset_daggifier_enabled(opts());
   ASSERT_TRUE(flatten(MODEL)) << take_err();
   const std::string first = write_model();
-  EXPECT_TRUE(contains(first, "-- Flattened FSM model generated from stdin\n-- Dumped layers are: model \n\n"
-                         "MODULE main\n-- Input variables from layer 'model'\nIVAR\ni : boolean;\n\n"));
-  EXPECT_TRUE(contains(first, "v : array 0..1 of boolean;\n"));
-  EXPECT_TRUE(contains(first, "TRANS\n ((next(v[0]) <-> (x = a & v[1])) | (s.y > 2 & s.y < 3))\n\n"));
-  EXPECT_FALSE(contains(first, "__expr"));
+  expect_parts(first,
+               {"-- Flattened FSM model generated from stdin\n-- Dumped layers are: model \n\n"
+                "MODULE main\n-- Input variables from layer 'model'\nIVAR\ni : boolean;\n\n",
+                "v : array 0..1 of boolean;\n",
+                "TRANS\n ((next(v[0]) <-> (x = a & v[1])) | (s.y > 2 & s.y < 3))\n\n"},
+               {"__expr"});
 
   restart();
   unset_daggifier_enabled(opts());
@@ -116,9 +117,9 @@ TEST_F(WriteFlatTest, SectionsOfConstraintsFairnessAndSpecifications)
   ASSERT_TRUE(flatten("MODULE main\nVAR a : boolean; b : boolean;\nINIT a & b & TRUE\n"
                       "FAIRNESS a\nCTLSPEC NAME p := AG a\n"));
   const std::string text = write_model();
-  EXPECT_TRUE(contains(text, "INIT\n a\n\nINIT\n b\n\n\nFAIRNESS\n a\n\n\n"));
-  EXPECT_TRUE(contains(text, "CTLSPEC\n NAME p := AG a;\n\n\n"));
-  EXPECT_FALSE(contains(text, "JUSTICE"));
+  expect_parts(text,
+               {"INIT\n a\n\nINIT\n b\n\n\nFAIRNESS\n a\n\n\n", "CTLSPEC\n NAME p := AG a;\n\n\n"},
+               {"JUSTICE"});
 
   restart();
   ASSERT_TRUE(flatten("MODULE main\nVAR a : boolean; b : boolean;\nJUSTICE a\nCOMPASSION (a, b)\n"));
@@ -171,13 +172,10 @@ TEST_F(WriteFlatTest, RestrictedModelKeepsTheVariableSet)
                       "ASSIGN next(a) := !a; next(b) := a;\nINVARSPEC da\n"));
   FlatHierarchy_remove_var(fh, var("b"));
   const std::string text = write_restricted();
-  EXPECT_TRUE(contains(text, "VAR\na : boolean;\n\n"));
-  EXPECT_TRUE(contains(text, "DEFINE\nda := !a;\n\n"));
-  EXPECT_TRUE(contains(text, "ASSIGN\nnext(a) := !a;\n\n"));
-  EXPECT_FALSE(contains(text, "b : boolean"));
-  EXPECT_FALSE(contains(text, "dab"));
-  EXPECT_FALSE(contains(text, "next(b)"));
-  EXPECT_TRUE(contains(text, "INVARSPEC\n da;\n\n"));
+  expect_parts(text,
+               {"VAR\na : boolean;\n\n", "DEFINE\nda := !a;\n\n", "ASSIGN\nnext(a) := !a;\n\n",
+                "INVARSPEC\n da;\n\n"},
+               {"b : boolean", "dab", "next(b)"});
 }
 
 TEST_F(WriteFlatTest, ObfuscatedModelHidesDeclaredNames)
@@ -222,9 +220,7 @@ TEST_F(WriteFlatTest, FsmWriterAndSpecsWriter)
   const std::string fsm = written_by([&](FILE* f) {
     Compile_write_flattened_fsm(env, f, st, names(), "MODULE main", fh, true);
   });
-  EXPECT_TRUE(contains(fsm, "INIT\n a\n\n"));
-  EXPECT_FALSE(contains(fsm, "LTLSPEC"));
-  EXPECT_FALSE(contains(fsm, "PSLSPEC"));
+  expect_parts(fsm, {"INIT\n a\n\n"}, {"LTLSPEC", "PSLSPEC"});
   take_err();
   const std::string specs =
       written_by([&](FILE* f) { Compile_write_flattened_specs(env, f, st, fh, true); });

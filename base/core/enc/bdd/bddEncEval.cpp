@@ -71,18 +71,6 @@ class Add {
   add_ptr a_;
 };
 
-/* Restores the current line on scope exit. */
-class LineGuard {
- public:
-  explicit LineGuard(int line) : saved_(current_line_number) { current_line_number = line; }
-  ~LineGuard() { current_line_number = saved_; }
-  LineGuard(const LineGuard&) = delete;
-  LineGuard& operator=(const LineGuard&) = delete;
-
- private:
-  int32_t saved_;
-};
-
 /* The marker "being evaluated" stored under a symbol, taken away when an
    error unwinds before the result replaces it. */
 class EvaluatingMark {
@@ -363,7 +351,7 @@ AddVec_ptr bdd_enc_eval_in_context(BddEnc_ptr self, node_ptr expr, node_ptr cont
   if (stored != NULL) return stored;
   AddVec_ptr result;
   {
-    LineGuard line(node_get_lineno(expr));
+    LineNumberGuard line(node_get_lineno(expr));
     result = bdd_enc_eval_recur(self, expr, context);
   }
   BddEncCache_put_result(self->eval_cache, key, AddVec_duplicate(result));

@@ -17,44 +17,22 @@
 #include "base/core/enc/bdd/BddEnc_private.h"
 #include "base/core/enc/bool/BoolEnc_private.h"
 #include "base/core/enc/enc.h"
+#include "tests/support/dd_env.h"
 
-class EncTest : public CompileTest {
+class EncTest : public DdEnv<CompileTest> {
  protected:
-  DDMgr_ptr dd = nullptr;
-  char* log_buf = nullptr;
-  size_t log_len = 0;
-  FILE* log = nullptr;
-  Logger_ptr saved_logger = nullptr;
-
   void SetUp() override
   {
     CompileTest::SetUp();
     bring_up(DependencyPkg_init, DependencyPkg_quit);
     /* The static order heuristic clusters variables by predicates. */
     bring_up(PnePkg_init, PnePkg_quit);
-    bring_up(
-        [this] {
-          log = open_memstream(&log_buf, &log_len);
-          saved_logger = LOGGER(KavloEnv_set_or_replace_value(env, ENV_LOGGER, Logger_create(log)));
-        },
-        [this] {
-          Logger_destroy(LOGGER(KavloEnv_set_or_replace_value(env, ENV_LOGGER, saved_logger)));
-          free(log_buf);
-        });
+    capture_log();
     capture_output();
-    bring_up([this] { Dd_init(env); },
-             [this] {
-               Enc_quit_encodings(env);
-               EXPECT_EQ(dd_check_zero_ref(dd), 0);
-               Dd_quit(env);
-             });
-    dd = DD_MGR(KavloEnv_get_value(env, ENV_DD_MGR));
+    bring_up_dd();
   }
 
   VarsHandler_ptr handler() { return VARS_HANDLER(KavloEnv_get_value(env, ENV_DD_VARS_HANDLER)); }
-
-  /* What the encodings logged so far; clears it. */
-  std::string take_log() { return take(log, log_buf, log_len); }
 
   SymbLayer_ptr layer(const char* name, LayerInsertPolicy policy = LAYER_INSERT_DEFAULT)
   {

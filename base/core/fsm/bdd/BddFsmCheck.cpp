@@ -121,12 +121,17 @@ void bdd_fsm_print_count_line(OStream_ptr stream, const char* what, double count
                  total, bdd_fsm_log2(total));
 }
 
-bdd_ptr bdd_fsm_fair_pairs_within_mask(BddFsm_ptr self, bdd_ptr* mask)
+bdd_ptr bdd_fsm_print_fair_pairs_count(BddFsm_ptr self, const char* what,
+                                       double (*count)(const BddFsm_ptr, bdd_ptr),
+                                       OStream_ptr stream)
 {
   bdd_ptr fair = BddFsm_get_fair_states_inputs(self);
-  *mask = BddEnc_get_all_mask_bdd(self->enc);
-  bdd_ptr pairs = bdd_and(self->dd, fair, *mask);
+  bdd_ptr mask = BddEnc_get_all_mask_bdd(self->enc);
+  bdd_ptr pairs = bdd_and(self->dd, fair, mask);
   bdd_free(self->dd, fair);
+  bdd_fsm_print_count_line(stream, what, count(self, pairs),
+                           BddEnc_count_minterms_of_bdd(self->enc, mask));
+  bdd_free(self->dd, mask);
   return pairs;
 }
 
@@ -196,16 +201,12 @@ void BddFsm_print_fair_state_input_pairs_info(BddFsm_ptr self, boolean print_pai
                                               OStream_ptr stream)
 {
   BDD_FSM_CHECK_INSTANCE(self);
-  DDMgr_ptr dd = self->dd;
-  BddEnc_ptr enc = self->enc;
-  bdd_ptr mask = NULL;
-  bdd_ptr pairs = bdd_fsm_fair_pairs_within_mask(self, &mask);
-  bdd_fsm_print_count_line(stream, "Fair state-input pairs",
-                           BddEnc_count_minterms_of_bdd(enc, pairs),
-                           BddEnc_count_minterms_of_bdd(enc, mask));
-  bdd_free(dd, mask);
-  if (print_pairs) BddEnc_print_state_input_pairs(enc, pairs, false, NULL, stream, NULL);
-  bdd_free(dd, pairs);
+  bdd_ptr pairs = bdd_fsm_print_fair_pairs_count(
+      self, "Fair state-input pairs",
+      [](const BddFsm_ptr fsm, bdd_ptr b) { return BddEnc_count_minterms_of_bdd(fsm->enc, b); },
+      stream);
+  if (print_pairs) BddEnc_print_state_input_pairs(self->enc, pairs, false, NULL, stream, NULL);
+  bdd_free(self->dd, pairs);
 }
 
 /* ------------------------------------------------------------------ */

@@ -317,11 +317,8 @@ void BddFsm_print_fair_transitions_info(BddFsm_ptr self, BddFsmTransPrinterForma
   DDMgr_ptr dd = self->dd;
   BddEnc_ptr enc = self->enc;
 
-  bdd_ptr mask = NULL;
-  bdd_ptr pairs = bdd_fsm_fair_pairs_within_mask(self, &mask);
-  bdd_fsm_print_count_line(stream, "Fair transitions", BddFsm_count_transitions(self, pairs),
-                           BddEnc_count_minterms_of_bdd(enc, mask));
-  bdd_free(dd, mask);
+  bdd_ptr pairs =
+      bdd_fsm_print_fair_pairs_count(self, "Fair transitions", BddFsm_count_transitions, stream);
   if (format == BDD_FSM_TRANS_PRINTER_SILENT) {
     bdd_free(dd, pairs);
     return;

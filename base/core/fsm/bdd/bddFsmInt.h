@@ -60,9 +60,12 @@ double bdd_fsm_log2(double x);
 MasterPrinter_ptr bdd_fsm_wff_printer(const BddFsm_ptr self);
 /* "<what>: %g (2^%g) out of %g (2^%g)\n" with the counts and their log2. */
 void bdd_fsm_print_count_line(OStream_ptr stream, const char* what, double count, double total);
-/* The fair state-input pairs within the all-variables mask, which goes
-   to *mask (both new references). */
-bdd_ptr bdd_fsm_fair_pairs_within_mask(BddFsm_ptr self, bdd_ptr* mask);
+/* The fair state-input pairs within the all-variables mask (a new
+   reference), after their count line: what, count(self, pairs) out of the
+   mask's minterms. */
+bdd_ptr bdd_fsm_print_fair_pairs_count(BddFsm_ptr self, const char* what,
+                                       double (*count)(const BddFsm_ptr, bdd_ptr),
+                                       OStream_ptr stream);
 /* The successor states (within the state mask) of one state-input pair. */
 bdd_ptr bdd_fsm_successors_of_pair(const BddFsm_ptr self, bdd_ptr pair);
 

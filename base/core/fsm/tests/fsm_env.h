@@ -25,39 +25,21 @@
 #include "base/core/fsm/FsmBuilder.h"
 #include "base/core/fsm/SexpFsm.h"
 #include "base/core/fsm/bdd/BddFsm.h"
+#include "tests/support/dd_env.h"
 
-class FsmTest : public CompileModelTest {
+class FsmTest : public DdEnv<CompileModelTest> {
  protected:
-  DDMgr_ptr dd = nullptr;
-  char* log_buf = nullptr;
-  size_t log_len = 0;
-  FILE* log = nullptr;
-  Logger_ptr saved_logger = nullptr;
-
   void SetUp() override
   {
     CompileModelTest::SetUp();
-    bring_up(
-        [this] {
-          log = open_memstream(&log_buf, &log_len);
-          saved_logger = LOGGER(KavloEnv_set_or_replace_value(env, ENV_LOGGER, Logger_create(log)));
-        },
-        [this] {
-          Logger_destroy(LOGGER(KavloEnv_set_or_replace_value(env, ENV_LOGGER, saved_logger)));
-          free(log_buf);
-        });
+    capture_log();
     capture_output();
-    bring_up([this] { Dd_init(env); },
-             [this] {
-               /* The BDD FSM holds decision diagrams: it goes before the
-                  encodings and the manager. */
-               void* fsm = KavloEnv_remove_value(env, ENV_BDD_FSM);
-               if (fsm != NULL) BddFsm_destroy(BDD_FSM(fsm));
-               Enc_quit_encodings(env);
-               EXPECT_EQ(dd_check_zero_ref(dd), 0);
-               Dd_quit(env);
-             });
-    dd = DD_MGR(KavloEnv_get_value(env, ENV_DD_MGR));
+    /* The BDD FSM holds decision diagrams: it goes before the encodings
+       and the manager. */
+    bring_up_dd([this] {
+      void* fsm = KavloEnv_remove_value(env, ENV_BDD_FSM);
+      if (fsm != NULL) BddFsm_destroy(BDD_FSM(fsm));
+    });
   }
 
   void TearDown() override
@@ -66,9 +48,6 @@ class FsmTest : public CompileModelTest {
     set_verbose_level(opts(), 0);
     CompileModelTest::TearDown();
   }
-
-  /* What was logged so far; clears it. */
-  std::string take_log() { return take(log, log_buf, log_len); }
 
   /* Reads and flattens the model into the environment. */
   void load(const std::string& text)
@@ -151,22 +130,6 @@ class FsmTest : public CompileModelTest {
     bdd_free(dd, x);
     return same;
   }
-
-  /* A scratch file with the text, removed at the end of the test. */
-  struct TempFile {
-    std::string path;
-    explicit TempFile(const std::string& text)
-    {
-      char name[] = "/tmp/fsm_test_XXXXXX";
-      const int fd = mkstemp(name);
-      if (fd >= 0) {
-        if (write(fd, text.data(), text.size()) < 0) perror("write");
-        close(fd);
-      }
-      path = name;
-    }
-    ~TempFile() { unlink(path.c_str()); }
-  };
 };
 
 #endif

@@ -68,18 +68,6 @@ class ClusterListTest : public TransTest {
     else unset_iwls95preorder(opts());
     return ClusterOptions_create(opts());
   }
-
-  std::string printed(const std::function<void(FILE*)>& print)
-  {
-    char* buf = nullptr;
-    size_t len = 0;
-    FILE* f = open_memstream(&buf, &len);
-    print(f);
-    fclose(f);
-    std::string text(buf, len);
-    free(buf);
-    return text;
-  }
 };
 
 TEST(TransTypeTest, NamesAndNumbers)
@@ -130,7 +118,7 @@ TEST_F(ClusterListTest, OptionsComeFromTheOptionTable)
   EXPECT_EQ(ClusterOptions_get_w2(o), 1);
   EXPECT_EQ(ClusterOptions_get_w3(o), 1);
   EXPECT_EQ(ClusterOptions_get_w4(o), 2);
-  EXPECT_EQ(printed([&](FILE* f) { ClusterOptions_print(o, f); }),
+  EXPECT_EQ(written_by([&](FILE* f) { ClusterOptions_print(o, f); }),
             "Printing cluster options:\n"
             "   Threshold Value of Bdd Size For Creating Clusters = 33\n"
             "   Affinity = enabled\n"
@@ -234,7 +222,7 @@ TEST_F(ClusterListTest, QueriesAndShortInfo)
   ClusterList_ptr mono = ClusterList_apply_monolithic(list);
   EXPECT_EQ(ClusterList_length(mono), 1);
   EXPECT_TRUE(ClusterList_check_equality(list, mono));
-  EXPECT_EQ(printed([&](FILE* f) { ClusterList_print_short_info(list, f); }),
+  EXPECT_EQ(written_by([&](FILE* f) { ClusterList_print_short_info(list, f); }),
             "cluster 1\t:\tsize 3\ncluster 2\t:\tsize 5\n");
   ClusterList_ptr empty = ClusterList_create(dd);
   EXPECT_FALSE(ClusterList_check_equality(list, empty));
@@ -357,7 +345,7 @@ TEST_F(ClusterListTest, OneClusterUnderEveryKind)
       BddTrans_ptr trans = BddTrans_create(dd, list, Q, I, N, (TransType)kind, o);
       EXPECT_EQ(ClusterList_length(trans->transition->forward), 1);
       EXPECT_EQ(ClusterList_length(trans->transition->backward), 1);
-      EXPECT_EQ(printed([&](FILE* f) { BddTrans_print_short_info(trans, f); }),
+      EXPECT_EQ(written_by([&](FILE* f) { BddTrans_print_short_info(trans, f); }),
                 "Forward Partitioning Schedule BDD cluster size (#nodes):\n"
                 "cluster 1\t:\tsize 5\n"
                 "Backward Partitioning Schedule BDD cluster size (#nodes):\n"

@@ -18,10 +18,10 @@
 #include "base/core/trans/bdd/BddTrans.h"
 #include "base/core/trans/bdd/ClusterList.h"
 #include "base/core/trans/bdd/ClusterOptions.h"
+#include "tests/support/dd_env.h"
 
-class TransTest : public CompileModelTest {
+class TransTest : public DdEnv<CompileModelTest> {
  protected:
-  DDMgr_ptr dd = nullptr;
   BddEnc_ptr enc = nullptr;
   std::vector<bdd_ptr> kept;
   std::mt19937 rng{20240611u};
@@ -29,18 +29,11 @@ class TransTest : public CompileModelTest {
   void SetUp() override
   {
     CompileModelTest::SetUp();
-    bring_up([this] { Dd_init(env); },
-             [this] {
-               for (bdd_ptr b : kept) bdd_free(dd, b);
-               kept.clear();
-               Enc_quit_encodings(env);
-               EXPECT_EQ(dd_check_zero_ref(dd), 0);
-               Dd_quit(env);
-             });
-    dd = DD_MGR(KavloEnv_get_value(env, ENV_DD_MGR));
+    bring_up_dd([this] {
+      for (bdd_ptr b : kept) bdd_free(dd, b);
+      kept.clear();
+    });
   }
-
-  OptsHandler_ptr opts() { return opt_get_handler(env); }
 
   /* A BDD freed at tear-down. */
   bdd_ptr keep(bdd_ptr b)
@@ -52,14 +45,8 @@ class TransTest : public CompileModelTest {
   /* Reads, flattens and encodes the model (layer "model"). */
   void encode(const std::string& text)
   {
-    ASSERT_TRUE(flatten(text)) << take_err();
-    KavloEnv_set_value(env, ENV_FLAT_HIERARCHY, fh);
-    fh = nullptr; /* the compile package frees it at its quit */
-    Enc_init_bool_encoding(env);
-    BaseEnc_commit_layer(BASE_ENC(KavloEnv_get_value(env, ENV_BOOL_ENCODER)), "model");
-    Enc_init_bdd_encoding(env, NULL);
-    enc = BDD_ENC(KavloEnv_get_value(env, ENV_BDD_ENCODER));
-    BaseEnc_commit_layer(BASE_ENC(enc), "model");
+    ASSERT_TRUE(flatten_into_env(text)) << take_err();
+    enc = encode_layer("model");
   }
 
   FlatHierarchy_ptr hierarchy()

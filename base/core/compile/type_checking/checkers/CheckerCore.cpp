@@ -1013,7 +1013,7 @@ boolean checker_core_viol_handler(CheckerBase_ptr self, TypeViolation violation,
 
 /* ---------------------------------------------------------------- operators */
 
-static const char* checker_core_operator_text(int kind)
+const char* CheckerCore_operator_text(int kind)
 {
   switch (kind) {
     case EU: return "E-U";
@@ -1117,7 +1117,7 @@ static const char* checker_core_operator_text(int kind)
 void checker_core_print_operator(CheckerBase_ptr self, FILE* out, node_ptr expr)
 {
   const int kind = node_get_type(expr);
-  const char* text = checker_core_operator_text(kind);
+  const char* text = CheckerCore_operator_text(kind);
   if (text != NULL) {
     fputs(text, out);
     return;

@@ -11,5 +11,8 @@ CheckerBase_ptr CheckerCore_create(const KavloEnv_ptr env);
 SymbType_ptr checker_core_check_expr(CheckerBase_ptr self, node_ptr expr, node_ptr context);
 boolean checker_core_viol_handler(CheckerBase_ptr self, TypeViolation violation, node_ptr expr);
 void checker_core_print_operator(CheckerBase_ptr self, FILE* out, node_ptr expr);
+/* The text the messages give an operator kind ("&", "EX", "<<<", ...);
+   NULL for a kind whose text depends on the node (numbers, words). */
+const char* CheckerCore_operator_text(int kind);
 
 #endif

@@ -21,24 +21,12 @@
 class BddFsmTest : public TransTest {
  protected:
   BddFsm_ptr fsm = nullptr;
-  char* log_buf = nullptr;
-  size_t log_len = 0;
-  FILE* log = nullptr;
-  Logger_ptr saved_logger = nullptr;
 
   void SetUp() override
   {
     TransTest::SetUp();
     capture_output();
-    bring_up(
-        [this] {
-          log = open_memstream(&log_buf, &log_len);
-          saved_logger = LOGGER(KavloEnv_set_or_replace_value(env, ENV_LOGGER, Logger_create(log)));
-        },
-        [this] {
-          Logger_destroy(LOGGER(KavloEnv_set_or_replace_value(env, ENV_LOGGER, saved_logger)));
-          free(log_buf);
-        });
+    capture_log();
   }
 
   void TearDown() override
@@ -47,9 +35,6 @@ class BddFsmTest : public TransTest {
     fsm = nullptr;
     TransTest::TearDown();
   }
-
-  /* What was logged so far; clears it. */
-  std::string take_log() { return take(log, log_buf, log_len); }
 
   /* Reads, flattens and encodes the model, its layer in the model class. */
   void encode(const std::string& text)

@@ -9,6 +9,14 @@ namespace {
 const std::string kRule58 = "##########################################################\n";
 const std::string kRule70 = std::string(70, '#') + "\n";
 
+/* The check's report on a machine that is not total: the state without
+   successors shown, then the verdict. */
+std::string not_total_report(const std::string& state, const std::string& verdict)
+{
+  return "\n" + kRule58 + "The transition relation is not total. A state without\n" +
+         "successors is:\n" + state + verdict + kRule58 + "\n";
+}
+
 /* x counts to 3 and stops there (a reachable deadlock). */
 const char* kDeadEnd =
     "MODULE main\n"
@@ -65,15 +73,11 @@ TEST_F(CheckTest, NonTotalMachineWithoutReachableStatesPrintsTheNote)
   build(kChoice);
   unset_use_reachable_states(opts());
   BddFsm_check_machine(fsm);
-  EXPECT_EQ(take_out(), "\n" + kRule58 +
-                            "The transition relation is not total. A state without\n"
-                            "successors is:\n"
-                            "i = FALSE\n"
-                            "x = 3\n"
-                            "NOTE: No-successor states could be non-reachable, so\n"
-                            "      the machine could still be deadlock-free.\n"
-                            "      Reachable states have to be computed to check this.\n" +
-                            kRule58 + "\n");
+  EXPECT_EQ(take_out(),
+            not_total_report("i = FALSE\nx = 3\n",
+                             "NOTE: No-successor states could be non-reachable, so\n"
+                             "      the machine could still be deadlock-free.\n"
+                             "      Reachable states have to be computed to check this.\n"));
   EXPECT_FALSE(BddFsm_reachable_states_computed(fsm));
 }
 
@@ -82,14 +86,9 @@ TEST_F(CheckTest, DeadlockVerdictOnceReachableStatesAreKnown)
   build(kChoice);
   bdd_fsm_compute_reachable_states(fsm, -1, -1);
   BddFsm_check_machine(fsm);
-  EXPECT_EQ(take_out(), "\n" + kRule58 +
-                            "The transition relation is not total. A state without\n"
-                            "successors is:\n"
-                            "i = FALSE\n"
-                            "x = 3\n"
-                            "However, all the states without successors are\n"
-                            "non-reachable, so the machine is deadlock-free.\n" +
-                            kRule58 + "\n");
+  EXPECT_EQ(take_out(), not_total_report("i = FALSE\nx = 3\n",
+                                         "However, all the states without successors are\n"
+                                         "non-reachable, so the machine is deadlock-free.\n"));
 }
 
 TEST_F(CheckTest, ReachableDeadlockIsReportedWithAState)
@@ -98,15 +97,10 @@ TEST_F(CheckTest, ReachableDeadlockIsReportedWithAState)
   set_use_reachable_states(opts());
   BddFsm_check_machine(fsm);
   unset_use_reachable_states(opts());
-  const std::string output = take_out();
-  EXPECT_EQ(output, "\n" + kRule58 +
-                        "The transition relation is not total. A state without\n"
-                        "successors is:\n"
-                        "x = 3\n"
-                        "The transition relation is not deadlock-free.\n"
-                        "A deadlock state is:\n"
-                        "x = 3\n" +
-                        kRule58 + "\n");
+  EXPECT_EQ(take_out(), not_total_report("x = 3\n",
+                                         "The transition relation is not deadlock-free.\n"
+                                         "A deadlock state is:\n"
+                                         "x = 3\n"));
   /* No fair path at all: the fairness warning. */
   EXPECT_NE(take_err().find("Fair states set of the finite state machine is empty."),
             std::string::npos);
