@@ -9,6 +9,7 @@
      (Bmc_init_opt, Bmc_Quit), traces (TracePkg_init / TracePkg_quit)
      and the simulation state (simulate_pkg_quit). */
 #include <stdio.h>
+#include <string.h>
 
 #include "app/app.h"
 #include "app/appInt.h"
@@ -151,7 +152,7 @@ static void kavlo_core_reset_init(KavloEnv_ptr env)
 /* ---------------------------------------------------------------------- */
 /* The front end's pairs                                                   */
 
-typedef FP_V_E* AppPair; /* [0] init, [1] quit */
+typedef FP_V_E AppPair[2]; /* [0] init, [1] quit */
 
 static int app_pairs_count(KavloEnv_ptr env)
 {
@@ -183,11 +184,7 @@ void KavloCore_init(KavloEnv_ptr env, FP_V_E funs[][2], int num_funs)
 {
   if (num_funs > 0) {
     AppPair* pairs = ALLOC(AppPair, num_funs);
-    for (int i = 0; i < num_funs; i++) {
-      pairs[i] = ALLOC(FP_V_E, 2);
-      pairs[i][0] = funs[i][0];
-      pairs[i][1] = funs[i][1];
-    }
+    memcpy(pairs, funs, sizeof(AppPair) * (size_t)num_funs);
     KavloEnv_set_value(env, CORE_INIT_FUNS, pairs);
     KavloEnv_set_value(env, CORE_INIT_FUNS_NUM, PTR_FROM_INT(void*, num_funs));
   }
@@ -203,10 +200,8 @@ void KavloCore_init(KavloEnv_ptr env, FP_V_E funs[][2], int num_funs)
 void KavloCore_quit(KavloEnv_ptr env)
 {
   app_pairs_quit(env);
-  AppPair* pairs = (AppPair*)KavloEnv_remove_value(env, CORE_INIT_FUNS);
-  const int n = PTR_TO_INT(KavloEnv_remove_value(env, CORE_INIT_FUNS_NUM));
-  for (int i = 0; i < n; i++) Mem_free(pairs[i]);
-  Mem_free(pairs);
+  Mem_free(KavloEnv_remove_value(env, CORE_INIT_FUNS));
+  KavloEnv_remove_value(env, CORE_INIT_FUNS_NUM);
 
 #ifdef TESK_HAVE_SHELL
   Cmd_quit(env);

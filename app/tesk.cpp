@@ -1,8 +1,6 @@
 /* The tool's own values in the tool data, and its banner. */
 #include <stdio.h>
 
-#include <string>
-
 #include "app/app.h"
 
 #define TESK_NAME "Tesk"
@@ -24,8 +22,7 @@ void tesk_init_tool_data(void)
   KavloCore_set_build_date(TESK_BUILD_DATE);
   KavloCore_set_banner_print_fun(tesk_print_banner);
   KavloCore_set_batch_fun(tesk_batch);
-  const std::string bug = std::string("Please report bugs to <") + TESK_EMAIL + ">.";
-  KavloCore_set_bug_report_message(bug.c_str());
+  KavloCore_set_bug_report_message("Please report bugs to <" TESK_EMAIL ">.");
 }
 
 void tesk_print_banner(FILE* file)

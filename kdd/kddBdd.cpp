@@ -27,17 +27,6 @@ DdEdge kddMakeVertexHeld(DdKernel* k, int index, DdEdge t, DdEdge e)
   return r;
 }
 
-/* Cofactors of f with respect to the variable at `top`. */
-static inline void dd_split(DdKernel* k, DdEdge f, uint32_t top, DdEdge* t, DdEdge* e)
-{
-  if (kddLevel(k, f) == top) {
-    kddNodeBranches(f, t, e);
-  }
-  else {
-    *t = *e = f;
-  }
-}
-
 static inline DdEdge dd_not_or_null(DdEdge r) { return r == NULL ? NULL : Kdd_Not(r); }
 
 /* Recursion over two operands: t = step(then cofactors), e = step(else
@@ -49,8 +38,8 @@ static inline DdEdge dd_bdd_apply2(DdKernel* k, DdEdge f, DdEdge g, Step step)
   uint32_t top = topf < topg ? topf : topg;
   int index = k->var_at_level[top];
   DdEdge fv, fnv, gv, gnv;
-  dd_split(k, f, top, &fv, &fnv);
-  dd_split(k, g, top, &gv, &gnv);
+  kddCofactors(k, f, top, &fv, &fnv);
+  kddCofactors(k, g, top, &gv, &gnv);
   kddPrefetchVertex(fnv);
   kddPrefetchVertex(gnv);
   DdEdge t = step(fv, gv);
@@ -111,9 +100,9 @@ DdEdge kddBddIfThenElseRecur(DdKernel* k, DdEdge f, DdEdge g, DdEdge h)
   uint32_t top = topf < v ? topf : v;
   int index = k->var_at_level[top];
   DdEdge fv, fnv, gv, gnv, hv, hnv;
-  dd_split(k, f, top, &fv, &fnv);
-  dd_split(k, g, top, &gv, &gnv);
-  dd_split(k, h, top, &hv, &hnv);
+  kddCofactors(k, f, top, &fv, &fnv);
+  kddCofactors(k, g, top, &gv, &gnv);
+  kddCofactors(k, h, top, &hv, &hnv);
   kddPrefetchVertex(fnv);
   kddPrefetchVertex(gnv);
   kddPrefetchVertex(hnv);
@@ -170,12 +159,7 @@ DdEdge Kdd_bddConj(DdKernel* k, DdEdge f, DdEdge g)
 
 DdEdge Kdd_bddConjBounded(DdKernel* k, DdEdge f, DdEdge g, unsigned limit)
 {
-  uint32_t saved = k->live_limit;
-  uint32_t live = k->node_total + k->zdd_node_total - k->dead_total - k->zdd_dead_total;
-  k->live_limit = limit + live;
-  DdEdge r = Kdd_bddConj(k, f, g);
-  k->live_limit = saved;
-  return r;
+  return kddWithLiveBound(k, limit, [&] { return Kdd_bddConj(k, f, g); });
 }
 
 DdEdge Kdd_bddDisj(DdKernel* k, DdEdge f, DdEdge g)
@@ -300,25 +284,23 @@ DdEdge kddBddSomeRecur(DdKernel* k, DdEdge f, DdEdge cube)
   return r;
 }
 
-static bool dd_check_quant_cube(DdKernel* k, DdEdge cube)
+int kddCheckQuantCube(DdKernel* k, DdEdge cube)
 {
-  if (kddIsPositiveCube(k, cube)) return true;
+  if (kddIsPositiveCube(k, cube)) return 1;
   fprintf(k->error_stream, "Error: Can only abstract positive cubes\n");
   k->error_code = DdErr_BadArgument;
-  return false;
+  return 0;
 }
-
-int kddCheckQuantCube(DdKernel* k, DdEdge cube) { return dd_check_quant_cube(k, cube); }
 
 DdEdge Kdd_bddSome(DdKernel* k, DdEdge f, DdEdge cube)
 {
-  if (!dd_check_quant_cube(k, cube)) return NULL;
+  if (!kddCheckQuantCube(k, cube)) return NULL;
   return kddRetry(k, [&] { return kddBddSomeRecur(k, f, cube); });
 }
 
 DdEdge Kdd_bddAll(DdKernel* k, DdEdge f, DdEdge cube)
 {
-  if (!dd_check_quant_cube(k, cube)) return NULL;
+  if (!kddCheckQuantCube(k, cube)) return NULL;
   return dd_not_or_null(kddRetry(k, [&] { return kddBddSomeRecur(k, Kdd_Not(f), cube); }));
 }
 
@@ -383,8 +365,8 @@ static int dd_implies(DdKernel* k, DdEdge f, DdEdge g)
   uint32_t topf = kddLevel(k, f), topg = kddLevel(k, g);
   uint32_t top = topf < topg ? topf : topg;
   DdEdge fv, fnv, gv, gnv;
-  dd_split(k, f, top, &fv, &fnv);
-  dd_split(k, g, top, &gv, &gnv);
+  kddCofactors(k, f, top, &fv, &fnv);
+  kddCofactors(k, g, top, &gv, &gnv);
   int res = dd_implies(k, fnv, gnv) && dd_implies(k, fv, gv);
   kddMemoPut2(k, DD_TAG(Kdd_bddImplies), f, g, res ? one : zero);
   return res;
@@ -512,35 +494,20 @@ DdEdge Kdd_bddCubeDiff(DdKernel* k, DdEdge f, DdEdge g)
 /* Deepest variable                                                    */
 /* ------------------------------------------------------------------ */
 
-static inline bool dd_is_marked(const DdVertex* v) { return ((uintptr_t)v->chain & 1) != 0; }
-
-static inline void dd_flip_mark(DdVertex* v)
-{
-  v->chain = (DdVertex*)((uintptr_t)v->chain ^ (uintptr_t)1);
-}
-
 static void ddDeepestLevel(DdKernel* k, DdVertex* v, uint32_t* deepest)
 {
-  if (v->var_index == DD_LEAF_INDEX || dd_is_marked(v)) return;
-  dd_flip_mark(v);
+  if (v->var_index == DD_LEAF_INDEX || kddIsMarked(v)) return;
+  kddFlipMark(v);
   uint32_t l = (uint32_t)k->level_of_var[v->var_index];
   if (l > *deepest) *deepest = l;
   ddDeepestLevel(k, Kdd_Regular(v->then_edge), deepest);
   ddDeepestLevel(k, Kdd_Regular(v->else_edge), deepest);
 }
 
-static void ddUnmarkVisited(DdVertex* v)
-{
-  if (v->var_index == DD_LEAF_INDEX || !dd_is_marked(v)) return;
-  dd_flip_mark(v);
-  ddUnmarkVisited(Kdd_Regular(v->then_edge));
-  ddUnmarkVisited(Kdd_Regular(v->else_edge));
-}
-
 int Kdd_bddDeepestVar(DdKernel* k, DdEdge f)
 {
   uint32_t deepest = 0;
   ddDeepestLevel(k, Kdd_Regular(f), &deepest);
-  ddUnmarkVisited(Kdd_Regular(f));
+  kddUnmarkNodes(Kdd_Regular(f));
   return Kdd_GetVarAtLevel(k, (int)deepest);
 }

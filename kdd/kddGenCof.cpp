@@ -3,16 +3,6 @@
    implies. */
 #include "kdd/kddInt.h"
 
-static inline int dd_is_const(DdEdge e) { return Kdd_IsLeaf(e); }
-
-/* Children of c with its complement pushed down when c stands at `top`,
-   else c twice. */
-static inline void dd_care_split(DdKernel* k, DdEdge c, uint32_t top, DdEdge* cv, DdEdge* cnv)
-{
-  if (kddLevel(k, c) == top) kddNodeBranches(c, cv, cnv);
-  else *cv = *cnv = c;
-}
-
 /* The common tail of the generalised cofactor and of the restriction:
    children from the cofactor pairs, early returns on a zero care child
    (not stored), and the vertex stored under (F, c). `zero` is the zero of
@@ -23,7 +13,7 @@ static DdEdge dd_care_children(DdKernel* k, uintptr_t tag, DdEdge F, DdEdge c, i
 {
   DdEdge one = k->leaf_true;
   DdEdge t;
-  if (!dd_is_const(cv)) {
+  if (!Kdd_IsLeaf(cv)) {
     t = recur(fv, cv);
     if (t == NULL) return NULL;
   }
@@ -35,7 +25,7 @@ static DdEdge dd_care_children(DdKernel* k, uintptr_t tag, DdEdge F, DdEdge c, i
   }
   Kdd_IncRef(t);
   DdEdge e;
-  if (!dd_is_const(cnv)) {
+  if (!Kdd_IsLeaf(cnv)) {
     e = recur(fnv, cnv);
     if (e == NULL) {
       Kdd_DecRefRecursive(k, t);
@@ -66,7 +56,7 @@ static inline bool dd_care_decided(DdKernel* k, uintptr_t tag, DdEdge f, DdEdge 
   DdEdge zero = Kdd_Not(one);
   if (c == one) *r = f;
   else if (c == zero) *r = zero;
-  else if (dd_is_const(f)) *r = f;
+  else if (Kdd_IsLeaf(f)) *r = f;
   else if (f == c) *r = one;
   else if (f == Kdd_Not(c)) *r = zero;
   else *r = dd_not_cond_or_null(kddMemoGet2(k, tag, Kdd_Regular(f), c), Kdd_IsComplement(f));
@@ -115,7 +105,7 @@ DdEdge kddBddGenCofactorRecur(DdKernel* k, DdEdge f, DdEdge c)
     index = (int)Kdd_Regular(c)->var_index;
     fv = fnv = F;
   }
-  dd_care_split(k, c, topf < topc ? topf : topc, &cv, &cnv);
+  kddCofactors(k, c, topf < topc ? topf : topc, &cv, &cnv);
   r = dd_care_children(k, tag, F, c, index, fv, fnv, cv, cnv,
                        [k](DdEdge a, DdEdge b) { return kddBddGenCofactorRecur(k, a, b); });
   return dd_not_cond_or_null(r, comp);
@@ -132,7 +122,7 @@ DdEdge Kdd_bddGenCofactor(DdKernel* k, DdEdge f, DdEdge c)
 
 static bool dd_gen_cofactor_split(DdKernel* k, DdEdge f, DdEdge* parts)
 {
-  if (dd_is_const(f)) return true;
+  if (Kdd_IsLeaf(f)) return true;
   DdVertex* F = Kdd_Regular(f);
   int comp = Kdd_IsComplement(f);
   /* The complements of f's cofactors. */
@@ -215,7 +205,7 @@ DdEdge kddBddCareRestrictRecur(DdKernel* k, DdEdge f, DdEdge c)
     return dd_not_cond_or_null(dd_care_abstracted(k, tag, F, c, Kdd_Not(d), recur), comp);
   }
   DdEdge cv, cnv;
-  dd_care_split(k, c, topf, &cv, &cnv);
+  kddCofactors(k, c, topf, &cv, &cnv);
   r = dd_care_children(k, tag, F, c, (int)F->var_index, F->then_edge, F->else_edge, cv, cnv, recur);
   return dd_not_cond_or_null(r, comp);
 }
@@ -225,7 +215,7 @@ DdEdge Kdd_bddCareRestrict(DdKernel* k, DdEdge f, DdEdge c)
   DdEdge one = k->leaf_true;
   DdEdge zero = Kdd_Not(one);
   if (c == zero) return zero;
-  if (dd_is_const(f)) return f;
+  if (Kdd_IsLeaf(f)) return f;
   if (f == c) return one;
   if (f == Kdd_Not(c)) return zero;
   DdEdge common, only_f, only_c;
@@ -271,7 +261,7 @@ DdEdge kddAddCareRestrictRecur(DdKernel* k, DdEdge f, DdEdge c)
   DdEdge one = k->leaf_true;
   if (c == one) return f;
   if (c == k->leaf_false) return k->leaf_false;
-  if (dd_is_const(f)) return f;
+  if (Kdd_IsLeaf(f)) return f;
   if (f == c) return one;
   const uintptr_t tag = DD_TAG(Kdd_addCareRestrict);
   DdEdge r = kddMemoGet2(k, tag, f, c);
@@ -284,7 +274,7 @@ DdEdge kddAddCareRestrictRecur(DdKernel* k, DdEdge f, DdEdge c)
     return dd_care_abstracted(k, tag, f, c, d, recur);
   }
   DdEdge cv, cnv;
-  dd_care_split(k, c, topf, &cv, &cnv);
+  kddCofactors(k, c, topf, &cv, &cnv);
   return dd_care_children(k, tag, f, c, (int)f->var_index, f->then_edge, f->else_edge, cv, cnv,
                           recur);
 }
@@ -337,7 +327,7 @@ DdEdge kddBddEssentialRecur(DdKernel* k, DdEdge f)
 {
   DdEdge one = k->leaf_true;
   DdEdge zero = Kdd_Not(one);
-  if (dd_is_const(f)) return one;
+  if (Kdd_IsLeaf(f)) return one;
   const uintptr_t tag = DD_TAG(Kdd_bddEssentialCube);
   DdEdge r = kddMemoGet1(k, tag, f);
   if (r != NULL) return r;
@@ -345,11 +335,11 @@ DdEdge kddBddEssentialRecur(DdKernel* k, DdEdge f)
   kddNodeBranches(f, &t, &e);
   int index = (int)Kdd_Regular(f)->var_index;
   DdEdge x = k->projections[index];
-  if (dd_is_const(t) && t != zero) {
+  if (Kdd_IsLeaf(t) && t != zero) {
     r = e == zero ? x : one;
   }
   else if (t == zero) {
-    if (dd_is_const(e)) {
+    if (Kdd_IsLeaf(e)) {
       r = Kdd_Not(x);
     }
     else {
@@ -378,7 +368,7 @@ DdEdge kddBddEssentialRecur(DdKernel* k, DdEdge f)
     Kdd_DecRefRecursive(k, ess);
     Kdd_DecRef(r);
   }
-  else if (!dd_is_const(e)) {
+  else if (!Kdd_IsLeaf(e)) {
     DdEdge ess_t = kddBddEssentialRecur(k, t);
     if (ess_t == NULL) return NULL;
     if (ess_t == one) {

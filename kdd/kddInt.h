@@ -103,6 +103,18 @@ static inline void kddNodeBranches(DdEdge f, DdEdge* t, DdEdge* e)
   *e = (DdEdge)((uintptr_t)F->else_edge ^ c);
 }
 
+/* Cofactors of f with respect to the variable at level `top`: its children
+   (complement pushed down) when f stands at `top`, else f twice. */
+static inline void kddCofactors(const DdKernel* k, DdEdge f, uint32_t top, DdEdge* t, DdEdge* e)
+{
+  if (kddLevel(k, f) == top) {
+    kddNodeBranches(f, t, e);
+  }
+  else {
+    *t = *e = f;
+  }
+}
+
 /* Allocation with the package's quiet out-of-memory reporter in place. */
 void* kddAllocQuiet(size_t size);
 /* Asks the system to back the whole 2 MiB pages inside [p, p + size) with
@@ -118,6 +130,19 @@ static inline DdEdge kddRetry(DdKernel* k, Step step)
     k->reorder_state = 0;
     r = step();
   } while (k->reorder_state == 1);
+  return r;
+}
+
+/* Runs op() with the live-vertex limit set to `limit` vertices above the
+   ones live now, and puts the former limit back. */
+template <typename Op>
+static inline DdEdge kddWithLiveBound(DdKernel* k, unsigned limit, Op op)
+{
+  uint32_t saved = k->live_limit;
+  uint32_t live = k->node_total + k->zdd_node_total - k->dead_total - k->zdd_dead_total;
+  k->live_limit = live + limit;
+  DdEdge r = op();
+  k->live_limit = saved;
   return r;
 }
 

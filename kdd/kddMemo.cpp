@@ -134,17 +134,21 @@ int kddMemoReport(DdKernel* k, FILE* stream)
 /* Reference-counted hash tables                                       */
 /* ------------------------------------------------------------------ */
 
+/* Hash of a key of n words (the local caches use it for every size). */
+static inline uint32_t dd_local_hash(const uintptr_t* key, uint32_t n)
+{
+  uint32_t h = (uint32_t)key[0] * DD_P2;
+  for (uint32_t i = 1; i < n; i++) h = h * DD_P1 + (uint32_t)key[i];
+  return h;
+}
+
 static inline uint32_t dd_key_hash(const uintptr_t* key, uint32_t n)
 {
   switch (n) {
   case 1: return (uint32_t)key[0] * 2084940758u;
   case 2: return (uint32_t)key[0] * 2080684509u + (uint32_t)key[1] * DD_P2;
   case 3: return ((uint32_t)key[0] + (uint32_t)key[1]) * 2080684509u + (uint32_t)key[2] * DD_P2;
-  default: {
-    uint32_t h = (uint32_t)key[0] * DD_P2;
-    for (uint32_t i = 1; i < n; i++) h = h * DD_P1 + (uint32_t)key[i];
-    return h;
-  }
+  default: return dd_local_hash(key, n);
   }
 }
 
@@ -327,13 +331,6 @@ DdEdge kddRefTableGet3(DdRefTable* t, DdEdge f, DdEdge g, DdEdge h)
 /* ------------------------------------------------------------------ */
 /* Local caches                                                        */
 /* ------------------------------------------------------------------ */
-
-static inline uint32_t dd_local_hash(const uintptr_t* key, uint32_t n)
-{
-  uint32_t h = (uint32_t)key[0] * DD_P2;
-  for (uint32_t i = 1; i < n; i++) h = h * DD_P1 + (uint32_t)key[i];
-  return h;
-}
 
 DdLocalMemo* kddLocalMemoCreate(DdKernel* k, unsigned key_size, unsigned slots, unsigned max_slots)
 {

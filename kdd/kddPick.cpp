@@ -62,8 +62,6 @@ int32_t Kdd_NextRandom(void)
 /* Cubes                                                               */
 /* ------------------------------------------------------------------ */
 
-static inline void dd_branches(DdEdge f, DdEdge* t, DdEdge* e) { kddNodeBranches(f, t, e); }
-
 static void dd_fill_dont_care(DdKernel* k, char* string)
 {
   for (int i = 0; i < k->var_count; i++) string[i] = 2;
@@ -77,7 +75,7 @@ int Kdd_bddPickCube(DdKernel* k, DdEdge f, char* string)
   dd_fill_dont_care(k, string);
   while (f != one && !Kdd_IsLeaf(f)) {
     DdEdge t, e;
-    dd_branches(f, &t, &e);
+    kddNodeBranches(f, &t, &e);
     uint32_t index = Kdd_Regular(f)->var_index;
     if (t == one) {
       string[index] = 1;
@@ -107,7 +105,7 @@ int Kdd_bddRandomCube(DdKernel* k, DdEdge f, char* string)
   dd_fill_dont_care(k, string);
   while (!Kdd_IsLeaf(f)) {
     DdEdge t, e;
-    dd_branches(f, &t, &e);
+    kddNodeBranches(f, &t, &e);
     uint32_t index = Kdd_Regular(f)->var_index;
     int dir;
     if (t == zero) dir = 0;
@@ -249,7 +247,7 @@ static DdEdge dd_widest_cube(DdKernel* k, DdEdge f, int* length)
   Kdd_IncRef(cube);
   while (!Kdd_IsLeaf(f)) {
     DdEdge t, e;
-    dd_branches(f, &t, &e);
+    kddNodeBranches(f, &t, &e);
     DdEdge var = k->projections[Kdd_Regular(f)->var_index];
     DdEdge lit;
     if (lengths.of_edge(t).to_one == cost - 1) {
@@ -317,7 +315,7 @@ static DdEdge dd_expand_to_prime(DdKernel* k, DdEdge cube, DdEdge f)
       Kdd_DecRefRecursive(k, expanded);
     }
     DdEdge t, e;
-    dd_branches(scan, &t, &e);
+    kddNodeBranches(scan, &t, &e);
     if (t == zero) scan = e;
     else if (e == zero) scan = t;
     else {

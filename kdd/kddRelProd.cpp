@@ -102,10 +102,5 @@ DdEdge Kdd_bddRelProduct(DdKernel* k, DdEdge f, DdEdge g, DdEdge cube)
 
 DdEdge Kdd_bddRelProductLimit(DdKernel* k, DdEdge f, DdEdge g, DdEdge cube, unsigned limit)
 {
-  uint32_t saved = k->live_limit;
-  uint32_t live = k->node_total + k->zdd_node_total - k->dead_total - k->zdd_dead_total;
-  k->live_limit = live + limit;
-  DdEdge r = Kdd_bddRelProduct(k, f, g, cube);
-  k->live_limit = saved;
-  return r;
+  return kddWithLiveBound(k, limit, [&] { return Kdd_bddRelProduct(k, f, g, cube); });
 }

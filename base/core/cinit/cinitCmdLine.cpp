@@ -2,6 +2,7 @@
    reading of the command line with its rules. */
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -446,12 +447,14 @@ typedef struct CmdLineSeen_TAG {
   std::vector<CmdLineOpt_ptr> rows; /* the row of each, in the same order */
 } CmdLineSeen;
 
+static boolean cinit_holds(const std::vector<UString_ptr>& names, UString_ptr name)
+{
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 static boolean cinit_was_given(const CmdLineSeen& seen, UString_ptr name)
 {
-  for (UString_ptr s : seen.order) {
-    if (s == name) return true;
-  }
-  return false;
+  return cinit_holds(seen.order, name);
 }
 
 /* Applies one row; false (after its message) when the row is refused in a
@@ -515,7 +518,7 @@ static CmdLineRead cinit_read_words(KavloEnv_ptr env, int argc, char** argv, Cmd
     }
 
     UString_ptr name = cinit_intern(word);
-    CmdLineOpt_ptr row = KavloCore_get_cmd_line_option(word);
+    CmdLineOpt_ptr row = (CmdLineOpt_ptr)find_assoc(KavloCore_get_cmd_line_options(), name);
     if (cinit_was_given(seen, name)) {
       StreamMgr_print_error(streams,
                             "Warning: Option \"%s\" given more than once.\n"
@@ -560,9 +563,7 @@ static boolean cinit_check_rules(KavloEnv_ptr env, const CmdLineSeen& seen)
     CmdLineOpt_ptr row = seen.rows[k];
     const char* text = UStringMgr_get_string_text(name);
 
-    boolean already = false;
-    for (UString_ptr r : reported) already = already || r == name;
-    if (!Olist_is_empty(row->conflicts) && !already) {
+    if (!Olist_is_empty(row->conflicts) && !cinit_holds(reported, name)) {
       Olist_ptr clashing = Olist_create();
       for (Oiter it = Olist_first(row->conflicts); !Oiter_is_end(it); it = Oiter_next(it)) {
         UString_ptr other = (UString_ptr)Oiter_element(it);

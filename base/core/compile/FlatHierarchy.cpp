@@ -48,7 +48,7 @@ typedef struct FlatHierarchy_TAG {
 
 static KavloEnv_ptr fh_env(const FlatHierarchy_ptr self)
 {
-  return EnvObject_get_environment(ENV_OBJECT(self->st));
+  return compile_st_environment(self->st);
 }
 
 static ExprMgr_ptr fh_exprs(const FlatHierarchy_ptr self)
@@ -98,7 +98,7 @@ static void fh_init_fields(FlatHierarchy_ptr self, SymbTable_ptr st)
   *self = FlatHierarchy{};
   self->st = st;
   self->vars_constr_built = false;
-  self->nodes = compile_node_mgr(EnvObject_get_environment(ENV_OBJECT(st)));
+  self->nodes = compile_node_mgr(compile_st_environment(st));
   self->vars = Set_make_empty();
   self->assign_hash = new_assoc();
   self->constr_hash = new_assoc();

@@ -6,6 +6,7 @@
 
 #include "base/core/compile/FlattenerBase_private.h"
 #include "base/core/compile/FlattenerCore.h"
+#include "base/core/compile/compileFlattenInt.h"
 #include "base/core/compile/compileInt.h"
 #include "base/core/node/MasterNodeWalker_private.h"
 #include "base/core/node/node.h"
@@ -204,11 +205,6 @@ MasterCompileFlattener_ptr FlattenerPkg_get_flattener(const KavloEnv_ptr env)
 
 /* ---------------------------------------------------------------- entry points */
 
-static KavloEnv_ptr compile_st_env(const SymbTable_ptr st)
-{
-  return EnvObject_get_environment(ENV_OBJECT(st));
-}
-
 static hash_ptr compile_flatten_def_hash(const SymbTable_ptr st)
 {
   return SymbTable_get_handled_hash_ptr(st, COMPILE_FLATTEN_DEF_HASH, NULL, NULL, NULL, NULL,
@@ -220,7 +216,7 @@ static hash_ptr compile_flatten_def_hash(const SymbTable_ptr st)
 static node_ptr compile_flatten_guarded(const SymbTable_ptr st, node_ptr expr, node_ptr context,
                                         MasterCompileFlattener_def_mode mode)
 {
-  KavloEnv_ptr env = compile_st_env(st);
+  KavloEnv_ptr env = compile_st_environment(st);
   ErrorMgr_ptr errmgr = ErrorMgr_get(env);
   MasterCompileFlattener_ptr master = FlattenerPkg_get_flattener(env);
   hash_ptr def_hash = compile_flatten_def_hash(st);
@@ -248,7 +244,7 @@ node_ptr Compile_flatten_expression_expanding_defines(const SymbTable_ptr st, no
 
 node_ptr Compile_flatten_get_definition(const SymbTable_ptr st, node_ptr name, int mode)
 {
-  KavloEnv_ptr env = compile_st_env(st);
+  KavloEnv_ptr env = compile_st_environment(st);
   return MasterCompileFlattener_get_definition(FlattenerPkg_get_flattener(env), st,
                                                compile_flatten_def_hash(st), name,
                                                (MasterCompileFlattener_def_mode)mode);

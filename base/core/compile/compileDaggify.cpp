@@ -77,7 +77,6 @@ class DagCounter {
     if (stored != Nil) {
       node_ptr inner = node_get_left(stored);
       node_set_left(inner, uint_node(node_uint(node_get_left(inner)) + 1));
-      node_set_right(stored, NODE_FROM_INT(node_get_right(stored) != Nil ? 1 : 0));
       if (record != nullptr) *record = stored;
       return {node_uint(node_get_right(inner)), node_get_right(stored) != Nil};
     }

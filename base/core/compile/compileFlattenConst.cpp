@@ -3,6 +3,7 @@
 
 #include "base/core/compile/MasterCompileFlattener.h"
 #include "base/core/compile/compile.h"
+#include "base/core/compile/compileFlattenInt.h"
 #include "base/core/compile/compileInt.h"
 #include "base/core/node/node.h"
 #include "base/core/node/printers/MasterPrinter.h"
@@ -11,18 +12,9 @@
 
 namespace {
 
-boolean compile_is_kind(node_ptr n, int kind) { return n != Nil && node_get_type(n) == kind; }
-
 boolean compile_is_identifier(node_ptr n)
 {
   return compile_is_kind(n, ATOM) || compile_is_kind(n, DOT) || compile_is_kind(n, ARRAY);
-}
-
-KavloEnv_ptr compile_env(const SymbTable_ptr st) { return EnvObject_get_environment(ENV_OBJECT(st)); }
-
-node_ptr compile_flatten_get_mode(const SymbTable_ptr st, node_ptr expr, node_ptr ctx)
-{
-  return Compile_flatten_expression(st, expr, ctx);
 }
 
 /* The expression rebuilt bottom-up through the simplifying constructors,
@@ -39,7 +31,7 @@ node_ptr compile_reduce(const SymbTable_ptr st, ExprMgr_ptr exprs, node_ptr expr
       NameResolution_ptr rn = SymbTable_resolve_symbol(st, expr, ctx);
       node_ptr name = NameResolution_get_resolved_name(rn);
       if (compile_is_kind(expr, ARRAY) && (name == Nil || NameResolution_is_undefined(rn))) {
-        return compile_reduce(st, exprs, compile_flatten_get_mode(st, expr, ctx), Nil);
+        return compile_reduce(st, exprs, Compile_flatten_expression(st, expr, ctx), Nil);
       }
       if (name == Nil || NameResolution_is_error(rn)) return expr;
       if (NameResolution_is_define(rn)) {
@@ -76,7 +68,7 @@ node_ptr compile_reduce(const SymbTable_ptr st, ExprMgr_ptr exprs, node_ptr expr
 
 node_ptr Compile_flatten_to_constant_number(const SymbTable_ptr st, node_ptr expr, node_ptr context)
 {
-  ExprMgr_ptr exprs = EXPR_MGR(KavloEnv_get_value(compile_env(st), ENV_EXPR_MANAGER));
+  ExprMgr_ptr exprs = EXPR_MGR(KavloEnv_get_value(compile_st_environment(st), ENV_EXPR_MANAGER));
   node_ptr result = compile_reduce(st, exprs, expr, context);
   if (compile_is_kind(result, NUMBER) || compile_is_kind(result, NUMBER_UNSIGNED_WORD) ||
       compile_is_kind(result, NUMBER_SIGNED_WORD)) {
@@ -87,15 +79,15 @@ node_ptr Compile_flatten_to_constant_number(const SymbTable_ptr st, node_ptr exp
 
 node_ptr Compile_follow_definitions(const SymbTable_ptr st, node_ptr expr, node_ptr context)
 {
-  KavloEnv_ptr env = compile_env(st);
+  KavloEnv_ptr env = compile_st_environment(st);
   ExprMgr_ptr exprs = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
-  NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  NodeMgr_ptr nodes = compile_node_mgr(env);
   node_ptr e = expr;
   node_ptr ctx = context;
   boolean next = false;
   while (true) {
     if (compile_is_kind(e, CONTEXT)) {
-      e = compile_flatten_get_mode(st, e, ctx);
+      e = Compile_flatten_expression(st, e, ctx);
       ctx = Nil;
       continue;
     }
@@ -106,7 +98,7 @@ node_ptr Compile_follow_definitions(const SymbTable_ptr st, node_ptr expr, node_
     }
     if (!compile_is_identifier(e)) {
       if (next) e = NodeMgr_new_node(nodes, NEXT, e, Nil);
-      return compile_flatten_get_mode(st, e, ctx);
+      return Compile_flatten_expression(st, e, ctx);
     }
 
     NameResolution_ptr rn = SymbTable_resolve_symbol(st, e, ctx);
@@ -114,14 +106,14 @@ node_ptr Compile_follow_definitions(const SymbTable_ptr st, node_ptr expr, node_
     node_ptr result = Nil;
     if (NameResolution_is_undefined(rn)) {
       if (compile_is_kind(e, ARRAY)) {
-        node_ptr flat = compile_flatten_get_mode(st, e, ctx);
+        node_ptr flat = Compile_flatten_expression(st, e, ctx);
         if (flat != e && flat != name) {
           e = flat;
           ctx = Nil;
           continue;
         }
       }
-      result = compile_flatten_get_mode(st, e, ctx);
+      result = Compile_flatten_expression(st, e, ctx);
     }
     else if (NameResolution_is_ambiguous(rn)) {
       MasterPrinter_ptr printer = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));

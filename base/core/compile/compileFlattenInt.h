@@ -20,6 +20,11 @@ static inline NodeMgr_ptr compile_node_mgr(const KavloEnv_ptr env)
   return NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
 }
 
+static inline boolean compile_is_kind(node_ptr n, int kind)
+{
+  return n != Nil && node_get_type(n) == kind;
+}
+
 /* The table's type checker: the layer's declarations, and the constraints
    of a flattened model. True when they are well typed. */
 boolean compile_type_check_layer(const SymbTable_ptr st, SymbLayer_ptr layer);

@@ -111,21 +111,7 @@ void Compile_print_predicates(const KavloEnv_ptr env)
     MasterCompilePredicateNormaliser_get_predicates_only(work.normaliser, &work.predicates, normalised);
   };
 
-  add(FlatHierarchy_get_init(hierarchy));
-  add(FlatHierarchy_get_invar(hierarchy));
-  add(FlatHierarchy_get_trans(hierarchy));
-  add(FlatHierarchy_get_input(hierarchy));
-  add(FlatHierarchy_get_justice(hierarchy));
-  add(FlatHierarchy_get_compassion(hierarchy));
-
-  compile_report_foreach_var(st, [&](node_ptr var) {
-    const node_ptr keys[] = {var, NodeMgr_find_node(nodes, SMALLINIT, var, Nil),
-                             NodeMgr_find_node(nodes, NEXT, var, Nil)};
-    for (node_ptr key : keys) {
-      node_ptr assign = FlatHierarchy_lookup_assign(hierarchy, key);
-      if (assign != Nil) add(NodeMgr_find_node(nodes, EQDEF, key, assign));
-    }
-  });
+  compile_report_foreach_model_formula(st, hierarchy, nodes, add);
 
   MasterPrinter_ptr printer = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
   StreamMgr_print_output(streams, "\nFSM consists of the following Predicates:\n");

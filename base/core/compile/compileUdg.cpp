@@ -362,11 +362,7 @@ class UdgWriter {
             flattening_failed();
             continue;
           }
-          fputs(",", out_);
-          print_node(name, false, true, NO_COLOUR);
-          put_edge(NULL);
-          print_node(dag(body), true, true, NO_COLOUR);
-          fputs(EDGE_END, out_);
+          edge_entry(name, true, dag(body));
         }
       }
       fputs("\n", out_);
@@ -389,11 +385,7 @@ class UdgWriter {
             continue;
           }
           if (node_get_type(name) == ARRAY) continue;
-          fputs(",", out_);
-          print_node(name, false, true, NO_COLOUR);
-          put_edge(NULL);
-          print_node(body, true, true, NO_COLOUR);
-          fputs(EDGE_END, out_);
+          edge_entry(name, true, body);
         }
       }
       fputs("\n", out_);

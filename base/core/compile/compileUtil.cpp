@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/core/compile/compile.h"
+#include "base/core/compile/compileFlattenInt.h"
 #include "base/core/compile/compileInt.h"
 #include "base/core/node/node.h"
 #include "base/core/node/printers/MasterPrinter.h"
@@ -14,17 +15,6 @@
 #include "base/core/utils/StreamMgr.h"
 #include "base/core/utils/UStringMgr.h"
 #include "base/core/utils/WordNumberMgr.h"
-
-namespace {
-
-NodeMgr_ptr compile_nodes(const KavloEnv_ptr env)
-{
-  return NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
-}
-
-boolean compile_is_kind(node_ptr n, int kind) { return n != Nil && node_get_type(n) == kind; }
-
-}  // namespace
 
 /* ------------------------------------------------------------------- names */
 
@@ -36,12 +26,12 @@ node_ptr Compile_atom_from_string(const KavloEnv_ptr env, const char* text)
 
 node_ptr Compile_find_atom(const KavloEnv_ptr env, void* ustring)
 {
-  return NodeMgr_find_node(compile_nodes(env), ATOM, NODE_PTR(ustring), Nil);
+  return NodeMgr_find_node(compile_node_mgr(env), ATOM, NODE_PTR(ustring), Nil);
 }
 
 node_ptr Compile_join_context_and_name(const KavloEnv_ptr env, node_ptr context, node_ptr name)
 {
-  NodeMgr_ptr nodes = compile_nodes(env);
+  NodeMgr_ptr nodes = compile_node_mgr(env);
   if (name == Nil) return compile_normalize_node(env, context);
   switch (node_get_type(name)) {
     case DOT:
@@ -119,7 +109,7 @@ boolean sym_names_are_equal(const KavloEnv_ptr env, node_ptr name1, node_ptr nam
 
 node_ptr CompileFlatten_expand_range(const KavloEnv_ptr env, int lower, int upper)
 {
-  NodeMgr_ptr nodes = compile_nodes(env);
+  NodeMgr_ptr nodes = compile_node_mgr(env);
   node_ptr result = Nil;
   for (long long k = upper; k >= lower; --k) {
     result = NodeMgr_cons(nodes, NodeMgr_find_node(nodes, NUMBER, NODE_FROM_INT((int)k), Nil), result);
@@ -132,7 +122,7 @@ node_ptr CompileFlatten_expand_range(const KavloEnv_ptr env, int lower, int uppe
 node_ptr Compile_word_to_int_expression(const KavloEnv_ptr env, node_ptr expr, SymbType_ptr type)
 {
   if (type == NULL || !SymbType_is_word(type)) return Nil;
-  NodeMgr_ptr nodes = compile_nodes(env);
+  NodeMgr_ptr nodes = compile_node_mgr(env);
   WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
   const int width = SymbType_get_word_width(type);
   const boolean is_signed = SymbType_is_signed_word(type);
@@ -213,7 +203,7 @@ boolean Compile_is_array_define_element(const SymbTable_ptr st, node_ptr expr)
 
 boolean compile_write_constants(const SymbTable_ptr st, FILE* out)
 {
-  KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(st));
+  KavloEnv_ptr env = compile_st_environment(st);
   MasterPrinter_ptr printer = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
   boolean written = false;
   SymbTableIter iter;

@@ -22,6 +22,14 @@ namespace {
 
 bool is_kind(node_ptr n, int kind) { return n != Nil && node_get_type(n) == kind; }
 
+/* The body flattened in its context when forced or when the context is
+   not empty; else the body as it is. */
+node_ptr flatten_in(CompileWriteContext* ctx, node_ptr body, node_ptr context)
+{
+  if (!ctx->force_flattening && context == Nil) return body;
+  return Compile_flatten_expression(ctx->st, body, context);
+}
+
 /* The expression of a CONTEXT node flattened in its context, when forced
    or when the context is not empty; any other node as it is. */
 node_ptr flatten_context(CompileWriteContext* ctx, node_ptr expr)
@@ -233,11 +241,8 @@ struct Writer {
 
   node_ptr define_definition(node_ptr name)
   {
-    node_ptr body = SymbTable_get_define_body(ctx->st, name);
-    node_ptr context = SymbTable_get_define_context(ctx->st, name);
-    if (ctx->force_flattening || context != Nil) {
-      body = Compile_flatten_expression(ctx->st, body, context);
-    }
+    node_ptr body = flatten_in(ctx, SymbTable_get_define_body(ctx->st, name),
+                               SymbTable_get_define_context(ctx->st, name));
     if (node_is_name(body) && !is_kind(body, BIT)) {
       NameResolution_ptr rn = SymbTable_resolve_symbol(ctx->st, body, Nil);
       if (NameResolution_is_define(rn) || NameResolution_is_parameter(rn)) {
@@ -249,11 +254,8 @@ struct Writer {
 
   void write_array_define(node_ptr array)
   {
-    node_ptr body = SymbTable_get_array_define_body(ctx->st, array);
-    node_ptr context = SymbTable_get_array_define_context(ctx->st, array);
-    if (ctx->force_flattening || context != Nil) {
-      body = Compile_flatten_expression(ctx->st, body, context);
-    }
+    node_ptr body = flatten_in(ctx, SymbTable_get_array_define_body(ctx->st, array),
+                               SymbTable_get_array_define_context(ctx->st, array));
     print_name(array);
     fprintf(ctx->out, " := ");
     compile_write_print(ctx, compile_write_map(ctx, body));
@@ -577,11 +579,8 @@ void compile_write_dag_info_of_hierarchy(CompileWriteContext* ctx)
   for (SymbTable_gen_iter(ctx->st, &iter, SYMB_KIND_DEFINE); !SymbTable_iter_is_end(ctx->st, &iter);
        SymbTable_iter_next(ctx->st, &iter)) {
     node_ptr name = SymbTable_iter_get_symbol(ctx->st, &iter);
-    node_ptr body = SymbTable_get_define_body(ctx->st, name);
-    node_ptr context = SymbTable_get_define_context(ctx->st, name);
-    if (ctx->force_flattening || context != Nil) {
-      body = Compile_flatten_expression(ctx->st, body, context);
-    }
+    node_ptr body = flatten_in(ctx, SymbTable_get_define_body(ctx->st, name),
+                               SymbTable_get_define_context(ctx->st, name));
     compile_write_dag_count(ctx, body);
   }
 }

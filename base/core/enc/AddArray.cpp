@@ -218,10 +218,23 @@ void add_vec_signed_divide_remainder(DDMgr_ptr dd, AddVec_ptr a, AddVec_ptr b, A
 
 /* ---- Shift amounts ---- */
 
+/* Whether every leaf is TRUE or FALSE; each vertex is visited once. */
 bool has_only_boolean_leaves(DDMgr_ptr dd, add_ptr f)
 {
-  if (add_is_leaf(f)) return add_is_true(dd, f) || add_is_false(dd, f);
-  return has_only_boolean_leaves(dd, add_then(dd, f)) && has_only_boolean_leaves(dd, add_else(dd, f));
+  struct Walk {
+    node_ptr t, f;
+    bool only;
+  };
+  ExprMgr_ptr exprs = enc_exprs(vec_env(dd));
+  Walk walk = {ExprMgr_true(exprs), ExprMgr_false(exprs), true};
+  Kdd_addWalkLeaves(
+      DDMgr_get_dd_manager(dd),
+      [](void* w, node_ptr leaf) {
+        Walk* k = static_cast<Walk*>(w);
+        if (leaf != k->t && leaf != k->f) k->only = false;
+      },
+      f, &walk);
+  return walk.only;
 }
 
 /* The number of bits of a word amount, 0 for an integer amount. */
@@ -251,10 +264,11 @@ add_ptr amount_is(DDMgr_ptr dd, AddVec_ptr amount, int c, long long n)
   return r;
 }
 
-/* value where the amount lies in 0 .. w, the failure leaf elsewhere. */
-add_ptr add_vec_guard_shift_amount(DDMgr_ptr dd, AddVec_ptr amount, int w, add_ptr value, const char* message)
+/* value where the amount (of c bits, see amount_bits) lies in 0 .. w, the
+   failure leaf elsewhere. */
+add_ptr add_vec_guard_shift_amount(DDMgr_ptr dd, AddVec_ptr amount, int c, int w, add_ptr value,
+                                   const char* message)
 {
-  const int c = amount_bits(dd, amount);
   if (c > 0 && w >= max_amount(c)) return add_dup(value);
   add_ptr in_range;
   if (c > 0) {
@@ -300,7 +314,7 @@ AddVec_ptr add_vec_shift(DDMgr_ptr dd, AddVec_ptr a, AddVec_ptr amount, bool lef
   const int c = amount_bits(dd, amount);
   add_ptr base = is_signed ? add_dup(at(a, w - 1)) : add_false(dd);
   add_ptr fill = add_vec_guard_shift_amount(
-      dd, amount, w, base,
+      dd, amount, c, w, base,
       left ? "Right operand of left-shift is out of range" : "Right operand of right-shift is out of range");
   add_free(dd, base);
   AddVec_ptr r = AddVec_create(w);

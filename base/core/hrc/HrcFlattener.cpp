@@ -64,13 +64,13 @@ static node_ptr hrc_flattener_assignments(HrcFlattener_ptr self, Olist_ptr list,
   return conjunction;
 }
 
-/* The specifications of one kind, in front of those gathered earlier. */
+/* The specifications of one kind, last first, in front of those gathered
+   earlier. */
 static node_ptr hrc_flattener_specs(HrcFlattener_ptr self, Olist_ptr specs, int kind,
                                     node_ptr context, node_ptr flat)
 {
   KavloEnv_ptr env = hrc_flattener_env(self);
   NodeMgr_ptr nodes = hrc_flattener_nodes(self);
-  node_ptr list = Nil;
   for (Oiter it = Olist_first(specs); !Oiter_is_end(it); it = Oiter_next(it)) {
     node_ptr spec = NODE_PTR(Oiter_element(it));
     node_ptr name = node_get_right(spec);
@@ -86,13 +86,11 @@ static node_ptr hrc_flattener_specs(HrcFlattener_ptr self, Olist_ptr specs, int 
       }
     }
     node_ptr formula = hrc_utils_contextualize_expr(env, node_get_left(spec), context);
-    list = NodeMgr_cons(nodes, NodeMgr_new_lined_node(nodes, kind, formula, name,
+    flat = NodeMgr_cons(nodes, NodeMgr_new_lined_node(nodes, kind, formula, name,
                                                       node_get_lineno(spec)),
-                        list);
+                        flat);
   }
-  node_ptr result = node_list_append_copy(nodes, list, flat);
-  NodeMgr_free_list(nodes, list);
-  return result;
+  return flat;
 }
 
 /* Puts each pair of the list, contextualised, in front of the flat list. */

@@ -25,6 +25,7 @@ typedef struct NodeMgr_TAG {
   EnvObject __parent__;
 
   uint64_t hashed;       /* nodes in the unique table */
+  uint64_t grow_at;      /* hashed count that triggers the next growth */
   int64_t memory;        /* bytes of node blocks */
   node_ptr* buckets;     /* unique table */
   node_ptr blocks;       /* most recent block */
@@ -34,6 +35,17 @@ typedef struct NodeMgr_TAG {
 } NodeMgr;
 
 static void node_mgr_finalize(Object_ptr object, void* dummy);
+
+/* The smallest hashed count whose load (in double precision) is above
+   NODE_MAX_LOAD with count buckets; never reached once the table is at its
+   last size, so the growth check is one integer comparison. */
+static uint64_t node_grow_threshold(uint32_t count, uint8_t size_index) {
+  if (size_index >= NODE_BUCKET_SIZES_NUM) return UINT64_MAX;
+  uint64_t h = (uint64_t)(NODE_MAX_LOAD * (double)count);
+  while ((double)h / (double)count <= NODE_MAX_LOAD) ++h;
+  while (h > 0 && (double)(h - 1) / (double)count > NODE_MAX_LOAD) --h;
+  return h;
+}
 
 static inline uint32_t node_hash(int type, node_ptr left, node_ptr right) {
   uint32_t h = 4u * (uint32_t)(uintptr_t)left + 2u * (uint32_t)(uintptr_t)right +
@@ -93,6 +105,7 @@ static void node_mgr_grow(NodeMgr_ptr self) {
       /* Not even the old table could be enlarged: keep it as it is and stop
          trying, the chains simply grow from now on. */
       self->size_index = NODE_BUCKET_SIZES_NUM;
+      self->grow_at = UINT64_MAX;
       return;
     }
     self->buckets = resized;
@@ -115,6 +128,7 @@ static void node_mgr_grow(NodeMgr_ptr self) {
 
   self->size_index += 1;
   self->bucket_count = new_count;
+  self->grow_at = node_grow_threshold(new_count, self->size_index);
 
   if (verbose) node_pkg_log(env, "Done. Size is now %d\n", (int)new_count);
 }
@@ -168,6 +182,7 @@ NodeMgr_ptr NodeMgr_create(KavloEnv_ptr env) {
   self->free_list = Nil;
   self->bucket_count = node_bucket_sizes[0];
   self->size_index = 1;
+  self->grow_at = node_grow_threshold(self->bucket_count, self->size_index);
   self->buckets = ALLOC(node_ptr, self->bucket_count);
   if (self->buckets == NULL) {
     node_pkg_report_error(env, true,
@@ -182,10 +197,7 @@ NodeMgr_ptr NodeMgr_create(KavloEnv_ptr env) {
 void NodeMgr_destroy(NodeMgr_ptr self) { Object_destroy(OBJECT(self), NULL); }
 
 node_ptr NodeMgr_find_node(NodeMgr_ptr self, int type, node_ptr left, node_ptr right) {
-  if ((double)self->hashed / (double)self->bucket_count > NODE_MAX_LOAD &&
-      self->size_index < NODE_BUCKET_SIZES_NUM) {
-    node_mgr_grow(self);
-  }
+  if (self->hashed >= self->grow_at) node_mgr_grow(self);
 
   const int16_t t = (int16_t)type;
   node_ptr* head = &self->buckets[node_bucket(self->bucket_count, t, left, right)];

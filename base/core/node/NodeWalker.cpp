@@ -62,15 +62,10 @@ void NodeWalker_remove_node_hook(NodeWalker_ptr self, int index) {
     return;
   }
 
-  NodeWalkerHook* kept = ALLOC(NodeWalkerHook, self->node_hooks_count);
-  core_assert(kept != NULL);
-  int count = 0;
-  for (int i = 0; i < self->node_hooks_count; ++i) {
-    if (i != index) kept[count++] = self->node_hooks[i];
-  }
-  Mem_free(self->node_hooks);
-  self->node_hooks = kept;
-  self->node_hooks_count = count;
+  if (index < 0 || index >= self->node_hooks_count) return;
+  memmove(self->node_hooks + index, self->node_hooks + index + 1,
+          sizeof(NodeWalkerHook) * (size_t)(self->node_hooks_count - index - 1));
+  self->node_hooks_count -= 1;
 }
 
 node_ptr node_walker_apply_node_hooks(NodeWalker_ptr self, node_ptr n) {

@@ -354,13 +354,11 @@ void Parser_switch_to_zdl(void) {
   parser_reader.psl_embedded = false;
   /* the lines of the property belong to the model */
   current_line_number += psl_scanner_get_lineno() - 1;
+  /* the text stays in the PSL scanner's hands until its next request */
   const char* unread;
   size_t size = psl_scanner_unread_text(&unread);
-  char* copy = (char*)malloc(size + 1);
-  if (size > 0) memcpy(copy, unread, size);
   parser_zdl_restart(parser_reader.input);
-  parser_zdl_push_pending(copy, size);
-  free(copy);
+  parser_zdl_push_pending(unread, size);
 }
 
 int parser_read_embedded_psl(node_ptr* property, node_ptr* name) {

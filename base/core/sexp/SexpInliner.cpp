@@ -385,26 +385,26 @@ static node_ptr sexp_inliner_substitute_cached(SexpInliner_ptr self, node_ptr e,
   node_ptr result = node_get_left(cached);
   if (result == e) return e;
 
+  /* Marks e while its cached result is substituted again; the outermost
+     call owns the set. Undone on every way out, errors included. */
+  struct Resubstitution {
+    node_ptr e;
+    boolean outermost;
+    boolean entered;
+    ~Resubstitution()
+    {
+      if (entered) sexp_resubstituting->erase(e);
+      if (outermost) sexp_resubstituting = nullptr;
+    }
+  };
   std::unordered_set<node_ptr> guard;
-  const boolean outermost = sexp_resubstituting == nullptr;
-  if (outermost) sexp_resubstituting = &guard;
-  if (!sexp_resubstituting->insert(e).second) {
-    if (outermost) sexp_resubstituting = nullptr;
-    return result;
-  }
-  boolean again = false;
-  node_ptr fresh = Nil;
-  try {
-    fresh = sexp_inliner_substitute(self, result, map, extra, &again);
-  }
-  catch (...) {
-    sexp_resubstituting->erase(e);
-    if (outermost) sexp_resubstituting = nullptr;
-    throw;
-  }
-  sexp_resubstituting->erase(e);
-  if (outermost) sexp_resubstituting = nullptr;
+  Resubstitution scope{e, sexp_resubstituting == nullptr, false};
+  if (scope.outermost) sexp_resubstituting = &guard;
+  scope.entered = sexp_resubstituting->insert(e).second;
+  if (!scope.entered) return result;
 
+  boolean again = false;
+  node_ptr fresh = sexp_inliner_substitute(self, result, map, extra, &again);
   insert_assoc(self->hash_subst, e,
                NodeMgr_find_node(inliner_nodes(self), COLON, fresh, NODE_FROM_INT(fresh != e)));
   if (again) sexp_set_flag(changed);

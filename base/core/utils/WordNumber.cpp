@@ -149,12 +149,12 @@ boolean WordNumber_unsigned_less_or_equal(WordNumber_ptr a, WordNumber_ptr b)
 
 boolean WordNumber_unsigned_greater(WordNumber_ptr a, WordNumber_ptr b)
 {
-  return !WordNumber_unsigned_less_or_equal(a, b);
+  return WordNumber_unsigned_less(b, a);
 }
 
 boolean WordNumber_unsigned_greater_or_equal(WordNumber_ptr a, WordNumber_ptr b)
 {
-  return !WordNumber_unsigned_greater(b, a);
+  return !WordNumber_unsigned_less(a, b);
 }
 
 boolean WordNumber_signed_less(WordNumber_ptr a, WordNumber_ptr b)
@@ -172,12 +172,12 @@ boolean WordNumber_signed_less_or_equal(WordNumber_ptr a, WordNumber_ptr b)
 
 boolean WordNumber_signed_greater(WordNumber_ptr a, WordNumber_ptr b)
 {
-  return !WordNumber_signed_less_or_equal(a, b);
+  return WordNumber_signed_less(b, a);
 }
 
 boolean WordNumber_signed_greater_or_equal(WordNumber_ptr a, WordNumber_ptr b)
 {
-  return !WordNumber_signed_greater(b, a);
+  return !WordNumber_signed_less(a, b);
 }
 
 static boolean word_number_less(WordNumber_ptr a, WordNumber_ptr b, boolean is_signed)

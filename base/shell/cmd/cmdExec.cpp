@@ -13,9 +13,8 @@
 /* The shell-escape character last taken from the option "shell_char". */
 static char cmd_shell_char = '!';
 
-/* Result of a history substitution and of a word designator. */
+/* Result of a history substitution. */
 static char cmd_history_buffer[CMD_LINE_BUFFER_SIZE];
-static char cmd_word_buffer[CMD_WORD_BUFFER_SIZE];
 
 /* Recursion bound of the substitution of variables whose values hold
    further variables. */
@@ -299,9 +298,7 @@ const char* cmd_history_substitution(KavloEnv_ptr env, const char* line, boolean
              len < CMD_WORD_BUFFER_SIZE - 1) {
         len++;
       }
-      memcpy(cmd_word_buffer, word, len);
-      cmd_word_buffer[len] = '\0';
-      out.put(cmd_word_buffer, len);
+      out.put(word, len);
     }
     else if (*q == '-') {
       q++;

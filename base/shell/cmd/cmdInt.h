@@ -16,7 +16,7 @@
 
 /* Size of a command line buffer: longest line plus the terminator. */
 #define CMD_LINE_BUFFER_SIZE 65536
-/* Size of the buffer of a word picked by a history word designator. */
+/* Longest word a history word designator picks, plus one. */
 #define CMD_WORD_BUFFER_SIZE 128
 /* Expansion rounds of one command before an alias loop is reported. */
 #define CMD_MAX_ALIAS_ROUNDS 20

@@ -6,13 +6,13 @@
 #include <unordered_set>
 
 #include "base/core/compile/compileCoi.h"
+#include "base/core/compile/compileReportInt.h"
 #include "base/core/compile/pne/PredicateExtractor_private.h"
 #include "base/core/compile/pne/pneInt.h"
 #include "base/core/node/MasterNodeWalker_private.h"
 #include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/WordNumberMgr.h"
-#include "base/core/utils/array.h"
 #include "kdd/util/util.h"
 
 typedef struct MasterCompilePredicateExtractor_TAG {
@@ -105,34 +105,11 @@ Set_t MasterCompilePredicateExtractor_compute_preds(MasterCompilePredicateExtrac
 void MasterCompilePredicateExtractor_compute_preds_from_hierarchy(
     MasterCompilePredicateExtractor_ptr self, FlatHierarchy_ptr fh)
 {
-  node_ptr constraints[] = {FlatHierarchy_get_init(fh),    FlatHierarchy_get_invar(fh),
-                            FlatHierarchy_get_trans(fh),   FlatHierarchy_get_input(fh),
-                            FlatHierarchy_get_justice(fh), FlatHierarchy_get_compassion(fh)};
-  for (node_ptr constraint : constraints) {
-    MasterCompilePredicateExtractor_compute_preds(self, constraint);
-  }
-
   KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(self));
   NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
-  array_t* layer_names = SymbTable_get_class_layer_names(self->st, NULL);
-  if (layer_names == NULL) return;
-  for (int i = 0; i < array_n(layer_names); ++i) {
-    SymbLayer_ptr layer = SymbTable_get_layer(self->st, array_fetch(char*, layer_names, i));
-    if (layer == NULL) continue;
-    SymbTableIter iter;
-    for (SymbLayer_gen_iter(layer, &iter, SYMB_KIND_VARS); !SymbLayer_iter_is_end(layer, &iter);
-         SymbLayer_iter_next(layer, &iter)) {
-      node_ptr var = SymbLayer_iter_get_symbol(layer, &iter);
-      node_ptr lhss[] = {var, NodeMgr_find_node(nodes, SMALLINIT, var, Nil),
-                         NodeMgr_find_node(nodes, NEXT, var, Nil)};
-      for (node_ptr lhs : lhss) {
-        node_ptr assigned = FlatHierarchy_lookup_assign(fh, lhs);
-        if (assigned == Nil) continue;
-        MasterCompilePredicateExtractor_compute_preds(
-            self, NodeMgr_find_node(nodes, EQDEF, lhs, assigned));
-      }
-    }
-  }
+  compile_report_foreach_model_formula(self->st, fh, nodes, [self](node_ptr formula) {
+    MasterCompilePredicateExtractor_compute_preds(self, formula);
+  });
 }
 
 Set_t MasterCompilePredicateExtractor_get_all_preds(const MasterCompilePredicateExtractor_ptr self)

@@ -22,10 +22,6 @@ boolean is_code(Set_t s) { return PRED_CODE_IS_CODE(s); }
 Set_t code_of(Set_t s) { return is_code(s) ? s : PRED_CODE_ANY; }
 
 boolean is_boolean(SymbType_ptr t) { return t != NULL && SymbType_is_boolean(t); }
-boolean is_bool_or_bool_set(SymbType_ptr t)
-{
-  return is_boolean(t) || (t != NULL && SymbType_get_tag(t) == SYMB_TAG_BOOLEAN_SET);
-}
 
 /* The boolean atoms over two boolean codes. */
 Set_t less_than(Set_t l, Set_t r)
@@ -250,7 +246,7 @@ Set_t CoreExtractor::compute(node_ptr e, node_ptr c, SymbType_ptr type)
       Set_t left = sub(l, c);
       Set_t right = sub(r, c);
       if (left == PRED_CODE_TOO_MANY || right == PRED_CODE_TOO_MANY) return PRED_CODE_TOO_MANY;
-      if (is_bool_or_bool_set(type)) {
+      if (pne_is_bool_or_bool_set(type)) {
         return code_of(left) == code_of(right) ? code_of(left) : PRED_CODE_ANY;
       }
       if (is_code(left) || is_code(right)) return itself(e, c);
@@ -360,7 +356,7 @@ Set_t CoreExtractor::atom(node_ptr e, node_ptr c)
   Set_t right = sub(r, c);
   if (right == PRED_CODE_TOO_MANY) return insert_preds(right);
 
-  if (is_bool_or_bool_set(type_of(l, c)) && is_bool_or_bool_set(type_of(r, c))) {
+  if (pne_is_bool_or_bool_set(type_of(l, c)) && pne_is_bool_or_bool_set(type_of(r, c))) {
     Set_t f = code_of(left);
     Set_t g = code_of(right);
     switch (kind) {

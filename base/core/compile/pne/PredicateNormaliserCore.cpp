@@ -21,11 +21,6 @@ namespace {
 
 boolean is_kind(node_ptr n, int kind) { return n != Nil && node_get_type(n) == kind; }
 
-boolean is_bool_or_bool_set(SymbType_ptr t)
-{
-  return t != NULL && (SymbType_is_boolean(t) || SymbType_get_tag(t) == SYMB_TAG_BOOLEAN_SET);
-}
-
 /* One normalisation or collection step of the core walker. */
 class CoreNormaliser {
  public:
@@ -330,17 +325,17 @@ node_ptr CoreNormaliser::atom(node_ptr p, node_ptr c)
   node_ptr l = sub(left, c);
   node_ptr r = sub(right, c);
 
-  if ((is_bool_or_bool_set(a) && is_bool_or_bool_set(b)) ||
+  if ((pne_is_bool_or_bool_set(a) && pne_is_bool_or_bool_set(b)) ||
       (a != NULL && b != NULL &&
        ((SymbType_is_intarray(a) && SymbType_is_intarray(b)) ||
         (SymbType_is_wordarray(a) && SymbType_is_wordarray(b))))) {
     return checked(kind, l, r);
   }
   if (a != NULL && b != NULL) {
-    if (SymbType_is_boolean(a) && SymbType_is_unsigned_word(b) && SymbType_get_word_width(b) == 1) {
+    if (SymbType_is_boolean(a) && SymbType_is_word_1(b)) {
       return checked(kind, l, build(CAST_BOOL, r, Nil));
     }
-    if (SymbType_is_unsigned_word(a) && SymbType_get_word_width(a) == 1 && SymbType_is_boolean(b)) {
+    if (SymbType_is_word_1(a) && SymbType_is_boolean(b)) {
       return checked(kind, build(CAST_BOOL, l, Nil), r);
     }
     if (kind == EQDEF && SymbType_is_boolean(a) &&
@@ -406,7 +401,7 @@ void CoreNormaliser::collect(Set_t* preds, node_ptr e)
     case EQDEF: case EQUAL: case NOTEQUAL: case LT: case GT: case LE: case GE: case SETIN: {
       SymbType_ptr lt = type_of(l, Nil);
       SymbType_ptr rt = type_of(r, Nil);
-      if (lt != NULL && SymbType_is_boolean(lt) && is_bool_or_bool_set(rt)) {
+      if (lt != NULL && SymbType_is_boolean(lt) && pne_is_bool_or_bool_set(rt)) {
         visit(l);
         visit(r);
       } else {

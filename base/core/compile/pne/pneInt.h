@@ -6,6 +6,7 @@
 
 #include "base/core/cinit/KavloEnv.h"
 #include "base/core/compile/pne/PredicateWalkerFactory.h"
+#include "base/core/compile/symb_table/SymbType.h"
 #include "base/core/node/MasterNodeWalker.h"
 #include "base/core/node/node.h"
 #include "base/core/utils/Object.h"
@@ -50,6 +51,9 @@ void pne_master_init(MasterNodeWalker_ptr master, const KavloEnv_ptr env,
    expression and ends with status 1. */
 NodeWalker_ptr pne_master_handler(MasterNodeWalker_ptr master, const PneWalkerList* list,
                                   node_ptr expr);
+
+/* A boolean type or a set of booleans (false for a null type). */
+boolean pne_is_bool_or_bool_set(SymbType_ptr type);
 
 /* An operator of the language that predicates cannot be computed over:
    a reported error naming it. */

@@ -167,6 +167,12 @@ NodeWalker_ptr pne_master_handler(MasterNodeWalker_ptr master, const PneWalkerLi
   ErrorMgr_exit(ErrorMgr_get(env), 1);
 }
 
+boolean pne_is_bool_or_bool_set(SymbType_ptr type)
+{
+  return type != NULL &&
+         (SymbType_is_boolean(type) || SymbType_get_tag(type) == SYMB_TAG_BOOLEAN_SET);
+}
+
 boolean pne_is_unsupported_operator(int kind)
 {
   switch (kind) {

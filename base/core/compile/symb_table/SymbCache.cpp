@@ -169,9 +169,9 @@ static void symb_cache_new_symbol(SymbCache_ptr self, node_ptr name, uint32_t ki
   r->field2 = field2;
   r->field3 = Nil;
 
-  auto it = self->symbols.find(name);
-  const boolean was_removed = it != self->symbols.end() && it->second == TOMBSTONE;
-  self->symbols[name] = r;
+  SymbolRecord*& slot = self->symbols[name];
+  const boolean was_removed = slot == TOMBSTONE;
+  slot = r;
 
   if (self->used == self->capacity) {
     self->capacity *= 2;

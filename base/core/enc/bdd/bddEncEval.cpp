@@ -774,16 +774,9 @@ bdd_ptr BddEnc_get_vars_cube(BddEnc_ptr self, Set_t symbols, int flags)
   bdd_ptr cube = bdd_true(enc_dd(self));
   for (SetIter it = Set_get_first_iter(symbols); !SetIter_is_end(it); it = SetIter_next(it)) {
     node_ptr sym = Set_get_member_at(symbols, it);
-    if (SymbTable_is_symbol_bool_var(st, sym)) {
-      add_var_to_cube(self, sym, flags, &cube);
-    }
-    else if (SymbTable_is_symbol_var(st, sym) && enc_is_var_booleanizable(st, sym, false)) {
-      NodeList_ptr bits = BoolEnc_get_var_bits(bdd_enc_bool_enc(self), sym);
-      for (NodeListIter b = NodeList_get_first_iter(bits); !NodeListIter_is_end(b); b = NodeListIter_get_next(b)) {
-        add_var_to_cube(self, NodeList_get_elem_at(bits, b), flags, &cube);
-      }
-      NodeList_destroy(bits);
-    }
+    if (!SymbTable_is_symbol_var(st, sym)) continue;
+    enc_take_bool_vars(st, bdd_enc_bool_enc(self), sym, false,
+                       [&](node_ptr var) { add_var_to_cube(self, var, flags, &cube); });
   }
   return cube;
 }

@@ -188,36 +188,20 @@ static boolean bool_enc_is_leaf(const BoolEnc_ptr self, node_ptr node)
   }
 }
 
-/* The bits met by a walk of the encoding, each once, appended to bits. */
-static void bool_enc_traverse_encoding(const BoolEnc_ptr self, node_ptr encoding,
-                                       NodeList_ptr bits)
-{
-  while (!bool_enc_is_leaf(self, encoding)) {
-    switch (node_get_type(encoding)) {
-      case IFTHENELSE: {
-        node_ptr cond = node_get_left(node_get_left(encoding));
-        if (!NodeList_belongs_to(bits, cond)) NodeList_append(bits, cond);
-        bool_enc_traverse_encoding(self, node_get_right(node_get_left(encoding)), bits);
-        encoding = node_get_right(encoding);
-        break;
-      }
-      case UNSIGNED_WORD:
-        for (node_ptr l = node_get_left(encoding); l != Nil; l = node_get_right(l)) {
-          if (!NodeList_belongs_to(bits, node_get_left(l))) NodeList_append(bits, node_get_left(l));
-        }
-        return;
-      default:
-        error_unreachable_code();
-    }
-  }
-}
-
 NodeList_ptr BoolEnc_get_var_bits(const BoolEnc_ptr self, node_ptr var)
 {
   node_ptr encoding = BoolEnc_get_var_encoding(self, var);
   core_assert(encoding != Nil);
   NodeList_ptr bits = NodeList_create();
-  bool_enc_traverse_encoding(self, encoding, bits);
+  /* Each tested bit and word bit once, in the order of the walk. */
+  BoolEnc_traverse_encoding(
+      self, encoding,
+      [](BoolEnc_ptr, int code, node_ptr bit, void* list) {
+        if ((code == 1 || code == 3) && !NodeList_belongs_to(NODE_LIST(list), bit)) {
+          NodeList_append(NODE_LIST(list), bit);
+        }
+      },
+      bits);
   return bits;
 }
 

@@ -482,22 +482,23 @@ boolean bdd_fsm_compute_reachable_states(BddFsm_ptr self, int k, int t)
       throw;
     }
     if (k > 0) --k;
-    bdd_ptr old = bdd_dup(reached);
     if (detailed) {
       dd_log_above(dd, 2, "  iteration %d: BDD size = %d, frontier size = %d, states = %g\n", n,
                    bdd_size(dd, reached), bdd_size(dd, frontier),
                    BddEnc_count_states_of_bdd(self->enc, reached));
     }
+    /* The new frontier is the part of the image not reached before. */
+    bdd_ptr not_old = bdd_not(dd, reached);
     bdd_ptr image = BddFsm_get_forward_image(self, frontier);
     bdd_or_accumulate(dd, &reached, image);
-    bdd_free(dd, image);
-    dd_log_above(dd, 2, "  forward step done, size = %d\n", bdd_size(dd, reached));
-    bdd_ptr not_old = bdd_not(dd, old);
-    bdd_free(dd, old);
+    if (detailed) dd_log_above(dd, 2, "  forward step done, size = %d\n", bdd_size(dd, reached));
     bdd_free(dd, frontier);
-    frontier = bdd_and(dd, reached, not_old);
+    frontier = bdd_and(dd, image, not_old);
+    bdd_free(dd, image);
     bdd_free(dd, not_old);
-    dd_log_above(dd, 2, "  new frontier computed, size = %d\n", bdd_size(dd, frontier));
+    if (detailed) {
+      dd_log_above(dd, 2, "  new frontier computed, size = %d\n", bdd_size(dd, frontier));
+    }
     ++n;
     layers = NodeMgr_cons(nm, NODE_PTR(bdd_dup(reached)), layers);
   }

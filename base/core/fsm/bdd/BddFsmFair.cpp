@@ -11,25 +11,10 @@
 #include "kdd/util/util.h"
 
 /* One step of the fixpoint: predecessors (backward) or successors
-   (forward) of a set of state-input pairs. */
+   (forward) of a set of state-input pairs. Every step is conjoined with
+   the domain, which lies within the reachable states when
+   "use_reachable_states" is set, so the forward image is used as is. */
 typedef bdd_ptr (*FairStepFn)(BddFsm_ptr self, bdd_ptr pairs);
-
-static bdd_ptr backward_step(BddFsm_ptr self, bdd_ptr pairs)
-{
-  return BddFsm_states_inputs_pre_image(self, pairs);
-}
-
-static bdd_ptr forward_step(BddFsm_ptr self, bdd_ptr pairs)
-{
-  DDMgr_ptr dd = self->dd;
-  bdd_ptr result = BddFsm_get_forward_image_states_inputs(self, pairs);
-  if (opt_use_reachable_states(bdd_fsm_opts(self))) {
-    bdd_ptr reachable = BddFsm_get_reachable_states(self);
-    bdd_and_accumulate(dd, &result, reachable);
-    bdd_free(dd, reachable);
-  }
-  return result;
-}
 
 /* The greatest set of pairs of domain from which (backward) or into
    which (forward) a path within domain meets every justice constraint
@@ -127,7 +112,9 @@ static bdd_ptr fair_pairs(BddFsm_ptr self, bdd_ptr* slot, boolean forward)
                          : "Computing the set of fair <state>x<input> pairs\n");
     bdd_ptr result = NULL;
     try {
-      result = emerson_lei(self, domain, forward ? forward_step : backward_step);
+      result = emerson_lei(self, domain,
+                           forward ? BddFsm_get_forward_image_states_inputs
+                                   : BddFsm_states_inputs_pre_image);
     } catch (...) {
       bdd_free(dd, domain);
       throw;
@@ -238,7 +225,7 @@ static const ElFwdOption el_fwd_options[] = {
      "Forward Emerson-Lei must be used with counterexamples disabled (feature not "
      "implemented yet).\n"},
 };
-static const int el_fwd_option_count = 4;
+static const int el_fwd_option_count = (int)(sizeof(el_fwd_options) / sizeof(el_fwd_options[0]));
 
 static FILE* env_err(const KavloEnv_ptr env)
 {
@@ -262,14 +249,8 @@ boolean BddFsm_el_fwd_check_options(const KavloEnv_ptr env, int flags, boolean v
 boolean* BddFsm_el_fwd_set_options(const KavloEnv_ptr env, int flags)
 {
   OptsHandler_ptr opts = opt_get_handler(env);
-  if (opt_verbose_level_gt(opts, 0)) {
-    if (!BddFsm_el_fwd_check_options(env, flags, true)) {
-      fprintf(env_err(env),
-              "Temporarily (un)setting options as required for forward Emerson-Lei.\n");
-    }
-  }
-  else {
-    (void)BddFsm_el_fwd_check_options(env, flags, false);
+  if (opt_verbose_level_gt(opts, 0) && !BddFsm_el_fwd_check_options(env, flags, true)) {
+    fprintf(env_err(env), "Temporarily (un)setting options as required for forward Emerson-Lei.\n");
   }
   /* Every value is saved before any is set: setting "forward_search"
      also sets "use_reachable_states", whose value would otherwise be saved

@@ -14,7 +14,6 @@
 #include "base/core/node/normalizers/MasterNormalizer.h"
 #include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/utils/ErrorMgr.h"
-#include "base/core/utils/utils.h"
 #include "kdd/util/util.h"
 
 /* Bytes read per line of a map file. */
@@ -160,14 +159,9 @@ char* node_anonymizer_base_build_anonymous(NodeAnonymizerBase_ptr self, node_ptr
   UNUSED_PARAM(id);
   const char* actual_prefix = (prefix != NULL && prefix[0] != '\0') ? prefix
                                                                     : self->default_prefix;
-  char* number = Utils_int_to_str(self->counter);
-  const size_t size = strlen(actual_prefix) + (size_t)Utils_int_text_size(self->counter);
-  char* text = ALLOC(char, size);
-  const int written = snprintf(text, size, "%s%s", actual_prefix, number);
-  SNPRINTF_CHECK(written, size);
-  Mem_free(number);
+  const std::string text = actual_prefix + std::to_string(self->counter);
   self->counter += 1;
-  return text;
+  return Mem_strdup(text.c_str());
 }
 
 boolean node_anonymizer_base_is_leaf(NodeAnonymizerBase_ptr self, node_ptr n)

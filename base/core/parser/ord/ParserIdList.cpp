@@ -64,14 +64,7 @@ void ParserIdList_parse_from_file(ParserIdList_ptr self, FILE* f)
   if (!ok) ErrorMgr_exit(errmgr, 1);
   if (result != 0) return;
 
-  for (auto it = reading.names.rbegin(); it != reading.names.rend(); ++it) {
-    if (NodeList_belongs_to(self->ids, *it)) {
-      ErrorMgr_warning_id_appears_twice_in_idlist_file(errmgr, *it);
-    }
-    else {
-      NodeList_prepend(self->ids, *it);
-    }
-  }
+  ord_commit_names(reading, self->ids, ErrorMgr_warning_id_appears_twice_in_idlist_file);
 }
 
 void parser_idlist_error(const char* message)

@@ -34,6 +34,16 @@ node_ptr ord_find_node(const KavloEnv_ptr env, int type, node_ptr left, node_ptr
   return NodeMgr_find_node(NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR)), type, left, right);
 }
 
+void ord_commit_names(const OrdReading& reading, NodeList_ptr list,
+                      void (*warn)(ErrorMgr_ptr, node_ptr))
+{
+  ErrorMgr_ptr errmgr = ErrorMgr_get(reading.env);
+  for (auto it = reading.names.rbegin(); it != reading.names.rend(); ++it) {
+    if (NodeList_belongs_to(list, *it)) warn(errmgr, *it);
+    else NodeList_prepend(list, *it);
+  }
+}
+
 /* ----------------------------------------------------------------- the reader */
 
 static void parser_ord_finalize(Object_ptr object, void* dummy)
@@ -63,20 +73,6 @@ void ParserOrd_destroy(ParserOrd_ptr self)
 
 NodeList_ptr ParserOrd_get_vars_list(const ParserOrd_ptr self) { return self->vars; }
 
-/* Adds the names from the last to the first, each at the front. */
-static void parser_ord_commit(ParserOrd_ptr self, const OrdReading& reading)
-{
-  ErrorMgr_ptr errmgr = ErrorMgr_get(EnvObject_get_environment(ENV_OBJECT(self)));
-  for (auto it = reading.names.rbegin(); it != reading.names.rend(); ++it) {
-    if (NodeList_belongs_to(self->vars, *it)) {
-      ErrorMgr_warning_var_appears_twice_in_order_file(errmgr, *it);
-    }
-    else {
-      NodeList_prepend(self->vars, *it);
-    }
-  }
-}
-
 static void parser_ord_run(ParserOrd_ptr self, void* buffer)
 {
   OrdReading reading;
@@ -95,7 +91,9 @@ static void parser_ord_run(ParserOrd_ptr self, void* buffer)
   }
   parser_ord_release_buffer(buffer);
   parser_ord_current = NULL;
-  if (result == 0) parser_ord_commit(self, reading);
+  if (result == 0) {
+    ord_commit_names(reading, self->vars, ErrorMgr_warning_var_appears_twice_in_order_file);
+  }
 }
 
 void ParserOrd_parse_from_file(ParserOrd_ptr self, FILE* f)

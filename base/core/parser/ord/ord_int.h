@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/ErrorMgr.h"
+#include "base/core/utils/NodeList.h"
 #include "base/core/utils/defs.h"
 
 /* The reading in progress: the environment the nodes are built in, the
@@ -21,6 +23,11 @@ struct OrdReading {
 /* The reading of each reader while a parse runs (null otherwise). */
 extern OrdReading* parser_ord_current;
 extern OrdReading* parser_idlist_current;
+
+/* Adds the names read, from the last to the first, each at the front of the
+   list; a name already in the list is reported with warn instead. */
+void ord_commit_names(const OrdReading& reading, NodeList_ptr list,
+                      void (*warn)(ErrorMgr_ptr, node_ptr));
 
 /* Node makers of the actions. */
 node_ptr ord_make_atom(const KavloEnv_ptr env, const char* text);

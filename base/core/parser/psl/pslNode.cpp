@@ -633,13 +633,4 @@ boolean psl_node_is_id_equal(PslNode_ptr a, PslNode_ptr b) {
   }
 }
 
-PslNode_ptr psl_node_cons_reverse(PslNode_ptr list) {
-  PslNode_ptr reversed = Nil;
-  while (list != Nil) {
-    PslNode_ptr next = psl_node_cons_get_next(list);
-    psl_node_set_right(list, reversed);
-    reversed = list;
-    list = next;
-  }
-  return reversed;
-}
+PslNode_ptr psl_node_cons_reverse(PslNode_ptr list) { return node_list_reverse(list); }

@@ -15,14 +15,6 @@ PslOp_t psl_node_get_replicator_join_op(PslNode_ptr replicator) {
   }
 }
 
-static void free_cells(NodeMgr_ptr nodemgr, PslNode_ptr list) {
-  while (list != Nil) {
-    PslNode_ptr next = psl_node_cons_get_next(list);
-    NodeMgr_free_node(nodemgr, list);
-    list = next;
-  }
-}
-
 PslNode_ptr psl_node_get_replicator_normalized_value_set(KavloEnv_ptr env,
                                                          PslNode_ptr replicator) {
   NodeMgr_ptr nodemgr = psl_node_mgr(env);
@@ -57,13 +49,13 @@ PslNode_ptr psl_node_get_replicator_normalized_value_set(KavloEnv_ptr env,
         PslNode_ptr low = psl_node_range_get_low(value);
         PslNode_ptr high = psl_node_range_get_high(value);
         if (!psl_node_is_number(low) || !psl_node_is_number(high)) {
-          free_cells(nodemgr, values);
+          NodeMgr_free_list(nodemgr, values);
           ErrorMgr_error_next_star_not_constant(ErrorMgr_get(env));
         }
         int lo = psl_node_number_get_value(low);
         int hi = psl_node_number_get_value(high);
         if (hi < lo) {
-          free_cells(nodemgr, values);
+          NodeMgr_free_list(nodemgr, values);
           psl_print_with_node(env, "Error in: ", value, "\n");
           ErrorMgr_error_invalid_numeric_value(ErrorMgr_get(env), hi,
                                           "Range with high bound greater than low bound.");
@@ -76,7 +68,7 @@ PslNode_ptr psl_node_get_replicator_normalized_value_set(KavloEnv_ptr env,
       }
       default:
         /* a value the expansion cannot enumerate is the user's error */
-        free_cells(nodemgr, values);
+        NodeMgr_free_list(nodemgr, values);
         fprintf(psl_error_stream(env),
                 "psl_node_get_replicator_normalized_value_set: expression not supported "
                 "\"%d\"\n",
@@ -107,7 +99,7 @@ PslNode_ptr psl_node_expand_replicator(KavloEnv_ptr env, PslNode_ptr replicator,
   PslNode_ptr values = psl_node_get_replicator_normalized_value_set(env, replicator);
   if (values == Nil) return Nil;
   if (property == Nil) {
-    free_cells(nodemgr, values);
+    NodeMgr_free_list(nodemgr, values);
     return Nil;
   }
   PslNode_ptr id = psl_node_get_replicator_id(replicator);

@@ -47,7 +47,8 @@ static Logger_ptr cl_logger(const ClusterList_ptr self)
 
 static Cluster_ptr cell_cluster(node_ptr cell) { return CLUSTER(node_get_left(cell)); }
 
-/* The clusters of the list, in order (lent). */
+/* The clusters of the list, in order (lent). The image steps walk the
+   cells instead: they run on every image and need no copy. */
 static std::vector<Cluster_ptr> cl_clusters(const ClusterList_ptr self)
 {
   std::vector<Cluster_ptr> result;
@@ -303,7 +304,8 @@ static bdd_ptr cl_image(const ClusterList_ptr self, bdd_ptr s, boolean with_inpu
   const boolean verbose = cl_verbose_gt(self, 5);
   long max_trans = 0, max_cube = 0, max_product = 0;
   bdd_ptr result = bdd_dup(s);
-  for (Cluster_ptr c : cl_clusters(self)) {
+  for (node_ptr cell = self->first; cell != Nil; cell = node_get_right(cell)) {
+    Cluster_ptr c = cell_cluster(cell);
     bdd_ptr cube = cl_cube(c, with_inputs);
     bdd_ptr product = bdd_and_abstract(dd, result, c->trans, cube);
     bdd_free(dd, result);
@@ -352,7 +354,8 @@ static bdd_ptr cl_k_image(const ClusterList_ptr self, bdd_ptr s, int k, boolean 
      follows its last use; summing a variable away twice would double the
      counts, so each variable is summed away once, at its first step. */
   bdd_ptr summed = bdd_true(dd);
-  for (Cluster_ptr c : cl_clusters(self)) {
+  for (node_ptr cell = self->first; cell != Nil; cell = node_get_right(cell)) {
+    Cluster_ptr c = cell_cluster(cell);
     add_ptr trans = bdd_to_01_add(dd, c->trans);
     add_ptr product = add_apply(dd, const_op_times, acc, trans);
     add_free(dd, trans);
