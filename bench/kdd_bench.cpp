@@ -186,7 +186,15 @@ void adder(int n)
 /* current-state variable 2i, next-state variable 2i+1.                */
 /* ------------------------------------------------------------------ */
 
-double reach(DdKernel* k, int bits, const Bdd& init, const Bdd& trans, int* steps)
+/* The set whose image gives the next breadth-first layer: the states new
+   at the last step, or every state reached so far (the textbook loop).
+   Both give the same layers; which is cheaper depends on the system: a
+   counter's new states are one minterm, while the token ring's reached
+   sets are small and their images share most subproblems with those of
+   the step before, which the computed table still holds. */
+enum class ImageOf { NewStates, AllReached };
+
+double reach(DdKernel* k, int bits, const Bdd& init, const Bdd& trans, ImageOf from, int* steps)
 {
   std::vector<DdEdge> cur, next;
   for (int i = 0; i < bits; i++) {
@@ -204,13 +212,21 @@ double reach(DdKernel* k, int bits, const Bdd& init, const Bdd& trans, int* step
   Bdd img = zero(k), renamed = zero(k);
   *steps = 0;
   for (;;) {
-    Bdd next_img(k, check(k, Kdd_bddRelProduct(k, trans.e, frontier.e, cube.e), "image"));
+    const Bdd& source = from == ImageOf::NewStates ? frontier : reached;
+    Bdd next_img(k, check(k, Kdd_bddRelProduct(k, trans.e, source.e, cube.e), "image"));
     Bdd next_renamed(k, check(k, Kdd_bddApplyVariableMap(k, next_img.e), "renaming"));
     img = next_img;
     renamed = next_renamed;
-    frontier = renamed & ~reached;
-    if (frontier == zero(k)) break;
-    reached = reached | frontier;
+    if (from == ImageOf::NewStates) {
+      frontier = renamed & ~reached;
+      if (frontier == zero(k)) break;
+      reached = reached | frontier;
+    }
+    else {
+      Bdd grown = reached | renamed;
+      if (grown == reached) break;
+      reached = grown;
+    }
     (*steps)++;
   }
   return Kdd_MintermCount(k, reached.e, 2 * bits) / pow(2.0, bits);
@@ -239,7 +255,7 @@ void counter(int bits)
       all_below = all_below & x;
       init = init & ~x;
     }
-    states = reach(k, bits, init, trans, &steps);
+    states = reach(k, bits, init, trans, ImageOf::NewStates, &steps);
   }
   report(("counter N=" + std::to_string(bits)).c_str(),
          "states " + count_text(states) + " in " + std::to_string(steps) + " steps", since(t0), k);
@@ -280,7 +296,7 @@ void token_ring(int cells)
     }
     Bdd init = one(k);
     for (int i = 0; i < cells; i++) init = init & (i < cells / 2 ? var(k, 2 * i) : ~var(k, 2 * i));
-    states = reach(k, cells, init, trans, &steps);
+    states = reach(k, cells, init, trans, ImageOf::AllReached, &steps);
   }
   report(("token ring N=" + std::to_string(cells)).c_str(),
          "states " + count_text(states) + " in " + std::to_string(steps) + " steps", since(t0), k);
