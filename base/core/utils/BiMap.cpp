@@ -66,7 +66,10 @@ void BiMap_put(BiMap_ptr self, node_ptr key, node_ptr value)
 node_ptr BiMap_get(BiMap_ptr self, node_ptr key)
 {
   BI_MAP_CHECK_INSTANCE(self);
-  if (key == self->cached_key) return self->cached_value;
+  /* A miss leaves the cache half empty: (key, Nil) after a lookup of a
+     key, (Nil, value) after one of a value. Its empty side is no entry,
+     so a lookup of Nil never answers from it. */
+  if (key != Nil && key == self->cached_key) return self->cached_value;
   self->cached_key = key;
   self->cached_value = find_assoc(self->map, key);
   return self->cached_value;
@@ -75,7 +78,7 @@ node_ptr BiMap_get(BiMap_ptr self, node_ptr key)
 node_ptr BiMap_inverse_get(BiMap_ptr self, node_ptr value)
 {
   BI_MAP_CHECK_INSTANCE(self);
-  if (value == self->cached_value) return self->cached_key;
+  if (value != Nil && value == self->cached_value) return self->cached_key;
   self->cached_value = value;
   self->cached_key = find_assoc(self->inverse, value);
   return self->cached_key;

@@ -161,6 +161,15 @@ TEST(BiMapTest, PairsReadInBothDirectionsInInsertionOrder)
   EXPECT_EQ(N(50), find_assoc(BiMap_get_map(map), N(5)));
   EXPECT_EQ(N(5), find_assoc(BiMap_get_inverse_map(map), N(50)));
 
+  // A miss caches half a pair; its empty side must not answer a lookup
+  // of Nil with the missed key or value.
+  EXPECT_EQ(Nil, BiMap_get(map, N(99)));
+  EXPECT_EQ(Nil, BiMap_inverse_get(map, Nil));
+  EXPECT_FALSE(BiMap_has_value(map, Nil));
+  EXPECT_EQ(Nil, BiMap_inverse_get(map, N(990)));
+  EXPECT_EQ(Nil, BiMap_get(map, Nil));
+  EXPECT_FALSE(BiMap_has_key(map, Nil));
+
   BiMap_clear(map);
   EXPECT_TRUE(BiMap_is_empty(map));
   EXPECT_EQ(Nil, BiMap_get(map, N(5)));  // the cache is gone too
