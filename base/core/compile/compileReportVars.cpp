@@ -55,37 +55,26 @@ struct VarsReport {
     return result;
   }
 
-  node_ptr number(int value) const { return NodeMgr_find_node(nodes, NUMBER, NODE_FROM_INT(value), Nil); }
-
-  /* The shared node that stands for the type (equal types, same node). */
+  /* The shared node that stands for the type (equal types, same node:
+     the enumeration values are normalised too). */
   node_ptr type_node(SymbType_ptr type) const
   {
     switch (SymbType_get_tag(type)) {
       case SYMB_TAG_BOOLEAN:
-        return NodeMgr_find_node(nodes, BOOLEAN, Nil, Nil);
-      case SYMB_TAG_ENUM: {
-        MasterNormalizer_ptr normalizer = MASTER_NORMALIZER(KavloEnv_get_value(env, ENV_NORMALIZER));
-        node_ptr values = SymbType_get_enum_type_values(type);
-        return NodeMgr_find_node(nodes, SCALAR, MasterNormalizer_normalize_node(normalizer, values), Nil);
-      }
+      case SYMB_TAG_ENUM:
       case SYMB_TAG_INTEGER:
-        return NodeMgr_find_node(nodes, INTEGER, Nil, Nil);
       case SYMB_TAG_REAL:
-        return NodeMgr_find_node(nodes, REAL, Nil, Nil);
       case SYMB_TAG_CLOCK:
-        return NodeMgr_find_node(nodes, CLOCK, Nil, Nil);
       case SYMB_TAG_SIGNED_WORD:
-        return NodeMgr_find_node(nodes, SIGNED_WORD, number(SymbType_get_word_width(type)), Nil);
       case SYMB_TAG_UNSIGNED_WORD:
-        return NodeMgr_find_node(nodes, UNSIGNED_WORD, number(SymbType_get_word_width(type)), Nil);
       case SYMB_TAG_WORDARRAY:
-        return NodeMgr_find_node(nodes, WORDARRAY_TYPE, number(SymbType_get_wordarray_awidth(type)),
-                                 type_node(SymbType_get_wordarray_subtype(type)));
       case SYMB_TAG_INTARRAY:
-        return NodeMgr_find_node(nodes, INTARRAY_TYPE, type_node(SymbType_get_intarray_subtype(type)), Nil);
+        break;
       default:
         ErrorMgr_report_error(ErrorMgr_get(env), "Unsupported type found.");
     }
+    MasterNormalizer_ptr normalizer = MASTER_NORMALIZER(KavloEnv_get_value(env, ENV_NORMALIZER));
+    return MasterNormalizer_normalize_node(normalizer, SymbType_to_node(type, nodes));
   }
 
   /* The values of an enumeration, cut to fit in width (0: no limit). */

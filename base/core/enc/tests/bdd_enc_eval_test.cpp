@@ -11,23 +11,8 @@
 
 namespace {
 
-class BddEncEvalTest : public EncTest {
+class BddEncEvalTest : public SmallModelEncTest {
  protected:
-  node_ptr b = Nil, e = Nil, w = Nil;
-
-  void SetUp() override
-  {
-    EncTest::SetUp();
-    b = var("b");
-    e = var("e");
-    w = var("w");
-    SymbLayer_ptr model = layer("model");
-    SymbLayer_declare_state_var(model, b, boolean_type());
-    SymbLayer_declare_state_var(model, e, enum_type({num(0), num(1), num(2)}));
-    SymbLayer_declare_state_var(model, w, word_type(3));
-    commit("model");
-  }
-  node_ptr eq(node_ptr l, node_ptr r) { return n(EQUAL, l, r); }
   /* Runs body, which must end with a reported error; the error text. */
   template <typename Body>
   std::string reported(Body body)

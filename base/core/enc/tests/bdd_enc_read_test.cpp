@@ -13,30 +13,20 @@
 
 namespace {
 
-class BddEncReadTest : public EncTest {
+class BddEncReadTest : public SmallModelEncTest {
  protected:
-  node_ptr b = Nil, e = Nil, w = Nil;
   OStream_ptr os = nullptr;
 
   void SetUp() override
   {
-    EncTest::SetUp();
-    b = var("b");
-    e = var("e");
-    w = var("w");
-    SymbLayer_ptr model = layer("model");
-    SymbLayer_declare_state_var(model, b, boolean_type());
-    SymbLayer_declare_state_var(model, e, enum_type({num(0), num(1), num(2)}));
-    SymbLayer_declare_state_var(model, w, word_type(3));
-    commit("model");
+    SmallModelEncTest::SetUp();
     os = OStream_create(out);
   }
   void TearDown() override
   {
     OStream_destroy_safe(os);
-    EncTest::TearDown();
+    SmallModelEncTest::TearDown();
   }
-  node_ptr eq(node_ptr l, node_ptr r) { return n(EQUAL, l, r); }
   bdd_ptr to_bdd(node_ptr expr) { return BddEnc_expr_to_bdd(bdd_enc(), expr, Nil); }
   /* The valid states of the expression. */
   bdd_ptr states_of(node_ptr expr)

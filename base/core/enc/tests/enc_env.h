@@ -102,4 +102,25 @@ class EncTest : public DdEnv<CompileTest> {
   }
 };
 
+/* The small model of the evaluation and read-back tests: state variables
+   b (boolean), e (in {0, 1, 2}) and w (a 3-bit word) in layer "model". */
+class SmallModelEncTest : public EncTest {
+ protected:
+  node_ptr b = Nil, e = Nil, w = Nil;
+
+  void SetUp() override
+  {
+    EncTest::SetUp();
+    b = var("b");
+    e = var("e");
+    w = var("w");
+    SymbLayer_ptr model = layer("model");
+    SymbLayer_declare_state_var(model, b, boolean_type());
+    SymbLayer_declare_state_var(model, e, enum_type({num(0), num(1), num(2)}));
+    SymbLayer_declare_state_var(model, w, word_type(3));
+    commit("model");
+  }
+  node_ptr eq(node_ptr l, node_ptr r) { return n(EQUAL, l, r); }
+};
+
 #endif
