@@ -5,6 +5,7 @@
 #include "base/core/compile/FormulaDependency.h"
 #include "base/core/compile/MasterCompileFlattener.h"
 #include "base/core/compile/cmp_struct.h"
+#include "base/core/compile/compile.h"
 #include "base/core/compile/compileCoi.h"
 #include "base/core/compile/compileFlatten.h"
 #include "base/core/compile/pne/pne.h"
@@ -13,12 +14,22 @@
 #include "base/core/fsm/FsmBuilder.h"
 #include "base/core/fsm/SexpFsm.h"
 #include "base/core/fsm/bdd/BddFsm.h"
+#include "base/core/node/NodeMgr.h"
 #include "base/core/opt/opt.h"
 #include "base/core/utils/Logger.h"
 #include "base/core/utils/assoc.h"
 
+/* The option table's builder of value nodes: the atom of the value in
+   front of the list. */
+static node_ptr compile_pkg_value_node(const KavloEnv_ptr env, const char* value, node_ptr rest)
+{
+  return NodeMgr_cons(NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR)),
+                      Compile_atom_from_string(env, value), rest);
+}
+
 void CompilePkg_init(const KavloEnv_ptr env)
 {
+  OptsHandler_set_value_node_builder(compile_pkg_value_node);
   cmps = cmp_struct_create();
   KavloEnv_set_value(env, ENV_FSM_BUILDER, FsmBuilder_create(env));
   KavloEnv_set_value(env, ENV_BOOLEANIZE_HASH, new_assoc());

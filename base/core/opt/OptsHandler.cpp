@@ -338,6 +338,33 @@ void OptsHandler_get_enum_option_values(OptsHandler_ptr self, const char* name,
   *count = n;
 }
 
+/* Installed by the compiler: the atom of a value put in front of a list. */
+static Opts_value_node_fn opts_value_node_builder = NULL;
+
+void OptsHandler_set_value_node_builder(Opts_value_node_fn builder)
+{
+  opts_value_node_builder = builder;
+}
+
+node_ptr OptsHandler_get_enum_option_values_as_nodes(OptsHandler_ptr self, const KavloEnv_ptr env,
+                                                     const char* name, int* count)
+{
+  const OptionEntry* e = opts_lookup(self, name);
+  node_ptr result = Nil;
+  int n = 0;
+  /* The list holds the values newest first: putting each in front of the
+     result gives them in the order of their registration. */
+  for (ovl_ptr v = e != NULL ? e->possible_values : NULL; v != NULL; v = v->next) {
+    if (opts_value_node_builder == NULL) {
+      error_unreachable_code_msg_fn("OptsHandler_get_enum_option_values_as_nodes");
+    }
+    result = opts_value_node_builder(env, v->name, result);
+    ++n;
+  }
+  *count = n;
+  return result;
+}
+
 /* ------------------------------------------------------------------ writing */
 
 boolean OptsHandler_set_option_value(OptsHandler_ptr self, const char* name,

@@ -10,6 +10,7 @@
 
 #include <stdio.h>
 
+#include "base/core/cinit/KavloEnv.h"
 #include "base/core/utils/defs.h"
 
 typedef struct OptsHandler_TAG* OptsHandler_ptr;
@@ -102,6 +103,20 @@ boolean OptsHandler_is_generic_option(OptsHandler_ptr self, const char* name);
    option is not registered). The caller frees the texts and the array. */
 void OptsHandler_get_enum_option_values(OptsHandler_ptr self, const char* name,
                                         char*** values, int* count);
+
+/* The possible values as a list of atom nodes, in the order of their
+   registration, and their count; Nil and 0 when there are none or the
+   option is not registered. The atoms come from the value-node builder
+   below: asking for the values of an option that has some before it is
+   installed is an impossible case (the run ends with exit code 4). */
+node_ptr OptsHandler_get_enum_option_values_as_nodes(OptsHandler_ptr self, const KavloEnv_ptr env,
+                                                     const char* name, int* count);
+
+/* Puts the atom node of a value text in front of a list. The option table
+   sits below the node and compiler packages; the compiler installs its
+   builder when it starts (a null builder uninstalls it). */
+typedef node_ptr (*Opts_value_node_fn)(const KavloEnv_ptr env, const char* value, node_ptr rest);
+void OptsHandler_set_value_node_builder(Opts_value_node_fn builder);
 
 /* ------------------------------------------------------------------ writing */
 

@@ -2,6 +2,8 @@
 // small models read by the model reader and flattened from module main.
 #include "compile_model_env.h"
 
+#include <vector>
+
 #include "base/core/opt/opt.h"
 
 namespace {
@@ -217,6 +219,23 @@ TEST_F(FlattenModelTest, CaseCheckWarnsOnlyForOpenConditions)
   Compile_check_case(st, Compile_flatten_expression_expanding_defines(st, var("e"), Nil));
   EXPECT_NE(std::string::npos,
             take_err().find("CASE expression might contain not exhaustive conditions.\n"));
+}
+
+/* The compiler installs the option table's builder of value nodes when it
+   starts: an enumerative option's values come as the model's atoms. */
+TEST_F(FlattenModelTest, OptionValuesAsAtoms)
+{
+  const Opts_EnumRec values[] = {{"low", 0}, {"mid", 1}, {"high", 2}};
+  OptsHandler_ptr opts = opt_get_handler(env);
+  ASSERT_TRUE(OptsHandler_register_enum_option(opts, "test_level", "low", values, 3, false));
+  int count = 0;
+  node_ptr list = OptsHandler_get_enum_option_values_as_nodes(opts, env, "test_level", &count);
+  EXPECT_EQ(3, count);
+  std::vector<node_ptr> got;
+  for (node_ptr l = list; l != Nil; l = node_get_right(l)) got.push_back(node_get_left(l));
+  EXPECT_EQ((std::vector<node_ptr>{atom("low"), atom("mid"), atom("high")}), got);
+  EXPECT_EQ(Nil, OptsHandler_get_enum_option_values_as_nodes(opts, env, "no_such_option", &count));
+  EXPECT_EQ(0, count);
 }
 
 }  // namespace

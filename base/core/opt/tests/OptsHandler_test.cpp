@@ -2,11 +2,13 @@
 #include "base/core/opt/OptsHandler.h"
 
 #include <gtest/gtest.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/core/cinit/KavloEnv.h"
@@ -135,6 +137,46 @@ TEST_F(OptsHandlerTest, PossibleValuesAreListedNewestFirst)
     Mem_free(values);
     EXPECT_EQ(got, c.values) << c.name;
   }
+}
+
+namespace {
+
+/* A stand-in for the compiler's builder of value nodes: records each call
+   and answers with the number of calls so far as the new list. */
+std::vector<std::pair<std::string, uintptr_t>> value_node_calls;
+
+node_ptr record_value_node(const KavloEnv_ptr, const char* value, node_ptr rest)
+{
+  value_node_calls.emplace_back(value, (uintptr_t)rest);
+  return (node_ptr)(uintptr_t)value_node_calls.size();
+}
+
+}  // namespace
+
+TEST_F(OptsHandlerTest, PossibleValuesAsNodesComeInRegistrationOrder)
+{
+  OptsHandler_register_enum_option(h, "en", "a", abc, 3, true);
+  OptsHandler_register_option(h, "str", "", true);
+  OptsHandler_set_value_node_builder(record_value_node);
+  value_node_calls.clear();
+  int count = -1;
+  /* Each value goes in front of the list made so far, the last
+     registered first, so the list reads a, b, c. */
+  EXPECT_EQ((node_ptr)3, OptsHandler_get_enum_option_values_as_nodes(h, NULL, "en", &count));
+  EXPECT_EQ(3, count);
+  const std::vector<std::pair<std::string, uintptr_t>> expected = {{"c", 0}, {"b", 1}, {"a", 2}};
+  EXPECT_EQ(expected, value_node_calls);
+  for (const char* name : {"str", "none"}) {
+    count = -1;
+    EXPECT_EQ(Nil, OptsHandler_get_enum_option_values_as_nodes(h, NULL, name, &count)) << name;
+    EXPECT_EQ(0, count) << name;
+  }
+  OptsHandler_set_value_node_builder(NULL);
+  /* Without a builder, an option without values still answers. */
+  EXPECT_EQ(Nil, OptsHandler_get_enum_option_values_as_nodes(h, NULL, "str", &count));
+  EXPECT_EXIT(OptsHandler_get_enum_option_values_as_nodes(h, NULL, "en", &count),
+              testing::ExitedWithCode(4),
+              "OptsHandler_get_enum_option_values_as_nodes: reached invalid code");
 }
 
 TEST_F(OptsHandlerTest, UnregisterAndRegisterAgain)
