@@ -4,11 +4,14 @@
 #include <string>
 
 #include "base/core/compile/compileFlatten.h"
+#include "base/core/compile/compileWrite.h"
+#include "base/core/fsm/SexpFsm.h"
 #include "base/core/hrc/hrcSymbTable.h"
 #include "base/core/node/node.h"
 #include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/utils/EnvObject_private.h"
 #include "base/core/utils/ErrorMgr.h"
+#include "base/core/utils/array.h"
 
 typedef void (*HrcFlattener_flatten_node_fn)(HrcFlattener_ptr self, HrcNode_ptr node,
                                              node_ptr context);
@@ -121,8 +124,10 @@ static void hrc_flattener_flatten_node(HrcFlattener_ptr self, HrcNode_ptr node, 
   if (invar != Nil) FlatHierarchy_set_invar(fh, NodeMgr_find_node(nodes, AND, invar, FlatHierarchy_get_invar(fh)));
   node_ptr trans = hrc_flattener_conjunction(self, HrcNode_get_trans_exprs(node), context);
   if (trans != Nil) FlatHierarchy_set_trans(fh, NodeMgr_find_node(nodes, AND, trans, FlatHierarchy_get_trans(fh)));
+  /* URGENT is a disjunction: a node without URGENT expressions adds no
+     empty disjunct (the model written from it could not be read back). */
   node_ptr urgent = hrc_flattener_conjunction(self, HrcNode_get_urgent_exprs(node), context);
-  FlatHierarchy_set_urgent(fh, NodeMgr_find_node(nodes, OR, urgent, FlatHierarchy_get_urgent(fh)));
+  if (urgent != Nil) FlatHierarchy_set_urgent(fh, NodeMgr_find_node(nodes, OR, urgent, FlatHierarchy_get_urgent(fh)));
 
   FlatHierarchy_set_compassion(
       fh, hrc_flattener_prepend_pairs(self, HrcNode_get_compassion(node), context,
@@ -239,6 +244,29 @@ void HrcFlattener_populate_symb_table(HrcFlattener_ptr self)
 
 void HrcFlattener_skip_declared_symbols(HrcFlattener_ptr self) { self->skip_declared = true; }
 
+void HrcFlattener_write_flattened_model(HrcFlattener_ptr self, FILE* out)
+{
+  KavloEnv_ptr env = hrc_flattener_env(self);
+  if (self->hierarchy == NULL) {
+    ErrorMgr_internal_error(ErrorMgr_get(env),
+                            "HrcFlattener_write_flattened_model: no flat hierarchy to write");
+  }
+  const array_t* names = SymbTable_get_class_layer_names(self->st, NULL);
+  /* A table without a default class: the layer that was flattened into. */
+  array_t* own = NULL;
+  if (names == NULL) {
+    own = array_alloc(sizeof(const char*), 1);
+    array_insert_last(const char*, own, SymbLayer_get_name(self->layer));
+    names = own;
+  }
+  struct Free {
+    array_t* a;
+    ~Free() { if (a != NULL) array_free(a); }
+  } free_own{own};
+  Compile_write_flattened_model_dag(env, out, self->st, names, "MODULE main", self->hierarchy,
+                                    true);
+}
+
 FlatHierarchy_ptr HrcFlattener_get_flat_hierarchy(const HrcFlattener_ptr self)
 {
   return self->hierarchy;
@@ -256,6 +284,24 @@ FlatHierarchy_ptr Hrc_flatten_hierarchy(const KavloEnv_ptr env, HrcNode_ptr root
     HrcFlattener_ptr f;
     ~Destroy() { HrcFlattener_destroy(f); }
   } destroy{flattener};
-  HrcFlattener_flatten_hierarchy(flattener);
+  try {
+    HrcFlattener_flatten_hierarchy(flattener);
+  }
+  catch (...) {
+    /* The caller never gets the half-built hierarchy. */
+    if (flattener->hierarchy != NULL) FlatHierarchy_destroy(flattener->hierarchy);
+    throw;
+  }
   return HrcFlattener_get_flat_hierarchy(flattener);
+}
+
+SexpFsm_ptr Hrc_build_sexp_fsm(const KavloEnv_ptr env, HrcNode_ptr root, SymbTable_ptr st,
+                               SymbLayer_ptr layer)
+{
+  FlatHierarchy_ptr hierarchy = Hrc_flatten_hierarchy(env, root, st, layer);
+  struct Destroy {
+    FlatHierarchy_ptr h;
+    ~Destroy() { FlatHierarchy_destroy(h); }
+  } destroy{hierarchy};
+  return SexpFsm_create(hierarchy, FlatHierarchy_get_vars(hierarchy));
 }

@@ -16,6 +16,8 @@
 #include "base/core/hrc/HrcNode.h"
 #include "base/core/utils/defs.h"
 
+typedef struct SexpFsm_TAG* SexpFsm_ptr;
+
 typedef struct HrcFlattener_TAG* HrcFlattener_ptr;
 #define HRC_FLATTENER(x) ((HrcFlattener_ptr)(x))
 #define HRC_FLATTENER_CHECK_INSTANCE(x) core_assert(HRC_FLATTENER(x) != NULL)
@@ -33,6 +35,11 @@ void HrcFlattener_flatten_hierarchy(HrcFlattener_ptr self);
 void HrcFlattener_populate_symb_table(HrcFlattener_ptr self);
 /* Symbols already declared in the table are left alone. */
 void HrcFlattener_skip_declared_symbols(HrcFlattener_ptr self);
+/* Writes the flat hierarchy as the model "MODULE main" with the layers of
+   the table's default class (the flattener's layer when the table has no
+   default class), every expression flattened. Writing before
+   HrcFlattener_flatten_hierarchy is an internal error. */
+void HrcFlattener_write_flattened_model(HrcFlattener_ptr self, FILE* out);
 
 /* Null before HrcFlattener_flatten_hierarchy. */
 FlatHierarchy_ptr HrcFlattener_get_flat_hierarchy(const HrcFlattener_ptr self);
@@ -42,5 +49,9 @@ SymbLayer_ptr HrcFlattener_get_layer(const HrcFlattener_ptr self);
 /* The flat hierarchy of the module hierarchy, owned by the caller. */
 FlatHierarchy_ptr Hrc_flatten_hierarchy(const KavloEnv_ptr env, HrcNode_ptr root,
                                         SymbTable_ptr st, SymbLayer_ptr layer);
+/* The scalar FSM of the module hierarchy (the caller destroys it), over the
+   variables of its flat hierarchy. */
+SexpFsm_ptr Hrc_build_sexp_fsm(const KavloEnv_ptr env, HrcNode_ptr root, SymbTable_ptr st,
+                               SymbLayer_ptr layer);
 
 #endif

@@ -2,6 +2,7 @@
 // that turns it back into a flat hierarchy, and the name utilities.
 #include "compile_model_env.h"
 
+#include "base/core/fsm/SexpFsm.h"
 #include "base/core/hrc/HrcFlattener.h"
 #include "base/core/hrc/HrcNode.h"
 #include "base/core/hrc/hrcSymbTable.h"
@@ -105,7 +106,7 @@ TEST_F(HrcFlattenerTest, InitOfAnInstanceIsContextualised)
   EXPECT_EQ(Nil, node_get_right(flat_init));
   EXPECT_EQ(dot(var("m"), "x"), node_get_left(node_get_left(flat_init)));
   EXPECT_EQ("m.x", members(Set_copy(FlatHierarchy_get_vars(fh))));
-  EXPECT_EQ(Nil, node_get_left(FlatHierarchy_get_urgent(fh))); /* OR(Nil, ...) even without URGENT */
+  EXPECT_EQ(Nil, FlatHierarchy_get_urgent(fh)); /* no empty disjunct without URGENT */
 }
 
 TEST_F(HrcFlattenerTest, PopulatesTheTableOnlyAndSkipsDeclaredSymbols)
@@ -141,6 +142,73 @@ TEST_F(HrcFlattenerTest, PropertyNameTwiceInOneNode)
   EXPECT_TRUE(fails([&] { HrcFlattener_flatten_hierarchy(flattener); }));
   fh = HrcFlattener_get_flat_hierarchy(flattener);
   HrcFlattener_destroy(flattener);
+  EXPECT_NE(std::string::npos, take_err().find("Property named p already declared"));
+}
+
+TEST_F(HrcFlattenerTest, WritesTheFlattenedModel)
+{
+  build_hierarchy(hierarchy_model);
+  HrcFlattener_ptr flattener = HrcFlattener_create(env, root, st, NULL);
+  /* Nothing to write before the flattening. */
+  FILE* none = tmpfile();
+  EXPECT_TRUE(fails([&] { HrcFlattener_write_flattened_model(flattener, none); }));
+  fclose(none);
+  EXPECT_NE(std::string::npos, take_err().find("no flat hierarchy to write"));
+  HrcFlattener_flatten_hierarchy(flattener);
+  fh = HrcFlattener_get_flat_hierarchy(flattener);
+  const std::string text =
+      written_by([&](FILE* f) { HrcFlattener_write_flattened_model(flattener, f); });
+  HrcFlattener_destroy(flattener);
+  EXPECT_EQ("", take_err());
+  for (const char* part : {"MODULE main\n", "y : boolean;", "a.x : boolean;", "a.d := (a.x & y);",
+                           "init(a.x) := y;", "next(y) := !y;", "NAME a.q :=  G a.d;"}) {
+    EXPECT_NE(std::string::npos, text.find(part)) << part << " in\n" << text;
+  }
+
+  /* The same model read back flattens to the same variables. */
+  HrcNode_destroy_recur(root);
+  root = nullptr;
+  TearDown();
+  fh = nullptr;
+  SetUp();
+  ASSERT_TRUE(flatten(text)) << take_err() << text;
+  EXPECT_EQ("y, a.x", members(Set_copy(FlatHierarchy_get_vars(fh))));
+}
+
+TEST_F(HrcFlattenerTest, WritesItsOwnLayerWithoutADefaultClass)
+{
+  build_hierarchy(hierarchy_model);
+  SymbLayer_ptr mine = SymbTable_create_layer(st, "mine", LAYER_INSERT_DEFAULT);
+  HrcFlattener_ptr flattener = HrcFlattener_create(env, root, st, mine);
+  ASSERT_EQ(nullptr, SymbTable_get_default_layers_class_name(st));
+  HrcFlattener_flatten_hierarchy(flattener);
+  fh = HrcFlattener_get_flat_hierarchy(flattener);
+  const std::string text =
+      written_by([&](FILE* f) { HrcFlattener_write_flattened_model(flattener, f); });
+  HrcFlattener_destroy(flattener);
+  EXPECT_NE(std::string::npos, text.find("a.x : boolean;")) << text;
+}
+
+TEST_F(HrcFlattenerTest, BuildsTheScalarFsm)
+{
+  build_hierarchy(hierarchy_model);
+  SexpFsm_ptr fsm = Hrc_build_sexp_fsm(env, root, st, NULL);
+  ASSERT_NE(nullptr, fsm);
+  EXPECT_EQ("y, a.x", members(Set_copy(SexpFsm_get_vars(fsm))));
+  EXPECT_EQ(st, SexpFsm_get_symb_table(fsm));
+  EXPECT_EQ("(a.x & (init(a.x) := y))", str(SexpFsm_get_var_init(fsm, dot(var("a"), "x"))));
+  EXPECT_EQ("next(y) := !y", str(SexpFsm_get_var_trans(fsm, var("y"))));
+  SexpFsm_destroy(fsm);
+}
+
+TEST_F(HrcFlattenerTest, FailedFlatteningLeavesNothingBehind)
+{
+  root = HrcNode_create(env);
+  HrcNode_set_name(root, atom("main"));
+  HrcNode_add_ltl_spec(root, NodeMgr_new_node(nm, LTLSPEC, ExprMgr_true(em), atom("p")));
+  HrcNode_add_ltl_spec(root, NodeMgr_new_node(nm, LTLSPEC, ExprMgr_false(em), atom("p")));
+  /* The half-built flat hierarchy is freed (the leak checker sees it). */
+  EXPECT_TRUE(fails([&] { Hrc_build_sexp_fsm(env, root, st, NULL); }));
   EXPECT_NE(std::string::npos, take_err().find("Property named p already declared"));
 }
 
