@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "base/core/compile/compile.h"
+#include "base/core/compile/compileFlatten.h"
 #include "base/core/compile/compileInt.h"
 #include "base/core/compile/symb_table/SymbTable_private.h"
 #include "base/core/compile/type_checking/TypeChecker.h"
+#include "base/core/node/anonymizers/NodeAnonymizerBase.h"
 #include "base/core/node/node.h"
 #include "base/core/opt/opt.h"
 #include "base/core/utils/ErrorMgr.h"
@@ -1023,6 +1025,132 @@ SymbTable_ptr SymbTable_copy(const SymbTable_ptr self, Set_t blacklist)
     }
   }
   return copy;
+}
+
+/* ---------------------------------------------------------- anonymised copy */
+
+/* A new type equal to the given one but for its enum values (those of the
+   elements of an array type too), which are the anonymizer's images. */
+static SymbType_ptr symb_table_anonymize_type(const KavloEnv_ptr env, SymbType_ptr type,
+                                              NodeAnonymizerBase_ptr anonymizer)
+{
+  if (SymbType_is_enum(type)) {
+    return SymbType_create(env, SYMB_TAG_ENUM,
+                           NodeAnonymizerBase_map_expr(anonymizer, SymbType_get_enum_type_values(type)));
+  }
+  if (SymbType_get_tag(type) == SYMB_TAG_ARRAY) {
+    return SymbType_create_array(
+        symb_table_anonymize_type(env, SymbType_get_array_subtype(type), anonymizer),
+        SymbType_get_array_lower_bound(type), SymbType_get_array_upper_bound(type));
+  }
+  return SymbType_copy(type);
+}
+
+/* Declares the enum values of the type (of an array's elements too) that
+   the layer does not hold yet as constants. */
+static void symb_table_declare_enum_values(SymbLayer_ptr layer, SymbType_ptr type)
+{
+  if (SymbType_get_tag(type) == SYMB_TAG_ARRAY) {
+    symb_table_declare_enum_values(layer, SymbType_get_array_subtype(type));
+  }
+  if (!SymbType_is_enum(type)) return;
+  for (node_ptr l = SymbType_get_enum_type_values(type); l != Nil; l = node_get_right(l)) {
+    node_ptr value = node_get_left(l);
+    if (SymbLayer_can_declare_constant(layer, value)) SymbLayer_declare_constant(layer, value);
+  }
+}
+
+/* The name of the new table for the anonymizer's image of a symbol: the
+   image as name resolution gives it in the empty context, so that the
+   images in the bodies name what is declared (a constant stays as it is,
+   as constants are resolved as written). */
+static node_ptr symb_table_anonymous_name(SymbTable_ptr other, node_ptr image)
+{
+  return NameResolution_get_resolved_name(SymbTable_resolve_symbol(other, image, Nil));
+}
+
+static void symb_table_anonymize_symbol(const SymbTable_ptr self, SymbTable_ptr other,
+                                        SymbLayer_ptr layer, node_ptr s,
+                                        NodeAnonymizerBase_ptr anonymizer)
+{
+  KavloEnv_ptr env = symb_table_env(self);
+  if (SymbTable_is_symbol_constant(self, s)) {
+    node_ptr name = NodeAnonymizerBase_map_expr(anonymizer, s);
+    if (SymbLayer_can_declare_constant(layer, name)) SymbLayer_declare_constant(layer, name);
+    return;
+  }
+  if (SymbTable_is_symbol_parameter(self, s)) {
+    /* The symbol-table anonymizer names no parameter by its category. */
+    node_ptr name =
+        symb_table_anonymous_name(other, NodeAnonymizerBase_translate_id(anonymizer, s, "p"));
+    node_ptr actual = Compile_flatten_expression(
+        self, SymbTable_get_actual_parameter(self, s), SymbTable_get_actual_parameter_context(self, s));
+    SymbLayer_declare_parameter(layer, name, Nil, NodeAnonymizerBase_map_expr(anonymizer, actual));
+    return;
+  }
+  node_ptr name = symb_table_anonymous_name(other, NodeAnonymizerBase_map_expr(anonymizer, s));
+  if (SymbTable_is_symbol_var(self, s)) {
+    SymbType_ptr type = symb_table_anonymize_type(env, SymbTable_get_var_type(self, s), anonymizer);
+    symb_table_declare_enum_values(layer, type);
+    if (SymbTable_is_symbol_state_var(self, s)) SymbLayer_declare_state_var(layer, name, type);
+    else if (SymbTable_is_symbol_frozen_var(self, s)) SymbLayer_declare_frozen_var(layer, name, type);
+    else SymbLayer_declare_input_var(layer, name, type);
+  }
+  else if (SymbTable_is_symbol_variable_array(self, s)) {
+    SymbType_ptr type =
+        symb_table_anonymize_type(env, SymbTable_get_variable_array_type(self, s), anonymizer);
+    symb_table_declare_enum_values(layer, type);
+    SymbLayer_declare_variable_array(layer, name, type);
+  }
+  else if (SymbTable_is_symbol_array_define(self, s)) {
+    node_ptr body = SymbTable_get_array_define_flatten_body(self, s);
+    CompileFlatten_forget_name(env, name);
+    SymbLayer_declare_array_define(layer, name, Nil, NodeAnonymizerBase_map_expr(anonymizer, body));
+  }
+  else if (SymbTable_is_symbol_define(self, s)) {
+    /* The body flattened in its context names the symbols as they are
+       declared, and its image names them as the new table does. */
+    node_ptr body = Compile_flatten_expression(self, SymbTable_get_define_body(self, s),
+                                               SymbTable_get_define_context(self, s));
+    CompileFlatten_forget_name(env, name);
+    SymbLayer_declare_define(layer, name, Nil, NodeAnonymizerBase_map_expr(anonymizer, body));
+  }
+  else if (SymbTable_is_symbol_function(self, s)) {
+    SymbLayer_declare_function(layer, name, SymbTable_get_function_context(self, s),
+                               SymbType_copy(SymbTable_get_function_type(self, s)));
+  }
+}
+
+SymbTable_ptr SymbTable_anonymize(const SymbTable_ptr self, Set_t blacklist,
+                                  NodeAnonymizerBase_ptr anonymizer)
+{
+  SymbTable_ptr other = SymbTable_create(symb_table_env(self));
+  try {
+    SymbTable_set_default_layers_class_name(other, self->default_class_name);
+    for (NodeListIter it = NodeList_get_first_iter(self->layers); !NodeListIter_is_end(it);
+         it = NodeListIter_get_next(it)) {
+      SymbLayer_ptr old_layer = SYMB_LAYER(NodeList_get_elem_at(self->layers, it));
+      const char* name = SymbLayer_get_name(old_layer);
+      SymbLayer_ptr layer =
+          SymbTable_create_layer(other, name, SymbLayer_get_insert_policy(old_layer));
+      const char* class_name = SymbTable_get_class_of_layer(self, name);
+      if (class_name != NULL) SymbTable_layer_add_to_class(other, name, class_name);
+
+      SymbTableIter iter;
+      for (SymbLayer_gen_iter(old_layer, &iter, SYMB_KIND_ALL);
+           !SymbLayer_iter_is_end(old_layer, &iter); SymbLayer_iter_next(old_layer, &iter)) {
+        node_ptr s = SymbLayer_iter_get_symbol(old_layer, &iter);
+        if (Set_is_member(blacklist, s)) continue;
+        symb_table_anonymize_symbol(self, other, layer, s, anonymizer);
+      }
+    }
+  }
+  catch (...) {
+    /* An error of the anonymizer or of a flattening: nothing is left. */
+    SymbTable_destroy(other);
+    throw;
+  }
+  return other;
 }
 
 /* ---------------------------------------------------------------- categories */

@@ -27,6 +27,8 @@
 
 /* The type checker that the table owns (type_checking package). */
 typedef struct TypeChecker_TAG* TypeChecker_ptr;
+/* The anonymizer of an anonymised copy (node package). */
+typedef struct NodeAnonymizerBase_TAG* NodeAnonymizerBase_ptr;
 
 /* Layer classes used by the system. */
 #define MODEL_LAYERS_CLASS "Model Class"
@@ -64,6 +66,15 @@ void SymbTable_destroy(SymbTable_ptr self);
 /* A new table with every layer, class and symbol except the names of the
    blacklist (a Set, may be empty). */
 SymbTable_ptr SymbTable_copy(const SymbTable_ptr self, Set_t blacklist);
+/* A new table like SymbTable_copy whose names, enum values and bodies are
+   the anonymizer's images of the old ones; the blacklist holds old names.
+   A name is declared in its resolved form (an anonymous atom a as
+   DOT(Nil, a), as the compiler declares names); bodies of DEFINEs, array DEFINEs
+   and parameters are taken flattened in their context and declared with no
+   context, so that they name what the new table declares. Parameters are
+   named with the prefix "p". Non-continuous marks are not carried over. */
+SymbTable_ptr SymbTable_anonymize(const SymbTable_ptr self, Set_t blacklist,
+                                  NodeAnonymizerBase_ptr anonymizer);
 
 /* -------------------------------------------------------------------- layers */
 
