@@ -23,6 +23,7 @@ const char* const MODEL =
     "VAR x : {a, b, c}; v : array 0..1 of boolean; s : m(v[0]); w : unsigned word[3];\n"
     "IVAR i : boolean;\n"
     "FROZENVAR f : boolean; g : 0..2;\n"
+    "FUN fn : boolean -> boolean;\n"
     "DEFINE d := x = a & v[1] & s.e; d2 := d | i; dw := w + 0ud3_1;\n";
 
 /* The kinds of a symbol, one bit each. */
@@ -31,7 +32,8 @@ int kinds(SymbTable_ptr st, node_ptr s)
   return SymbTable_is_symbol_state_var(st, s) << 0 | SymbTable_is_symbol_frozen_var(st, s) << 1 |
          SymbTable_is_symbol_input_var(st, s) << 2 | SymbTable_is_symbol_constant(st, s) << 3 |
          SymbTable_is_symbol_define(st, s) << 4 | SymbTable_is_symbol_array_define(st, s) << 5 |
-         SymbTable_is_symbol_parameter(st, s) << 6 | SymbTable_is_symbol_variable_array(st, s) << 7;
+         SymbTable_is_symbol_parameter(st, s) << 6 | SymbTable_is_symbol_variable_array(st, s) << 7 |
+         SymbTable_is_symbol_function(st, s) << 8;
 }
 
 class SymbTableAnonymizeTest : public CompileModelTest {
@@ -153,6 +155,7 @@ TEST_F(SymbTableAnonymizeTest, BySymbolCategory)
   EXPECT_EQ(atom("ib_0"), NodeAnonymizerBase_map_expr(NODE_ANONYMIZER_BASE(anon), var("i")));
   EXPECT_EQ(atom("sw3_0"), NodeAnonymizerBase_map_expr(NODE_ANONYMIZER_BASE(anon), var("w")));
   EXPECT_EQ(atom("c_0"), NodeAnonymizerBase_map_expr(NODE_ANONYMIZER_BASE(anon), atom("a")));
+  EXPECT_EQ("f_0", str(NodeAnonymizerBase_map_expr(NODE_ANONYMIZER_BASE(anon), var("fn"))));
   EXPECT_EQ("dw3_3", str(NodeAnonymizerBase_map_expr(NODE_ANONYMIZER_BASE(anon), var("dw"))));
   NodeAnonymizerST_destroy(anon);
 }
