@@ -219,4 +219,24 @@ TEST_F(FlattenModelTest, CaseCheckWarnsOnlyForOpenConditions)
             take_err().find("CASE expression might contain not exhaustive conditions.\n"));
 }
 
+/* A constant array over an array type flattens to an array structure,
+   whose element list the input and case checks walk as elements. */
+TEST_F(FlattenModelTest, ConstantArrayOverArrayPassesTheChecks)
+{
+  ASSERT_TRUE(flatten("MODULE main\nVAR x : array 0..0 of boolean;\nIVAR i : boolean;\n"
+                      "DEFINE d := CONSTARRAY(typeof(x), case x[0] : i; esac);\n"
+                      "TRANS d[0] = x[0];\n"))
+      << take_err();
+  Compile_check_case(st, SymbTable_get_define_flatten_body(st, var("d")));
+  EXPECT_NE(std::string::npos,
+            take_err().find("CASE expression might contain not exhaustive conditions.\n"));
+}
+
+TEST_F(FlattenModelTest, ConstantArrayElementsAreCheckedForNextOfInputs)
+{
+  EXPECT_FALSE(flatten("MODULE main\nVAR x : array 0..1 of boolean;\nIVAR i : boolean;\n"
+                       "DEFINE d := CONSTARRAY(typeof(x), next(i));\nTRANS d[0] = x[0];\n"));
+  EXPECT_NE(std::string::npos, take_err().find("\"next\" expression contains input variables:\n"));
+}
+
 }  // namespace
