@@ -929,6 +929,7 @@ FlatHierarchy_ptr Compile_FlattenHierarchy(const KavloEnv_ptr env, const SymbTab
                                            boolean create_process_variables,
                                            boolean calc_vars_constrains, HrcNode_ptr hrc_result)
 {
+  Compile_check_supported_constructs(st, Parser_get_parsed_tree());
   FlatHierarchyOwner owner{FlatHierarchy_create(st)};
   if (hrc_result != NULL) {
     node_ptr definition = CompileFlatten_lookup_module(env, module_name);

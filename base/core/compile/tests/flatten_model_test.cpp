@@ -88,6 +88,22 @@ const RejectedModel rejected_models[] = {
      "Error: Currently allowed arguments types are boolean, integer, real and (un)signed words\n"},
     {"noncontinuous_untimed", "MODULE main\nVAR x : integer noncontinuous;\n",
      "`noncontinuous` can be used only in timed models"},
+    /* constructs that only the extension layer types and prints */
+    {"real_constant", "MODULE main\nVAR x : real;\nASSIGN init(x) := 1.5;\n",
+     "line 3: real constant 1.5 is not supported by this build"},
+    {"huge_real_constant", "MODULE main\nVAR x : real;\nASSIGN init(x) := 1e400;\n",
+     "real constant 1e400 is not supported by this build"},
+    {"fraction_constant", "MODULE main\nVAR x : real;\nINVAR x = f'1/2;\n",
+     "real constant f'1/2 is not supported by this build"},
+    {"function_call", "MODULE main\nVAR x : boolean;\nFUN f : boolean -> boolean;\nINVAR f(x);\n",
+     "line 4: function call f(...) is not supported by this build"},
+    {"timed_next", "MODULE main\nVAR x : boolean;\nLTLSPEC X~ x;\n",
+     "timed operator X~ is not supported by this build"},
+    {"first_in_line_order",
+     "MODULE main\nVAR x : real;\nDEFINE d := sin(x);\nINVAR x = 2.5;\nDEFINE e := PI;\n",
+     "line 3: function sin is not supported by this build"},
+    {"floor_of_real", "MODULE main\nVAR x : real;\nINVAR floor(x) = 1;\n",
+     "function floor is not supported by this build"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Models, RejectedModelTest, testing::ValuesIn(rejected_models),
