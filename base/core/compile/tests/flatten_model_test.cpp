@@ -235,6 +235,20 @@ TEST_F(FlattenModelTest, CaseCheckWarnsOnlyForOpenConditions)
             take_err().find("CASE expression might contain not exhaustive conditions.\n"));
 }
 
+/* A module declared twice stops the module table half filled; the table
+   is still freed by the flattener's clean-up, and a new attempt reports
+   the same error. */
+TEST_F(FlattenModelTest, ModuleDeclaredTwiceLeavesNoTable)
+{
+  ASSERT_TRUE(read("MODULE main\nVAR x : boolean;\nMODULE main\nVAR y : boolean;\n"));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_FALSE(ErrorMgr_guard(errmgr(), [&] { CompileFlatten_init_flattener(env); }));
+    EXPECT_NE(std::string::npos, take_err().find("multiple declaration of identifier: main"));
+    CompileFlatten_quit_flattener(env);
+    EXPECT_EQ(Nil, CompileFlatten_lookup_module(env, atom("main")));
+  }
+}
+
 /* A constant array over an array type flattens to an array structure,
    whose element list the input and case checks walk as elements. */
 TEST_F(FlattenModelTest, ConstantArrayOverArrayPassesTheChecks)
