@@ -1,12 +1,23 @@
 /* The entry point of Tesk. */
 #include "app/app.h"
+#include "base/core/utils/LargeStack.h"
 
 #ifdef TESK_HAVE_SHELL
 #include "base/shell/cmd/cmd.h"
 #endif
 
-int main(int argc, char** argv)
+namespace {
+
+struct MainArgs {
+  int argc;
+  char** argv;
+};
+
+int tesk_main(void* data)
 {
+  MainArgs* args = static_cast<MainArgs*>(data);
+  int argc = args->argc;
+  char** argv = args->argv;
   KavloCore_init_data();
   tesk_init_tool_data();
 
@@ -32,4 +43,14 @@ int main(int argc, char** argv)
   if (KavloCore_main(env, argc, argv, &status)) KavloCore_quit(env);
   KavloEnv_destroy(env);
   return status;
+}
+
+}  // namespace
+
+/* The whole run goes on a thread with a large stack: deep expressions are
+   walked recursively. */
+int main(int argc, char** argv)
+{
+  MainArgs args{argc, argv};
+  return LargeStack_run(LARGE_STACK_DEFAULT_SIZE, tesk_main, &args);
 }

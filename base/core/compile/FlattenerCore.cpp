@@ -324,19 +324,34 @@ node_ptr Flattener::flatten_word_constant(node_ptr expr, node_ptr ctx)
                           "value specifier of swconst/uwconst operator is not an integer constant");
   }
   const int64_t v = NODE_TO_INT(node_get_left(value));
-  const __int128 span = ((__int128)1) << w;
-  const __int128 half = ((__int128)1) << (w - 1);
-  const boolean representable = is_unsigned ? ((v >= 0 && (__int128)v < span) || (v < 0 && (__int128)v >= -half))
-                                            : ((__int128)v >= -half && (__int128)v < half);
+  /* Above 64 bits every 64-bit value is representable; below, the bounds
+     2^w and 2^(w-1) fit a 128-bit integer. */
+  boolean representable = true;
+  if (w <= 64) {
+    const __int128 span = ((__int128)1) << w;
+    const __int128 half = ((__int128)1) << (w - 1);
+    representable = is_unsigned ? ((v >= 0 && (__int128)v < span) || (v < 0 && (__int128)v >= -half))
+                                : ((__int128)v >= -half && (__int128)v < half);
+  }
   if (!representable) {
     ErrorMgr_report_error(errmgr_,
                           "value specifier of swconst/uwconst operator is not representable with provided width");
   }
-  WordNumber_ptr result = is_unsigned
-                              ? WordNumberMgr_integer_to_word_number(
-                                    words_, (uint64_t)v & (w == 64 ? ~(uint64_t)0 : ((((uint64_t)1) << w) - 1)),
-                                    (int)w)
-                              : WordNumberMgr_signed_integer_to_word_number(words_, v, (int)w);
+  WordNumber_ptr result;
+  if (w <= 64) {
+    result = is_unsigned ? WordNumberMgr_integer_to_word_number(
+                               words_, (uint64_t)v & (w == 64 ? ~(uint64_t)0 : ((((uint64_t)1) << w) - 1)),
+                               (int)w)
+                         : WordNumberMgr_signed_integer_to_word_number(words_, v, (int)w);
+  }
+  else if (is_unsigned && v >= 0) {
+    result = WordNumberMgr_integer_to_word_number(words_, (uint64_t)v, (int)w);
+  }
+  else {
+    /* the two's-complement pattern of 64 bits, sign-extended to w */
+    result = WordNumberMgr_signed_extend(words_, WordNumberMgr_signed_integer_to_word_number(words_, v, 64),
+                                         (int)w - 64);
+  }
   return find(is_unsigned ? NUMBER_UNSIGNED_WORD : NUMBER_SIGNED_WORD, NODE_PTR(result), Nil);
 }
 

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "base/core/compile/FormulaDependency_private.h"
+#include "base/core/compile/compileSemantic.h"
 #include "base/core/compile/symb_table/symb_table.h"
 #include "base/core/node/node.h"
 #include "base/core/parser/psl/pslNode.h"
@@ -63,6 +64,8 @@ node_ptr child_right(node_ptr n) { return n != Nil ? node_get_right(n) : Nil; }
                                                   node_ptr formula)
 {
   KavloEnv_ptr env = dependency_walker_env(self);
+  /* what the extension layer handles is a model error without it */
+  Compile_error_unsupported_construct(env, formula);
   StreamMgr_print_error(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)),
                         "\n%s: Reached undefined connective (%d)\n", walker,
                         node_get_type(formula));

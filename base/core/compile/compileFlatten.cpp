@@ -70,11 +70,13 @@ void CompileFlatten_init_flattener(const KavloEnv_ptr env)
   if (KavloEnv_get_flag(env, COMPILE_FLATTENER_INITIALIZED)) return;
   if (compile_verbose(env, 2)) Logger_log(compile_logger(env), "Initializing the flattener...\n");
   KavloEnv_set_value(env, COMPILE_MODULE_HASH, new_assoc());
+  /* marked before the modules are hashed: a module declared twice raises
+     an error there, and the clean-up must still free the table */
+  KavloEnv_set_flag(env, COMPILE_FLATTENER_INITIALIZED, true);
   for (node_ptr l = Parser_get_parsed_tree(); l != Nil; l = node_get_right(l)) {
     node_ptr module = node_get_left(l);
     if (module != Nil && node_get_type(module) == MODULE) CompileFlatten_hash_module(env, module);
   }
-  KavloEnv_set_flag(env, COMPILE_FLATTENER_INITIALIZED, true);
 }
 
 void CompileFlatten_quit_flattener(const KavloEnv_ptr env)
@@ -929,6 +931,7 @@ FlatHierarchy_ptr Compile_FlattenHierarchy(const KavloEnv_ptr env, const SymbTab
                                            boolean create_process_variables,
                                            boolean calc_vars_constrains, HrcNode_ptr hrc_result)
 {
+  Compile_check_supported_constructs(st, Parser_get_parsed_tree());
   FlatHierarchyOwner owner{FlatHierarchy_create(st)};
   if (hrc_result != NULL) {
     node_ptr definition = CompileFlatten_lookup_module(env, module_name);
@@ -980,7 +983,12 @@ int CompileFlatten_flatten_zdl(const KavloEnv_ptr env, boolean calc_vars_constra
 {
   ErrorMgr_ptr errmgr = ErrorMgr_get(env);
   StreamMgr_ptr streams = compile_streams(env);
-  CompileFlatten_init_flattener(env);
+  /* hashing the modules reports a module declared twice: that failure
+     resets the system like any other failure of the flattening */
+  if (!ErrorMgr_guard(errmgr, [&] { CompileFlatten_init_flattener(env); })) {
+    KavloCore_reset(env);
+    return 1;
+  }
   HrcNode_ptr hrc = HRC_NODE(KavloEnv_get_value(env, ENV_HRC_HIERARCHY));
 
   SymbTable_ptr st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));

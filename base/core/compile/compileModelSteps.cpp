@@ -15,6 +15,9 @@
 #include "base/core/enc/enc.h"
 #include "base/core/fsm/FsmBuilder.h"
 #include "base/core/opt/opt.h"
+#include "base/core/prob/prop/Prop.h"
+#include "base/core/prob/prop/ProblemDbAccessor.h"
+#include "base/core/prob/prop/PropDbAccessor.h"
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/Logger.h"
 #include "base/core/utils/Set.h"
@@ -201,6 +204,19 @@ int Compile_create_boolean_model(KavloEnv_ptr env)
   return 0;
 }
 
+/* Whether a registered property refers to the FSM. */
+static boolean compile_bdd_fsm_held_by_props(KavloEnv_ptr env, BddFsm_ptr fsm)
+{
+  if (!KavloEnv_has_value(env, ENV_PROP_DB)) return false;
+  PropDbAccessor_ptr db = PROP_DB_ACCESSOR(KavloEnv_get_value(env, ENV_PROP_DB));
+  const int size = ProblemDbAccessor_get_size(PROBLEM_DB_ACCESSOR(db));
+  for (int i = 0; i < size; ++i) {
+    Prop_ptr prop = PropDbAccessor_get_prop_at_index(db, i);
+    if (prop != NULL && Prop_get_bdd_fsm(prop) == fsm) return true;
+  }
+  return false;
+}
+
 int Compile_build_model(KavloEnv_ptr env, TransType partition_method)
 {
   OptsHandler_ptr opts = opt_get_handler(env);
@@ -214,7 +230,11 @@ int Compile_build_model(KavloEnv_ptr env, TransType partition_method)
     SexpFsm_ptr scalar = SEXP_FSM(KavloEnv_get_value(env, ENV_SEXP_FSM));
     BddFsm_ptr fsm =
         FsmBuilder_create_bdd_fsm(builder, enc, scalar, (TransType)get_partition_method(opts));
-    KavloEnv_set_value(env, ENV_BDD_FSM, fsm);
+    /* A forced rebuild replaces the FSM; the old one goes unless a
+       property still holds it. */
+    BddFsm_ptr old = BDD_FSM(KavloEnv_get_value(env, ENV_BDD_FSM));
+    KavloEnv_set_or_replace_value(env, ENV_BDD_FSM, fsm);
+    if (old != NULL && old != fsm && !compile_bdd_fsm_held_by_props(env, old)) BddFsm_destroy(old);
     compile_log_above(env, 1, "Successfully created the BDD FSM\n");
     /* The BDD trace executors are registered here once the trace manager
        exists. */

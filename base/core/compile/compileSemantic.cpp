@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/core/compile/FormulaDependency.h"
+#include "base/core/compile/compile.h"
 #include "base/core/compile/compileCoi.h"
 #include "base/core/compile/compileFlattenInt.h"
 #include "base/core/node/printers/MasterPrinter.h"
@@ -225,6 +226,13 @@ class InputCheck : public CheckServices {
       case ATOM: case DOT: case BIT: case ARRAY:
         name(expr, context);
         return;
+      case INTERNAL_ARRAY_STRUCT: {
+        /* its right child is the element array, not a node */
+        node_ptr* elements = CompileFlatten_array_struct_get_elements(expr);
+        const int size = CompileFlatten_get_range_size(expr);
+        for (int k = 0; k < size; ++k) no_next_inputs(elements[k], context);
+        return;
+      }
       default:
         no_next_inputs(node_get_left(expr), context);
         no_next_inputs(node_get_right(expr), context);
@@ -563,6 +571,12 @@ class CaseCheck : CheckServices {
         walk(node_get_right(branch));
         if (!last) walk(rest);
         walk(condition);
+        return;
+      }
+      case INTERNAL_ARRAY_STRUCT: {
+        node_ptr* elements = CompileFlatten_array_struct_get_elements(expr);
+        const int size = CompileFlatten_get_range_size(expr);
+        for (int k = 0; k < size; ++k) walk(elements[k]);
         return;
       }
       default:

@@ -8,6 +8,7 @@
 
 #include "base/core/compile/FlatHierarchy.h"
 #include "base/core/compile/symb_table/SymbTable.h"
+#include "base/core/cinit/KavloEnv.h"
 #include "base/core/utils/defs.h"
 
 /* next() in the expression: "Nested next operator." inside another next()
@@ -24,5 +25,16 @@ void Compile_check_no_next_inputs(const SymbTable_ptr st, node_ptr expr, node_pt
 void Compile_check_assign(const SymbTable_ptr st, node_ptr assign_list);
 /* Warns about case lists whose last condition is not 1 or TRUE. */
 void Compile_check_case(const SymbTable_ptr st, node_ptr expr);
+
+/* Real constants, function calls, transcendental functions and timed
+   operators are typed and printed by the extension layer, which replaces
+   the core type checker. True once the core checker has been replaced. */
+boolean Compile_supports_all_constructs(const SymbTable_ptr st);
+/* Reports "<construct> is not supported by this build" at the node's line
+   when the node is such a construct; otherwise returns. */
+void Compile_error_unsupported_construct(const KavloEnv_ptr env, node_ptr n);
+/* Without the extension layer: reports the first construct of the tree,
+   in line order, that this build does not support. */
+void Compile_check_supported_constructs(const SymbTable_ptr st, node_ptr tree);
 
 #endif

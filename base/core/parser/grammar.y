@@ -324,7 +324,7 @@ fun_decl_list
 
 fun_decl
   : decl_var_id TOK_COLON fun_arg_types TOK_IMPLIES itype TOK_SEMI {
-      $$ = NEWL(COLON, $1, NEWL(NFUNCTION_TYPE, node_list_reverse($3), $5, $4), $2);
+      $$ = NEWL(COLON, $1, NEWL(NFUNCTION_TYPE, parser_list_reverse($3), $5, $4), $2);
     }
   ;
 
@@ -354,10 +354,10 @@ mdefine_item
 
 array_def
   : TOK_LB next_expr_list TOK_RB {
-      $$ = NEWL(ARRAY_DEF, node_list_reverse($2), Nil, $1);
+      $$ = NEWL(ARRAY_DEF, parser_list_reverse($2), Nil, $1);
     }
   | TOK_LB array_def_list TOK_RB {
-      $$ = NEWL(ARRAY_DEF, node_list_reverse($2), Nil, $1);
+      $$ = NEWL(ARRAY_DEF, parser_list_reverse($2), Nil, $1);
     }
   ;
 
@@ -518,7 +518,7 @@ psynth_opt
 kltl_problem
   : decl_var_id TOK_EQDEF TOK_LCB TOK_RECALL integer TOK_SEMI kltl_agents TOK_SPEC
     kltl_expr optsemi TOK_RCB {
-      $$ = NEW(EQDEF, $1, NEW(KLTL_PROB_BODY, $5, NEW(CONS, node_list_reverse($7), $9)));
+      $$ = NEW(EQDEF, $1, NEW(KLTL_PROB_BODY, $5, NEW(CONS, parser_list_reverse($7), $9)));
     }
   ;
 
@@ -529,7 +529,7 @@ kltl_agents
 
 kltl_agent
   : TOK_AGENT decl_var_id TOK_EQDEF decl_var_id_list TOK_SEMI {
-      $$ = NEW(KLTL_AGENT, $2, node_list_reverse($4));
+      $$ = NEW(KLTL_AGENT, $2, parser_list_reverse($4));
     }
   ;
 
@@ -958,7 +958,7 @@ func_expr
         parser_syntax_error_at_line("incorrect DOT expression", $2);
         YYABORT;
       }
-      $$ = NEWL(NFUNCTION, $1, node_list_reverse($3), $2);
+      $$ = NEWL(NFUNCTION, $1, parser_list_reverse($3), $2);
     }
   ;
 
@@ -1024,7 +1024,7 @@ base_primary
       $$ = NEWL(CONST_ARRAY, NEW(ITYPE, $3, Nil), $5, $1);
     }
   | TOK_COUNT TOK_LP call_args TOK_RP {
-      $$ = NEWL(COUNT, node_list_reverse($3), Nil, $2);
+      $$ = NEWL(COUNT, parser_list_reverse($3), Nil, $2);
     }
   ;
 

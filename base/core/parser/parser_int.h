@@ -76,11 +76,22 @@ void parser_set_input_file(const char* name);
 
 /* ------------------------------------------------------------------- nodes */
 
+/* The deepest nesting of nodes a read accepts: every recursive walk of a
+   tree this deep fits the stack the program's work runs on
+   (LARGE_STACK_DEFAULT_SIZE), also under the address sanitizer. */
+#define PARSER_MAX_NESTING_DEPTH 200000
+
+/* Forgets the depths recorded by the nodes constructors below (at the
+   start and the end of every read). */
+void parser_depth_reset(void);
+
 NodeMgr_ptr parser_node_mgr(void);
 node_ptr parser_new(int type, node_ptr left, node_ptr right);
 node_ptr parser_new_lined(int type, node_ptr left, node_ptr right, int line);
 node_ptr parser_find(int type, node_ptr left, node_ptr right);
 node_ptr parser_cons(node_ptr head, node_ptr tail);
+/* node_list_reverse for the lists the reader builds. */
+node_ptr parser_list_reverse(node_ptr list);
 /* Gives a plain node back to the node manager. */
 void parser_free_node(node_ptr n);
 /* The interned string record of a text. */

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "base/core/compile/compile.h"
@@ -80,20 +81,68 @@ NodeMgr_ptr parser_node_mgr(void) {
   return (NodeMgr_ptr)KavloEnv_get_value(parser_reader.env, ENV_NODE_MGR);
 }
 
+/* The nesting depth of every node the reader built during the read in
+   progress. A slot that holds a payload instead of a node is never a key,
+   so it counts as a leaf. */
+static std::unordered_map<node_ptr, int> parser_depths;
+
+void parser_depth_reset(void) { std::unordered_map<node_ptr, int>().swap(parser_depths); }
+
+static int parser_depth_of(node_ptr n) {
+  if (n == Nil) return 0;
+  auto it = parser_depths.find(n);
+  return it == parser_depths.end() ? 1 : it->second;
+}
+
+/* A list of modules, sections or declarations: its walks go along it, so
+   its tail adds no level (expression lists, such as call arguments, are
+   walked recursively and count in full). */
+static boolean parser_is_declaration_list(node_ptr n) {
+  if (node_get_type(n) != CONS || node_get_left(n) == Nil) return false;
+  const int head = node_get_type(node_get_left(n));
+  return (head > KAVLO_CORE_SYMBOL_FIRST && head < KAVLO_STATEMENTS_SYMBOL_LAST) || head == VAR ||
+         head == FROZENVAR || head == IVAR || head == FUN || head == COLON || head == EQDEF;
+}
+
+/* Records the depth of a new node; beyond the bound the read stops before
+   any recursive walk (of the reader's actions or of later stages) meets
+   the node. */
+static node_ptr parser_depth_record(node_ptr n) {
+  const int tail = parser_depth_of(node_get_right(n));
+  const int depth = std::max(1 + parser_depth_of(node_get_left(n)),
+                             parser_is_declaration_list(n) ? tail : 1 + tail);
+  if (depth > PARSER_MAX_NESTING_DEPTH) {
+    parser_depth_reset();
+    ErrorMgr_report_error(parser_errmgr(), "expression nesting too deep (more than %d levels)",
+                          PARSER_MAX_NESTING_DEPTH);
+  }
+  parser_depths[n] = depth;
+  return n;
+}
+
 node_ptr parser_new(int type, node_ptr left, node_ptr right) {
-  return NodeMgr_new_node(parser_node_mgr(), type, left, right);
+  return parser_depth_record(NodeMgr_new_node(parser_node_mgr(), type, left, right));
 }
 
 node_ptr parser_new_lined(int type, node_ptr left, node_ptr right, int line) {
-  return NodeMgr_new_lined_node(parser_node_mgr(), type, left, right, line);
+  return parser_depth_record(NodeMgr_new_lined_node(parser_node_mgr(), type, left, right, line));
 }
 
 node_ptr parser_find(int type, node_ptr left, node_ptr right) {
-  return NodeMgr_find_node(parser_node_mgr(), type, left, right);
+  return parser_depth_record(NodeMgr_find_node(parser_node_mgr(), type, left, right));
 }
 
 node_ptr parser_cons(node_ptr head, node_ptr tail) {
-  return NodeMgr_cons(parser_node_mgr(), head, tail);
+  return parser_depth_record(NodeMgr_cons(parser_node_mgr(), head, tail));
+}
+
+node_ptr parser_list_reverse(node_ptr list) {
+  node_ptr reversed = node_list_reverse(list);
+  /* the cells changed their tails: their depths again, tail first */
+  std::vector<node_ptr> cells;
+  for (node_ptr l = reversed; l != Nil; l = node_get_right(l)) cells.push_back(l);
+  for (auto it = cells.rbegin(); it != cells.rend(); ++it) parser_depth_record(*it);
+  return reversed;
 }
 
 void parser_free_node(node_ptr n) { NodeMgr_free_node(parser_node_mgr(), n); }

@@ -21,7 +21,10 @@
 /* Runs the parser in a guarded block: false when an error ended it (the
    result is then 1).  The parser stacks are released on every way out. */
 static boolean parse_guarded(int (*parse)(void), int* result) {
-  ParserCleanup release([] { parser_release_stacks(); });
+  ParserCleanup release([] {
+    parser_release_stacks();
+    parser_depth_reset();
+  });
   *result = 1;
   return ErrorMgr_guard(parser_errmgr(), [&] { *result = parse(); });
 }
@@ -32,6 +35,7 @@ static void begin_read(KavloEnv_ptr env, int mode) {
   parser_reader.parsed_tree = Nil;
   parser_free_syntax_errors(env);
   parser_reader.mode = mode;
+  parser_depth_reset();
 }
 
 static char* copy_or_null(const char* text) { return text != NULL ? Mem_strdup(text) : NULL; }
@@ -165,6 +169,7 @@ int Parser_read_cmd_from_string(KavloEnv_ptr env, int argc, const char** argv,
     ParserCleanup release([] {
       parser_release_stacks();
       parser_zdl_delete_buffer();
+      parser_depth_reset();
     });
     parser_zdl_scan_buffer(buffer, size);
     result = zdl_parse();
@@ -210,6 +215,7 @@ static int read_from_file(KavloEnv_ptr env, const char* filename, int mode) {
   FILE* stream = open_input(filename);
   ParserCleanup close([&] {
     parser_release_stacks();
+    parser_depth_reset();
     close_input(stream);
   });
   start_scanner(stream);

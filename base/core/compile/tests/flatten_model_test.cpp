@@ -90,6 +90,22 @@ const RejectedModel rejected_models[] = {
      "Error: Currently allowed arguments types are boolean, integer, real and (un)signed words\n"},
     {"noncontinuous_untimed", "MODULE main\nVAR x : integer noncontinuous;\n",
      "`noncontinuous` can be used only in timed models"},
+    /* constructs that only the extension layer types and prints */
+    {"real_constant", "MODULE main\nVAR x : real;\nASSIGN init(x) := 1.5;\n",
+     "line 3: real constant 1.5 is not supported by this build"},
+    {"huge_real_constant", "MODULE main\nVAR x : real;\nASSIGN init(x) := 1e400;\n",
+     "real constant 1e400 is not supported by this build"},
+    {"fraction_constant", "MODULE main\nVAR x : real;\nINVAR x = f'1/2;\n",
+     "real constant f'1/2 is not supported by this build"},
+    {"function_call", "MODULE main\nVAR x : boolean;\nFUN f : boolean -> boolean;\nINVAR f(x);\n",
+     "line 4: function call f(...) is not supported by this build"},
+    {"timed_next", "MODULE main\nVAR x : boolean;\nLTLSPEC X~ x;\n",
+     "timed operator X~ is not supported by this build"},
+    {"first_in_line_order",
+     "MODULE main\nVAR x : real;\nDEFINE d := sin(x);\nINVAR x = 2.5;\nDEFINE e := PI;\n",
+     "line 3: function sin is not supported by this build"},
+    {"floor_of_real", "MODULE main\nVAR x : real;\nINVAR floor(x) = 1;\n",
+     "function floor is not supported by this build"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Models, RejectedModelTest, testing::ValuesIn(rejected_models),
@@ -236,6 +252,40 @@ TEST_F(FlattenModelTest, OptionValuesAsAtoms)
   EXPECT_EQ((std::vector<node_ptr>{atom("low"), atom("mid"), atom("high")}), got);
   EXPECT_EQ(Nil, OptsHandler_get_enum_option_values_as_nodes(opts, env, "no_such_option", &count));
   EXPECT_EQ(0, count);
+}
+
+/* A module declared twice stops the module table half filled; the table
+   is still freed by the flattener's clean-up, and a new attempt reports
+   the same error. */
+TEST_F(FlattenModelTest, ModuleDeclaredTwiceLeavesNoTable)
+{
+  ASSERT_TRUE(read("MODULE main\nVAR x : boolean;\nMODULE main\nVAR y : boolean;\n"));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_FALSE(ErrorMgr_guard(errmgr(), [&] { CompileFlatten_init_flattener(env); }));
+    EXPECT_NE(std::string::npos, take_err().find("multiple declaration of identifier: main"));
+    CompileFlatten_quit_flattener(env);
+    EXPECT_EQ(Nil, CompileFlatten_lookup_module(env, atom("main")));
+  }
+}
+
+/* A constant array over an array type flattens to an array structure,
+   whose element list the input and case checks walk as elements. */
+TEST_F(FlattenModelTest, ConstantArrayOverArrayPassesTheChecks)
+{
+  ASSERT_TRUE(flatten("MODULE main\nVAR x : array 0..0 of boolean;\nIVAR i : boolean;\n"
+                      "DEFINE d := CONSTARRAY(typeof(x), case x[0] : i; esac);\n"
+                      "TRANS d[0] = x[0];\n"))
+      << take_err();
+  Compile_check_case(st, SymbTable_get_define_flatten_body(st, var("d")));
+  EXPECT_NE(std::string::npos,
+            take_err().find("CASE expression might contain not exhaustive conditions.\n"));
+}
+
+TEST_F(FlattenModelTest, ConstantArrayElementsAreCheckedForNextOfInputs)
+{
+  EXPECT_FALSE(flatten("MODULE main\nVAR x : array 0..1 of boolean;\nIVAR i : boolean;\n"
+                       "DEFINE d := CONSTARRAY(typeof(x), next(i));\nTRANS d[0] = x[0];\n"));
+  EXPECT_NE(std::string::npos, take_err().find("\"next\" expression contains input variables:\n"));
 }
 
 }  // namespace

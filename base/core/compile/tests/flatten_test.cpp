@@ -231,6 +231,27 @@ TEST_F(FlattenTest, WordConstants)
       EXPECT_NE(std::string::npos, take_err().find(c.error)) << c.value << "/" << c.width;
     }
   }
+  /* wider than 64 bits: the value taken exactly, negatives sign-extended */
+  const std::string ones(16, 'F');
+  const struct {
+    int kind;
+    int value;
+    int width;
+    std::string text;
+  } wide[] = {
+      {UWCONST, 5, 65, "0uh65_5"},
+      {UWCONST, -1, 65, "0uh65_1" + ones},
+      {SWCONST, 5, 200, "0uh200_5"},
+      {SWCONST, -2, 128, "0uh128_" + ones + ones.substr(1) + "E"},
+      {UWCONST, 7, 64, "0uh64_7"},
+      {SWCONST, -1, 64, "0uh64_" + ones},
+  };
+  for (const auto& c : wide) {
+    node_ptr e = flat(fresh(c.kind, num(c.value), num(c.width)));
+    ASSERT_EQ(c.kind == UWCONST ? NUMBER_UNSIGNED_WORD : NUMBER_SIGNED_WORD, node_get_type(e));
+    EXPECT_EQ(c.text, WordNumber_to_based_string(WORD_NUMBER(node_get_left(e)), 16, false))
+        << c.value << "/" << c.width;
+  }
   SymbLayer_declare_state_var(layer, var("x"), boolean_type());
   EXPECT_TRUE(fails([&] { flat(fresh(UWCONST, num(1), atom("x"))); }));
   EXPECT_NE(std::string::npos, take_err().find("width specifier of swconst/uwconst operator is not a constant"));

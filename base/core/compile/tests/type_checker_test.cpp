@@ -11,6 +11,8 @@
 #include "base/core/parser/parser.h"
 #include "type_checker_test_env.h"
 
+#include "base/core/compile/compileSemantic.h"
+
 namespace {
 
 /* ------------------------------------------------------- typing by rules */
@@ -504,11 +506,16 @@ TEST_F(TypeCheckerTest, TheCheckersAreRegisteredByName)
 
 TEST_F(TypeCheckerTest, UnhandledKindsAndPureVirtualOperations)
 {
+  /* kinds the extension layer types are a model error without it */
   node_ptr frac = n(NUMBER_FRAC, NODE_PTR(UStringMgr_find_string(
                                      USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR)), "1/2")));
-  EXPECT_EXIT((StreamMgr_set_error_stream(streams(), stderr), type_of(frac)),
-              testing::ExitedWithCode(4),
-              "UNABLE TO HANDLE EXPRESSION: 1/2\n.*reached invalid code");
+  EXPECT_TRUE(fails([&] { type_of(frac); }));
+  EXPECT_NE(std::string::npos, take_err().find("real constant 1/2 is not supported by this build"));
+  EXPECT_TRUE(fails([&] { type_of(n(NFUNCTION, var("f"), Nil)); }));
+  EXPECT_NE(std::string::npos, take_err().find("function call f(...) is not supported by this build"));
+  EXPECT_TRUE(fails([&] { type_of(n(OP_TIMED_NEXT, var("b"), Nil)); }));
+  EXPECT_NE(std::string::npos, take_err().find("timed operator X~ is not supported by this build"));
+  EXPECT_FALSE(Compile_supports_all_constructs(st));
   CheckerBase_ptr base = CheckerBase_create(env, "base", 3000, 1);
   EXPECT_EXIT((StreamMgr_set_error_stream(streams(), stderr),
                CheckerBase_check_expression(base, var("b"), Nil)),

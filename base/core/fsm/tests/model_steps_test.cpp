@@ -182,6 +182,21 @@ TEST_F(ModelStepsTest, PartitionMethod)
   EXPECT_EQ(TRANS_IWLS95CP, get_partition_method(opts()));
 }
 
+/* build_model -f: the new FSM replaces the stored one, which no property
+   holds and which is freed (the leak check sees it otherwise). */
+TEST_F(ModelStepsTest, RebuildReplacesTheStoredFsm)
+{
+  encode(kBooleans);
+  ASSERT_EQ(0, Compile_build_model(env, TRANS_TYPE_INVALID));
+  BddFsm_ptr first = stored_bdd();
+  ASSERT_NE(nullptr, first);
+  ASSERT_EQ(0, Compile_build_model(env, TRANS_MONOLITHIC));
+  ASSERT_NE(nullptr, stored_bdd());
+  ASSERT_EQ(0, Compile_build_model(env, TRANS_IWLS95CP));
+  EXPECT_EQ(TRANS_IWLS95CP, get_partition_method(opts()));
+  EXPECT_TRUE(cmp_struct_get_build_model(cmps));
+}
+
 TEST_F(ModelStepsTest, BuildModelFailureLeavesNothing)
 {
   encode(kInteger);

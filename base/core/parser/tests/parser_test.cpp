@@ -6,6 +6,7 @@
 #include "base/core/node/node.h"
 #include "base/core/parser/parser_int.h"
 #include "base/core/parser/tests/parser_fixture.h"
+#include "base/core/utils/LargeStack.h"
 
 namespace {
 
@@ -250,6 +251,48 @@ TEST_F(ParserModelTest, ScannerErrorsRaiseWithTheirMessages) {
     EXPECT_NE(std::string::npos, errors.find("Parser error")) << errors;
   }
   EXPECT_EQ(0, read_model_text("MODULE main\nINIT x = 2147483647"));
+}
+
+/* Nesting up to the bound is read (the reader's own checks recurse, so on
+   the program's large stack); one level more stops the read with a model
+   error before anything walks the tree. Lists of expressions count in
+   full. */
+TEST_F(ParserModelTest, NestingDepthIsBounded) {
+  struct Case {
+    std::string model;
+    bool accepted;
+  };
+  const int bound = PARSER_MAX_NESTING_DEPTH;
+  std::string args = "x";
+  for (int i = 0; i < bound; ++i) args += ", x";
+  const Case cases[] = {
+      {"MODULE main\nINIT " + std::string(bound - 8, '!') + "x\n", true},
+      {"MODULE main\nINIT " + std::string(bound, '!') + "x\n", false},
+      {"MODULE main\nINIT count(" + args + ") = 1\n", false},
+  };
+  for (const Case& c : cases) {
+    struct Call {
+      std::function<int()> read;
+      int result;
+    } call{[&] { return read_model_text(c.model); }, 0};
+    LargeStack_run(
+        LARGE_STACK_DEFAULT_SIZE,
+        [](void* data) {
+          Call* call = static_cast<Call*>(data);
+          call->result = call->read();
+          return 0;
+        },
+        &call);
+    const std::string errors = take_errors();
+    if (c.accepted) {
+      EXPECT_EQ(0, call.result) << errors;
+    } else {
+      EXPECT_EQ(RAISED, call.result);
+      EXPECT_NE(std::string::npos,
+                errors.find("expression nesting too deep (more than 200000 levels)\n"))
+          << errors;
+    }
+  }
 }
 
 TEST_F(ParserModelTest, ScannerEdgeCases) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/core/compile/compile.h"
+#include "base/core/compile/compileSemantic.h"
 #include "base/core/compile/symb_table/symb_table.h"
 #include "base/core/compile/type_checking/TypeChecker_private.h"
 #include "base/core/compile/type_checking/checkers/CheckerCore_private.h"
@@ -208,6 +209,8 @@ class CoreRules : public CheckerRules {
 
   [[noreturn]] void unable_to_handle()
   {
+    /* what the extension layer types is a model error without it */
+    Compile_error_unsupported_construct(env_, e_);
     FILE* err = type_checking_err(env_);
     fprintf(err, "*** type_checker_check_expression:\n");
     fprintf(err, "*** UNABLE TO HANDLE EXPRESSION: ");
