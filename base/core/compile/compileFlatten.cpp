@@ -972,6 +972,7 @@ static int compile_flatten_undo(const KavloEnv_ptr env, SymbTable_ptr st, SymbLa
   SymbTable_remove_layer(st, layer);
   ProblemDbAccessor_clean((ProblemDbAccessor_ptr)prop_db);
   CompileFlatten_quit_flattener(env);
+  cmp_struct_ptr cmps = compile_status(env);
   if (cmps != NULL) cmp_struct_unset_read_model(cmps);
   return 1;
 }
@@ -1020,6 +1021,7 @@ int CompileFlatten_flatten_zdl(const KavloEnv_ptr env, boolean calc_vars_constra
   /* Registering the layer with the trace manager joins with the traces
      package. */
 
+  cmp_struct_ptr cmps = compile_status(env);
   if (Parser_get_syntax_errors_list(env) != Nil) {
     StreamMgr_print_error(streams,
                           "\nWarning! Syntax errors have been found, no flattening is possible.\n");
