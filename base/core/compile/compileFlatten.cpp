@@ -70,7 +70,7 @@ void CompileFlatten_init_flattener(const KavloEnv_ptr env)
   if (KavloEnv_get_flag(env, COMPILE_FLATTENER_INITIALIZED)) return;
   if (compile_verbose(env, 2)) Logger_log(compile_logger(env), "Initializing the flattener...\n");
   KavloEnv_set_value(env, COMPILE_MODULE_HASH, new_assoc());
-  for (node_ptr l = Parser_get_parsed_tree(); l != Nil; l = node_get_right(l)) {
+  for (node_ptr l = Parser_get_parsed_tree(env); l != Nil; l = node_get_right(l)) {
     node_ptr module = node_get_left(l);
     if (module != Nil && node_get_type(module) == MODULE) CompileFlatten_hash_module(env, module);
   }
