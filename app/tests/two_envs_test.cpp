@@ -157,8 +157,8 @@ class Session {
       const std::string line = step == "read_model" ? "read_model -i " + path_ : step;
       result = std::to_string(Cmd_execute_command_line(env_, line.c_str()));
     }
-    transcript += "== " + step + ": " + result + "\n" + take(out_, out_buf_, out_len_) + "-- err:\n" +
-                  take(err_, err_buf_, err_len_);
+    transcript += "== " + step + ": " + result + "\n" + take(out_, out_buf_, out_len_);
+    transcript += "-- err:\n" + take(err_, err_buf_, err_len_);
   }
 
   std::string transcript;
@@ -200,8 +200,8 @@ TEST_P(TwoEnvironmentsTest, EachSessionPrintsWhatItPrintsAlone)
   const std::string counter_alone = alone(counter.path);
   /* the script does reach every step */
   EXPECT_TRUE(contains(cells_alone, "__expr0") && contains(counter_alone, "__expr0"));
-  EXPECT_TRUE(contains(cells_alone, "== #reachable: ") && !contains(cells_alone, "#reachable: 0"));
-  EXPECT_TRUE(contains(counter_alone, "\nWARNING *** Option backward_compatibility (-old) is deprecate"));
+  EXPECT_TRUE(contains(cells_alone, "== #reachable: 4\n"));
+  EXPECT_TRUE(contains(counter_alone, "WARNING *** Option backward_compatibility (-old)"));
 
   const size_t lag = GetParam();
   std::unique_ptr<Session> first(new Session(cells.path));

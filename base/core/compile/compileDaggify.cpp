@@ -245,7 +245,10 @@ boolean Compile_dag_info_is_shareable(node_ptr info) { return node_get_right(inf
 node_ptr Compile_dag_define_get_eqdef(node_ptr entry) { return node_get_left(entry); }
 unsigned int Compile_dag_define_get_count(node_ptr entry) { return node_uint(node_get_right(entry)); }
 
-void Compile_reset_dag_hits(const KavloEnv_ptr env) { KavloEnv_remove_value(env, COMPILE_DAG_HITS); }
+void Compile_reset_dag_hits(const KavloEnv_ptr env)
+{
+  KavloEnv_remove_value(env, COMPILE_DAG_HITS);
+}
 unsigned int Compile_get_dag_hits(const KavloEnv_ptr env)
 {
   return (unsigned int)(uintptr_t)KavloEnv_get_value(env, COMPILE_DAG_HITS);

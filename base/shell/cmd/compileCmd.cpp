@@ -264,7 +264,9 @@ static int CommandBuildBooleanModel(KavloEnv_ptr env, int argc, char** argv)
 
   if (Compile_check_if_encoding_was_built(env, cmd_err(env)) != 0) return 1;
   if (!forced) {
-    if (compile_cmd_done(env, cmp_struct_get_build_bool_model)) return compile_cmd_already_built(env);
+    if (compile_cmd_done(env, cmp_struct_get_build_bool_model)) {
+      return compile_cmd_already_built(env);
+    }
     if (opt_cone_of_influence(cmd_opts(env))) {
       compile_cmd_log(env, "Construction of boolean model is delayed due to use of COI\n");
       return 0;
