@@ -46,6 +46,7 @@ int App_read_model(KavloEnv_ptr env, const char* filename)
     Logger_log(app_logger(env), "done.\n");
     fflush(StreamMgr_get_error_stream(streams));
   }
+  cmp_struct_ptr cmps = CMP_STRUCT(KavloEnv_get_value(env, ENV_COMPILE_STATUS));
   if (cmps != NULL) cmp_struct_set_read_model(cmps);
   return 0;
 }

@@ -1,7 +1,7 @@
-/* The compilation status: which model-building steps are done. The compile
-   package keeps one current record for the whole process in cmps; code that
-   works in a second environment saves it, installs its own and restores the
-   saved one. */
+/* The compilation status: which model-building steps are done. Each
+   environment has its own record, stored in it under ENV_COMPILE_STATUS:
+   the compile package's set-up creates it and its shut-down destroys it, so
+   environments side by side in one process never share it. */
 #ifndef TESK_BASE_CORE_COMPILE_CMP_STRUCT_H
 #define TESK_BASE_CORE_COMPILE_CMP_STRUCT_H
 
@@ -9,8 +9,11 @@
 
 typedef struct cmp_struct* cmp_struct_ptr;
 
-/* The current record, or null when the compile package is down. */
-extern cmp_struct_ptr cmps;
+#define CMP_STRUCT(x) ((cmp_struct_ptr)(x))
+
+/* The key of the environment's record; no record (null) while the compile
+   package is down. */
+#define ENV_COMPILE_STATUS "env_compile_status"
 
 /* A new record with every flag false. */
 cmp_struct_ptr cmp_struct_create(void);

@@ -9,6 +9,7 @@
 #include "base/core/compile/FormulaDependency.h"
 #include "base/core/compile/FormulaDependency_private.h"
 #include "base/core/compile/cmp_struct.h"
+#include "base/core/compile/compileInt.h"
 #include "base/core/compile/compileFlattenInt.h"
 #include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/opt/opt.h"
@@ -195,6 +196,7 @@ static void coi_init(const SymbTable_ptr st, FlatHierarchy_ptr hierarchy, hash_p
     }
     Set_release(deps);
   }
+  cmp_struct_ptr cmps = compile_status(env);
   if (cmps != NULL) cmp_struct_set_coi_init(cmps);
   if (opt_verbose_level_gt(opts, 0)) Logger_log(logger, "COI initialized.\n");
 }
@@ -204,6 +206,7 @@ Set_t Compile_compute_coi(const SymbTable_ptr st, FlatHierarchy_ptr hierarchy, S
   hash_ptr direct = compile_cone_get_handled_hash(st, COI_DIRECT_DEPS);
   hash_ptr cones = compile_cone_get_handled_hash(st, COI_CONES);
   Set_t result = Set_copy(vars);
+  cmp_struct_ptr cmps = compile_status(compile_st_environment(st));
   if (cmps == NULL || !cmp_struct_get_coi_init(cmps)) coi_init(st, hierarchy, direct, cones);
 
   for (SetIter it = Set_get_first_iter(vars); !SetIter_is_end(it); it = SetIter_next(it)) {

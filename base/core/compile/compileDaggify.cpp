@@ -19,7 +19,9 @@
 
 namespace {
 
-unsigned int dag_hits = 0;
+/* The count of reuses of an introduced name, kept in the environment (0
+   while nothing is stored). */
+#define COMPILE_DAG_HITS "compile_dag_hits"
 
 inline node_ptr uint_node(unsigned int v) { return (node_ptr)(uintptr_t)v; }
 inline unsigned int node_uint(node_ptr n) { return (unsigned int)(uintptr_t)n; }
@@ -118,7 +120,7 @@ class DagCounter {
 class DagRewriter {
  public:
   DagRewriter(const KavloEnv_ptr env, SymbTable_ptr st, hash_ptr dag_info, hash_ptr defines)
-      : nodes_(nodes_of(env)), st_(st), dag_info_(dag_info), defines_(defines)
+      : env_(env), nodes_(nodes_of(env)), st_(st), dag_info_(dag_info), defines_(defines)
   {
     OptsHandler_ptr opts = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
     counter_threshold_ = get_daggifier_counter_threshold(opts);
@@ -133,7 +135,8 @@ class DagRewriter {
 
     node_ptr entry = find_assoc(defines_, n);
     if (entry != Nil) {
-      ++dag_hits;
+      KavloEnv_set_value(env_, COMPILE_DAG_HITS,
+                         (void*)(uintptr_t)(Compile_get_dag_hits(env_) + 1));
       node_set_right(entry, uint_node(node_uint(node_get_right(entry)) + 1));
       return node_get_left(node_get_left(entry));
     }
@@ -175,6 +178,7 @@ class DagRewriter {
     return NodeMgr_find_node(nodes_, kind, l, r);
   }
 
+  KavloEnv_ptr env_;
   NodeMgr_ptr nodes_;
   SymbTable_ptr st_;
   hash_ptr dag_info_;
@@ -241,8 +245,14 @@ boolean Compile_dag_info_is_shareable(node_ptr info) { return node_get_right(inf
 node_ptr Compile_dag_define_get_eqdef(node_ptr entry) { return node_get_left(entry); }
 unsigned int Compile_dag_define_get_count(node_ptr entry) { return node_uint(node_get_right(entry)); }
 
-void Compile_reset_dag_hits(void) { dag_hits = 0; }
-unsigned int Compile_get_dag_hits(void) { return dag_hits; }
+void Compile_reset_dag_hits(const KavloEnv_ptr env)
+{
+  KavloEnv_remove_value(env, COMPILE_DAG_HITS);
+}
+unsigned int Compile_get_dag_hits(const KavloEnv_ptr env)
+{
+  return (unsigned int)(uintptr_t)KavloEnv_get_value(env, COMPILE_DAG_HITS);
+}
 
 /* ---------------------------------------------------------------- operations */
 
@@ -288,7 +298,7 @@ void Compile_print_dag_stats(const KavloEnv_ptr env, hash_ptr defines)
   }
   StreamMgr_print_error(streams, "%s\n DAG Statistics:\n", stars);
   StreamMgr_print_error(streams, "\tNumber of introduced defines: %d\n", entries);
-  StreamMgr_print_error(streams, "\tNumber of hits: %d\n", (int)dag_hits);
+  StreamMgr_print_error(streams, "\tNumber of hits: %d\n", (int)Compile_get_dag_hits(env));
   StreamMgr_print_error(streams, "%s\n", stars);
 }
 

@@ -60,10 +60,10 @@ void Compile_destroy_dag_info(const KavloEnv_ptr env, hash_ptr dag_info, hash_pt
    context, the rewritten body). */
 void Compile_declare_dag_defines(SymbLayer_ptr layer, hash_ptr defines);
 
-/* The process-wide count of reuses of an introduced name; the writers reset
-   it at the start of each write. */
-void Compile_reset_dag_hits(void);
-unsigned int Compile_get_dag_hits(void);
+/* The environment's count of reuses of an introduced name; the writers
+   reset it at the start of each write. */
+void Compile_reset_dag_hits(const KavloEnv_ptr env);
+unsigned int Compile_get_dag_hits(const KavloEnv_ptr env);
 
 /* Accessors of the records above. */
 unsigned int Compile_dag_info_get_count(node_ptr info);

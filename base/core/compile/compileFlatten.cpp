@@ -73,7 +73,7 @@ void CompileFlatten_init_flattener(const KavloEnv_ptr env)
   /* marked before the modules are hashed: a module declared twice raises
      an error there, and the clean-up must still free the table */
   KavloEnv_set_flag(env, COMPILE_FLATTENER_INITIALIZED, true);
-  for (node_ptr l = Parser_get_parsed_tree(); l != Nil; l = node_get_right(l)) {
+  for (node_ptr l = Parser_get_parsed_tree(env); l != Nil; l = node_get_right(l)) {
     node_ptr module = node_get_left(l);
     if (module != Nil && node_get_type(module) == MODULE) CompileFlatten_hash_module(env, module);
   }
@@ -931,7 +931,7 @@ FlatHierarchy_ptr Compile_FlattenHierarchy(const KavloEnv_ptr env, const SymbTab
                                            boolean create_process_variables,
                                            boolean calc_vars_constrains, HrcNode_ptr hrc_result)
 {
-  Compile_check_supported_constructs(st, Parser_get_parsed_tree());
+  Compile_check_supported_constructs(st, Parser_get_parsed_tree(env));
   FlatHierarchyOwner owner{FlatHierarchy_create(st)};
   if (hrc_result != NULL) {
     node_ptr definition = CompileFlatten_lookup_module(env, module_name);
@@ -975,6 +975,7 @@ static int compile_flatten_undo(const KavloEnv_ptr env, SymbTable_ptr st, SymbLa
   SymbTable_remove_layer(st, layer);
   ProblemDbAccessor_clean((ProblemDbAccessor_ptr)prop_db);
   CompileFlatten_quit_flattener(env);
+  cmp_struct_ptr cmps = compile_status(env);
   if (cmps != NULL) cmp_struct_unset_read_model(cmps);
   return 1;
 }
@@ -1028,6 +1029,7 @@ int CompileFlatten_flatten_zdl(const KavloEnv_ptr env, boolean calc_vars_constra
   /* Registering the layer with the trace manager joins with the traces
      package. */
 
+  cmp_struct_ptr cmps = compile_status(env);
   if (Parser_get_syntax_errors_list(env) != Nil) {
     StreamMgr_print_error(streams,
                           "\nWarning! Syntax errors have been found, no flattening is possible.\n");

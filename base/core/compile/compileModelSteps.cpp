@@ -6,6 +6,7 @@
 
 #include "base/core/compile/FlatHierarchy.h"
 #include "base/core/compile/cmp_struct.h"
+#include "base/core/compile/compileInt.h"
 #include "base/core/compile/symb_table/SymbCache.h"
 #include "base/core/compile/symb_table/SymbLayer.h"
 #include "base/core/compile/symb_table/SymbTable.h"
@@ -104,7 +105,7 @@ int Compile_encode_variables(KavloEnv_ptr env, const char* input_order_file_name
     throw;
   }
 
-  cmp_struct_set_encode_variables(cmps);
+  cmp_struct_set_encode_variables(compile_status(env));
   return 0;
 }
 
@@ -136,7 +137,7 @@ int Compile_create_flat_model(KavloEnv_ptr env)
   KavloEnv_set_value(env, ENV_SEXP_FSM, fsm);
 
   compile_log_above(env, 1, "Successfully created the scalar FSM\n");
-  cmp_struct_set_build_flat_model(cmps);
+  cmp_struct_set_build_flat_model(compile_status(env));
   return 0;
 }
 
@@ -199,7 +200,7 @@ int Compile_create_boolean_model(KavloEnv_ptr env)
   for (BaseEnc_ptr enc : encs) BaseEnc_commit_layer(enc, DETERM_LAYER_NAME);
 
   if (reordering) dd_enable_dynamic_reordering(dd, reorder_method);
-  cmp_struct_set_build_bool_model(cmps);
+  cmp_struct_set_build_bool_model(compile_status(env));
   compile_log_above(env, 1, "Successfully created the boolean FSM\n");
   return 0;
 }
@@ -238,7 +239,7 @@ int Compile_build_model(KavloEnv_ptr env, TransType partition_method)
     compile_log_above(env, 1, "Successfully created the BDD FSM\n");
     /* The BDD trace executors are registered here once the trace manager
        exists. */
-    cmp_struct_set_build_model(cmps);
+    cmp_struct_set_build_model(compile_status(env));
   });
 
   if (opt_verbose_level_gt(opts, 0)) {

@@ -30,7 +30,10 @@ static node_ptr compile_pkg_value_node(const KavloEnv_ptr env, const char* value
 void CompilePkg_init(const KavloEnv_ptr env)
 {
   OptsHandler_set_value_node_builder(compile_pkg_value_node);
-  cmps = cmp_struct_create();
+  /* a second set-up without shut-down starts again from a fresh record */
+  cmp_struct_ptr earlier =
+      CMP_STRUCT(KavloEnv_set_or_replace_value(env, ENV_COMPILE_STATUS, cmp_struct_create()));
+  cmp_struct_destroy(earlier);
   KavloEnv_set_value(env, ENV_FSM_BUILDER, FsmBuilder_create(env));
   KavloEnv_set_value(env, ENV_BOOLEANIZE_HASH, new_assoc());
   SymbTablePkg_init(env);
@@ -84,6 +87,5 @@ void CompilePkg_quit(const KavloEnv_ptr env)
   PnePkg_quit(env);
   CompileFlatten_quit_flattener(env);
 
-  cmp_struct_destroy(cmps);
-  cmps = NULL;
+  cmp_struct_destroy(CMP_STRUCT(KavloEnv_remove_value(env, ENV_COMPILE_STATUS)));
 }

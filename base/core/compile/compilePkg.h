@@ -7,12 +7,12 @@
 
 #include "base/core/cinit/KavloEnv.h"
 
-/* Creates a compilation status and makes it the current one (cmps), then
-   the compiler's services. */
+/* Creates the compilation status of the environment (replacing one left
+   by an earlier set-up), then the compiler's services. */
 void CompilePkg_init(const KavloEnv_ptr env);
 /* Destroys the BDD, boolean and scalar FSMs still stored, the flat
-   hierarchy and the compiler's services, then the current compilation
-   status. Runs after the encodings are destroyed and before the
+   hierarchy and the compiler's services, then the environment's
+   compilation status. Runs after the encodings are destroyed and before the
    decision-diagram manager is. */
 void CompilePkg_quit(const KavloEnv_ptr env);
 

@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include "base/core/compile/compile.h"
+#include "base/core/compile/compileInt.h"
 #include "base/core/opt/opt.h"
 
 struct cmp_struct {
@@ -18,8 +19,6 @@ struct cmp_struct {
   int bmc_setup;
   int coi_init;
 };
-
-cmp_struct_ptr cmps = NULL;
 
 cmp_struct_ptr cmp_struct_create(void)
 {
@@ -53,6 +52,11 @@ void cmp_struct_unset_bmc_init(cmp_struct_ptr self) { self->bmc_init = 0; }
 
 /* ------------------------------------------------------------------ checks */
 
+cmp_struct_ptr compile_status(const KavloEnv_ptr env)
+{
+  return CMP_STRUCT(KavloEnv_get_value(env, ENV_COMPILE_STATUS));
+}
+
 static boolean compile_cone_of_influence(const KavloEnv_ptr env)
 {
   return opt_cone_of_influence(OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER)));
@@ -66,7 +70,7 @@ static int compile_check_fail(FILE* err, const char* message)
 
 int Compile_check_if_flattening_was_built(const KavloEnv_ptr env, FILE* err)
 {
-  UNUSED_PARAM(env);
+  cmp_struct_ptr cmps = compile_status(env);
   if (cmps != NULL && cmp_struct_get_flatten_hrc(cmps)) return 0;
   if (cmps != NULL && cmp_struct_get_read_model(cmps)) {
     return compile_check_fail(
@@ -77,6 +81,7 @@ int Compile_check_if_flattening_was_built(const KavloEnv_ptr env, FILE* err)
 
 int Compile_check_if_flat_model_was_built(const KavloEnv_ptr env, FILE* err, boolean forced)
 {
+  cmp_struct_ptr cmps = compile_status(env);
   if (cmps != NULL && cmp_struct_get_build_flat_model(cmps)) return 0;
   if (compile_cone_of_influence(env) && !forced && cmps != NULL && cmp_struct_get_flatten_hrc(cmps)) {
     return 0;
@@ -87,6 +92,7 @@ int Compile_check_if_flat_model_was_built(const KavloEnv_ptr env, FILE* err, boo
 
 int Compile_check_if_encoding_was_built(const KavloEnv_ptr env, FILE* err)
 {
+  cmp_struct_ptr cmps = compile_status(env);
   if (cmps != NULL && cmp_struct_get_encode_variables(cmps)) return 0;
   if (Compile_check_if_flattening_was_built(env, err) != 0) return 1;
   return compile_check_fail(err, "The variables must be built before. Use the \"encode_variables\" command.\n");
@@ -94,6 +100,7 @@ int Compile_check_if_encoding_was_built(const KavloEnv_ptr env, FILE* err)
 
 int Compile_check_if_bool_model_was_built(const KavloEnv_ptr env, FILE* err, boolean forced)
 {
+  cmp_struct_ptr cmps = compile_status(env);
   if (cmps != NULL && cmp_struct_get_build_bool_model(cmps)) return 0;
   const boolean coi = compile_cone_of_influence(env);
   if (coi && !forced && cmps != NULL && cmp_struct_get_encode_variables(cmps)) return 0;
@@ -106,6 +113,7 @@ int Compile_check_if_bool_model_was_built(const KavloEnv_ptr env, FILE* err, boo
 
 int Compile_check_if_model_was_built(const KavloEnv_ptr env, FILE* err, boolean forced)
 {
+  cmp_struct_ptr cmps = compile_status(env);
   if (cmps != NULL && cmp_struct_get_build_model(cmps)) return 0;
   if (Compile_check_if_encoding_was_built(env, err) != 0) return 1;
   if (compile_cone_of_influence(env)) {

@@ -84,7 +84,7 @@ class UdgWriter {
 
   void write()
   {
-    Compile_reset_dag_hits();
+    Compile_reset_dag_hits(env_);
     count_model();
     write_graph_list();
     node_ptr psl = FlatHierarchy_get_pslspec(hierarchy_);

@@ -529,7 +529,7 @@ void compile_write_context_deinit(CompileWriteContext* ctx)
 
 boolean compile_write_dag_begin(CompileWriteContext* ctx)
 {
-  Compile_reset_dag_hits();
+  Compile_reset_dag_hits(ctx->env);
   if (!opt_daggifier_enabled(ctx->opts)) return false;
   ctx->dag_info = new_assoc();
   ctx->defines = new_assoc();

@@ -174,12 +174,12 @@ static node_ptr zdl_bound(node_ptr bound, int line) {
 begin
   : { CHECK_MODE(READ_MODEL,
                  "unexpected MODULE definition encountered during parsing"); }
-    model { parser_reader.parsed_tree = $2; }
+    model { parser_set_parsed_tree($2); }
   | { CHECK_MODE(READ_COMMAND, "unexpected command encountered during parsing"); }
-    command { parser_reader.parsed_tree = $2; }
+    command { parser_set_parsed_tree($2); }
   | { CHECK_MODE(READ_EXPRESSION,
                  "unexpected expression encountered during parsing"); }
-    ltl_expr { parser_reader.parsed_tree = $2; }
+    ltl_expr { parser_set_parsed_tree($2); }
   ;
 
 /* ------------------------------------------------------------------ model */

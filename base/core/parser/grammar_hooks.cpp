@@ -180,13 +180,15 @@ void parser_set_time_domain(node_ptr name) {
 
 /* ------------------------------------------------- deprecated case "1" */
 
+#define PARSER_OLD_CASE_WARNED "parser_old_case_warned"
+
 node_ptr parser_case_condition(node_ptr cond, int colon_line) {
   if (!parser_opt_bool("backward_compatibility")) return cond;
   if (node_get_type(cond) != NUMBER || NODE_TO_INT(node_get_left(cond)) != 1) return cond;
-  static boolean warned = false;
+  /* the deprecation itself is told once in the life of the environment */
   FILE* err = parser_error_stream();
-  if (!warned) {
-    warned = true;
+  if (!KavloEnv_get_flag(parser_reader.env, PARSER_OLD_CASE_WARNED)) {
+    KavloEnv_set_flag(parser_reader.env, PARSER_OLD_CASE_WARNED, true);
     fprintf(err, "\nWARNING *** Option backward_compatibility (-old) is deprecate ***\n");
     fprintf(err, "WARNING *** and will no longer be supported in future Kavlo versions. ***\n\n");
   }

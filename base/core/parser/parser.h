@@ -31,12 +31,12 @@ void Parser_quit(KavloEnv_ptr env);
 
 /* Reads a whole model from the file, or from standard input when the name
    is null, through the preprocessor chain when "pp_list" is not empty.
-   The list of MODULE trees (last module first) is left in the reader and
-   read back with Parser_get_parsed_tree. */
+   The list of MODULE trees (last module first) is left in the environment
+   and read back with Parser_get_parsed_tree. */
 int Parser_read_model(KavloEnv_ptr env, const char* filename);
 
-/* The parsed tree of the last read (Nil before any parse). */
-node_ptr Parser_get_parsed_tree(void);
+/* The parsed tree of the environment's last read (Nil before any parse). */
+node_ptr Parser_get_parsed_tree(KavloEnv_ptr env);
 
 /* One command: head, the argument words 1 to argc-1 each followed by a
    blank, then tail (argument 0 is ignored). */

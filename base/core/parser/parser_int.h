@@ -18,7 +18,6 @@
 typedef struct ParserReader_TAG {
   KavloEnv_ptr env;     /* environment of the read in progress */
   int mode;             /* a ReaderMode */
-  node_ptr parsed_tree; /* result of the last parse */
   FILE* input;          /* the stream both scanners read */
   node_ptr psl_parsed_property; /* the PSL parser's last property */
   node_ptr psl_property_name;   /* the name given with NAME, or Nil */
@@ -29,6 +28,10 @@ extern ParserReader parser_reader;
 
 /* Sets the environment of the reads that follow. */
 void parser_set_environment(KavloEnv_ptr env);
+/* Sets the result of the last parse, kept in the reader's environment
+   under the key below. */
+void parser_set_parsed_tree(node_ptr tree);
+#define PARSER_PARSED_TREE "parser_parsed_tree"
 
 /* ------------------------------------------------------- error reporting
    Errors go through the error manager of the reader's environment: a

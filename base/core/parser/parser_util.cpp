@@ -16,9 +16,18 @@
 #include "base/core/utils/StreamMgr.h"
 #include "base/core/utils/UStringMgr.h"
 
-ParserReader parser_reader = {NULL, READ_MODEL, Nil, NULL, Nil, Nil, false};
+ParserReader parser_reader = {NULL, READ_MODEL, NULL, Nil, Nil, false};
 
 void parser_set_environment(KavloEnv_ptr env) { parser_reader.env = env; }
+
+void parser_set_parsed_tree(node_ptr tree) {
+  core_assert(parser_reader.env != NULL);
+  KavloEnv_set_value(parser_reader.env, PARSER_PARSED_TREE, tree);
+}
+
+node_ptr Parser_get_parsed_tree(KavloEnv_ptr env) {
+  return NODE_PTR(KavloEnv_get_value(env, PARSER_PARSED_TREE));
+}
 
 /* ------------------------------------------------------- error reporting */
 

@@ -32,7 +32,7 @@ static boolean parse_guarded(int (*parse)(void), int* result) {
 /* Starts a read: environment, no tree, no errors, the mode. */
 static void begin_read(KavloEnv_ptr env, int mode) {
   parser_set_environment(env);
-  parser_reader.parsed_tree = Nil;
+  parser_set_parsed_tree(Nil);
   parser_free_syntax_errors(env);
   parser_reader.mode = mode;
   parser_depth_reset();
@@ -135,8 +135,6 @@ int Parser_read_model(KavloEnv_ptr env, const char* filename) {
   return result != 0 ? 1 : 0;
 }
 
-node_ptr Parser_get_parsed_tree(void) { return parser_reader.parsed_tree; }
-
 /* ------------------------------------------------------------- commands */
 
 int Parser_read_cmd_from_string(KavloEnv_ptr env, int argc, const char** argv,
@@ -174,7 +172,7 @@ int Parser_read_cmd_from_string(KavloEnv_ptr env, int argc, const char** argv,
     parser_zdl_scan_buffer(buffer, size);
     result = zdl_parse();
   }
-  *pc = parser_reader.parsed_tree;
+  *pc = Parser_get_parsed_tree(env);
   return result != 0 ? 1 : 0;
 }
 
@@ -208,7 +206,7 @@ int Parser_ReadIdentifierExprFromString(KavloEnv_ptr env, const char* str_expr,
    restored. */
 static int read_from_file(KavloEnv_ptr env, const char* filename, int mode) {
   parser_set_environment(env);
-  parser_reader.parsed_tree = Nil;
+  parser_set_parsed_tree(Nil);
   InputFileOverride input_file(filename != NULL ? filename : "<stdin>");
   begin_read(env, mode);
 
@@ -225,7 +223,7 @@ static int read_from_file(KavloEnv_ptr env, const char* filename, int mode) {
 int Parser_read_cmd_from_file(KavloEnv_ptr env, const char* filename, node_ptr* res) {
   *res = Nil;
   int result = read_from_file(env, filename, READ_COMMAND);
-  *res = parser_reader.parsed_tree;
+  *res = Parser_get_parsed_tree(env);
   return result;
 }
 
@@ -395,7 +393,7 @@ void Parser_quit(KavloEnv_ptr env) {
   parser_zdl_destroy();
   psl_scanner_destroy();
   parser_release_stacks();
-  parser_reader.parsed_tree = Nil;
+  KavloEnv_remove_value(env, PARSER_PARSED_TREE);
   parser_reader.psl_parsed_property = Nil;
   parser_reader.psl_property_name = Nil;
   parser_reader.input = NULL;

@@ -45,6 +45,10 @@ typedef struct SexpInliner_TAG {
   hash_ptr hash_subst;
   hash_ptr hash_extract;
   hash_ptr hash_is_single_valued;
+  /* Expressions whose cached result is being substituted again: a cached
+     chain that comes back to one of them is not followed again. Set by the
+     outermost such substitution, null outside it. */
+  std::unordered_set<node_ptr>* resubstituting;
 } SexpInliner;
 
 /* What one SexpInliner_inline call learns. */
@@ -122,6 +126,7 @@ static void sexp_inliner_init(SexpInliner_ptr self, SymbTable_ptr st, uint64_t f
   self->hash_subst = new_assoc();
   self->hash_extract = new_assoc();
   self->hash_is_single_valued = new_assoc();
+  self->resubstituting = nullptr;
 }
 
 SexpInliner_ptr SexpInliner_create(SymbTable_ptr st, uint64_t fixpoint_limit)
@@ -371,10 +376,6 @@ static void sexp_set_flag(boolean* flag)
   if (flag != NULL) *flag = true;
 }
 
-/* Expressions whose cached result is being substituted again: a cached
-   chain that comes back to one of them is not followed again. */
-static thread_local std::unordered_set<node_ptr>* sexp_resubstituting = nullptr;
-
 static node_ptr sexp_inliner_substitute(SexpInliner_ptr self, node_ptr e, hash_ptr map,
                                         hash_ptr extra, boolean* changed);
 
@@ -388,19 +389,20 @@ static node_ptr sexp_inliner_substitute_cached(SexpInliner_ptr self, node_ptr e,
   /* Marks e while its cached result is substituted again; the outermost
      call owns the set. Undone on every way out, errors included. */
   struct Resubstitution {
+    std::unordered_set<node_ptr>*& marked;
     node_ptr e;
     boolean outermost;
     boolean entered;
     ~Resubstitution()
     {
-      if (entered) sexp_resubstituting->erase(e);
-      if (outermost) sexp_resubstituting = nullptr;
+      if (entered) marked->erase(e);
+      if (outermost) marked = nullptr;
     }
   };
   std::unordered_set<node_ptr> guard;
-  Resubstitution scope{e, sexp_resubstituting == nullptr, false};
-  if (scope.outermost) sexp_resubstituting = &guard;
-  scope.entered = sexp_resubstituting->insert(e).second;
+  Resubstitution scope{self->resubstituting, e, self->resubstituting == nullptr, false};
+  if (scope.outermost) self->resubstituting = &guard;
+  scope.entered = self->resubstituting->insert(e).second;
   if (!scope.entered) return result;
 
   boolean again = false;

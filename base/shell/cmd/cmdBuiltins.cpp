@@ -487,8 +487,9 @@ static int CommandEcho(KavloEnv_ptr env, int argc, char** argv)
 static const char* const time_usage[] = {"usage: time [-h]\n",
                                          "   -h \t\tPrints the command usage.\n", NULL};
 
-/* Processor time of the previous `time` command. */
-static long cmd_time_previous = 0;
+/* Processor time of the previous `time` command, kept in the environment
+   (0 while nothing is stored). */
+#define CMD_TIME_PREVIOUS "cmd_time_previous"
 
 static int CommandTime(KavloEnv_ptr env, int argc, char** argv)
 {
@@ -496,9 +497,10 @@ static int CommandTime(KavloEnv_ptr env, int argc, char** argv)
   if (!cmd_scan_help_only(env, argc, argv, time_usage, &state, 0, 0)) return 1;
   const long start = (long)(intptr_t)KavloEnv_get_value(env, "cmdStartTime") - 1;
   const long now = (long)Util_cpu_time() - start;
+  const long previous = (long)(intptr_t)KavloEnv_get_value(env, CMD_TIME_PREVIOUS);
   StreamMgr_print_output(cmd_streams(env), "elapse: %2.2f seconds, total: %2.2f seconds\n",
-                         (double)(now - cmd_time_previous) / 1000.0, (double)now / 1000.0);
-  cmd_time_previous = now;
+                         (double)(now - previous) / 1000.0, (double)now / 1000.0);
+  KavloEnv_set_value(env, CMD_TIME_PREVIOUS, (void*)(intptr_t)now);
   return 0;
 }
 

@@ -10,8 +10,9 @@
 #include "base/shell/cmd/cmdInt.h"
 #include "kdd/util/util.h"
 
-/* The shell-escape character last taken from the option "shell_char". */
-static char cmd_shell_char = '!';
+/* The shell-escape character last taken from the option "shell_char",
+   kept in the environment (none stored: "!"). */
+#define CMD_SHELL_CHAR "cmd_shell_char"
 
 /* Result of a history substitution. */
 static char cmd_history_buffer[CMD_LINE_BUFFER_SIZE];
@@ -543,9 +544,12 @@ static char cmd_current_shell_char(KavloEnv_ptr env)
   OptsHandler_ptr opts = cmd_opts(env);
   if (OptsHandler_is_option_registered(opts, "shell_char")) {
     const char* value = OptsHandler_get_string_option_value(opts, "shell_char");
-    if (value != NULL && value[0] != '\0') cmd_shell_char = value[0];
+    if (value != NULL && value[0] != '\0') {
+      KavloEnv_set_value(env, CMD_SHELL_CHAR, PTR_FROM_INT(void*, (unsigned char)value[0]));
+    }
   }
-  return cmd_shell_char;
+  const int remembered = PTR_TO_INT(KavloEnv_get_value(env, CMD_SHELL_CHAR));
+  return remembered != 0 ? (char)remembered : '!';
 }
 
 int Cmd_execute_command_line(KavloEnv_ptr env, const char* line)

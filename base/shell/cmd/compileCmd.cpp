@@ -27,8 +27,9 @@
 /* Whether a step is recorded as done (nothing is done while the compiler
    is down). */
 typedef int (*CompileCmdStatusFlag)(cmp_struct_ptr);
-static boolean compile_cmd_done(CompileCmdStatusFlag flag)
+static boolean compile_cmd_done(KavloEnv_ptr env, CompileCmdStatusFlag flag)
 {
+  cmp_struct_ptr cmps = CMP_STRUCT(KavloEnv_get_value(env, ENV_COMPILE_STATUS));
   return cmps != NULL && flag(cmps) != 0;
 }
 
@@ -95,7 +96,7 @@ static int compile_cmd_run_steps(KavloEnv_ptr env, const CompileCmdStep* steps, 
 {
   for (int i = 0; i < count; ++i) {
     if (steps[i].line == NULL) continue;
-    if (steps[i].done != NULL && compile_cmd_done(steps[i].done)) continue;
+    if (steps[i].done != NULL && compile_cmd_done(env, steps[i].done)) continue;
     if (Cmd_execute_command_line(env, steps[i].line) != 0) return 1;
   }
   return 0;
@@ -147,15 +148,15 @@ static int CommandFlattenHierarchy(KavloEnv_ptr env, int argc, char** argv)
   if (state.optind < argc) return cmd_usage(env, flatten_hierarchy_usage);
 
   StreamMgr_ptr streams = cmd_streams(env);
-  if (!compile_cmd_done(cmp_struct_get_read_model)) {
+  if (!compile_cmd_done(env, cmp_struct_get_read_model)) {
     StreamMgr_print_error(streams, "A model must be read before. Use the \"read_model\" command.\n");
     return 1;
   }
-  if (compile_cmd_done(cmp_struct_get_flatten_hrc)) {
+  if (compile_cmd_done(env, cmp_struct_get_flatten_hrc)) {
     StreamMgr_print_error(streams, "The hierarchy has already been flattened.\n");
     return 1;
   }
-  if (compile_cmd_done(cmp_struct_get_hrc_built)) {
+  if (compile_cmd_done(env, cmp_struct_get_hrc_built)) {
     StreamMgr_print_error(streams, "The hierarchy cannot be flattened, as errors have been found.\n");
     StreamMgr_print_error(streams, "At this stage you can dump the (partial) HRC, or use the\n");
     StreamMgr_print_error(streams, "command 'reset' to restart.\n");
@@ -205,7 +206,7 @@ static int CommandEncodeVariables(KavloEnv_ptr env, int argc, char** argv)
   if (state.optind < argc) return cmd_usage(env, encode_variables_usage);
 
   if (Compile_check_if_flattening_was_built(env, cmd_err(env)) != 0) return 1;
-  if (compile_cmd_done(cmp_struct_get_encode_variables)) {
+  if (compile_cmd_done(env, cmp_struct_get_encode_variables)) {
     StreamMgr_print_error(cmd_streams(env), "The variables appear to be already built.\n");
     return 1;
   }
@@ -240,7 +241,7 @@ static int CommandBuildFlatModel(KavloEnv_ptr env, int argc, char** argv)
 {
   if (!compile_cmd_scan_options(env, argc, argv, build_flat_model_usage, NULL)) return 1;
   if (Compile_check_if_flattening_was_built(env, cmd_err(env)) != 0) return 1;
-  if (compile_cmd_done(cmp_struct_get_build_flat_model)) return compile_cmd_already_built(env);
+  if (compile_cmd_done(env, cmp_struct_get_build_flat_model)) return compile_cmd_already_built(env);
 
   const int result = compile_cmd_guarded(env, [&] { return Compile_create_flat_model(env); });
   if (result != 0) return 1;
@@ -263,7 +264,9 @@ static int CommandBuildBooleanModel(KavloEnv_ptr env, int argc, char** argv)
 
   if (Compile_check_if_encoding_was_built(env, cmd_err(env)) != 0) return 1;
   if (!forced) {
-    if (compile_cmd_done(cmp_struct_get_build_bool_model)) return compile_cmd_already_built(env);
+    if (compile_cmd_done(env, cmp_struct_get_build_bool_model)) {
+      return compile_cmd_already_built(env);
+    }
     if (opt_cone_of_influence(cmd_opts(env))) {
       compile_cmd_log(env, "Construction of boolean model is delayed due to use of COI\n");
       return 0;
@@ -324,7 +327,7 @@ static int CommandBuildModel(KavloEnv_ptr env, int argc, char** argv)
   }
 
   OptsHandler_ptr opts = cmd_opts(env);
-  const boolean built = compile_cmd_done(cmp_struct_get_build_model);
+  const boolean built = compile_cmd_done(env, cmp_struct_get_build_model);
   if (forced) {
     if (method != TRANS_TYPE_INVALID && built && (int)method == get_partition_method(opts)) {
       StreamMgr_print_error(cmd_streams(env),
@@ -453,7 +456,7 @@ static int CommandGetInternalStatus(KavloEnv_ptr env, int argc, char** argv)
       cmp_struct_get_read_model, cmp_struct_get_flatten_hrc, cmp_struct_get_encode_variables,
       cmp_struct_get_build_model};
   for (int i = 0; i < (int)(sizeof(steps) / sizeof(steps[0])); ++i) {
-    if (!compile_cmd_done(steps[i])) {
+    if (!compile_cmd_done(env, steps[i])) {
       StreamMgr_print_error(cmd_streams(env), "The internal status is: %d\n", i - 1);
       break;
     }

@@ -8,8 +8,8 @@
 
 boolean cmd_model_is_read(KavloEnv_ptr env)
 {
-  (void)env;
-  /* without a current record the compiler is down: nothing is read */
+  /* without a record the compiler is down: nothing is read */
+  cmp_struct_ptr cmps = CMP_STRUCT(KavloEnv_get_value(env, ENV_COMPILE_STATUS));
   return cmps != NULL && cmp_struct_get_read_model(cmps) != 0;
 }
 

@@ -18,8 +18,10 @@
 #include "base/core/utils/WordNumber.h"
 #include "base/core/utils/utils.h"
 
-/* Shared by all tables of the process. */
-static int symb_table_fresh_counter = 0;
+/* The number of the next fresh name, shared by all tables of an
+   environment and kept in it for the environment's whole life (0 while
+   nothing is stored). */
+#define SYMB_TABLE_FRESH_COUNTER "symb_table_fresh_counter"
 
 /* The argument of a handled hash's remove trigger. */
 typedef struct SymbTableHashClearArg_TAG {
@@ -380,9 +382,12 @@ node_ptr SymbTable_get_fresh_symbol_name(const SymbTable_ptr self, const char* p
 {
   if (prefix == NULL) prefix = "__fresh_var_";
   std::vector<char> buf(strlen(prefix) + 24);
+  KavloEnv_ptr env = symb_table_env(self);
   node_ptr name;
   do {
-    int n = snprintf(buf.data(), buf.size(), "%s%d", prefix, symb_table_fresh_counter++);
+    const int counter = PTR_TO_INT(KavloEnv_get_value(env, SYMB_TABLE_FRESH_COUNTER));
+    KavloEnv_set_value(env, SYMB_TABLE_FRESH_COUNTER, PTR_FROM_INT(void*, counter + 1));
+    int n = snprintf(buf.data(), buf.size(), "%s%d", prefix, counter);
     SNPRINTF_CHECK(n, buf.size());
     name = SymbTable_name_from_string(self, buf.data());
   } while (SymbTable_is_symbol_declared(self, name));

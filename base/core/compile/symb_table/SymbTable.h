@@ -115,6 +115,8 @@ const char* SymbTable_get_class_of_layer(const SymbTable_ptr self, const char* l
 /* --------------------------------------------------------------- fresh names */
 
 node_ptr SymbTable_name_from_string(const SymbTable_ptr self, const char* text);
+/* A name not declared in the table: the prefix (default "__fresh_var_")
+   and a number from a counter that all tables of the environment share. */
 node_ptr SymbTable_get_fresh_symbol_name(const SymbTable_ptr self, const char* prefix);
 node_ptr SymbTable_get_determinization_var_name(const SymbTable_ptr self);
 

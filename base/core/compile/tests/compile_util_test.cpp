@@ -166,6 +166,7 @@ TEST_F(CompileUtilTest, WritesConstants)
 
 class CompileStatusTest : public CompileTest {
  protected:
+  cmp_struct_ptr cmps = nullptr; /* the environment's compilation status */
   char* buf = nullptr;
   size_t len = 0;
   FILE* out = nullptr;
@@ -174,12 +175,14 @@ class CompileStatusTest : public CompileTest {
   {
     CompileTest::SetUp();
     cmps = cmp_struct_create();
+    KavloEnv_set_value(env, ENV_COMPILE_STATUS, cmps);
     out = open_memstream(&buf, &len);
   }
   void TearDown() override
   {
     fclose(out);
     free(buf);
+    KavloEnv_remove_value(env, ENV_COMPILE_STATUS);
     cmp_struct_destroy(cmps);
     cmps = NULL;
     CompileTest::TearDown();

@@ -21,7 +21,7 @@ class DaggifierTest : public CompileModelTest {
     CompileModelTest::SetUp();
     info = new_assoc();
     defines = new_assoc();
-    Compile_reset_dag_hits();
+    Compile_reset_dag_hits(env);
   }
   void TearDown() override
   {
@@ -100,7 +100,7 @@ TEST_F(DaggifierTest, IntroducedDefinesHitsAndStatistics)
 {
   node_ptr shared = n(AND, eq("x", "y"), var("z"));
   const std::string text = daggify({n(NOT, shared), n(OR, shared, var("w")), n(IFF, shared, var("w"))});
-  EXPECT_EQ(2u, Compile_get_dag_hits()); /* the name reused twice after its introduction */
+  EXPECT_EQ(2u, Compile_get_dag_hits(env)); /* the name reused twice after its introduction */
 
   set_verbose_level(opts(), 1);
   testing::internal::CaptureStderr();

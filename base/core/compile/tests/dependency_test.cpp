@@ -109,14 +109,16 @@ class ConeTest : public CompileModelTest {
     Set_release(vars);
     return members(result);
   }
+  /* The environment's compilation status. */
+  cmp_struct_ptr status() { return CMP_STRUCT(KavloEnv_get_value(env, ENV_COMPILE_STATUS)); }
 };
 
 TEST_F(ConeTest, FullConesFollowAssignmentsAndConstraints)
 {
   ASSERT_TRUE(flatten(chain_model)) << take_err();
-  EXPECT_FALSE(cmp_struct_get_coi_init(cmps));
+  EXPECT_FALSE(cmp_struct_get_coi_init(status()));
   EXPECT_EQ("a, b, c", cone({"a"}));
-  EXPECT_TRUE(cmp_struct_get_coi_init(cmps));
+  EXPECT_TRUE(cmp_struct_get_coi_init(status()));
   EXPECT_EQ("c", cone({"c"}));
   EXPECT_EQ("v, w", cone({"v"}));
   EXPECT_EQ("b, v, c, w", cone({"b", "v"}));

@@ -257,6 +257,17 @@ TEST_F(SymbTableTest, FreshAndDeterminizationNames)
   EXPECT_EQ(var("__det_2"), SymbTable_get_determinization_var_name(st));
 }
 
+TEST_F(SymbTableTest, FreshNamesAreCountedPerEnvironment)
+{
+  /* each environment numbers from 0; its tables, copies included, share
+     one count */
+  EXPECT_EQ("__fresh_var_0", str(SymbTable_get_fresh_symbol_name(st, NULL)));
+  SymbTable_ptr copy = SymbTable_copy(st, NULL);
+  EXPECT_EQ("__fresh_var_1", str(SymbTable_get_fresh_symbol_name(copy, NULL)));
+  EXPECT_EQ("__expr2", str(SymbTable_get_fresh_symbol_name(st, "__expr")));
+  SymbTable_destroy(copy);
+}
+
 TEST_F(SymbTableTest, HandledHashIsSharedAndEmptiedByRemovals)
 {
   hash_ptr h1 = SymbTable_get_handled_hash_ptr(st, "fdh", NULL, NULL, SymbTablePkg_delete_entry, NULL,

@@ -93,6 +93,7 @@ static void type_checker_deinit(TypeChecker_ptr self)
   SymbTable_remove_trigger(self->symb_table, type_checker_cache_invalidator_trigger,
                            SYMB_TRIGGER_REDECLARE);
   delete self->memo;
+  delete self->defines_in_progress;
   MasterNodeWalker_destroy(self->type_in_expr_walker);
   master_node_walker_deinit(MASTER_NODE_WALKER(self));
 }
@@ -118,6 +119,7 @@ static void type_checker_set_up(TypeChecker_ptr self, SymbTable_ptr table)
   OBJECT(self)->copy = type_checker_copy_object;
   self->symb_table = table;
   self->memo = new std::unordered_map<node_ptr, SymbType_ptr>();
+  self->defines_in_progress = new std::vector<node_ptr>();
   SymbTable_add_trigger(table, type_checker_cache_invalidator_trigger, SYMB_TRIGGER_REDECLARE,
                         self, false);
 }

@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include <unordered_map>
+#include <vector>
 
 #include "base/core/compile/type_checking/TypeChecker.h"
 #include "base/core/node/MasterNodeWalker_private.h"
@@ -19,6 +20,9 @@ typedef struct TypeChecker_TAG {
   std::unordered_map<node_ptr, SymbType_ptr>* memo;
   boolean freshly_cleared;
   MasterNodeWalker_ptr type_in_expr_walker;
+  /* The DEFINEs whose bodies are being typed, innermost last: a DEFINE met
+     again while its own body is typed is defined in terms of itself. */
+  std::vector<node_ptr>* defines_in_progress;
 } TypeChecker;
 
 /* Services of the environment of any walker or checker. */

@@ -26,8 +26,9 @@ typedef struct BddEncCache_TAG {
   std::unordered_map<node_ptr, array_t*> results;
 } BddEncCache;
 
-/* Insertions into any results table so far (for the log only). */
-static unsigned int bdd_enc_cache_insertions = 0;
+/* Insertions into any results table of the environment so far (for the
+   log only), kept in the environment (0 while nothing is stored). */
+#define BDD_ENC_CACHE_INSERTIONS "bdd_enc_inserts"
 
 static KavloEnv_ptr cache_env(const BddEncCache_ptr self)
 {
@@ -151,11 +152,13 @@ void BddEncCache_put_result(BddEncCache_ptr self, node_ptr key, array_t* vec)
   }
   auto it = self->results.find(key);
   if (it != self->results.end() && is_stored_vec(it->second)) AddVec_destroy(self->dd, it->second);
-  ++bdd_enc_cache_insertions;
+  const unsigned int insertions =
+      (unsigned int)(uintptr_t)KavloEnv_get_value(env, BDD_ENC_CACHE_INSERTIONS) + 1;
+  KavloEnv_set_value(env, BDD_ENC_CACHE_INSERTIONS, (void*)(uintptr_t)insertions);
   if (enc_verbose_gt(env, 4)) {
     Logger_nlog(enc_logger(env), enc_printer(env),
                 "BddEncCache %x: (%u) inserting evaluation of expression: \n--->  '%N'\n",
-                (unsigned int)(uintptr_t)self, bdd_enc_cache_insertions, key);
+                (unsigned int)(uintptr_t)self, insertions, key);
   }
   self->results[key] = vec;
 }

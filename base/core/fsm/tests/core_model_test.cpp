@@ -45,6 +45,9 @@ class CoreModelTest : public testing::Test {
     unlink(path.c_str());
   }
 
+  /* The environment's compilation status. */
+  cmp_struct_ptr status() { return CMP_STRUCT(KavloEnv_get_value(env, ENV_COMPILE_STATUS)); }
+
   /* Reads, flattens and builds every FSM of the model. */
   void build()
   {
@@ -67,7 +70,7 @@ TEST_F(CoreModelTest, TheCoreStartsTheBuilderAndStopsEveryFsm)
   for (const char* key : {ENV_FSM_BUILDER, ENV_SEXP_FSM, ENV_BOOL_FSM, ENV_BDD_FSM}) {
     EXPECT_FALSE(KavloEnv_has_value(env, key)) << key;
   }
-  EXPECT_EQ(nullptr, cmps);
+  EXPECT_EQ(nullptr, status());
 }
 
 TEST_F(CoreModelTest, ResetStartsAgainFromNothing)
@@ -78,8 +81,8 @@ TEST_F(CoreModelTest, ResetStartsAgainFromNothing)
     EXPECT_FALSE(KavloEnv_has_value(env, key)) << key;
   }
   EXPECT_TRUE(KavloEnv_has_value(env, ENV_FSM_BUILDER));
-  ASSERT_NE(nullptr, cmps);
-  EXPECT_FALSE(cmp_struct_get_build_model(cmps));
+  ASSERT_NE(nullptr, status());
+  EXPECT_FALSE(cmp_struct_get_build_model(status()));
   /* the model can be built again after the reset */
   ASSERT_NO_FATAL_FAILURE(build());
   KavloCore_quit(env);

@@ -16,6 +16,8 @@ class ModelStepsTest : public FsmTest {
 
   BaseEnc_ptr bool_base() { return BASE_ENC(KavloEnv_get_value(env, ENV_BOOL_ENCODER)); }
   BaseEnc_ptr bdd_base() { return BASE_ENC(bdd_enc()); }
+  /* The environment's compilation status. */
+  cmp_struct_ptr status() { return CMP_STRUCT(KavloEnv_get_value(env, ENV_COMPILE_STATUS)); }
 };
 
 static const char* const kBooleans =
@@ -36,7 +38,7 @@ TEST_P(EncodeVariablesTest, CommitsModelToTheEncodings)
 {
   load(GetParam().model);
   EXPECT_EQ(0, Compile_encode_variables(env, NULL, GetParam().only_if_enums));
-  EXPECT_TRUE(cmp_struct_get_encode_variables(cmps));
+  EXPECT_TRUE(cmp_struct_get_encode_variables(status()));
   EXPECT_TRUE(BaseEnc_layer_occurs(bool_base(), "model"));
   ASSERT_NE(nullptr, bdd_enc());
   EXPECT_EQ(GetParam().bdd_committed, (bool)BaseEnc_layer_occurs(bdd_base(), "model"));
@@ -99,7 +101,7 @@ TEST_P(EncodingFailureTest, IsUndoneAndCanBeRetried)
       reported([&] { Compile_encode_variables(env, "/nonexistent/tesk.ord", false); });
   EXPECT_NE(std::string::npos, text.find("Error: file '/nonexistent/tesk.ord' not found."))
       << text;
-  EXPECT_FALSE(cmp_struct_get_encode_variables(cmps));
+  EXPECT_FALSE(cmp_struct_get_encode_variables(status()));
   EXPECT_EQ(nullptr, bdd_enc());
   EXPECT_EQ(bool_enc_before, KavloEnv_has_value(env, ENV_BOOL_ENCODER));
   if (bool_enc_before) {
@@ -110,7 +112,7 @@ TEST_P(EncodingFailureTest, IsUndoneAndCanBeRetried)
 
   take_out();
   EXPECT_EQ(0, Compile_encode_variables(env, NULL, false));
-  EXPECT_TRUE(cmp_struct_get_encode_variables(cmps));
+  EXPECT_TRUE(cmp_struct_get_encode_variables(status()));
   EXPECT_EQ(1, commits_of(bool_base(), st, "model"));
   EXPECT_EQ(1, commits_of(bool_base(), st, "model_bool"));
   EXPECT_EQ(1, commits_of(bdd_base(), st, "model"));
@@ -127,7 +129,7 @@ TEST_F(ModelStepsTest, FlatModelOverTheModelVariables)
   ASSERT_TRUE(set_verbose_level(opts(), 2));
   take_log();
   EXPECT_EQ(0, Compile_create_flat_model(env));
-  EXPECT_TRUE(cmp_struct_get_build_flat_model(cmps));
+  EXPECT_TRUE(cmp_struct_get_build_flat_model(status()));
   SexpFsm_ptr fsm = stored_scalar();
   ASSERT_NE(nullptr, fsm);
   Set_t expected = vars({"x", "f", "i"});
@@ -145,8 +147,8 @@ TEST_F(ModelStepsTest, BuildModelBuildsTheMissingScalarFsm)
   ASSERT_TRUE(set_verbose_level(opts(), 1));
   take_log();
   EXPECT_EQ(0, Compile_build_model(env, TRANS_TYPE_INVALID));
-  EXPECT_TRUE(cmp_struct_get_build_flat_model(cmps));
-  EXPECT_TRUE(cmp_struct_get_build_model(cmps));
+  EXPECT_TRUE(cmp_struct_get_build_flat_model(status()));
+  EXPECT_TRUE(cmp_struct_get_build_model(status()));
   ASSERT_NE(nullptr, stored_scalar());
   ASSERT_NE(nullptr, stored_bdd());
   EXPECT_EQ(bdd_enc(), BddFsm_get_bdd_encoding(stored_bdd()));
@@ -194,7 +196,7 @@ TEST_F(ModelStepsTest, RebuildReplacesTheStoredFsm)
   ASSERT_NE(nullptr, stored_bdd());
   ASSERT_EQ(0, Compile_build_model(env, TRANS_IWLS95CP));
   EXPECT_EQ(TRANS_IWLS95CP, get_partition_method(opts()));
-  EXPECT_TRUE(cmp_struct_get_build_model(cmps));
+  EXPECT_TRUE(cmp_struct_get_build_model(status()));
 }
 
 TEST_F(ModelStepsTest, BuildModelFailureLeavesNothing)
@@ -206,7 +208,7 @@ TEST_F(ModelStepsTest, BuildModelFailureLeavesNothing)
   EXPECT_EQ(1, Compile_build_model(env, TRANS_TYPE_INVALID));
   EXPECT_NE(std::string::npos,
             take_err().find("Impossible to build a BDD FSM with infinite precision variables"));
-  EXPECT_FALSE(cmp_struct_get_build_model(cmps));
+  EXPECT_FALSE(cmp_struct_get_build_model(status()));
   EXPECT_EQ(nullptr, stored_bdd());
   EXPECT_EQ("\nSomething went wrong while building the model from file " + model_path + ".\n",
             take_log());
@@ -222,7 +224,7 @@ TEST_F(ModelStepsTest, BooleanModel)
   take_log();
 
   EXPECT_EQ(0, Compile_create_boolean_model(env));
-  EXPECT_TRUE(cmp_struct_get_build_bool_model(cmps));
+  EXPECT_TRUE(cmp_struct_get_build_bool_model(status()));
   ASSERT_NE(nullptr, stored_boolean());
   EXPECT_TRUE(SexpFsm_is_boolean(SEXP_FSM(stored_boolean())));
   /* the determinisation layer: in the default and artifacts classes,
@@ -246,7 +248,7 @@ TEST_F(ModelStepsTest, BooleanModelWithoutAScalarFsmBuildsIt)
   encode(kBooleans);
   EXPECT_EQ(0, Compile_create_boolean_model(env));
   EXPECT_NE(nullptr, stored_scalar());
-  EXPECT_TRUE(cmp_struct_get_build_flat_model(cmps));
+  EXPECT_TRUE(cmp_struct_get_build_flat_model(status()));
   EXPECT_NE(nullptr, stored_boolean());
 }
 
@@ -263,7 +265,7 @@ TEST_F(ModelStepsTest, BooleanModelFailureRestoresEverything)
     EXPECT_FALSE(SymbTable_has_layer(st, DETERM_LAYER_NAME));
     EXPECT_FALSE(SymbTable_is_layer_in_class(st, DETERM_LAYER_NAME, ARTIFACTS_LAYERS_CLASS));
     EXPECT_EQ(nullptr, stored_boolean());
-    EXPECT_FALSE(cmp_struct_get_build_bool_model(cmps));
+    EXPECT_FALSE(cmp_struct_get_build_bool_model(status()));
     int now = -1;
     EXPECT_EQ(reordering, (bool)dd_reordering_status(dd, &now)) << reordering;
     if (reordering) {
@@ -340,7 +342,7 @@ TEST_F(ModelStepsTest, ShutDownDestroysTheStoredFsms)
   /* the core's order: the encodings go first */
   Enc_quit_encodings(env);
   CompilePkg_quit(env);
-  EXPECT_EQ(nullptr, cmps);
+  EXPECT_EQ(nullptr, status());
   EXPECT_EQ(nullptr, KavloEnv_get_value(env, ENV_FSM_BUILDER));
   EXPECT_EQ(nullptr, stored_bdd());
   EXPECT_EQ(nullptr, stored_boolean());
@@ -357,8 +359,8 @@ TEST_F(ModelStepsTest, ShutDownDestroysTheStoredFsms)
 
   /* a fresh start */
   CompilePkg_init(env);
-  ASSERT_NE(nullptr, cmps);
-  EXPECT_FALSE(cmp_struct_get_build_model(cmps));
+  ASSERT_NE(nullptr, status());
+  EXPECT_FALSE(cmp_struct_get_build_model(status()));
   EXPECT_NE(nullptr, KavloEnv_get_value(env, ENV_FSM_BUILDER));
   st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
 }

@@ -125,7 +125,7 @@ class HrcTest : public CoreEnvTest {
     const boolean done =
         ErrorMgr_guard(errmgr(), [&] { res = Parser_read_model(env, path.c_str()); });
     if (!done || res != 0) return Nil;
-    return Parser_get_parsed_tree();
+    return Parser_get_parsed_tree(env);
   }
 
   /* The file name the reader gives the first syntax error ("stdin" when

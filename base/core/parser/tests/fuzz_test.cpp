@@ -42,7 +42,7 @@ class ParserFuzzTest : public ParserReaderTest {
 
 TEST_F(ParserFuzzTest, TheWholeModelParses) {
   ASSERT_EQ(0, read_model_text(kModel)) << take_errors();
-  EXPECT_EQ(2, node_list_length(Parser_get_parsed_tree()));
+  EXPECT_EQ(2, node_list_length(Parser_get_parsed_tree(env)));
 }
 
 TEST_F(ParserFuzzTest, TruncatedModelsEndWithAResultOrAnError) {

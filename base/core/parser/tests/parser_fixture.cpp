@@ -86,7 +86,7 @@ int ParserReaderTest::read_model_text(const std::string& text) {
   return read_model_file(path.c_str());
 }
 
-std::string ParserReaderTest::modules_text() { return tree_text(Parser_get_parsed_tree()); }
+std::string ParserReaderTest::modules_text() { return tree_text(Parser_get_parsed_tree(env)); }
 
 void ParserReaderTest::set_option(const char* name, const char* value) {
   if (value == NULL) {

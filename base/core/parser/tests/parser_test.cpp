@@ -16,7 +16,7 @@ class ParserModelTest : public ParserReaderTest {
   std::string body(const std::string& sections) {
     int result = read_model_text("MODULE main\n" + sections + "\n");
     if (result != 0) return "failed: " + take_errors();
-    node_ptr modules = Parser_get_parsed_tree();
+    node_ptr modules = Parser_get_parsed_tree(env);
     return tree_text(node_get_right(node_get_left(modules)));
   }
 
@@ -208,7 +208,7 @@ TEST_F(ParserModelTest, LaxModeKeepsTheGoodSectionsAroundAnError) {
   set_lax(true);
   ASSERT_EQ(0, read_model_text("MODULE main\nVAR a : boolean;\nINIT ( ;\nINVAR a;\n"));
   EXPECT_EQ("(CONS (INVAR a) (CONS (VAR (CONS (COLON a (BOOLEAN))))))",
-            tree_text(node_get_right(node_get_left(Parser_get_parsed_tree()))));
+            tree_text(node_get_right(node_get_left(Parser_get_parsed_tree(env)))));
   EXPECT_EQ("syntax error\n", syntax_errors());
   EXPECT_EQ("", take_errors());
 }
@@ -346,7 +346,7 @@ TEST_F(ParserModelTest, TimeDomainNeedsTheTimedOption) {
   ASSERT_EQ(0, read_model_text("@TIME_DOMAIN continuous\nMODULE main\nVAR c : clock;\n"))
       << take_errors();
   EXPECT_EQ("(CONS (VAR (CONS (COLON c (CLOCK)))))",
-            tree_text(node_get_right(node_get_left(Parser_get_parsed_tree()))));
+            tree_text(node_get_right(node_get_left(Parser_get_parsed_tree(env)))));
 }
 
 TEST_F(ParserModelTest, CommandStringsAreWrappedAndRestoreTheInputFile) {
@@ -385,7 +385,7 @@ TEST_F(ParserModelTest, CommandsAndExpressionsFromFiles) {
   EXPECT_EQ("(INIT (EQUAL x 1))", tree_text(t));
   std::string expr = write_file("e.txt", "G (a -> F b)\n");
   ASSERT_EQ(0, Parser_read_ltl_expr_from_file(env, expr.c_str()));
-  EXPECT_EQ("(OP_GLOBAL (IMPLIES a (OP_FUTURE b)))", tree_text(Parser_get_parsed_tree()));
+  EXPECT_EQ("(OP_GLOBAL (IMPLIES a (OP_FUTURE b)))", tree_text(Parser_get_parsed_tree(env)));
 }
 
 TEST_F(ParserModelTest, ErrorsUnwindThroughTheReadersAndRestoreTheirState) {

@@ -150,8 +150,8 @@ TEST_F(OptCmdTest, ModelAlreadyReadGuardsTheInputFile)
   EXPECT_EQ(run("set input_file a.zdl"), 0);
   EXPECT_EQ(value("input_file"), "a.zdl");
 
-  cmp_struct_ptr saved = cmps;
-  cmps = cmp_struct_create();
+  cmp_struct_ptr cmps = cmp_struct_create();
+  cmp_struct_ptr saved = CMP_STRUCT(KavloEnv_set_or_replace_value(env, ENV_COMPILE_STATUS, cmps));
   cmp_struct_set_read_model(cmps);
   EXPECT_EQ(run("set input_file b.zdl"), 1);
   EXPECT_EQ(take_out(),
@@ -165,8 +165,8 @@ TEST_F(OptCmdTest, ModelAlreadyReadGuardsTheInputFile)
   EXPECT_EQ(take_err(), "A model appears to be already read from file: a.zdl.\n");
   EXPECT_EQ(run("read_model"), 1);
   take_err();
+  KavloEnv_set_value(env, ENV_COMPILE_STATUS, saved);
   cmp_struct_destroy(cmps);
-  cmps = saved;
 
   /* the trigger is attached only while set runs */
   EXPECT_TRUE(OptsHandler_set_option_value(opts(), "input_file", "c.zdl"));

@@ -17,18 +17,21 @@
 #include "base/core/utils/UStringMgr.h"
 #include "base/core/utils/WordNumber.h"
 
-/* The DEFINEs whose bodies are being typed, innermost last: a DEFINE met
-   again while its own body is typed is defined in terms of itself. */
-static std::vector<node_ptr> checker_core_defines_in_progress;
-
 namespace {
 
+/* Keeps the name on the type checker's DEFINEs in progress for its scope. */
 class DefineInProgress {
  public:
-  explicit DefineInProgress(node_ptr name) { checker_core_defines_in_progress.push_back(name); }
-  ~DefineInProgress() { checker_core_defines_in_progress.pop_back(); }
+  DefineInProgress(TypeChecker_ptr checker, node_ptr name) : defines_(*checker->defines_in_progress)
+  {
+    defines_.push_back(name);
+  }
+  ~DefineInProgress() { defines_.pop_back(); }
   DefineInProgress(const DefineInProgress&) = delete;
   DefineInProgress& operator=(const DefineInProgress&) = delete;
+
+ private:
+  std::vector<node_ptr>& defines_;
 };
 
 boolean is_word(SymbType_ptr t) { return SymbType_is_word(t); }
@@ -287,10 +290,10 @@ class CoreRules : public CheckerRules {
 
   SymbType_ptr definition(node_ptr name, node_ptr body, node_ptr context)
   {
-    for (node_ptr n : checker_core_defines_in_progress) {
+    for (node_ptr n : *tc_->defines_in_progress) {
       if (n == name) ErrorMgr_error_recursively_defined(ErrorMgr_get(env_), name);
     }
-    DefineInProgress guard(name);
+    DefineInProgress guard(tc_, name);
     return checker_base_type_of(self_, body, context);
   }
 
