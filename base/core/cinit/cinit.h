@@ -1,14 +1,15 @@
-/* Core start-up, first half: the tool data record, the model
-   preprocessors and the command line. Initialisation, shut-down, reset,
-   the main routine and batch mode call every package of the tool and live
-   in the start-up library: app/app.h. */
+/* Core start-up, first half: the tool data record and the command line
+   (the model preprocessors are in base/core/opt/opt.h). Initialisation,
+   shut-down, reset, the main routine and batch mode call every package of
+   the tool and live in the start-up library: app/app.h. */
 #ifndef TESK_BASE_CORE_CINIT_CINIT_H
 #define TESK_BASE_CORE_CINIT_CINIT_H
 
 #include <stdio.h>
 
-#include "base/core/cinit/KavloEnv.h"
-#include "base/core/opt/OptsHandler.h"
+#include "base/core/utils/KavloEnv.h"
+#include "base/core/opt/opt.h"
+#include "base/core/utils/OptsHandler.h"
 #include "base/core/utils/Olist.h"
 #include "base/core/utils/UStringMgr.h"
 #include "base/core/utils/assoc.h"
@@ -87,20 +88,6 @@ void KavloCore_print_core_banner(FILE* file);
    the decision-diagram block and the SAT block of the core banner. */
 void KavloCore_print_linked_blocks(FILE* file);
 boolean CInit_is_release_build(void);
-
-/* ---------------------------------------------------------------------- */
-/* Model preprocessors                                                     */
-
-void cinit_preprocessors_list_init(KavloEnv_ptr env);
-void cinit_preprocessors_list_quit(KavloEnv_ptr env);
-/* The command to run for a preprocessor (the user's path when one is set),
-   or null for an unknown name. */
-const char* get_preprocessor_call(KavloEnv_ptr env, const char* name);
-/* The program file name of a preprocessor, or null. */
-const char* get_preprocessor_filename(KavloEnv_ptr env, const char* name);
-int get_preprocessors_num(KavloEnv_ptr env);
-/* The names separated by single blanks; the caller frees it. */
-char* get_preprocessor_names(KavloEnv_ptr env);
 
 /* ---------------------------------------------------------------------- */
 /* Command line                                                            */

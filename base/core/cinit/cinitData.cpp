@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/core/cinit/cinit.h"
+#include "base/core/utils/ErrorMgr.h"
 
 #define KAVLO_CORE_NAME "Kavlo"
 #define KAVLO_CORE_VERSION "2.7.0"
@@ -47,6 +48,9 @@ KavloCoreData_ptr KavloCore_get_tool_data(void)
     memset(kavlo_core_data, 0, sizeof(KavloCoreData));
     kavlo_core_data->cmd_line_options = new_assoc();
     kavlo_core_data->string_mgr = UStringMgr_create();
+    /* The packages below the tool data read it through these. */
+    ErrorMgr_set_bug_report_hook(KavloCore_get_bug_report_message);
+    opt_set_library_path_hook(KavloCore_get_library_path);
   }
   return kavlo_core_data;
 }

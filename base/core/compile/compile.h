@@ -5,7 +5,7 @@
 
 #include <stdio.h>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/compile/symb_table/SymbTable.h"
 #include "base/core/compile/symb_table/SymbType.h"
 #include "base/core/utils/NodeList.h"

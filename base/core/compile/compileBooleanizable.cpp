@@ -4,7 +4,7 @@
 #include "base/core/compile/compileBool.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/node/printers/MasterPrinter.h"
-#include "base/core/opt/OptsHandler.h"
+#include "base/core/utils/OptsHandler.h"
 #include "base/core/opt/opt.h"
 #include "base/core/utils/EnvObject.h"
 #include "base/core/utils/ErrorMgr.h"

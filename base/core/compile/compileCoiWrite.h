@@ -4,7 +4,7 @@
 #ifndef TESK_BASE_CORE_COMPILE_COMPILECOIWRITE_H
 #define TESK_BASE_CORE_COMPILE_COMPILECOIWRITE_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/compile/FlatHierarchy.h"
 #include "base/core/prob/prop/Prop.h"
 #include "base/core/utils/OStream.h"

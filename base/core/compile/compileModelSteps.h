@@ -6,7 +6,7 @@
 #ifndef TESK_BASE_CORE_COMPILE_COMPILEMODELSTEPS_H
 #define TESK_BASE_CORE_COMPILE_COMPILEMODELSTEPS_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/trans/TransType.h"
 #include "base/core/utils/defs.h"
 

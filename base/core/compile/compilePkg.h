@@ -5,7 +5,7 @@
 #ifndef TESK_BASE_CORE_COMPILE_COMPILEPKG_H
 #define TESK_BASE_CORE_COMPILE_COMPILEPKG_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 
 /* Creates a compilation status and makes it the current one (cmps), then
    the compiler's services. */

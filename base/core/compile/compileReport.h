@@ -8,7 +8,7 @@
 
 #include <stdio.h>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/OStream.h"
 #include "base/core/utils/assoc.h"
 #include "base/core/utils/defs.h"

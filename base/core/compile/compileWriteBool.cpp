@@ -14,7 +14,7 @@
 #include "base/core/fsm/BoolSexpFsm.h"
 #include "base/core/fsm/SexpFsm.h"
 #include "base/core/node/node.h"
-#include "base/core/node/node_types.h"
+#include "base/core/utils/node_types.h"
 #include "base/core/opt/opt.h"
 #include "kdd/util/util.h"
 

@@ -10,7 +10,7 @@
 #include "base/core/compile/symb_table/SymbLayer.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/node/printers/MasterPrinter.h"
-#include "base/core/opt/OptsHandler.h"
+#include "base/core/utils/OptsHandler.h"
 
 /* The record of one write call. */
 typedef struct CompileWriteContext_TAG {

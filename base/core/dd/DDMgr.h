@@ -9,7 +9,7 @@
 
 #include <stdio.h>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/EnvObject.h"
 #include "base/core/utils/array.h"
 #include "base/core/utils/defs.h"

@@ -15,7 +15,7 @@
 #ifndef TESK_BASE_CORE_ENC_OPERATORS_H
 #define TESK_BASE_CORE_ENC_OPERATORS_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/WordNumber.h"
 #include "base/core/utils/array.h"
 #include "base/core/utils/defs.h"

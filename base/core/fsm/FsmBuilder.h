@@ -5,7 +5,7 @@
 #ifndef TESK_BASE_CORE_FSM_FSMBUILDER_H
 #define TESK_BASE_CORE_FSM_FSMBUILDER_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/compile/FlatHierarchy.h"
 #include "base/core/compile/symb_table/SymbLayer.h"
 #include "base/core/dd/DDMgr.h"

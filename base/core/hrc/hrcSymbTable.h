@@ -4,7 +4,7 @@
 #ifndef TESK_BASE_CORE_HRC_HRCSYMBTABLE_H
 #define TESK_BASE_CORE_HRC_HRCSYMBTABLE_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/compile/symb_table/SymbLayer.h"
 #include "base/core/compile/symb_table/SymbTable.h"
 #include "base/core/hrc/HrcNode.h"

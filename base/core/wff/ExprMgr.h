@@ -16,7 +16,7 @@
 #ifndef TESK_BASE_CORE_WFF_EXPRMGR_H
 #define TESK_BASE_CORE_WFF_EXPRMGR_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/utils/EnvObject.h"
 #include "base/core/utils/assoc.h"

@@ -6,7 +6,7 @@
 #ifndef TESK_BASE_CORE_WFF_WFF_H
 #define TESK_BASE_CORE_WFF_WFF_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/node/node.h"
 #include "base/core/utils/assoc.h"

@@ -2,7 +2,7 @@
    constants, functions, registered operator kinds, contexts and the memo. */
 #include "base/core/compile/compileBool.h"
 #include "base/core/compile/tests/compile_model_env.h"
-#include "base/core/opt/OptsHandler.h"
+#include "base/core/utils/OptsHandler.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "base/core/compile/compileCoi.h"
 #include "base/core/compile/type_checking/TypeChecker.h"
 #include "base/core/node/node.h"
-#include "base/core/node/node_types.h"
+#include "base/core/utils/node_types.h"
 #include "base/core/opt/opt.h"
 #include "base/core/parser/parser.h"
 #include "base/core/parser/psl/pslConv.h"

@@ -1,5 +1,5 @@
 /* The environment: service slots, named values, flags and handled hashes. */
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 
 #include <stdio.h>
 

@@ -5,8 +5,8 @@
    (100, 132, 133, 270 and 271 only mark boundaries and never occur in a
    node; 129, 187 and 189 are unused), the PSL operators 1000 to 1061.
    Extensions define their own types in ranges above these. */
-#ifndef TESK_BASE_CORE_NODE_NODE_TYPES_H
-#define TESK_BASE_CORE_NODE_NODE_TYPES_H
+#ifndef TESK_BASE_CORE_UTILS_NODE_TYPES_H
+#define TESK_BASE_CORE_UTILS_NODE_TYPES_H
 
 enum NodeType {
   KAVLO_CORE_SYMBOL_FIRST = 100,

@@ -1,5 +1,5 @@
 /* Names of the core node types. */
-#include "base/core/node/node_types.h"
+#include "base/core/utils/node_types.h"
 
 #include <stddef.h>
 

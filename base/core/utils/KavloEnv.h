@@ -8,8 +8,8 @@
    fixed service slots (slot index = second character minus '!'); any other
    key names a value kept by its text. The environment never owns what is
    stored in it: setting, replacing or removing a value frees nothing. */
-#ifndef TESK_BASE_CORE_CINIT_KAVLOENV_H
-#define TESK_BASE_CORE_CINIT_KAVLOENV_H
+#ifndef TESK_BASE_CORE_UTILS_KAVLOENV_H
+#define TESK_BASE_CORE_UTILS_KAVLOENV_H
 
 #include "base/core/utils/assoc.h"
 #include "base/core/utils/defs.h"

@@ -1,5 +1,5 @@
 /* Tests of the option table. */
-#include "base/core/opt/OptsHandler.h"
+#include "base/core/utils/OptsHandler.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
    The environment holds one handler under ENV_OPTS_HANDLER
    ("+,_opts_handler"); commands may also create private handlers as local
    option sets. */
-#ifndef TESK_BASE_CORE_OPT_OPTSHANDLER_H
-#define TESK_BASE_CORE_OPT_OPTSHANDLER_H
+#ifndef TESK_BASE_CORE_UTILS_OPTSHANDLER_H
+#define TESK_BASE_CORE_UTILS_OPTSHANDLER_H
 
 #include <stdio.h>
 

@@ -1,10 +1,9 @@
-/* The table of model preprocessors (cpp and m4). */
+/* The table of model preprocessors (cpp and m4) that the option "pp_list" names. */
 #include <stdlib.h>
 #include <string.h>
 
 #include <string>
 
-#include "base/core/cinit/cinit.h"
 #include "base/core/opt/opt.h"
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/utils.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/core/node/NodeMgr.h"
-#include "base/core/node/node_types.h"
+#include "base/core/utils/node_types.h"
 #include "tests/support/core_env.h"
 
 namespace {

@@ -1,5 +1,5 @@
 /* The option table. */
-#include "base/core/opt/OptsHandler.h"
+#include "base/core/utils/OptsHandler.h"
 
 #include <errno.h>
 #include <limits.h>
