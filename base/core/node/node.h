@@ -68,6 +68,14 @@ static inline void node_ptr_swap(node_ptr& a, node_ptr& b) {
   b = tmp;
 }
 
+/* Names. The ATOM of a text (interned first) and of an already interned
+   string; the normalised name of name inside context; the context part of
+   a name, or Nil. */
+node_ptr Compile_atom_from_string(const KavloEnv_ptr env, const char* text);
+node_ptr Compile_find_atom(const KavloEnv_ptr env, void* ustring);
+node_ptr Compile_join_context_and_name(const KavloEnv_ptr env, node_ptr context, node_ptr name);
+node_ptr Compile_get_name_context(const KavloEnv_ptr env, node_ptr name);
+
 /* The node package: the environment's node manager, the master printers
    ("+(_wff_printer", "+)_iwff_printer", "+*_sexp_printer") and the
    normaliser slot ("++_normalizer"). */

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/core/compile/compile.h"
 #include "base/core/node/node.h"
 #include "base/core/utils/OptsHandler.h"
 #include "base/core/parser/parser_int.h"

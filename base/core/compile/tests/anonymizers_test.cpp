@@ -12,7 +12,7 @@
 #include "base/core/compile/symb_table/symb_table.h"
 #include "base/core/node/anonymizers/NodeAnonymizerBase_private.h"
 #include "base/core/node/anonymizers/NodeAnonymizerDot.h"
-#include "base/core/node/anonymizers/NodeAnonymizerST.h"
+#include "base/core/compile/NodeAnonymizerST.h"
 #include "base/core/node/anonymizers/PrinterAnonMapEntry.h"
 #include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/utils/Set.h"

@@ -3,8 +3,8 @@
    becomes sb_0, the first 8-bit word input variable iw8_0, the first
    boolean define db_0, and so on (one counter per category). Identifiers
    that the table does not know are left unchanged. */
-#ifndef TESK_BASE_CORE_NODE_ANONYMIZERS_NODEANONYMIZERST_H
-#define TESK_BASE_CORE_NODE_ANONYMIZERS_NODEANONYMIZERST_H
+#ifndef TESK_BASE_CORE_COMPILE_NODEANONYMIZERST_H
+#define TESK_BASE_CORE_COMPILE_NODEANONYMIZERST_H
 
 #include <stddef.h>
 

@@ -1,5 +1,5 @@
 /* The symbol-table anonymizer: names by symbol category and type. */
-#include "base/core/node/anonymizers/NodeAnonymizerST.h"
+#include "base/core/compile/NodeAnonymizerST.h"
 
 #include <stdio.h>
 
