@@ -8,7 +8,7 @@
 #include "base/core/compile/symb_table/symb_table.h"
 #include "base/core/utils/Set.h"
 #include "base/core/wff/wff.h"
-#include "expr_test_env.h"
+#include "base/core/wff/tests/expr_test_env.h"
 
 namespace {
 
