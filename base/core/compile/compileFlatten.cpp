@@ -13,7 +13,7 @@
 #include "base/core/compile/compileSemantic.h"
 #include "base/core/compile/symb_table/symb_table.h"
 #include "base/core/hrc/HrcNode.h"
-#include "base/core/hrc/hrcSymbTable.h"
+#include "base/core/compile/hrcSymbTable.h"
 #include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/opt/opt.h"
 #include "base/core/parser/parser.h"

@@ -2,9 +2,9 @@
 // that turns it back into a flat hierarchy, and the name utilities.
 #include "compile_model_env.h"
 
-#include "base/core/hrc/HrcFlattener.h"
+#include "base/core/compile/HrcFlattener.h"
 #include "base/core/hrc/HrcNode.h"
-#include "base/core/hrc/hrcSymbTable.h"
+#include "base/core/compile/hrcSymbTable.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
    constraints, assignments and specifications, placed in the instance's
    context, into a FlatHierarchy that the compiler then completes. A
    flattener is used once, then destroyed. */
-#ifndef TESK_BASE_CORE_HRC_HRCFLATTENER_H
-#define TESK_BASE_CORE_HRC_HRCFLATTENER_H
+#ifndef TESK_BASE_CORE_COMPILE_HRCFLATTENER_H
+#define TESK_BASE_CORE_COMPILE_HRCFLATTENER_H
 
 #include <stdio.h>
 

@@ -1,10 +1,10 @@
 /* The hierarchy flattener. */
-#include "base/core/hrc/HrcFlattener.h"
+#include "base/core/compile/HrcFlattener.h"
 
 #include <string>
 
 #include "base/core/compile/compileFlatten.h"
-#include "base/core/hrc/hrcSymbTable.h"
+#include "base/core/compile/hrcSymbTable.h"
 #include "base/core/node/node.h"
 #include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/utils/EnvObject_private.h"

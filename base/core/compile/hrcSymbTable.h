@@ -1,8 +1,8 @@
 /* Declaring the symbols of a module hierarchy in a layer of the symbol
    table, name utilities over contexts (dotted instance paths), and the
    symbol sets that the localisation of a hierarchy fills. */
-#ifndef TESK_BASE_CORE_HRC_HRCSYMBTABLE_H
-#define TESK_BASE_CORE_HRC_HRCSYMBTABLE_H
+#ifndef TESK_BASE_CORE_COMPILE_HRCSYMBTABLE_H
+#define TESK_BASE_CORE_COMPILE_HRCSYMBTABLE_H
 
 #include "base/core/utils/KavloEnv.h"
 #include "base/core/compile/symb_table/SymbLayer.h"

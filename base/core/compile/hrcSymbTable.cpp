@@ -1,6 +1,6 @@
 /* Declaring the symbols of hierarchy nodes; context and name utilities;
    the symbol sets of a localisation. */
-#include "base/core/hrc/hrcSymbTable.h"
+#include "base/core/compile/hrcSymbTable.h"
 
 #include <string>
 
