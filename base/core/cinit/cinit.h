@@ -21,6 +21,7 @@ typedef void (*FP_V_E)(KavloEnv_ptr env);
 /* Routines installed in the tool data. */
 typedef void (*KavloCore_banner_fun)(FILE* file);
 typedef void (*KavloCore_batch_fun)(KavloEnv_ptr env);
+typedef void (*KavloCore_reset_fun)(KavloEnv_ptr env);
 
 /* ---------------------------------------------------------------------- */
 /* Tool data                                                               */
@@ -69,6 +70,11 @@ void KavloCore_set_banner_print_fun(KavloCore_banner_fun fun);
 KavloCore_banner_fun KavloCore_get_banner_print_fun(void);
 void KavloCore_set_batch_fun(KavloCore_batch_fun fun);
 KavloCore_batch_fun KavloCore_get_batch_fun(void);
+/* The core reset (KavloCore_reset of the start-up library, which installs
+   it when the core starts), for the packages and commands below the
+   start-up that reset the core; null before. */
+void KavloCore_set_reset_fun(KavloCore_reset_fun fun);
+KavloCore_reset_fun KavloCore_get_reset_fun(void);
 
 /* The table of command-line option records (interned name to record) and
    the string manager that interns the names. */

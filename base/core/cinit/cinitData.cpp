@@ -35,6 +35,7 @@ typedef struct KavloCoreData_TAG {
   char* library_bug_report_message;
   KavloCore_banner_fun banner_print_fun;
   KavloCore_batch_fun batch_fun;
+  KavloCore_reset_fun reset_fun;
   hash_ptr cmd_line_options;
   UStringMgr_ptr string_mgr;
 } KavloCoreData;
@@ -148,6 +149,8 @@ void KavloCore_set_banner_print_fun(KavloCore_banner_fun fun) { KavloCore_get_to
 KavloCore_banner_fun KavloCore_get_banner_print_fun(void) { return KavloCore_get_tool_data()->banner_print_fun; }
 void KavloCore_set_batch_fun(KavloCore_batch_fun fun) { KavloCore_get_tool_data()->batch_fun = fun; }
 KavloCore_batch_fun KavloCore_get_batch_fun(void) { return KavloCore_get_tool_data()->batch_fun; }
+void KavloCore_set_reset_fun(KavloCore_reset_fun fun) { KavloCore_get_tool_data()->reset_fun = fun; }
+KavloCore_reset_fun KavloCore_get_reset_fun(void) { return KavloCore_get_tool_data()->reset_fun; }
 
 hash_ptr KavloCore_get_cmd_line_options(void) { return KavloCore_get_tool_data()->cmd_line_options; }
 UStringMgr_ptr KavloCore_get_tool_string_mgr(void) { return KavloCore_get_tool_data()->string_mgr; }

@@ -107,4 +107,14 @@ node_ptr Compile_parse_next_expression(const KavloEnv_ptr env, const SymbTable_p
 node_ptr Compile_parse_property_expression(const KavloEnv_ptr env, const SymbTable_ptr st,
                                            const char* text, int prop_type);
 
+/* --------------------------------------------------------- booleanisation */
+
+/* Whether expr can be booleanised: every variable it reaches has a finite
+   type, it holds no real constant, no uninterpreted function, no operator
+   registered in "+A_booleanize_hash" and, when word_unbooleanizable is set,
+   no word. cache (may be null) memoises the answers across calls; keys are
+   CONTEXT(context, expression) nodes. */
+boolean Compile_is_expr_booleanizable(const SymbTable_ptr st, node_ptr expr,
+                                      boolean word_unbooleanizable, hash_ptr cache);
+
 #endif

@@ -1,7 +1,6 @@
 /* The booleanizable test: whether an expression can be booleanised,
    without converting anything. */
 #include "base/core/compile/compile.h"
-#include "base/core/compile/compileBool.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/utils/OptsHandler.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/core/cinit/cinit.h"
 #include "base/core/compile/cmp_struct.h"
 #include "base/core/compile/compile.h"
 #include "base/core/compile/compileFlattenInt.h"
@@ -24,9 +25,6 @@
 #include "base/core/utils/assoc.h"
 #include "base/core/utils/ustring.h"
 
-#include "app/app.h"
-#include "base/core/prob/prop/ProblemDbAccessor.h"
-#include "base/core/prob/prop/PropDbAccessor.h"
 
 #define COMPILE_MODEL_LAYER "model"
 
@@ -964,13 +962,23 @@ FlatHierarchy_ptr Compile_FlattenHierarchy(const KavloEnv_ptr env, const SymbTab
   return owner.release();
 }
 
+static CompileFlatten_fill_props_fun compile_flatten_fill_props = NULL;
+static CompileFlatten_clean_props_fun compile_flatten_clean_props = NULL;
+
+void CompileFlatten_set_prop_db_hooks(CompileFlatten_fill_props_fun fill,
+                                      CompileFlatten_clean_props_fun clean)
+{
+  compile_flatten_fill_props = fill;
+  compile_flatten_clean_props = clean;
+}
+
 /* Undoes a flattening whose properties could not be registered. */
 static int compile_flatten_undo(const KavloEnv_ptr env, SymbTable_ptr st, SymbLayer_ptr layer,
                                 FlatHierarchy_ptr fh, void* prop_db)
 {
   FlatHierarchy_destroy(fh);
   SymbTable_remove_layer(st, layer);
-  ProblemDbAccessor_clean((ProblemDbAccessor_ptr)prop_db);
+  compile_flatten_clean_props(prop_db);
   CompileFlatten_quit_flattener(env);
   if (cmps != NULL) cmp_struct_unset_read_model(cmps);
   return 1;
@@ -993,7 +1001,8 @@ int CompileFlatten_flatten_zdl(const KavloEnv_ptr env, boolean calc_vars_constra
         fh = Compile_FlattenHierarchy(env, st, layer, Compile_atom_from_string(env, "main"), Nil,
                                       Nil, true, calc_vars_constrains, hrc);
       })) {
-    KavloCore_reset(env);
+    KavloCore_reset_fun reset = KavloCore_get_reset_fun();
+    if (reset != NULL) reset(env);
     return 1;
   }
 
@@ -1006,10 +1015,11 @@ int CompileFlatten_flatten_zdl(const KavloEnv_ptr env, boolean calc_vars_constra
   if (prop_db != NULL) {
     boolean failed = false;
     if (!ErrorMgr_guard(errmgr, [&] {
-          failed = PropDbAccessor_fill((PropDbAccessor_ptr)prop_db, st, FlatHierarchy_get_spec(fh),
-                                       FlatHierarchy_get_compute(fh), FlatHierarchy_get_ltlspec(fh),
-                                       FlatHierarchy_get_pslspec(fh),
-                                       FlatHierarchy_get_invarspec(fh)) != 0;
+          failed = compile_flatten_fill_props(prop_db, st, FlatHierarchy_get_spec(fh),
+                                              FlatHierarchy_get_compute(fh),
+                                              FlatHierarchy_get_ltlspec(fh),
+                                              FlatHierarchy_get_pslspec(fh),
+                                              FlatHierarchy_get_invarspec(fh)) != 0;
         })) {
       failed = true;
     }

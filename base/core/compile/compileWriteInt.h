@@ -13,6 +13,10 @@
 #include "base/core/utils/OptsHandler.h"
 
 /* The record of one write call. */
+
+typedef struct BddEnc_TAG* BddEnc_ptr;
+typedef struct BoolSexpFsm_TAG* BoolSexpFsm_ptr;
+
 typedef struct CompileWriteContext_TAG {
   KavloEnv_ptr env;
   SymbTable_ptr st;

@@ -1,11 +1,11 @@
 /* Package-private parts of the booleaniser, shared by its scalar half
    (compileBool.cpp) and its word half (compileWordBool.cpp). */
-#ifndef TESK_BASE_CORE_COMPILE_COMPILEBOOLINT_H
-#define TESK_BASE_CORE_COMPILE_COMPILEBOOLINT_H
+#ifndef TESK_BASE_CORE_COMPILE_BOOL_COMPILEBOOLINT_H
+#define TESK_BASE_CORE_COMPILE_BOOL_COMPILEBOOLINT_H
 
 #include <vector>
 
-#include "base/core/compile/compileBool.h"
+#include "base/core/compile/bool/compileBool.h"
 #include "base/core/compile/symb_table/SymbType.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/utils/ErrorMgr.h"

@@ -12,7 +12,7 @@
 #include "app/app.h"
 #include "base/core/compile/cmp_struct.h"
 #include "base/core/compile/compileFlatten.h"
-#include "base/core/compile/compileModelSteps.h"
+#include "base/core/compile/model/compileModelSteps.h"
 #include "base/core/opt/opt.h"
 #include "base/core/parser/parser.h"
 #include "base/core/utils/StreamMgr.h"

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "base/core/compile/compile.h"
-#include "base/core/compile/compileBool.h"
+#include "base/core/compile/bool/compileBool.h"
 #include "base/core/compile/compileDaggify.h"
 #include "base/core/compile/compileWriteInt.h"
+#include "base/core/compile/model/compileWriteBool.h"
 #include "base/core/enc/BaseEnc.h"
 #include "base/core/enc/BoolEncClient.h"
 #include "base/core/enc/bdd/BddEnc.h"

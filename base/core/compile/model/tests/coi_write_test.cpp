@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "base/core/compile/compileCoiWrite.h"
-#include "base/core/compile/tests/report_model_env.h"
+#include "base/core/compile/model/compileCoiWrite.h"
+#include "base/core/compile/model/tests/report_model_env.h"
 #include "base/core/utils/StreamMgr.h"
 
 class CoiWriteTest : public ReportModelTest {

@@ -2,8 +2,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "base/core/compile/compileReport.h"
-#include "base/core/compile/tests/report_model_env.h"
+#include "base/core/compile/model/compileReport.h"
+#include "base/core/compile/model/tests/report_model_env.h"
 #include "base/core/utils/StreamMgr.h"
 
 /* The options of show_vars. */

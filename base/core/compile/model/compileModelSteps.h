@@ -1,10 +1,12 @@
-/* The steps that turn the flattened model into the objects the model
-   checkers use: the encodings of the variables, the scalar FSM, the
-   boolean FSM and the BDD FSM. Each stores its result in the environment
-   and marks its step done in the compilation status; none checks its
-   preconditions (the commands do, with the checks of cmp_struct.h). */
-#ifndef TESK_BASE_CORE_COMPILE_COMPILEMODELSTEPS_H
-#define TESK_BASE_CORE_COMPILE_COMPILEMODELSTEPS_H
+/* The model-building steps: reading the model, and turning the flattened
+   model into the objects the model checkers use: the encodings of the
+   variables, the scalar FSM, the boolean FSM and the BDD FSM (flattening is
+   the compiler's: compileFlatten.h). Each stores its result in the
+   environment and marks its step done in the compilation status; none
+   checks its preconditions (the commands do, with the checks of
+   cmp_struct.h). */
+#ifndef TESK_BASE_CORE_COMPILE_MODEL_COMPILEMODELSTEPS_H
+#define TESK_BASE_CORE_COMPILE_MODEL_COMPILEMODELSTEPS_H
 
 #include "base/core/utils/KavloEnv.h"
 #include "base/core/trans/TransType.h"
@@ -13,6 +15,12 @@
 /* Name of the layer in which booleanisation declares the variables that
    determinise the boolean model. */
 #define DETERM_LAYER_NAME "determ"
+
+/* Reads the model file (the option input_file when the name is null, else
+   the name, which is stored in input_file), prints the syntax errors the
+   parser recorded, and returns 0; a failing parse ends the error with
+   status 1. */
+int App_read_model(KavloEnv_ptr env, const char* filename);
 
 /* Creates the boolean encoding ("+9_bool_enc") and the BDD encoding
    ("+:_bdd_enc", initial order from the file when one is named) and

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "base/core/compile/compile.h"
-#include "base/core/compile/compileBoolInt.h"
+#include "base/core/compile/bool/compileBoolInt.h"
 #include "base/core/compile/compileInt.h"
 #include "base/core/compile/pne/PredicateNormaliser.h"
 #include "base/core/enc/BaseEnc.h"

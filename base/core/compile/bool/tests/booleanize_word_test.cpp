@@ -1,6 +1,6 @@
 /* Word booleanisation: constant folding, shift and rotation networks with
    their out-of-range failures, word conditionals and resizings. */
-#include "base/core/compile/tests/booleanize_env.h"
+#include "base/core/compile/bool/tests/booleanize_env.h"
 #include "base/core/enc/operators.h"
 
 namespace {

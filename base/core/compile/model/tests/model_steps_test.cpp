@@ -2,6 +2,7 @@
    models) and the FSMs the compile package's shut-down destroys. */
 #include "base/core/compile/cmp_struct.h"
 #include "base/core/compile/compilePkg.h"
+#include "base/core/compile/model/compileModelSteps.h"
 #include "base/core/fsm/tests/fsm_env.h"
 
 #include <string.h>
@@ -340,8 +341,9 @@ TEST_F(ModelStepsTest, ShutDownDestroysTheStoredFsms)
   EXPECT_LT(boolean, sexp);
   EXPECT_NE(std::string::npos, sexp);
 
-  /* a fresh start */
+  /* a fresh start, in the core's order */
   CompilePkg_init(env);
+  Fsm_init(env);
   ASSERT_NE(nullptr, cmps);
   EXPECT_FALSE(cmp_struct_get_build_model(cmps));
   EXPECT_NE(nullptr, KavloEnv_get_value(env, ENV_FSM_BUILDER));

@@ -2,12 +2,12 @@
    (boolean and BDD encodings over the layer "model"), expressions parsed
    in the model's top context, and the BDD of an expression as the oracle
    of its booleanised form. */
-#ifndef TESK_BASE_CORE_COMPILE_TESTS_BOOLEANIZE_ENV_H
-#define TESK_BASE_CORE_COMPILE_TESTS_BOOLEANIZE_ENV_H
+#ifndef TESK_BASE_CORE_COMPILE_BOOL_TESTS_BOOLEANIZE_ENV_H
+#define TESK_BASE_CORE_COMPILE_BOOL_TESTS_BOOLEANIZE_ENV_H
 
 #include <string>
 
-#include "base/core/compile/compileBool.h"
+#include "base/core/compile/bool/compileBool.h"
 #include "base/core/compile/tests/compile_model_env.h"
 #include "base/core/dd/dd.h"
 #include "base/core/enc/bdd/BddEnc_eval.h"

@@ -1,10 +1,11 @@
 // The boolean model writer: a model read, flattened and encoded, its
 // boolean FSM written over boolean variables with the specifications
 // booleanised.
-#include "base/core/compile/tests/booleanize_env.h"
+#include "base/core/compile/bool/tests/booleanize_env.h"
 #include "base/core/compile/tests/write_env.h"
 
 #include "base/core/compile/compileWrite.h"
+#include "base/core/compile/model/compileWriteBool.h"
 #include "base/core/enc/bool/BoolEnc.h"
 #include "base/core/fsm/BoolSexpFsm.h"
 #include "base/core/fsm/SexpFsm.h"

@@ -3,19 +3,20 @@
    and the output stream captured. A model text is read and flattened as
    flatten_hierarchy does it (flat hierarchy and property database in the
    environment); build() encodes it and builds its FSMs. */
-#ifndef TESK_BASE_CORE_COMPILE_TESTS_REPORT_MODEL_ENV_H
-#define TESK_BASE_CORE_COMPILE_TESTS_REPORT_MODEL_ENV_H
+#ifndef TESK_BASE_CORE_COMPILE_MODEL_TESTS_REPORT_MODEL_ENV_H
+#define TESK_BASE_CORE_COMPILE_MODEL_TESTS_REPORT_MODEL_ENV_H
 
 #include <stdio.h>
 #include <stdlib.h>
 
 #include <string>
 
-#include "base/core/compile/compileModelSteps.h"
+#include "base/core/compile/model/compileModelSteps.h"
 #include "base/core/compile/tests/compile_model_env.h"
 #include "base/core/dd/dd.h"
 #include "base/core/enc/enc.h"
 #include "base/core/fsm/BoolSexpFsm.h"
+#include "base/core/fsm/FsmBuilder.h"
 #include "base/core/fsm/SexpFsm.h"
 #include "base/core/fsm/bdd/BddFsm.h"
 #include "base/core/prob/prop/PropDbAccessor.h"
@@ -28,6 +29,7 @@ class ReportModelTest : public DdEnv<CompileModelTest> {
   void SetUp() override
   {
     CompileModelTest::SetUp();
+    Fsm_init(env); /* the compile package's quit destroys the builder */
     bring_up(PropPkg_init, PropPkg_quit);
     dba = PROP_DB_ACCESSOR(KavloEnv_get_value(env, ENV_PROP_DBA));
     capture_output();

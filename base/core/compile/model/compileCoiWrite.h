@@ -1,8 +1,8 @@
 /* Cone-of-influence output: for chosen properties, the variables of their
    cone of influence, or the flattened model reduced to the cone with the
    properties as its specifications. The back end of write_coi_model. */
-#ifndef TESK_BASE_CORE_COMPILE_COMPILECOIWRITE_H
-#define TESK_BASE_CORE_COMPILE_COMPILECOIWRITE_H
+#ifndef TESK_BASE_CORE_COMPILE_MODEL_COMPILECOIWRITE_H
+#define TESK_BASE_CORE_COMPILE_MODEL_COMPILECOIWRITE_H
 
 #include "base/core/utils/KavloEnv.h"
 #include "base/core/compile/FlatHierarchy.h"

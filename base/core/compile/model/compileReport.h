@@ -3,8 +3,8 @@
    of the BDD FSM, the predicates of the model, the boolean model with the
    variable order, and the definition contexts of a semantic error. The
    shell commands check the preconditions (compile.h) before calling. */
-#ifndef TESK_BASE_CORE_COMPILE_COMPILEREPORT_H
-#define TESK_BASE_CORE_COMPILE_COMPILEREPORT_H
+#ifndef TESK_BASE_CORE_COMPILE_MODEL_COMPILEREPORT_H
+#define TESK_BASE_CORE_COMPILE_MODEL_COMPILEREPORT_H
 
 #include <stdio.h>
 

@@ -2,8 +2,8 @@
    boolean model with its variable order, the definition contexts. */
 #include <string>
 
-#include "base/core/compile/compileReport.h"
-#include "base/core/compile/tests/report_model_env.h"
+#include "base/core/compile/model/compileReport.h"
+#include "base/core/compile/model/tests/report_model_env.h"
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/StreamMgr.h"
 #include "base/core/utils/assoc.h"

@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 #include "base/core/compile/compile.h"
-#include "base/core/compile/compileBoolInt.h"
+#include "base/core/compile/bool/compileBoolInt.h"
 #include "base/core/enc/operators.h"
 
 namespace {

@@ -1,7 +1,7 @@
 /* Booleanisation of expressions over boolean, scalar and word variables:
    every booleanised form is purely boolean and has the BDD of the
    original expression. */
-#include "base/core/compile/tests/booleanize_env.h"
+#include "base/core/compile/bool/tests/booleanize_env.h"
 #include "base/core/enc/operators.h"
 #include "base/core/opt/opt.h"
 #include "base/core/utils/range.h"

@@ -1,6 +1,6 @@
 /* The model-building steps: encodings, scalar FSM, boolean FSM and BDD
    FSM of the flattened model. */
-#include "base/core/compile/compileModelSteps.h"
+#include "base/core/compile/model/compileModelSteps.h"
 
 #include <string>
 
@@ -14,10 +14,13 @@
 #include "base/core/enc/bdd/BddEnc.h"
 #include "base/core/enc/enc.h"
 #include "base/core/fsm/FsmBuilder.h"
+#include "base/core/node/node.h"
 #include "base/core/opt/opt.h"
+#include "base/core/parser/parser.h"
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/Logger.h"
 #include "base/core/utils/Set.h"
+#include "base/core/utils/StreamMgr.h"
 
 #define MODEL_LAYER_NAME "model"
 
@@ -229,4 +232,37 @@ int Compile_build_model(KavloEnv_ptr env, TransType partition_method)
                input != NULL ? input : "(null)");
   }
   return built ? 0 : 1;
+}
+
+int App_read_model(KavloEnv_ptr env, const char* filename)
+{
+  OptsHandler_ptr opts = opt_get_handler(env);
+  StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  ErrorMgr_ptr errmgr = ErrorMgr_get(env);
+
+  if (filename != NULL) set_input_file(opts, filename);
+  const char* input = get_input_file(opts);
+  const boolean verbose = opt_verbose_level_gt(opts, 0);
+  if (verbose) {
+    Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)), "Parsing file \"%s\" ..... ", input != NULL ? input : "stdin");
+  }
+
+  if (Parser_read_model(env, input) != 0) ErrorMgr_exit(errmgr, 1);
+
+  node_ptr errors = Parser_get_syntax_errors_list(env);
+  if (errors != Nil) {
+    StreamMgr_print_error(streams, "\n");
+    fflush(NULL);
+    FILE* err = StreamMgr_get_error_stream(streams);
+    for (node_ptr e = errors; e != Nil; e = node_get_right(e)) {
+      Parser_print_syntax_error(node_get_left(e), err);
+    }
+  }
+
+  if (verbose) {
+    Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)), "done.\n");
+    fflush(StreamMgr_get_error_stream(streams));
+  }
+  if (cmps != NULL) cmp_struct_set_read_model(cmps);
+  return 0;
 }

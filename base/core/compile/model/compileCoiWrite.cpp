@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "base/core/compile/compileCoiWrite.h"
+#include "base/core/compile/model/compileCoiWrite.h"
 #include "base/core/compile/compileWrite.h"
 #include "base/core/fsm/FsmBuilder.h"
 #include "base/core/fsm/SexpFsm.h"

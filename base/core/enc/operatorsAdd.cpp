@@ -1,5 +1,5 @@
-/* ADD wrappers of the decision-diagram manager that combine leaves with the
-   operators on constants of the encodings package: the existential
+/* ADD operations of the decision-diagram manager that combine leaves with
+   the operators on constants of the encodings package: the existential
    abstraction summing NUMBER leaves, and the BDD of the assignments where an
    ADD exceeds a number. */
 #include "base/core/dd/DDMgr_private.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/core/compile/compileReport.h"
+#include "base/core/compile/model/compileReport.h"
 #include "base/core/compile/compileReportInt.h"
 #include "base/core/compile/symb_table/SymbTable.h"
 #include "base/core/compile/symb_table/SymbType.h"

@@ -10,8 +10,8 @@
    keyed by (expression, context, next flag, layer given) and emptied
    whenever a symbol is removed from the table. Errors unwind through the
    error manager. */
-#ifndef TESK_BASE_CORE_COMPILE_COMPILEBOOL_H
-#define TESK_BASE_CORE_COMPILE_COMPILEBOOL_H
+#ifndef TESK_BASE_CORE_COMPILE_BOOL_COMPILEBOOL_H
+#define TESK_BASE_CORE_COMPILE_BOOL_COMPILEBOOL_H
 
 #include "base/core/compile/symb_table/SymbTable.h"
 #include "base/core/enc/bdd/BddEnc.h"
@@ -42,12 +42,6 @@ node_ptr Compile_conjunction_to_bexpr(BddEnc_ptr enc, node_ptr expr);
    any other name is an invalid case. */
 hash_ptr compile_beval_get_handled_hash(SymbTable_ptr st, const char* name);
 
-/* Whether expr can be booleanised: every variable it reaches has a finite
-   type, it holds no real constant, no uninterpreted function, no operator
-   registered in "+A_booleanize_hash" and, when word_unbooleanizable is set,
-   no word. cache (may be null) memoises the answers across calls; keys are
-   CONTEXT(context, expression) nodes. */
-boolean Compile_is_expr_booleanizable(const SymbTable_ptr st, node_ptr expr,
-                                      boolean word_unbooleanizable, hash_ptr cache);
+/* Compile_is_expr_booleanizable is in base/core/compile/compile.h. */
 
 #endif

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/core/compile/compileUdg.h"
-#include "base/core/compile/tests/report_model_env.h"
+#include "base/core/compile/model/tests/report_model_env.h"
 
 namespace {
 

@@ -5,9 +5,10 @@
 
 #include "base/core/compile/FlatHierarchy.h"
 #include "base/core/compile/compile.h"
-#include "base/core/compile/compileReport.h"
+#include "base/core/compile/model/compileReport.h"
 #include "base/core/compile/compileReportInt.h"
 #include "base/core/compile/compileWrite.h"
+#include "base/core/compile/model/compileWriteBool.h"
 #include "base/core/compile/pne/PredicateNormaliser.h"
 #include "base/core/compile/symb_table/SymbTable.h"
 #include "base/core/dd/DDMgr.h"
