@@ -41,12 +41,6 @@ boolean KavloCore_main(KavloEnv_ptr env, int argc, char** argv, int* status);
 void KavloCore_batch(KavloEnv_ptr env);
 void tesk_batch(KavloEnv_ptr env);
 
-/* Reads the model file (the option input_file when the name is null, else
-   the name, which is stored in input_file), prints the syntax errors the
-   parser recorded, and returns 0; a failing parse ends the error with
-   status 1. */
-int App_read_model(KavloEnv_ptr env, const char* filename);
-
 /* The tool: its values over the core defaults of the tool data, and its
    banner. */
 void tesk_init_tool_data(void);

@@ -2,7 +2,7 @@
 #ifndef TESK_APP_APPINT_H
 #define TESK_APP_APPINT_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/Logger.h"
 #include "base/core/utils/StreamMgr.h"
 

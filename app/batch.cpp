@@ -5,8 +5,9 @@
 #include "app/appInt.h"
 #include "base/core/compile/cmp_struct.h"
 #include "base/core/compile/compileFlatten.h"
-#include "base/core/compile/compileModelSteps.h"
+#include "base/core/compile/model/compileModelSteps.h"
 #include "base/core/compile/compileWrite.h"
+#include "base/core/compile/model/compileWriteBool.h"
 #include "base/core/compile/symb_table/SymbType.h"
 #include "base/core/fsm/BoolSexpFsm.h"
 #include "base/core/fsm/SexpFsm.h"
@@ -16,40 +17,6 @@
 #include "base/core/parser/parser.h"
 #include "base/core/prob/prop/PropDbAccessor.h"
 #include "base/core/utils/ErrorMgr.h"
-
-int App_read_model(KavloEnv_ptr env, const char* filename)
-{
-  OptsHandler_ptr opts = opt_get_handler(env);
-  StreamMgr_ptr streams = app_streams(env);
-  ErrorMgr_ptr errmgr = ErrorMgr_get(env);
-
-  if (filename != NULL) set_input_file(opts, filename);
-  const char* input = get_input_file(opts);
-  const boolean verbose = opt_verbose_level_gt(opts, 0);
-  if (verbose) {
-    Logger_log(app_logger(env), "Parsing file \"%s\" ..... ", input != NULL ? input : "stdin");
-  }
-
-  if (Parser_read_model(env, input) != 0) ErrorMgr_exit(errmgr, 1);
-
-  node_ptr errors = Parser_get_syntax_errors_list(env);
-  if (errors != Nil) {
-    StreamMgr_print_error(streams, "\n");
-    fflush(NULL);
-    FILE* err = StreamMgr_get_error_stream(streams);
-    for (node_ptr e = errors; e != Nil; e = node_get_right(e)) {
-      Parser_print_syntax_error(node_get_left(e), err);
-    }
-  }
-
-  if (verbose) {
-    Logger_log(app_logger(env), "done.\n");
-    fflush(StreamMgr_get_error_stream(streams));
-  }
-  cmp_struct_ptr cmps = CMP_STRUCT(KavloEnv_get_value(env, ENV_COMPILE_STATUS));
-  if (cmps != NULL) cmp_struct_set_read_model(cmps);
-  return 0;
-}
 
 /* How the steps of batch mode end. */
 typedef enum BatchEnd_TAG {

@@ -16,6 +16,7 @@
 #include "base/core/compile/compilePkg.h"
 #include "base/core/dd/dd.h"
 #include "base/core/enc/enc.h"
+#include "base/core/fsm/FsmBuilder.h"
 #include "base/core/hrc/hrc.h"
 #include "base/core/node/node.h"
 #include "base/core/opt/opt.h"
@@ -69,6 +70,7 @@ static void kavlo_core_pkg_init(KavloEnv_ptr env)
   hrc_pkg_init(env);
   wff_pkg_init(env); /* expression manager, logic recognizer, rewriters */
   CompilePkg_init(env);
+  Fsm_init(env); /* the FSM builder */
   Dd_init(env);
   /* BMC options, traces: not in the tree yet */
   timers_pkg_init(env);
@@ -136,6 +138,7 @@ static void kavlo_core_reset_init(KavloEnv_ptr env)
   hrc_pkg_init(env);
   wff_pkg_init(env);
   CompilePkg_init(env);
+  Fsm_init(env);
   app_log_above(env, 2, "Done\n");
   app_log_above(env, 2, "Restarting the DD manager....");
   Dd_init(env);
@@ -189,6 +192,9 @@ void KavloCore_init(KavloEnv_ptr env, FP_V_E funs[][2], int num_funs)
     KavloEnv_set_value(env, CORE_INIT_FUNS_NUM, PTR_FROM_INT(void*, num_funs));
   }
 
+  /* the packages and commands below the start-up reset the core through
+     the tool data */
+  KavloCore_set_reset_fun(KavloCore_reset);
   kavlo_core_pkg_init(env);
 #ifdef TESK_HAVE_SHELL
   Cmd_init(env);

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/compile/cmp_struct.h"
 #include "base/core/enc/bdd/BddEnc.h"
 #include "base/core/enc/bdd/BddEnc_read.h"

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/node/node.h"
 #include "base/core/node/printers/MasterPrinter.h"

@@ -1,14 +1,15 @@
-/* Core start-up, first half: the tool data record, the model
-   preprocessors and the command line. Initialisation, shut-down, reset,
-   the main routine and batch mode call every package of the tool and live
-   in the start-up library: app/app.h. */
+/* Core start-up, first half: the tool data record and the command line
+   (the model preprocessors are in base/core/opt/opt.h). Initialisation,
+   shut-down, reset, the main routine and batch mode call every package of
+   the tool and live in the start-up library: app/app.h. */
 #ifndef TESK_BASE_CORE_CINIT_CINIT_H
 #define TESK_BASE_CORE_CINIT_CINIT_H
 
 #include <stdio.h>
 
-#include "base/core/cinit/KavloEnv.h"
-#include "base/core/opt/OptsHandler.h"
+#include "base/core/utils/KavloEnv.h"
+#include "base/core/opt/opt.h"
+#include "base/core/utils/OptsHandler.h"
 #include "base/core/utils/Olist.h"
 #include "base/core/utils/UStringMgr.h"
 #include "base/core/utils/assoc.h"
@@ -20,6 +21,7 @@ typedef void (*FP_V_E)(KavloEnv_ptr env);
 /* Routines installed in the tool data. */
 typedef void (*KavloCore_banner_fun)(FILE* file);
 typedef void (*KavloCore_batch_fun)(KavloEnv_ptr env);
+typedef void (*KavloCore_reset_fun)(KavloEnv_ptr env);
 
 /* ---------------------------------------------------------------------- */
 /* Tool data                                                               */
@@ -68,6 +70,11 @@ void KavloCore_set_banner_print_fun(KavloCore_banner_fun fun);
 KavloCore_banner_fun KavloCore_get_banner_print_fun(void);
 void KavloCore_set_batch_fun(KavloCore_batch_fun fun);
 KavloCore_batch_fun KavloCore_get_batch_fun(void);
+/* The core reset (KavloCore_reset of the start-up library, which installs
+   it when the core starts), for the packages and commands below the
+   start-up that reset the core; null before. */
+void KavloCore_set_reset_fun(KavloCore_reset_fun fun);
+KavloCore_reset_fun KavloCore_get_reset_fun(void);
 
 /* The table of command-line option records (interned name to record) and
    the string manager that interns the names. */
@@ -87,20 +94,6 @@ void KavloCore_print_core_banner(FILE* file);
    the decision-diagram block and the SAT block of the core banner. */
 void KavloCore_print_linked_blocks(FILE* file);
 boolean CInit_is_release_build(void);
-
-/* ---------------------------------------------------------------------- */
-/* Model preprocessors                                                     */
-
-void cinit_preprocessors_list_init(KavloEnv_ptr env);
-void cinit_preprocessors_list_quit(KavloEnv_ptr env);
-/* The command to run for a preprocessor (the user's path when one is set),
-   or null for an unknown name. */
-const char* get_preprocessor_call(KavloEnv_ptr env, const char* name);
-/* The program file name of a preprocessor, or null. */
-const char* get_preprocessor_filename(KavloEnv_ptr env, const char* name);
-int get_preprocessors_num(KavloEnv_ptr env);
-/* The names separated by single blanks; the caller frees it. */
-char* get_preprocessor_names(KavloEnv_ptr env);
 
 /* ---------------------------------------------------------------------- */
 /* Command line                                                            */

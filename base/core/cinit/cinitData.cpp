@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/core/cinit/cinit.h"
+#include "base/core/utils/ErrorMgr.h"
 
 #define KAVLO_CORE_NAME "Kavlo"
 #define KAVLO_CORE_VERSION "2.7.0"
@@ -34,6 +35,7 @@ typedef struct KavloCoreData_TAG {
   char* library_bug_report_message;
   KavloCore_banner_fun banner_print_fun;
   KavloCore_batch_fun batch_fun;
+  KavloCore_reset_fun reset_fun;
   hash_ptr cmd_line_options;
   UStringMgr_ptr string_mgr;
 } KavloCoreData;
@@ -47,6 +49,9 @@ KavloCoreData_ptr KavloCore_get_tool_data(void)
     memset(kavlo_core_data, 0, sizeof(KavloCoreData));
     kavlo_core_data->cmd_line_options = new_assoc();
     kavlo_core_data->string_mgr = UStringMgr_create();
+    /* The packages below the tool data read it through these. */
+    ErrorMgr_set_bug_report_hook(KavloCore_get_bug_report_message);
+    opt_set_library_path_hook(KavloCore_get_library_path);
   }
   return kavlo_core_data;
 }
@@ -144,6 +149,8 @@ void KavloCore_set_banner_print_fun(KavloCore_banner_fun fun) { KavloCore_get_to
 KavloCore_banner_fun KavloCore_get_banner_print_fun(void) { return KavloCore_get_tool_data()->banner_print_fun; }
 void KavloCore_set_batch_fun(KavloCore_batch_fun fun) { KavloCore_get_tool_data()->batch_fun = fun; }
 KavloCore_batch_fun KavloCore_get_batch_fun(void) { return KavloCore_get_tool_data()->batch_fun; }
+void KavloCore_set_reset_fun(KavloCore_reset_fun fun) { KavloCore_get_tool_data()->reset_fun = fun; }
+KavloCore_reset_fun KavloCore_get_reset_fun(void) { return KavloCore_get_tool_data()->reset_fun; }
 
 hash_ptr KavloCore_get_cmd_line_options(void) { return KavloCore_get_tool_data()->cmd_line_options; }
 UStringMgr_ptr KavloCore_get_tool_string_mgr(void) { return KavloCore_get_tool_data()->string_mgr; }

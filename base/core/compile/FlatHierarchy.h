@@ -11,7 +11,7 @@
 #ifndef TESK_BASE_CORE_COMPILE_FLATHIERARCHY_H
 #define TESK_BASE_CORE_COMPILE_FLATHIERARCHY_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/compile/symb_table/SymbTable.h"
 #include "base/core/utils/NodeList.h"
 #include "base/core/utils/Set.h"

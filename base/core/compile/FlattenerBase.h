@@ -4,7 +4,7 @@
 #ifndef TESK_BASE_CORE_COMPILE_FLATTENERBASE_H
 #define TESK_BASE_CORE_COMPILE_FLATTENERBASE_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/compile/compile.h"
 #include "base/core/node/NodeWalker.h"
 #include "base/core/utils/assoc.h"

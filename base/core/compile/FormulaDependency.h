@@ -9,7 +9,7 @@
 #ifndef TESK_BASE_CORE_COMPILE_FORMULADEPENDENCY_H
 #define TESK_BASE_CORE_COMPILE_FORMULADEPENDENCY_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/compile/symb_table/SymbTable.h"
 #include "base/core/node/MasterNodeWalker.h"
 #include "base/core/utils/Set.h"

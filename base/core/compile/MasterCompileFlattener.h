@@ -3,7 +3,7 @@
 #ifndef TESK_BASE_CORE_COMPILE_MASTERCOMPILEFLATTENER_H
 #define TESK_BASE_CORE_COMPILE_MASTERCOMPILEFLATTENER_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/compile/compile.h"
 #include "base/core/node/MasterNodeWalker.h"
 #include "base/core/utils/assoc.h"

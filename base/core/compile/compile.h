@@ -5,9 +5,10 @@
 
 #include <stdio.h>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/compile/symb_table/SymbTable.h"
 #include "base/core/compile/symb_table/SymbType.h"
+#include "base/core/node/node.h"
 #include "base/core/utils/NodeList.h"
 #include "base/core/utils/Set.h"
 #include "base/core/utils/defs.h"
@@ -49,13 +50,8 @@ int CompileFlatten_get_range_size(node_ptr array_struct);
 
 /* ------------------------------------------------------------------ names */
 
-node_ptr Compile_atom_from_string(const KavloEnv_ptr env, const char* text);
-/* The ATOM of an already interned string. */
-node_ptr Compile_find_atom(const KavloEnv_ptr env, void* ustring);
-/* The normalised name of name inside context. */
-node_ptr Compile_join_context_and_name(const KavloEnv_ptr env, node_ptr context, node_ptr name);
-/* The context part of a name, or Nil. */
-node_ptr Compile_get_name_context(const KavloEnv_ptr env, node_ptr name);
+/* Compile_atom_from_string, Compile_find_atom, Compile_join_context_and_name
+   and Compile_get_name_context are in base/core/node/node.h. */
 /* An ATOM named prefix, the printed expression and suffix. */
 node_ptr Compile_Util_symbol_from_expr(const KavloEnv_ptr env, node_ptr expr, const char* prefix,
                                        const char* suffix);
@@ -110,5 +106,15 @@ node_ptr Compile_parse_next_expression(const KavloEnv_ptr env, const SymbTable_p
    PSL 104, invariant 105, COMPUTE 106). */
 node_ptr Compile_parse_property_expression(const KavloEnv_ptr env, const SymbTable_ptr st,
                                            const char* text, int prop_type);
+
+/* --------------------------------------------------------- booleanisation */
+
+/* Whether expr can be booleanised: every variable it reaches has a finite
+   type, it holds no real constant, no uninterpreted function, no operator
+   registered in "+A_booleanize_hash" and, when word_unbooleanizable is set,
+   no word. cache (may be null) memoises the answers across calls; keys are
+   CONTEXT(context, expression) nodes. */
+boolean Compile_is_expr_booleanizable(const SymbTable_ptr st, node_ptr expr,
+                                      boolean word_unbooleanizable, hash_ptr cache);
 
 #endif

@@ -1,10 +1,9 @@
 /* The booleanizable test: whether an expression can be booleanised,
    without converting anything. */
 #include "base/core/compile/compile.h"
-#include "base/core/compile/compileBool.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/node/printers/MasterPrinter.h"
-#include "base/core/opt/OptsHandler.h"
+#include "base/core/utils/OptsHandler.h"
 #include "base/core/opt/opt.h"
 #include "base/core/utils/EnvObject.h"
 #include "base/core/utils/ErrorMgr.h"

@@ -10,7 +10,7 @@
 #include "base/core/compile/compileWriteInt.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/node/node.h"
-#include "base/core/node/node_types.h"
+#include "base/core/utils/node_types.h"
 #include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/opt/opt.h"
 #include "base/core/utils/Logger.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/core/cinit/cinit.h"
 #include "base/core/compile/cmp_struct.h"
 #include "base/core/compile/compile.h"
 #include "base/core/compile/compileFlattenInt.h"
@@ -13,7 +14,7 @@
 #include "base/core/compile/compileSemantic.h"
 #include "base/core/compile/symb_table/symb_table.h"
 #include "base/core/hrc/HrcNode.h"
-#include "base/core/hrc/hrcSymbTable.h"
+#include "base/core/compile/hrcSymbTable.h"
 #include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/opt/opt.h"
 #include "base/core/parser/parser.h"
@@ -24,9 +25,6 @@
 #include "base/core/utils/assoc.h"
 #include "base/core/utils/ustring.h"
 
-#include "app/app.h"
-#include "base/core/prob/prop/ProblemDbAccessor.h"
-#include "base/core/prob/prop/PropDbAccessor.h"
 
 #define COMPILE_MODEL_LAYER "model"
 
@@ -967,17 +965,35 @@ FlatHierarchy_ptr Compile_FlattenHierarchy(const KavloEnv_ptr env, const SymbTab
   return owner.release();
 }
 
+static CompileFlatten_fill_props_fun compile_flatten_fill_props = NULL;
+static CompileFlatten_clean_props_fun compile_flatten_clean_props = NULL;
+
+void CompileFlatten_set_prop_db_hooks(CompileFlatten_fill_props_fun fill,
+                                      CompileFlatten_clean_props_fun clean)
+{
+  compile_flatten_fill_props = fill;
+  compile_flatten_clean_props = clean;
+}
+
 /* Undoes a flattening whose properties could not be registered. */
 static int compile_flatten_undo(const KavloEnv_ptr env, SymbTable_ptr st, SymbLayer_ptr layer,
                                 FlatHierarchy_ptr fh, void* prop_db)
 {
   FlatHierarchy_destroy(fh);
   SymbTable_remove_layer(st, layer);
-  ProblemDbAccessor_clean((ProblemDbAccessor_ptr)prop_db);
+  compile_flatten_clean_props(prop_db);
   CompileFlatten_quit_flattener(env);
   cmp_struct_ptr cmps = compile_status(env);
   if (cmps != NULL) cmp_struct_unset_read_model(cmps);
   return 1;
+}
+
+/* A failed flattening resets the whole system, through the core's reset
+   routine that start-up installs in the tool data. */
+static void compile_flatten_reset_core(const KavloEnv_ptr env)
+{
+  KavloCore_reset_fun reset = KavloCore_get_reset_fun();
+  if (reset != NULL) reset(env);
 }
 
 int CompileFlatten_flatten_zdl(const KavloEnv_ptr env, boolean calc_vars_constrains)
@@ -987,7 +1003,7 @@ int CompileFlatten_flatten_zdl(const KavloEnv_ptr env, boolean calc_vars_constra
   /* hashing the modules reports a module declared twice: that failure
      resets the system like any other failure of the flattening */
   if (!ErrorMgr_guard(errmgr, [&] { CompileFlatten_init_flattener(env); })) {
-    KavloCore_reset(env);
+    compile_flatten_reset_core(env);
     return 1;
   }
   HrcNode_ptr hrc = HRC_NODE(KavloEnv_get_value(env, ENV_HRC_HIERARCHY));
@@ -1002,7 +1018,7 @@ int CompileFlatten_flatten_zdl(const KavloEnv_ptr env, boolean calc_vars_constra
         fh = Compile_FlattenHierarchy(env, st, layer, Compile_atom_from_string(env, "main"), Nil,
                                       Nil, true, calc_vars_constrains, hrc);
       })) {
-    KavloCore_reset(env);
+    compile_flatten_reset_core(env);
     return 1;
   }
 
@@ -1015,10 +1031,11 @@ int CompileFlatten_flatten_zdl(const KavloEnv_ptr env, boolean calc_vars_constra
   if (prop_db != NULL) {
     boolean failed = false;
     if (!ErrorMgr_guard(errmgr, [&] {
-          failed = PropDbAccessor_fill((PropDbAccessor_ptr)prop_db, st, FlatHierarchy_get_spec(fh),
-                                       FlatHierarchy_get_compute(fh), FlatHierarchy_get_ltlspec(fh),
-                                       FlatHierarchy_get_pslspec(fh),
-                                       FlatHierarchy_get_invarspec(fh)) != 0;
+          failed = compile_flatten_fill_props(prop_db, st, FlatHierarchy_get_spec(fh),
+                                              FlatHierarchy_get_compute(fh),
+                                              FlatHierarchy_get_ltlspec(fh),
+                                              FlatHierarchy_get_pslspec(fh),
+                                              FlatHierarchy_get_invarspec(fh)) != 0;
         })) {
       failed = true;
     }

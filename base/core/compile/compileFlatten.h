@@ -5,7 +5,7 @@
 #ifndef TESK_BASE_CORE_COMPILE_COMPILEFLATTEN_H
 #define TESK_BASE_CORE_COMPILE_COMPILEFLATTEN_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/compile/FlatHierarchy.h"
 #include "base/core/compile/symb_table/SymbLayer.h"
 #include "base/core/compile/symb_table/SymbTable.h"
@@ -36,6 +36,17 @@ typedef struct HrcNode_TAG* HrcNode_ptr;
 int CompileFlatten_flatten_zdl(const KavloEnv_ptr env, boolean calc_vars_constrains);
 /* The same entry under the name the commands and batch mode use. */
 int Compile_flatten_model(const KavloEnv_ptr env, boolean calc_vars_constrains);
+
+/* How flattening fills the property database "+/_prop_dba" with the
+   specifications of the flat hierarchy (1 when a property cannot be added)
+   and empties it again: the property package, above the compiler,
+   installs these when it starts (PropPkg_init). */
+typedef int (*CompileFlatten_fill_props_fun)(void* prop_db, SymbTable_ptr st, node_ptr ctl_specs,
+                                             node_ptr compute_specs, node_ptr ltl_specs,
+                                             node_ptr psl_specs, node_ptr invar_specs);
+typedef void (*CompileFlatten_clean_props_fun)(void* prop_db);
+void CompileFlatten_set_prop_db_hooks(CompileFlatten_fill_props_fun fill,
+                                      CompileFlatten_clean_props_fun clean);
 
 /* A new flat hierarchy (owned by the caller) of one instance of the
    module, its symbols declared in the layer. */

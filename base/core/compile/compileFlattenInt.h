@@ -3,7 +3,7 @@
 #ifndef TESK_BASE_CORE_COMPILE_COMPILEFLATTENINT_H
 #define TESK_BASE_CORE_COMPILE_COMPILEFLATTENINT_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/compile/FlatHierarchy.h"
 #include "base/core/compile/symb_table/SymbTable.h"
 #include "base/core/node/node.h"

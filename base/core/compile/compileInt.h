@@ -2,7 +2,7 @@
 #ifndef TESK_BASE_CORE_COMPILE_COMPILEINT_H
 #define TESK_BASE_CORE_COMPILE_COMPILEINT_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/compile/cmp_struct.h"
 #include "base/core/compile/symb_table/SymbTable.h"
 #include "base/core/compile/symb_table/SymbType.h"
@@ -26,5 +26,11 @@ SymbType_ptr compile_type_of_expression(const SymbTable_ptr st, node_ptr expr, n
 
 /* The name under which the flattener keeps its definition cache. */
 #define COMPILE_FLATTEN_DEF_HASH "compile_flatten_def_hash"
+
+/* Install the symbol table's answers to the expression manager's queries
+   and the services of the wff package (ExprMgr.h, wff.h); the
+   symbol-table package calls them when it starts. */
+void compile_install_expr_queries(void);
+void compile_install_wff_services(void);
 
 #endif

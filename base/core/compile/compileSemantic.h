@@ -8,7 +8,7 @@
 
 #include "base/core/compile/FlatHierarchy.h"
 #include "base/core/compile/symb_table/SymbTable.h"
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/defs.h"
 
 /* next() in the expression: "Nested next operator." inside another next()

@@ -18,52 +18,6 @@
 
 /* ------------------------------------------------------------------- names */
 
-node_ptr Compile_atom_from_string(const KavloEnv_ptr env, const char* text)
-{
-  UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
-  return Compile_find_atom(env, UStringMgr_find_string(strings, text));
-}
-
-node_ptr Compile_find_atom(const KavloEnv_ptr env, void* ustring)
-{
-  return NodeMgr_find_node(compile_node_mgr(env), ATOM, NODE_PTR(ustring), Nil);
-}
-
-node_ptr Compile_join_context_and_name(const KavloEnv_ptr env, node_ptr context, node_ptr name)
-{
-  NodeMgr_ptr nodes = compile_node_mgr(env);
-  if (name == Nil) return compile_normalize_node(env, context);
-  switch (node_get_type(name)) {
-    case DOT:
-      if (node_get_left(name) == Nil) {
-        return compile_normalize_node(env, NodeMgr_find_node(nodes, DOT, context, node_get_right(name)));
-      }
-      return NodeMgr_find_node(nodes, DOT, Compile_join_context_and_name(env, context, node_get_left(name)),
-                               compile_normalize_node(env, node_get_right(name)));
-    case ATOM:
-    case NUMBER:
-      return compile_normalize_node(env, NodeMgr_find_node(nodes, DOT, context, name));
-    case BIT:
-      return NodeMgr_find_node(nodes, BIT, Compile_join_context_and_name(env, context, node_get_left(name)),
-                               node_get_right(name));
-    default:
-      return NodeMgr_find_node(nodes, node_get_type(name),
-                               Compile_join_context_and_name(env, context, node_get_left(name)),
-                               compile_normalize_node(env, node_get_right(name)));
-  }
-}
-
-node_ptr Compile_get_name_context(const KavloEnv_ptr env, node_ptr name)
-{
-  for (node_ptr n = name; n != Nil; n = node_get_left(n)) {
-    if (node_get_type(n) == ATOM || node_is_leaf(n)) return Nil;
-    if (node_get_type(n) == DOT && node_get_left(n) != Nil) {
-      return compile_normalize_node(env, node_get_left(n));
-    }
-  }
-  return Nil;
-}
-
 node_ptr Compile_Util_symbol_from_expr(const KavloEnv_ptr env, node_ptr expr, const char* prefix,
                                        const char* suffix)
 {

@@ -11,7 +11,7 @@
 #include "base/core/compile/symb_table/SymbType.h"
 #include "base/core/compile/symb_table/symb_table.h"
 #include "base/core/node/node.h"
-#include "base/core/node/node_types.h"
+#include "base/core/utils/node_types.h"
 #include "base/core/opt/opt.h"
 #include "base/core/utils/StreamMgr.h"
 #include "kdd/util/util.h"

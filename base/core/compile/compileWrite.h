@@ -1,6 +1,5 @@
 /* The model writers: a flattened model written back as ZDL text (the full,
-   restricted and obfuscated writers), its specifications alone, and the
-   boolean model of a boolean FSM.
+   restricted and obfuscated writers) and its specifications alone.
 
    Every entry point writes the model as one module introduced by the FSM
    name line (callers pass "MODULE main"). layer_names is an array of
@@ -16,7 +15,7 @@
 
 #include <stdio.h>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/compile/FlatHierarchy.h"
 #include "base/core/compile/symb_table/SymbTable.h"
 #include "base/core/node/anonymizers/NodeAnonymizerBase.h"
@@ -24,9 +23,6 @@
 #include "base/core/utils/array.h"
 #include "base/core/utils/assoc.h"
 #include "base/core/utils/defs.h"
-
-typedef struct BddEnc_TAG* BddEnc_ptr;
-typedef struct BoolSexpFsm_TAG* BoolSexpFsm_ptr;
 
 /* ------------------------------------------------------- flattened models */
 
@@ -71,23 +67,6 @@ void Compile_write_flattened_specs(const KavloEnv_ptr env, FILE* out, const Symb
 void Compile_order_by_dependencies(hash_ptr dependencies, hash_ptr visited, node_ptr symbol,
                                    NodeList_ptr out);
 
-/* --------------------------------------------------------- boolean models */
-
-/* The boolean model of the FSM over the layers of the list (SymbLayer_ptr
-   elements): boolean variables declared, scalar and word variables written
-   as DEFINEs of their bit encoding, the FSM's constraints, and the
-   specifications of its hierarchy booleanised, with the introduced DEFINEs
-   and DAG statistics. A determinisation layer is created for the call,
-   appended to the list and removed (destroyed) at the end: the caller must
-   not use the list's last element afterwards. */
-void Compile_write_boolean_model(const KavloEnv_ptr env, FILE* out, BddEnc_ptr enc,
-                                 NodeList_ptr layers, const char* fsm_name, BoolSexpFsm_ptr fsm,
-                                 boolean force_flattening);
-
-/* Declarations and constraints of the boolean FSM only, without the
-   daggifier. */
-void Compile_write_boolean_fsm(const KavloEnv_ptr env, FILE* out, const SymbTable_ptr st,
-                               NodeList_ptr layers, const char* fsm_name, BoolSexpFsm_ptr fsm,
-                               boolean force_flattening);
+/* The boolean model writers are in base/core/compile/model/compileWriteBool.h. */
 
 #endif

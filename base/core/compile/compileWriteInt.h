@@ -10,9 +10,13 @@
 #include "base/core/compile/symb_table/SymbLayer.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/node/printers/MasterPrinter.h"
-#include "base/core/opt/OptsHandler.h"
+#include "base/core/utils/OptsHandler.h"
 
 /* The record of one write call. */
+
+typedef struct BddEnc_TAG* BddEnc_ptr;
+typedef struct BoolSexpFsm_TAG* BoolSexpFsm_ptr;
+
 typedef struct CompileWriteContext_TAG {
   KavloEnv_ptr env;
   SymbTable_ptr st;

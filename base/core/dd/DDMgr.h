@@ -9,7 +9,7 @@
 
 #include <stdio.h>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/EnvObject.h"
 #include "base/core/utils/array.h"
 #include "base/core/utils/defs.h"
@@ -152,11 +152,8 @@ int add_size(DDMgr_ptr dd, add_ptr f);
 double add_count_minterm(DDMgr_ptr dd, add_ptr f, int nvars);
 /* Calls fn(dd, leaf) once per distinct leaf of f. */
 void add_walk_leaves(DDMgr_ptr dd, KDD_LEAF_WALK_FN fn, add_ptr f);
-/* Existential abstraction of the variables of the BDD cube, the cofactors'
-   NUMBER leaves summed. */
-add_ptr add_exist_abstract(DDMgr_ptr dd, add_ptr a, bdd_ptr cube);
-/* The BDD of the assignments where the NUMBER leaf of f is greater than k. */
-bdd_ptr add_to_bdd_greater_than(DDMgr_ptr dd, add_ptr f, int k);
+/* add_exist_abstract and add_to_bdd_greater_than, over the operators on
+   constants, are in base/core/enc/operators.h. */
 
 /* ---- Output (1 on success, 0 on failure; see kdd/kddOutput.h) ---- */
 /* Lists the minterms of f on the package's report stream. */

@@ -7,10 +7,10 @@
 
 #include <stdio.h>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/dd/DDMgr.h"
 #include "base/core/dd/VarsHandler.h"
-#include "base/core/opt/OptsHandler.h"
+#include "base/core/utils/OptsHandler.h"
 
 /* Creates the manager and the handler and stores them; registers the
    dynamic-reordering triggers of enable_reorder, dynamic_reorder and

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/core/compile/FlatHierarchy.h"
-#include "base/core/compile/compileBool.h"
+#include "base/core/compile/compile.h"
 #include "base/core/compile/pne/PredicateExtractor.h"
 #include "base/core/dd/VarsHandler.h"
 #include "base/core/enc/bdd/BddEnc.h"

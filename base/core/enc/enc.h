@@ -5,7 +5,7 @@
 #ifndef TESK_BASE_CORE_ENC_ENC_H
 #define TESK_BASE_CORE_ENC_ENC_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/enc/VarOrderGroups.h"
 #include "base/core/enc/bool/BoolEnc.h"
 #include "base/core/utils/StreamMgr.h"

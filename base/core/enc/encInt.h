@@ -3,7 +3,7 @@
 #ifndef TESK_BASE_CORE_ENC_ENCINT_H
 #define TESK_BASE_CORE_ENC_ENCINT_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/node/node.h"
 #include "base/core/node/printers/MasterPrinter.h"

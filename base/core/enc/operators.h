@@ -15,7 +15,8 @@
 #ifndef TESK_BASE_CORE_ENC_OPERATORS_H
 #define TESK_BASE_CORE_ENC_OPERATORS_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/dd/DDMgr.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/WordNumber.h"
 #include "base/core/utils/array.h"
 #include "base/core/utils/defs.h"
@@ -101,5 +102,13 @@ node_ptr node_word_unsigned_quotient(node_ptr a, node_ptr b, KavloEnv_ptr env);
 node_ptr node_word_unsigned_remainder(node_ptr a, node_ptr b, KavloEnv_ptr env);
 node_ptr node_word_signed_quotient(node_ptr a, node_ptr b, KavloEnv_ptr env);
 node_ptr node_word_signed_remainder(node_ptr a, node_ptr b, KavloEnv_ptr env);
+
+/* ---- ADDs combined with the operators on constants ---- */
+
+/* Existential abstraction of the variables of the BDD cube, the cofactors'
+   NUMBER leaves summed. */
+add_ptr add_exist_abstract(DDMgr_ptr dd, add_ptr a, bdd_ptr cube);
+/* The BDD of the assignments where the NUMBER leaf of f is greater than k. */
+bdd_ptr add_to_bdd_greater_than(DDMgr_ptr dd, add_ptr f, int k);
 
 #endif

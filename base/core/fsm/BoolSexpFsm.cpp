@@ -3,7 +3,7 @@
    the legal bit patterns of the variables. */
 #include "base/core/fsm/BoolSexpFsm.h"
 
-#include "base/core/compile/compileBool.h"
+#include "base/core/compile/bool/compileBool.h"
 #include "base/core/compile/symb_table/SymbType.h"
 #include "base/core/fsm/SexpFsm_private.h"
 #include "base/core/node/node.h"

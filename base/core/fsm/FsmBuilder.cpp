@@ -9,8 +9,11 @@
 
 #include "base/core/compile/compile.h"
 #include "base/core/compile/compileCoi.h"
+#include "base/core/compile/compilePkg.h"
 #include "base/core/enc/bdd/BddEnc_eval.h"
+#include "base/core/fsm/BoolSexpFsm.h"
 #include "base/core/fsm/SexpFsm_private.h"
+#include "base/core/fsm/bdd/BddFsm.h"
 #include "base/core/fsm/fsmInt.h"
 #include "base/core/node/node.h"
 #include "base/core/node/printers/MasterPrinter.h"
@@ -400,4 +403,43 @@ BddFsm_ptr FsmBuilder_create_bdd_fsm(FsmBuilder_ptr self, BddEnc_ptr enc, SexpFs
     bdd_free(dd, next);
   });
   return FsmBuilder_create_bdd_fsm_of_vars(self, sexp_fsm, trans_type, enc, state, input, next);
+}
+
+/* ---------------------------------------------------------------------- */
+/* Package                                                                 */
+
+/* Removes the FSM stored under the key and destroys it, logging the text
+   first above verbose level 1. */
+template <typename Destroy>
+static void fsm_pkg_destroy_fsm(KavloEnv_ptr env, const char* key, const char* text,
+                                    Destroy destroy)
+{
+  void* fsm = KavloEnv_remove_value(env, key);
+  if (fsm == NULL) return;
+  if (opt_verbose_level_gt(opt_get_handler(env), 1)) {
+    Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)), "%s", text);
+  }
+  destroy(fsm);
+}
+
+/* The model quit hook of the compile package: the BDD, boolean and scalar
+   FSMs still stored, then the FSM builder. */
+static void fsm_pkg_quit_models(const KavloEnv_ptr env)
+{
+  fsm_pkg_destroy_fsm(env, ENV_BDD_FSM, "Forcing destruction of previoulsy created BDD FSM...\n",
+                      [](void* fsm) { BddFsm_destroy(BDD_FSM(fsm)); });
+  fsm_pkg_destroy_fsm(env, ENV_BOOL_FSM,
+                      "Forcing destruction of previoulsy created BOOL FSM...\n",
+                      [](void* fsm) { BoolSexpFsm_destroy(BOOL_SEXP_FSM(fsm)); });
+  fsm_pkg_destroy_fsm(env, ENV_SEXP_FSM,
+                      "Forcing destruction of previoulsy created SEXP FSM...\n",
+                      [](void* fsm) { SexpFsm_destroy(SEXP_FSM(fsm)); });
+  FsmBuilder_ptr builder = FSM_BUILDER(KavloEnv_remove_value(env, ENV_FSM_BUILDER));
+  if (builder != NULL) FsmBuilder_destroy(builder);
+}
+
+void Fsm_init(const KavloEnv_ptr env)
+{
+  KavloEnv_set_value(env, ENV_FSM_BUILDER, FsmBuilder_create(env));
+  CompilePkg_set_model_quit_hook(fsm_pkg_quit_models);
 }

@@ -1,11 +1,11 @@
 /* The FSM builder: the environment's one maker of scalar, boolean and BDD
-   FSMs ("+1_fsm_builder"). The compile package creates it at start-up and
-   destroys it at quit. Every FSM it returns is new and belongs to the
-   caller. */
+   FSMs ("+1_fsm_builder"). Fsm_init creates it at start-up; the compile
+   package's quit destroys it with the FSMs stored in the environment.
+   Every FSM it returns is new and belongs to the caller. */
 #ifndef TESK_BASE_CORE_FSM_FSMBUILDER_H
 #define TESK_BASE_CORE_FSM_FSMBUILDER_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/compile/FlatHierarchy.h"
 #include "base/core/compile/symb_table/SymbLayer.h"
 #include "base/core/dd/DDMgr.h"
@@ -22,6 +22,11 @@ typedef struct FsmBuilder_TAG* FsmBuilder_ptr;
 #define FSM_BUILDER_CHECK_INSTANCE(x) core_assert(FSM_BUILDER(x) != NULL)
 
 FsmBuilder_ptr FsmBuilder_create(KavloEnv_ptr env);
+/* Stores the environment's FSM builder and installs, as the model quit
+   hook of the compile package, the destruction of the BDD, boolean and
+   scalar FSMs stored ("+7_bdd_fsm", "+6_bool_fsm", "+5_sexp_fsm") and of
+   the builder. Runs after CompilePkg_init. */
+void Fsm_init(const KavloEnv_ptr env);
 void FsmBuilder_destroy(FsmBuilder_ptr self);
 
 /* A new scalar FSM of the hierarchy over the variable set. The FSM's INIT,

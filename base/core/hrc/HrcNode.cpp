@@ -1,7 +1,6 @@
 /* A node of the module hierarchy. */
 #include "base/core/hrc/HrcNode.h"
 
-#include "base/core/compile/compile.h"
 #include "base/core/hrc/HrcNode_private.h"
 #include "base/core/node/node.h"
 #include "base/core/node/normalizers/MasterNormalizer.h"

@@ -23,7 +23,7 @@
 #ifndef TESK_BASE_CORE_HRC_HRCNODE_H
 #define TESK_BASE_CORE_HRC_HRCNODE_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/EnvObject.h"
 #include "base/core/utils/Olist.h"
 #include "base/core/utils/Slist.h"

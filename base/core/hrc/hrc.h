@@ -10,7 +10,7 @@
 
 #include <stdio.h>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/hrc/HrcNode.h"
 #include "base/core/hrc/dumpers/HrcDumper.h"
 #include "base/core/utils/defs.h"

@@ -172,6 +172,9 @@ static inline node_ptr node_mgr_fill(node_ptr n, int type, node_ptr left,
 }
 
 NodeMgr_ptr NodeMgr_create(KavloEnv_ptr env) {
+  /* The utilities below this package make nodes through these. */
+  node_record_set_manager_hooks(NodeMgr_find_node, NodeMgr_cons);
+
   NodeMgr_ptr self = ALLOC(NodeMgr, 1);
   core_assert(self != NULL);
   env_object_init(ENV_OBJECT(self), env);

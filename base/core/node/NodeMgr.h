@@ -6,7 +6,7 @@
 #ifndef TESK_BASE_CORE_NODE_NODEMGR_H
 #define TESK_BASE_CORE_NODE_NODEMGR_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/defs.h"
 
 typedef struct NodeMgr_TAG* NodeMgr_ptr;

@@ -16,8 +16,6 @@
 #include "base/core/utils/StreamMgr.h"
 #include "base/core/utils/UtilsIO.h"
 
-int32_t current_line_number = 1;
-
 boolean node_is_failure(node_ptr n) { return n->type == FAILURE; }
 
 boolean node_is_leaf(node_ptr n) {
@@ -137,6 +135,7 @@ void node_pkg_init(KavloEnv_ptr env) {
 
   /* "%N" in formatted output prints through the master printers. */
   UtilsIO_set_sprint_node_hook(MasterPrinter_sprint_node);
+  UtilsIO_set_fprint_node_hook(MasterPrinter_fprint_node);
 }
 
 void node_pkg_quit(KavloEnv_ptr env) {

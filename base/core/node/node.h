@@ -1,5 +1,5 @@
-/* Expression nodes: the record shape shared by every expression, statement,
-   type description and parse tree of the system, the current line number,
+/* Expression nodes: the record shape (node_record.h) shared by every
+   expression, statement, type description and parse tree of the system,
    the node predicates and the operations on lists of CONS cells.
 
    Nodes are owned by a node manager (NodeMgr.h).  Hash-consed nodes
@@ -12,50 +12,11 @@
 #include <stdint.h>
 
 #include "base/core/node/NodeMgr.h"
-#include "base/core/node/node_types.h"
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/node_types.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/defs.h"
+#include "base/core/utils/node_record.h"
 
-/* The node record.  link is private to the node manager (unique-table
-   chain or free list); type is a node type of node_types.h; line is the
-   source line the node came from; left and right are children or payloads
-   (an interned string for ATOM, an integer for NUMBER, ...). */
-struct node {
-  node_ptr link;
-  int16_t type;
-  int32_t line;
-  node_ptr left;
-  node_ptr right;
-};
-
-/* The process-wide current line number, 1 at program start.  Every node
-   created without an explicit line is stamped with it. */
-extern int32_t current_line_number;
-
-/* Puts current_line_number back when leaving the scope (also when an error
-   unwinds). The line form sets it meanwhile; the node form sets it to the
-   node's line unless the node is Nil. */
-class LineNumberGuard {
- public:
-  LineNumberGuard() : saved_(current_line_number) {}
-  explicit LineNumberGuard(int32_t line) : saved_(current_line_number) { current_line_number = line; }
-  explicit LineNumberGuard(node_ptr n) : saved_(current_line_number)
-  {
-    if (n != Nil) current_line_number = n->line;
-  }
-  ~LineNumberGuard() { current_line_number = saved_; }
-  LineNumberGuard(const LineNumberGuard&) = delete;
-  LineNumberGuard& operator=(const LineNumberGuard&) = delete;
-
- private:
-  int32_t saved_;
-};
-
-/* Field access (no checks: the node must not be Nil). */
-static inline node_ptr node_get_left(node_ptr n) { return n->left; }
-static inline node_ptr node_get_right(node_ptr n) { return n->right; }
-static inline int node_get_type(node_ptr n) { return n->type; }
-static inline int node_get_lineno(node_ptr n) { return n->line; }
 /* Only for nodes that are not shared. */
 static inline void node_set_left(node_ptr n, node_ptr left) { n->left = left; }
 static inline void node_set_right(node_ptr n, node_ptr right) { n->right = right; }
@@ -106,6 +67,14 @@ static inline void node_ptr_swap(node_ptr& a, node_ptr& b) {
   a = b;
   b = tmp;
 }
+
+/* Names. The ATOM of a text (interned first) and of an already interned
+   string; the normalised name of name inside context; the context part of
+   a name, or Nil. */
+node_ptr Compile_atom_from_string(const KavloEnv_ptr env, const char* text);
+node_ptr Compile_find_atom(const KavloEnv_ptr env, void* ustring);
+node_ptr Compile_join_context_and_name(const KavloEnv_ptr env, node_ptr context, node_ptr name);
+node_ptr Compile_get_name_context(const KavloEnv_ptr env, node_ptr name);
 
 /* The node package: the environment's node manager, the master printers
    ("+(_wff_printer", "+)_iwff_printer", "+*_sexp_printer") and the

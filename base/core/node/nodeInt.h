@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/defs.h"
 
 /* Reports an error met by the node package through the environment's error

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "base/core/cinit/cinit.h"
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/StreamMgr.h"
 #include "base/core/utils/utils.h"
@@ -302,6 +301,13 @@ char* opt_available_preprocessors(OptsHandler_ptr opts, const char* text, const 
 }
 
 /* ---------------------------------------------------------------------- */
+/* Library directory                                                       */
+
+static opt_library_path_fun opt_library_path_hook = NULL;
+
+void opt_set_library_path_hook(opt_library_path_fun fun) { opt_library_path_hook = fun; }
+
+/* ---------------------------------------------------------------------- */
 /* Accessors                                                               */
 
 #define OPT_DEFINE_STRING(x, NAME)                                              \
@@ -586,7 +592,7 @@ void opt_pkg_init(const KavloEnv_ptr env)
     core_assert(OptsHandler_add_option_trigger(opts, name, fn, arg));
   };
 
-  char* lib = KavloCore_get_library_path();
+  char* lib = opt_library_path_hook != NULL ? opt_library_path_hook() : Mem_strdup("");
   std::string open_path = std::string(".:") + lib;
   Mem_free(lib);
   str(OPEN_PATH, open_path.c_str(), true);

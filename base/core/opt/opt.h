@@ -8,8 +8,8 @@
 
 #include <stdio.h>
 
-#include "base/core/cinit/KavloEnv.h"
-#include "base/core/opt/OptsHandler.h"
+#include "base/core/utils/KavloEnv.h"
+#include "base/core/utils/OptsHandler.h"
 #include "base/core/utils/defs.h"
 
 /* Names of the core options. */
@@ -256,5 +256,29 @@ boolean opt_output_word_format_check(OptsHandler_ptr opts, const char* value, vo
 boolean opt_shown_states_check(OptsHandler_ptr opts, const char* value, void* env);
 boolean opt_sat_solver_check(OptsHandler_ptr opts, const char* value, void* env);
 void* opt_sat_solver_convert(OptsHandler_ptr opts, const char* value, void* env);
+
+/* ---------------------------------------------------------------------- */
+/* Model preprocessors (the table of the option "pp_list")                 */
+
+void cinit_preprocessors_list_init(KavloEnv_ptr env);
+void cinit_preprocessors_list_quit(KavloEnv_ptr env);
+/* The command to run for a preprocessor (the user's path when one is set),
+   or null for an unknown name. */
+const char* get_preprocessor_call(KavloEnv_ptr env, const char* name);
+/* The program file name of a preprocessor, or null. */
+const char* get_preprocessor_filename(KavloEnv_ptr env, const char* name);
+int get_preprocessors_num(KavloEnv_ptr env);
+/* The names separated by single blanks; the caller frees it. */
+char* get_preprocessor_names(KavloEnv_ptr env);
+
+/* ---------------------------------------------------------------------- */
+/* Library directory                                                       */
+
+/* The library directory that the default of the option "open_path" names:
+   a new text the caller frees. The tool data installs its
+   KavloCore_get_library_path here at start-up; without it the library
+   directory is empty. */
+typedef char* (*opt_library_path_fun)(void);
+void opt_set_library_path_hook(opt_library_path_fun fun);
 
 #endif

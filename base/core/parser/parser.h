@@ -13,7 +13,7 @@
 
 #include <stdio.h>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/defs.h"
 
 /* Which start alternative the grammar accepts. */

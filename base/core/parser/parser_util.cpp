@@ -8,9 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/core/compile/compile.h"
 #include "base/core/node/node.h"
-#include "base/core/opt/OptsHandler.h"
+#include "base/core/utils/OptsHandler.h"
 #include "base/core/parser/parser_int.h"
 #include "base/core/parser/symbols.h"
 #include "base/core/utils/StreamMgr.h"

@@ -10,7 +10,7 @@
 #include <string.h>
 
 #include "base/core/node/node.h"
-#include "base/core/opt/OptsHandler.h"
+#include "base/core/utils/OptsHandler.h"
 #include "base/core/parser/parser.h"
 #include "base/core/parser/parser_int.h"
 #include "base/core/parser/preprocess.h"

@@ -4,7 +4,7 @@
 #ifndef TESK_BASE_CORE_PARSER_SYMBOLS_H
 #define TESK_BASE_CORE_PARSER_SYMBOLS_H
 
-#include "base/core/node/node_types.h"
+#include "base/core/utils/node_types.h"
 
 enum ParserExtSymbol {
   /* "+oo" in the bound of a temporal operator. */

@@ -6,7 +6,7 @@
 #ifndef TESK_BASE_CORE_SEXP_SEXPINLINERESULT_H
 #define TESK_BASE_CORE_SEXP_SEXPINLINERESULT_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/Set.h"
 #include "base/core/utils/defs.h"
 

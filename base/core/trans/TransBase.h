@@ -3,7 +3,7 @@
 #ifndef TESK_BASE_CORE_TRANS_TRANSBASE_H
 #define TESK_BASE_CORE_TRANS_TRANSBASE_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/trans/TransType.h"
 #include "base/core/utils/EnvObject.h"
 

@@ -2,7 +2,7 @@
 #ifndef TESK_BASE_CORE_UTILS_ENVOBJECT_H
 #define TESK_BASE_CORE_UTILS_ENVOBJECT_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/Object.h"
 #include "base/core/utils/defs.h"
 

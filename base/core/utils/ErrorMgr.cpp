@@ -7,17 +7,14 @@
 #include <string>
 #include <unordered_map>
 
-#include "base/core/cinit/cinit.h"
-#include "base/core/node/NodeMgr.h"
-#include "base/core/node/node.h"
-#include "base/core/node/node_types.h"
-#include "base/core/node/printers/MasterPrinter.h"
-#include "base/core/opt/OptsHandler.h"
-#include "base/core/opt/opt.h"
 #include "base/core/utils/EnvObject_private.h"
+#include "base/core/utils/OptsHandler.h"
 #include "base/core/utils/Stack.h"
 #include "base/core/utils/StreamMgr.h"
 #include "base/core/utils/UStringMgr.h"
+#include "base/core/utils/UtilsIO.h"
+#include "base/core/utils/node_record.h"
+#include "base/core/utils/node_types.h"
 
 typedef struct ErrorMgr_TAG {
   EnvObject __parent__;
@@ -34,6 +31,10 @@ typedef struct ErrorMgr_TAG {
 static void error_mgr_finalize(Object_ptr object, void* dummy);
 
 static volatile sig_atomic_t error_mgr_interrupt_request = 0;
+
+static ErrorMgr_bug_report_fun error_mgr_bug_report_fun = NULL;
+
+void ErrorMgr_set_bug_report_hook(ErrorMgr_bug_report_fun fun) { error_mgr_bug_report_fun = fun; }
 
 /* ---------------------------------------------------------------------- */
 /* Lifecycle                                                               */
@@ -142,8 +143,8 @@ static FILE* error_mgr_err(ErrorMgr_ptr self) { return StreamMgr_get_error_strea
 void ErrorMgr_exit(ErrorMgr_ptr self, int status)
 {
   ErrorMgr_long_jmp(self);
-  if (opt_verbose_level_gt(self->options, 0)) {
-    const char* prog = get_program_name(self->options);
+  if (OptsHandler_get_int_option_value(self->options, "verbose_level") > 0) {
+    const char* prog = OptsHandler_get_string_option_value(self->options, "program_name");
     StreamMgr_print_error(self->streams, "%s: exit(%d)\n", prog ? prog : "(null)", status);
   }
   StreamMgr_flush_streams(self->streams);
@@ -155,7 +156,7 @@ void ErrorMgr_print_error_location(ErrorMgr_ptr self)
   FILE* err = error_mgr_err(self);
   StreamMgr_flush_streams(self->streams);
   fprintf(err, "\n");
-  const char* input = get_input_file(self->options);
+  const char* input = OptsHandler_get_string_option_value(self->options, "input_file");
   if (input != NULL) fprintf(err, "file %s: ", input);
   else fprintf(err, "file stdin: ");
   if (current_line_number > 0) fprintf(err, "line %d: ", current_line_number);
@@ -166,7 +167,7 @@ void ErrorMgr_print_node(ErrorMgr_ptr self, node_ptr node)
   KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(self));
   FILE* err = error_mgr_err(self);
   if (KavloEnv_has_value(env, ENV_WFF_PRINTER)) {
-    MasterPrinter_fprint_node(MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)), err, node);
+    UtilsIO_fprint_node((MasterPrinter_ptr)KavloEnv_get_value(env, ENV_WFF_PRINTER), err, node);
   }
   else {
     /* Only before the printers are registered at start-up. */
@@ -229,7 +230,7 @@ void ErrorMgr_internal_error(ErrorMgr_ptr self, const char* fmt, ...)
   va_start(ap, fmt);
   vfprintf(err, fmt, ap);
   va_end(ap);
-  const char* bug = KavloCore_get_bug_report_message();
+  const char* bug = error_mgr_bug_report_fun != NULL ? error_mgr_bug_report_fun() : NULL;
   fprintf(err, "\n%s\n", bug ? bug : "");
   fprintf(err, "Send a copy of this output and your input.\n");
   ErrorMgr_exit(self, 1);
@@ -299,16 +300,16 @@ boolean ErrorMgr_warning_enabled(ErrorMgr_ptr self, const char* name)
 
 static NodeMgr_ptr error_mgr_nodes(ErrorMgr_ptr self)
 {
-  return NODE_MGR(KavloEnv_get_value(EnvObject_get_environment(ENV_OBJECT(self)), ENV_NODE_MGR));
+  return (NodeMgr_ptr)KavloEnv_get_value(EnvObject_get_environment(ENV_OBJECT(self)), ENV_NODE_MGR);
 }
 
 node_ptr ErrorMgr_failure_make(ErrorMgr_ptr self, const char* msg, int kind, int lineno)
 {
   NodeMgr_ptr nodes = error_mgr_nodes(self);
   node_ptr text = NODE_PTR(UStringMgr_find_string(self->strings, msg));
-  return NodeMgr_find_node(nodes, FAILURE,
-                           NodeMgr_find_node(nodes, COLON, text, NODE_FROM_INT(kind)),
-                           NODE_FROM_INT(lineno));
+  return node_record_find_node(nodes, FAILURE,
+                               node_record_find_node(nodes, COLON, text, NODE_FROM_INT(kind)),
+                               NODE_FROM_INT(lineno));
 }
 
 static boolean error_mgr_is_failure(node_ptr failure)

@@ -20,7 +20,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/EnvObject.h"
 #include "base/core/utils/NodeList.h"
 #include "base/core/utils/defs.h"
@@ -43,6 +43,12 @@ void error_pkg_quit(const KavloEnv_ptr env);
 
 /* The error manager of an environment. */
 ErrorMgr_ptr ErrorMgr_get(const KavloEnv_ptr env);
+
+/* The problem-report line that internal errors print ("" until one is
+   installed): the tool data installs its KavloCore_get_bug_report_message
+   at start-up. */
+typedef const char* (*ErrorMgr_bug_report_fun)(void);
+void ErrorMgr_set_bug_report_hook(ErrorMgr_bug_report_fun fun);
 
 void* ErrorMgr_get_stream_manager(const ErrorMgr_ptr self);
 void* ErrorMgr_get_string_manager(const ErrorMgr_ptr self);

@@ -12,10 +12,10 @@
 #include <stdarg.h>
 #include <stdio.h>
 
-#include "base/core/node/node.h"
-#include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/StreamMgr.h"
+#include "base/core/utils/node_record.h"
+#include "base/core/utils/node_types.h"
 
 static const char* const reporter_warning_header = "\n********   WARNING   ********\n";
 static const char* const reporter_warning_footer = "******** END WARNING ********\n";
@@ -248,7 +248,7 @@ void ErrorMgr_warning_missing_variables(ErrorMgr_ptr self, NodeList_ptr variable
   else {
     KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(self));
     reporter_text(self, "The variables: ");
-    NodeList_print_nodes(variables, MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)),
+    NodeList_print_nodes(variables, (MasterPrinter_ptr)KavloEnv_get_value(env, ENV_WFF_PRINTER),
                          reporter_err(self));
     reporter_text(self,
                   "\nhave not been specified in the ordering file.\n"

@@ -1,7 +1,7 @@
 /* The logger of the environment. */
 #include "base/core/utils/Logger.h"
 
-#include "base/core/opt/OptsHandler.h"
+#include "base/core/utils/OptsHandler.h"
 #include "base/core/utils/StreamMgr.h"
 
 typedef struct Logger_TAG {

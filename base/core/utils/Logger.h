@@ -5,8 +5,8 @@
 
 #include <stdio.h>
 
-#include "base/core/cinit/KavloEnv.h"
-#include "base/core/opt/OptsHandler.h"
+#include "base/core/utils/KavloEnv.h"
+#include "base/core/utils/OptsHandler.h"
 #include "base/core/utils/OStream.h"
 #include "base/core/utils/UtilsIO.h"
 #include "base/core/utils/defs.h"

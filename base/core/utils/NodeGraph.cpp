@@ -1,6 +1,7 @@
 /* Directed graphs over nodes with successor and predecessor sets. */
 #include "base/core/utils/NodeGraph.h"
 
+#include "base/core/utils/UtilsIO.h"
 #include "base/core/utils/assoc.h"
 #include "kdd/util/util.h"
 
@@ -117,7 +118,7 @@ void NodeGraph_print(const NodeGraph_ptr self, MasterPrinter_ptr printer, FILE* 
        it = SetIter_next(it)) {
     node_ptr node = Set_get_member_at(self->nodes, it);
     if (Set_is_member(self->removed, node)) continue;
-    MasterPrinter_fprint_node(printer, out, node);
+    UtilsIO_fprint_node(printer, out, node);
     fprintf(out, " ==> ");
     Set_t succ = node_graph_live_successors(self, node);
     Set_print(printer, out, succ, NULL, NULL);

@@ -10,7 +10,6 @@
 
 #include <stdio.h>
 
-#include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/utils/Set.h"
 #include "base/core/utils/defs.h"
 

@@ -2,7 +2,7 @@
 
 #include <stdlib.h>
 
-#include "base/core/node/node.h"
+#include "base/core/utils/node_record.h"
 #include "base/core/utils/Stack.h"
 #include "base/core/utils/UtilsIO.h"
 #include "base/core/utils/linked_cells.h"

@@ -3,8 +3,8 @@
 
 #include <unordered_set>
 
-#include "base/core/node/NodeMgr.h"
-#include "base/core/node/node.h"
+#include "base/core/utils/node_record.h"
+#include "base/core/utils/node_types.h"
 
 namespace {
 
@@ -34,6 +34,6 @@ node_ptr node_list_included_in(node_ptr a, node_ptr b, const KavloEnv_ptr env)
     if (members.find(e) == members.end()) included = false;
   });
 
-  NodeMgr_ptr nodemgr = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
-  return NodeMgr_find_node(nodemgr, included ? TRUEEXP : FALSEEXP, Nil, Nil);
+  NodeMgr_ptr nodemgr = (NodeMgr_ptr)KavloEnv_get_value(env, ENV_NODE_MGR);
+  return node_record_find_node(nodemgr, included ? TRUEEXP : FALSEEXP, Nil, Nil);
 }

@@ -2,7 +2,7 @@
 #ifndef TESK_BASE_CORE_UTILS_NODELIST_INCLUDED_H
 #define TESK_BASE_CORE_UTILS_NODELIST_INCLUDED_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/defs.h"
 
 /* TRUEEXP when every element of a occurs in b (elements compared by

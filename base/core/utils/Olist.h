@@ -11,7 +11,7 @@
 
 #include <stdio.h>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/defs.h"
 
 typedef struct OlistCell_TAG {

@@ -3,8 +3,9 @@
 
 #include <stdint.h>
 
-#include "base/core/node/node.h"
-#include "base/core/node/printers/MasterPrinter.h"
+#include "base/core/utils/UtilsIO.h"
+#include "base/core/utils/node_record.h"
+#include "base/core/utils/node_types.h"
 
 typedef struct Set_TAG {
   NodeList_ptr members; /* no element twice; null when never needed */
@@ -94,7 +95,7 @@ static Set_t set_add_union_leaves(Set_t set, NodeMgr_ptr nodemgr, node_ptr expr)
       node_get_type(lo) == NUMBER && node_get_type(hi) == NUMBER) {
     const int64_t last = NODE_TO_INT(node_get_left(hi));
     for (int64_t i = NODE_TO_INT(node_get_left(lo)); i <= last; ++i) {
-      set = Set_add_member(set, NodeMgr_find_node(nodemgr, NUMBER, NODE_FROM_INT((int)i), Nil));
+      set = Set_add_member(set, node_record_find_node(nodemgr, NUMBER, NODE_FROM_INT((int)i), Nil));
     }
     return set;
   }
@@ -214,7 +215,7 @@ NodeList_ptr Set_to_node_list(const Set_t set) {
 node_ptr Set_to_cons_list(const Set_t set, NodeMgr_ptr nodemgr) {
   node_ptr list = Nil;
   for (SetIter i = Set_get_first_iter(set); !SetIter_is_end(i); i = SetIter_next(i)) {
-    list = NodeMgr_cons(nodemgr, Set_get_member_at(set, i), list);
+    list = node_record_cons(nodemgr, Set_get_member_at(set, i), list);
   }
   return list;
 }
@@ -223,7 +224,7 @@ node_ptr Set_to_union(const Set_t set, NodeMgr_ptr nodemgr) {
   node_ptr result = Nil;
   for (SetIter i = Set_get_first_iter(set); !SetIter_is_end(i); i = SetIter_next(i)) {
     node_ptr member = Set_get_member_at(set, i);
-    result = result == Nil ? member : NodeMgr_find_node(nodemgr, UNION, member, result);
+    result = result == Nil ? member : node_record_find_node(nodemgr, UNION, member, result);
   }
   return result;
 }
@@ -235,7 +236,7 @@ void Set_print(MasterPrinter_ptr printer, FILE* out, const Set_t set,
     if (i != Set_get_first_iter(set)) fprintf(out, ", ");
     node_ptr member = Set_get_member_at(set, i);
     if (callback != NULL) callback(out, member, arg);
-    else MasterPrinter_fprint_node(printer, out, member);
+    else UtilsIO_fprint_node(printer, out, member);
   }
   fprintf(out, "}");
 }

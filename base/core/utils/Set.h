@@ -16,9 +16,11 @@
 
 #include <stdio.h>
 
-#include "base/core/node/NodeMgr.h"
 #include "base/core/utils/NodeList.h"
 #include "base/core/utils/defs.h"
+
+/* The node manager of the node package (opaque here). */
+typedef struct NodeMgr_TAG* NodeMgr_ptr;
 
 typedef struct Set_TAG* Set_t;
 typedef Set_t Set_ptr;

@@ -18,6 +18,22 @@ UtilsIO_SprintNode UtilsIO_get_sprint_node_hook(void) {
   return utils_io_sprint_node_hook;
 }
 
+static UtilsIO_FprintNode utils_io_fprint_node_hook = NULL;
+
+void UtilsIO_set_fprint_node_hook(UtilsIO_FprintNode hook) {
+  utils_io_fprint_node_hook = hook;
+}
+
+int UtilsIO_fprint_node(MasterPrinter_ptr printer, FILE* out, node_ptr node) {
+  if (utils_io_fprint_node_hook == NULL) {
+    fflush(stdout);
+    fprintf(stderr, "\n*** internal error ***\n%s\n",
+            "a node printed before a printer of expression nodes was installed");
+    error_unreachable_code_msg_fn(__func__);
+  }
+  return utils_io_fprint_node_hook(printer, out, node);
+}
+
 char* utils_io_sprint_node(MasterPrinter_ptr printer, node_ptr node,
                            const char* caller) {
   if (utils_io_sprint_node_hook == NULL || printer == NULL) {

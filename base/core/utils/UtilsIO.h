@@ -62,4 +62,12 @@ typedef char* (*UtilsIO_SprintNode)(MasterPrinter_ptr printer, node_ptr node);
 void UtilsIO_set_sprint_node_hook(UtilsIO_SprintNode hook);
 UtilsIO_SprintNode UtilsIO_get_sprint_node_hook(void);
 
+/* How the utilities print a node on a FILE: the printer's routine for
+   files (MasterPrinter_fprint_node), which the node package installs
+   beside the "%N" one. UtilsIO_fprint_node returns what it returns; before
+   the installation it is an internal error. */
+typedef int (*UtilsIO_FprintNode)(MasterPrinter_ptr printer, FILE* out, node_ptr node);
+void UtilsIO_set_fprint_node_hook(UtilsIO_FprintNode hook);
+int UtilsIO_fprint_node(MasterPrinter_ptr printer, FILE* out, node_ptr node);
+
 #endif

@@ -9,7 +9,7 @@
 
 #include <stdint.h>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/WordNumber.h"
 #include "base/core/utils/defs.h"
 

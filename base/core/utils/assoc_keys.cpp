@@ -1,6 +1,6 @@
 /* The keys of an assoc table as a list of nodes. Kept apart from the rest
    of the assoc layer so that only its callers link the node manager. */
-#include "base/core/node/NodeMgr.h"
+#include "base/core/utils/node_record.h"
 #include "base/core/utils/assoc.h"
 
 namespace {
@@ -15,7 +15,7 @@ int assoc_collect_key(void* key, void* value, void* arg)
 {
   AssocKeysWalk* walk = (AssocKeysWalk*)arg;
   if (!walk->ignore_nils || value != NULL) {
-    walk->keys = NodeMgr_cons(walk->nodemgr, (node_ptr)key, walk->keys);
+    walk->keys = node_record_cons(walk->nodemgr, (node_ptr)key, walk->keys);
   }
   return GENHASH_CONTINUE;
 }

@@ -10,8 +10,8 @@
 /* The two-valued type of the core (false = 0, true = 1). */
 typedef bool boolean;
 
-/* Expression nodes are defined by the node package; the containers only
-   carry pointers to them. */
+/* Expression nodes: the record is in node_record.h; the node package makes
+   and owns them. */
 typedef struct node node_rec;
 typedef struct node* node_ptr;
 typedef node_ptr Expr_ptr;

@@ -1,7 +1,8 @@
 /* Range checks of evaluated values against the ranges of variables. */
 #include "base/core/utils/range.h"
 
-#include "base/core/node/node.h"
+#include "base/core/utils/node_record.h"
+#include "base/core/utils/node_types.h"
 #include "base/core/utils/ErrorMgr.h"
 
 void Utils_set_range_check_data(KavloEnv_ptr env, node_ptr variable, node_ptr range)

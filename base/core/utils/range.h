@@ -9,7 +9,7 @@
 #ifndef TESK_BASE_CORE_UTILS_RANGE_H
 #define TESK_BASE_CORE_UTILS_RANGE_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/defs.h"
 
 /* The variable being checked, its range, and the mode flag (true or never

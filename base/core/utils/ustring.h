@@ -3,7 +3,7 @@
 #ifndef TESK_BASE_CORE_UTILS_USTRING_H
 #define TESK_BASE_CORE_UTILS_USTRING_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/UStringMgr.h"
 
 void ustring_pkg_init(KavloEnv_ptr env);

@@ -5,12 +5,14 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "base/core/cinit/KavloEnv.h"
-#include "base/core/node/NodeMgr.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/Olist.h"
 #include "base/core/utils/UStringMgr.h"
 #include "base/core/utils/defs.h"
 #include "base/core/utils/lsList.h"
+
+/* The node manager of the node package (opaque here). */
+typedef struct NodeMgr_TAG* NodeMgr_ptr;
 
 /* ------------------------------------------------------- buffer checks */
 

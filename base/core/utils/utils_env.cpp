@@ -5,7 +5,7 @@
 #include <stdarg.h>
 #include <string.h>
 
-#include "base/core/node/node.h"
+#include "base/core/utils/node_record.h"
 #include "base/core/utils/StreamMgr.h"
 #include "base/core/utils/Timer.h"
 #include "base/core/utils/assoc.h"

@@ -1,6 +1,7 @@
 /* List conversions that make nodes through the node manager. */
 #include <vector>
 
+#include "base/core/utils/node_record.h"
 #include "base/core/utils/utils.h"
 
 node_ptr Utils_olist_to_node_list(NodeMgr_ptr nodemgr, Olist_ptr list)
@@ -11,7 +12,7 @@ node_ptr Utils_olist_to_node_list(NodeMgr_ptr nodemgr, Olist_ptr list)
   }
   node_ptr result = Nil;
   for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-    result = NodeMgr_cons(nodemgr, NODE_PTR(*it), result);
+    result = node_record_cons(nodemgr, NODE_PTR(*it), result);
   }
   return result;
 }

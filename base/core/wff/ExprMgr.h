@@ -16,7 +16,7 @@
 #ifndef TESK_BASE_CORE_WFF_EXPRMGR_H
 #define TESK_BASE_CORE_WFF_EXPRMGR_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/utils/EnvObject.h"
 #include "base/core/utils/assoc.h"
@@ -28,6 +28,25 @@ typedef struct ExprMgr_TAG* ExprMgr_ptr;
 
 /* The layered symbol table of a model (symbol-table package). */
 typedef struct SymbTable_TAG* SymbTable_ptr;
+
+/* The questions the simplifying constructors ask of a symbol table (see
+   ExprMgr_private.h). The symbol-table package, above this one, installs
+   its answers when it starts (SymbTablePkg_init); a question asked before
+   is an impossible case. */
+typedef struct ExprMgrSymbolQueries_TAG {
+  boolean (*is_boolean)(SymbTable_ptr st, node_ptr e);
+  boolean (*is_integer)(SymbTable_ptr st, node_ptr e);
+  boolean (*is_word)(SymbTable_ptr st, node_ptr e);
+  boolean (*is_set)(SymbTable_ptr st, node_ptr e);
+  int (*unsigned_word_width)(SymbTable_ptr st, node_ptr e);
+  int (*word_width)(SymbTable_ptr st, node_ptr e);
+  boolean (*is_constant)(SymbTable_ptr st, node_ptr e);
+  int (*category)(SymbTable_ptr st, node_ptr e);
+  boolean (*is_frozen)(SymbTable_ptr st, node_ptr e);
+  node_ptr (*flatten_to_constant)(SymbTable_ptr st, node_ptr e);
+  hash_ptr (*simplifier_memo)(SymbTable_ptr st);
+} ExprMgrSymbolQueries;
+void ExprMgr_set_symbol_queries(const ExprMgrSymbolQueries* queries);
 
 /* Time values: a step (>= 0) or one of these marks. */
 #define EXPR_TIME_NONE (-3)    /* no time: null, frozen, made of such parts */

@@ -1,106 +1,83 @@
-/* The queries of the expression manager to a symbol table: types of
-   expressions, declared constants, symbol categories, flattening to a
-   constant and the simplifier's memo. */
-#include "base/core/compile/compile.h"
-#include "base/core/compile/symb_table/NameResolution.h"
-#include "base/core/compile/symb_table/SymbTable.h"
-#include "base/core/compile/symb_table/SymbType.h"
-#include "base/core/compile/type_checking/TypeChecker.h"
+/* The queries of the expression manager to a symbol table, answered by the
+   routines the symbol-table package installs when it starts. */
 #include "base/core/wff/ExprMgr_private.h"
 
-namespace {
+static const ExprMgrSymbolQueries* expr_symbol_queries = NULL;
 
-SymbType_ptr type_of(SymbTable_ptr st, node_ptr e)
+void ExprMgr_set_symbol_queries(const ExprMgrSymbolQueries* queries)
 {
-  return TypeChecker_get_expression_type_in_context(SymbTable_get_type_checker(st), e, Nil);
+  expr_symbol_queries = queries;
 }
 
-typedef boolean (*TypeTest)(SymbType_ptr);
-
-boolean type_test(SymbTable_ptr st, node_ptr e, TypeTest test)
+/* The installed queries; none installed is an impossible case. */
+static const ExprMgrSymbolQueries* expr_queries(void)
 {
-  SymbType_ptr type = type_of(st, e);
-  return type != nullptr && test(type);
+  if (expr_symbol_queries == NULL) error_unreachable_code();
+  return expr_symbol_queries;
 }
-
-node_ptr resolved_name(SymbTable_ptr st, node_ptr e)
-{
-  return NameResolution_get_resolved_name(SymbTable_resolve_symbol(st, e, Nil));
-}
-
-int word_width_if(SymbTable_ptr st, node_ptr e, TypeTest test)
-{
-  SymbType_ptr type = type_of(st, e);
-  if (type == nullptr || !test(type)) return -1;
-  return SymbType_get_word_width(type);
-}
-
-}  // namespace
 
 boolean expr_st_is_boolean(const ExprMgr_ptr self, SymbTable_ptr st, node_ptr e)
 {
   UNUSED_PARAM(self);
-  return type_test(st, e, SymbType_is_boolean);
+  return expr_queries()->is_boolean(st, e);
 }
 
 boolean expr_st_is_integer(const ExprMgr_ptr self, SymbTable_ptr st, node_ptr e)
 {
   UNUSED_PARAM(self);
-  return type_test(st, e, SymbType_is_integer);
+  return expr_queries()->is_integer(st, e);
 }
 
 boolean expr_st_is_word(const ExprMgr_ptr self, SymbTable_ptr st, node_ptr e)
 {
   UNUSED_PARAM(self);
-  return type_test(st, e, SymbType_is_word);
+  return expr_queries()->is_word(st, e);
 }
 
 boolean expr_st_is_set(const ExprMgr_ptr self, SymbTable_ptr st, node_ptr e)
 {
   UNUSED_PARAM(self);
-  return type_test(st, e, SymbType_is_set);
+  return expr_queries()->is_set(st, e);
 }
 
 int expr_st_unsigned_word_width(const ExprMgr_ptr self, SymbTable_ptr st, node_ptr e)
 {
   UNUSED_PARAM(self);
-  return word_width_if(st, e, SymbType_is_unsigned_word);
+  return expr_queries()->unsigned_word_width(st, e);
 }
 
 int expr_st_word_width(const ExprMgr_ptr self, SymbTable_ptr st, node_ptr e)
 {
   UNUSED_PARAM(self);
-  return word_width_if(st, e, SymbType_is_word);
+  return expr_queries()->word_width(st, e);
 }
 
 boolean expr_st_is_constant(const ExprMgr_ptr self, SymbTable_ptr st, node_ptr e)
 {
   UNUSED_PARAM(self);
-  return SymbTable_is_symbol_constant(st, e);
+  return expr_queries()->is_constant(st, e);
 }
 
 int expr_st_category(const ExprMgr_ptr self, SymbTable_ptr st, node_ptr e)
 {
   UNUSED_PARAM(self);
-  return (int)SymbTable_get_symbol_category(st, resolved_name(st, e));
+  return expr_queries()->category(st, e);
 }
 
 boolean expr_st_is_frozen(const ExprMgr_ptr self, SymbTable_ptr st, node_ptr e)
 {
   UNUSED_PARAM(self);
-  return SymbTable_is_symbol_frozen_var(st, resolved_name(st, e));
+  return expr_queries()->is_frozen(st, e);
 }
 
 node_ptr expr_st_flatten_to_constant(const ExprMgr_ptr self, SymbTable_ptr st, node_ptr e)
 {
   UNUSED_PARAM(self);
-  return Compile_flatten_to_constant_number(st, e, Nil);
+  return expr_queries()->flatten_to_constant(st, e);
 }
 
 hash_ptr expr_st_simplifier_memo(const ExprMgr_ptr self, SymbTable_ptr st)
 {
   UNUSED_PARAM(self);
-  return SymbTable_get_handled_hash_ptr(st, "___expr_simplifier_hash___", nullptr, nullptr,
-                                        nullptr, nullptr, symb_table_handled_hash_clear_trigger,
-                                        nullptr);
+  return expr_queries()->simplifier_memo(st);
 }

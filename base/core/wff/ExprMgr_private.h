@@ -82,9 +82,9 @@ boolean expr_constant_as_int64(node_ptr e, int64_t* value);
 
 /* ---------------------------------------------- symbol-table services */
 
-/* The queries the constructors make of a symbol table.  A null table is
-   never passed.  When the symbol-table package is not part of the program
-   the queries end the process with an internal error. */
+/* The queries the constructors make of a symbol table, through the
+   ExprMgrSymbolQueries installed by the symbol-table package.  A null table
+   is never passed.  Before the installation they are an impossible case. */
 boolean expr_st_is_boolean(const ExprMgr_ptr self, SymbTable_ptr st, node_ptr e);
 boolean expr_st_is_integer(const ExprMgr_ptr self, SymbTable_ptr st, node_ptr e);
 boolean expr_st_is_word(const ExprMgr_ptr self, SymbTable_ptr st, node_ptr e);

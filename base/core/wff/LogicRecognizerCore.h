@@ -3,7 +3,7 @@
 #ifndef TESK_BASE_CORE_WFF_LOGICRECOGNIZERCORE_H
 #define TESK_BASE_CORE_WFF_LOGICRECOGNIZERCORE_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/wff/LogicRecognizerBase.h"
 
 typedef struct LogicRecognizerCore_TAG* LogicRecognizerCore_ptr;

@@ -4,7 +4,7 @@
 #ifndef TESK_BASE_CORE_WFF_MASTERLOGICRECOGNIZER_H
 #define TESK_BASE_CORE_WFF_MASTERLOGICRECOGNIZER_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/node/MasterNodeWalker.h"
 #include "base/core/node/node.h"
 #include "base/core/utils/defs.h"

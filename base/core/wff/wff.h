@@ -6,7 +6,7 @@
 #ifndef TESK_BASE_CORE_WFF_WFF_H
 #define TESK_BASE_CORE_WFF_WFF_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/node/node.h"
 #include "base/core/utils/assoc.h"
@@ -14,6 +14,36 @@
 
 /* The layered symbol table of a model (symbol-table package). */
 typedef struct SymbTable_TAG* SymbTable_ptr;
+
+/* The services of the symbol table, its type checker and the model
+   compiler that formulas and the specification rewriters use (see
+   wffServices.h). The model compiler, above this package, installs them
+   when its symbol-table package starts (SymbTablePkg_init); a service used
+   before is an impossible case. */
+typedef struct SymbLayer_TAG* SymbLayer_ptr;
+typedef struct FlatHierarchy_TAG* FlatHierarchy_ptr;
+typedef struct WffServices_TAG {
+  boolean (*is_wellformed)(SymbTable_ptr st, node_ptr expr, node_ptr context);
+  boolean (*is_typed)(SymbTable_ptr st, node_ptr expr, node_ptr context);
+  boolean (*has_boolean_type)(SymbTable_ptr st, node_ptr expr, node_ptr context);
+  boolean (*is_input_var)(SymbTable_ptr st, node_ptr name);
+  boolean (*is_state_var)(SymbTable_ptr st, node_ptr name);
+  boolean (*is_frozen_var)(SymbTable_ptr st, node_ptr name);
+  boolean (*is_constant)(SymbTable_ptr st, node_ptr name);
+  node_ptr (*get_fresh_symbol_name)(SymbTable_ptr st, const char* prefix);
+  void (*declare_boolean_state_var)(KavloEnv_ptr env, SymbLayer_ptr layer, node_ptr name);
+  node_ptr (*flatten_expanding_defines)(SymbTable_ptr st, node_ptr expr, node_ptr context);
+  boolean (*depends_on_inputs_or_next)(SymbTable_ptr st, node_ptr expr);
+  FlatHierarchy_ptr (*fh_create)(SymbTable_ptr st);
+  void (*fh_destroy)(FlatHierarchy_ptr fh);
+  SymbTable_ptr (*fh_get_symb_table)(FlatHierarchy_ptr fh);
+  void (*fh_add_var)(FlatHierarchy_ptr fh, node_ptr name);
+  void (*fh_add_init)(FlatHierarchy_ptr fh, node_ptr expr);
+  void (*fh_add_invar)(FlatHierarchy_ptr fh, node_ptr expr);
+  void (*fh_add_trans)(FlatHierarchy_ptr fh, node_ptr expr);
+  void (*fh_mergeinto)(FlatHierarchy_ptr fh, FlatHierarchy_ptr other);
+} WffServices;
+void wff_set_services(const WffServices* services);
 
 /* Key of the Slist of wff rewriter factories. */
 #define ENV_WFF_REWRITER_LIST "ENV_WFF_REWRITER_LIST"

@@ -2,7 +2,7 @@
 #ifndef TESK_BASE_CORE_WFF_WFFINT_H
 #define TESK_BASE_CORE_WFF_WFFINT_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/node/node.h"
 
 /* Prints message on the error stream, then the expression with the wff

@@ -1,18 +1,19 @@
-/* The neighbouring services of the wff package: the symbol table, its type
-   checker, the flattener, the formula dependencies and flat hierarchies of
-   the model compiler. */
+/* The services of the symbol table, type checker and model compiler, used
+   through the routines the model compiler installs when it starts. */
 #include "base/core/wff/wffServices.h"
 
-#include "base/core/compile/FlatHierarchy.h"
-#include "base/core/compile/FormulaDependency.h"
-#include "base/core/compile/compile.h"
-#include "base/core/compile/compileCoi.h"
-#include "base/core/compile/symb_table/SymbLayer.h"
-#include "base/core/compile/symb_table/SymbTable.h"
-#include "base/core/compile/symb_table/symb_table.h"
-#include "base/core/compile/type_checking/TypeChecker.h"
 #include "base/core/utils/EnvObject.h"
-#include "base/core/utils/Set.h"
+
+static const WffServices* wff_services = NULL;
+
+void wff_set_services(const WffServices* services) { wff_services = services; }
+
+/* The installed services; none installed is an impossible case. */
+static const WffServices* wff_services_get(void)
+{
+  if (wff_services == NULL) error_unreachable_code();
+  return wff_services;
+}
 
 KavloEnv_ptr wff_services_get_environment(SymbTable_ptr st)
 {
@@ -21,90 +22,95 @@ KavloEnv_ptr wff_services_get_environment(SymbTable_ptr st)
 
 boolean wff_services_is_wellformed(SymbTable_ptr st, node_ptr expr, node_ptr context)
 {
-  return TypeChecker_is_expression_wellformed_in_context(SymbTable_get_type_checker(st), expr,
-                                                         context);
+  return wff_services_get()->is_wellformed(st, expr, context);
 }
 
 boolean wff_services_is_typed(SymbTable_ptr st, node_ptr expr, node_ptr context)
 {
-  return TypeChecker_is_type_memoized(SymbTable_get_type_checker(st), expr, context);
+  return wff_services_get()->is_typed(st, expr, context);
 }
 
 boolean wff_services_has_boolean_type(SymbTable_ptr st, node_ptr expr, node_ptr context)
 {
-  SymbType_ptr type =
-      TypeChecker_get_expression_type_in_context(SymbTable_get_type_checker(st), expr, context);
-  return type != nullptr && SymbType_is_boolean(type);
+  return wff_services_get()->has_boolean_type(st, expr, context);
 }
 
 boolean wff_services_is_input_var(SymbTable_ptr st, node_ptr name)
 {
-  return SymbTable_is_symbol_input_var(st, name);
+  return wff_services_get()->is_input_var(st, name);
 }
 
 boolean wff_services_is_state_var(SymbTable_ptr st, node_ptr name)
 {
-  return SymbTable_is_symbol_state_var(st, name);
+  return wff_services_get()->is_state_var(st, name);
 }
 
 boolean wff_services_is_frozen_var(SymbTable_ptr st, node_ptr name)
 {
-  return SymbTable_is_symbol_frozen_var(st, name);
+  return wff_services_get()->is_frozen_var(st, name);
 }
 
 boolean wff_services_is_constant(SymbTable_ptr st, node_ptr name)
 {
-  return SymbTable_is_symbol_constant(st, name);
+  return wff_services_get()->is_constant(st, name);
 }
 
 node_ptr wff_services_get_fresh_symbol_name(SymbTable_ptr st, const char* prefix)
 {
-  return SymbTable_get_fresh_symbol_name(st, prefix);
+  return wff_services_get()->get_fresh_symbol_name(st, prefix);
 }
 
 void wff_services_declare_boolean_state_var(KavloEnv_ptr env, SymbLayer_ptr layer, node_ptr name)
 {
-  SymbLayer_declare_state_var(layer, name, SymbType_create(env, SYMB_TAG_BOOLEAN, Nil));
+  wff_services_get()->declare_boolean_state_var(env, layer, name);
 }
 
 node_ptr wff_services_flatten_expanding_defines(SymbTable_ptr st, node_ptr expr, node_ptr context)
 {
-  return Compile_flatten_expression_expanding_defines(st, expr, context);
+  return wff_services_get()->flatten_expanding_defines(st, expr, context);
 }
 
 boolean wff_services_depends_on_inputs_or_next(SymbTable_ptr st, node_ptr expr)
 {
-  Set_t deps = Compile_get_expression_dependencies_of_kinds(st, expr, Nil,
-                                                            DEP_STATE_NEXT | DEP_INPUT, true);
-  const boolean depends = !Set_is_empty(deps);
-  Set_release(deps);
-  return depends;
+  return wff_services_get()->depends_on_inputs_or_next(st, expr);
 }
 
-FlatHierarchy_ptr wff_services_fh_create(SymbTable_ptr st) { return FlatHierarchy_create(st); }
+FlatHierarchy_ptr wff_services_fh_create(SymbTable_ptr st)
+{
+  return wff_services_get()->fh_create(st);
+}
 
-void wff_services_fh_destroy(FlatHierarchy_ptr fh) { FlatHierarchy_destroy(fh); }
+void wff_services_fh_destroy(FlatHierarchy_ptr fh)
+{
+  wff_services_get()->fh_destroy(fh);
+}
 
 SymbTable_ptr wff_services_fh_get_symb_table(FlatHierarchy_ptr fh)
 {
-  return FlatHierarchy_get_symb_table(fh);
+  return wff_services_get()->fh_get_symb_table(fh);
 }
 
-void wff_services_fh_add_var(FlatHierarchy_ptr fh, node_ptr name) { FlatHierarchy_add_var(fh, name); }
+void wff_services_fh_add_var(FlatHierarchy_ptr fh, node_ptr name)
+{
+  wff_services_get()->fh_add_var(fh, name);
+}
 
-void wff_services_fh_add_init(FlatHierarchy_ptr fh, node_ptr expr) { FlatHierarchy_add_init(fh, expr); }
+void wff_services_fh_add_init(FlatHierarchy_ptr fh, node_ptr expr)
+{
+  wff_services_get()->fh_add_init(fh, expr);
+}
 
 void wff_services_fh_add_invar(FlatHierarchy_ptr fh, node_ptr expr)
 {
-  FlatHierarchy_add_invar(fh, expr);
+  wff_services_get()->fh_add_invar(fh, expr);
 }
 
 void wff_services_fh_add_trans(FlatHierarchy_ptr fh, node_ptr expr)
 {
-  FlatHierarchy_add_trans(fh, expr);
+  wff_services_get()->fh_add_trans(fh, expr);
 }
 
 void wff_services_fh_mergeinto(FlatHierarchy_ptr fh, FlatHierarchy_ptr other)
 {
-  FlatHierarchy_mergeinto(fh, other);
+  wff_services_get()->fh_mergeinto(fh, other);
 }

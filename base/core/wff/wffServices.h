@@ -1,16 +1,14 @@
 /* Package-private: the services of the symbol table, type checker and
    model compiler that formulas and the specification rewriter rely on,
-   one routine for each call into those packages. */
+   one routine for each call into those packages, through the WffServices
+   the model compiler installs (wff.h). */
 #ifndef TESK_BASE_CORE_WFF_WFFSERVICES_H
 #define TESK_BASE_CORE_WFF_WFFSERVICES_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/node/node.h"
 #include "base/core/utils/defs.h"
 #include "base/core/wff/wff.h"
-
-typedef struct SymbLayer_TAG* SymbLayer_ptr;
-typedef struct FlatHierarchy_TAG* FlatHierarchy_ptr;
 
 /* The environment of the symbol table (an EnvObject). */
 KavloEnv_ptr wff_services_get_environment(SymbTable_ptr st);

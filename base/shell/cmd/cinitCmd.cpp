@@ -1,5 +1,5 @@
 /* The command of the core start-up: `reset`. */
-#include "app/app.h"
+#include "base/core/cinit/cinit.h"
 #include "base/core/utils/getopt.h"
 #include "base/shell/cmd/cmdInt.h"
 
@@ -13,7 +13,8 @@ static int CommandReset(KavloEnv_ptr env, int argc, char** argv)
   if (Utils_getopt(&state, argc, argv, "h") != -1 || state.optind < argc) {
     return cmd_usage(env, reset_usage);
   }
-  KavloCore_reset(env);
+  KavloCore_reset_fun reset = KavloCore_get_reset_fun();
+  if (reset != NULL) reset(env);
   return 0;
 }
 

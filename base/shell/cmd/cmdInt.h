@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "base/core/cinit/KavloEnv.h"
-#include "base/core/opt/OptsHandler.h"
+#include "base/core/utils/KavloEnv.h"
+#include "base/core/utils/OptsHandler.h"
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/StreamMgr.h"
 #include "base/shell/cmd/cmd.h"

@@ -3,7 +3,7 @@
 #ifndef TESK_BASE_SHELL_CMD_CMDMODEL_H
 #define TESK_BASE_SHELL_CMD_CMDMODEL_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/defs.h"
 
 /* True once a model has been read (the compilation status). */

@@ -11,7 +11,7 @@
 #include "base/core/compile/cmp_struct.h"
 #include "base/core/compile/compile.h"
 #include "base/core/compile/compileFlatten.h"
-#include "base/core/compile/compileModelSteps.h"
+#include "base/core/compile/model/compileModelSteps.h"
 #include "base/core/dd/DDMgr.h"
 #include "base/core/enc/bdd/BddEnc.h"
 #include "base/core/opt/opt.h"

@@ -1,6 +1,6 @@
 /* The model-reading command `read_model`. */
-#include "app/app.h"
 #include "base/core/compile/cmp_struct.h"
+#include "base/core/compile/model/compileModelSteps.h"
 #include "base/core/opt/opt.h"
 #include "base/core/utils/getopt.h"
 #include "base/shell/cmd/cmdInt.h"

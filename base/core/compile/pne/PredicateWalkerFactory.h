@@ -5,7 +5,7 @@
 #ifndef TESK_BASE_CORE_COMPILE_PNE_PREDICATEWALKERFACTORY_H
 #define TESK_BASE_CORE_COMPILE_PNE_PREDICATEWALKERFACTORY_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/node/NodeWalker.h"
 #include "base/core/utils/defs.h"
 

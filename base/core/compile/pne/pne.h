@@ -4,7 +4,7 @@
 #ifndef TESK_BASE_CORE_COMPILE_PNE_PNE_H
 #define TESK_BASE_CORE_COMPILE_PNE_PNE_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/compile/pne/PredicateExtractor.h"
 #include "base/core/compile/pne/PredicateNormaliser.h"
 

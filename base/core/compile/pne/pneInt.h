@@ -4,7 +4,7 @@
 #ifndef TESK_BASE_CORE_COMPILE_PNE_PNEINT_H
 #define TESK_BASE_CORE_COMPILE_PNE_PNEINT_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/compile/pne/PredicateWalkerFactory.h"
 #include "base/core/compile/symb_table/SymbType.h"
 #include "base/core/node/MasterNodeWalker.h"

@@ -6,7 +6,7 @@
 #ifndef TESK_BASE_CORE_COMPILE_SYMB_TABLE_SYMBCACHE_H
 #define TESK_BASE_CORE_COMPILE_SYMB_TABLE_SYMBCACHE_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/compile/symb_table/SymbType.h"
 #include "base/core/utils/NodeList.h"
 #include "base/core/utils/defs.h"

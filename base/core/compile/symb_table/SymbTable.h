@@ -11,7 +11,7 @@
 #ifndef TESK_BASE_CORE_COMPILE_SYMB_TABLE_SYMBTABLE_H
 #define TESK_BASE_CORE_COMPILE_SYMB_TABLE_SYMBTABLE_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/compile/symb_table/NameResolution.h"
 #include "base/core/compile/symb_table/SymbCache.h"
 #include "base/core/compile/symb_table/SymbLayer.h"

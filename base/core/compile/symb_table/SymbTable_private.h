@@ -7,7 +7,7 @@
 
 #include "base/core/compile/symb_table/SymbTable.h"
 #include "base/core/node/printers/MasterPrinter.h"
-#include "base/core/opt/OptsHandler.h"
+#include "base/core/utils/OptsHandler.h"
 #include "base/core/utils/EnvObject_private.h"
 #include "base/core/utils/StreamMgr.h"
 #include "base/core/utils/UStringMgr.h"

@@ -5,7 +5,7 @@
 #ifndef TESK_BASE_CORE_COMPILE_SYMB_TABLE_SYMB_TABLE_H
 #define TESK_BASE_CORE_COMPILE_SYMB_TABLE_SYMB_TABLE_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/compile/symb_table/SymbTable.h"
 #include "base/core/compile/symb_table/SymbType.h"
 #include "base/core/utils/defs.h"

@@ -2,6 +2,8 @@
    types. */
 #include "base/core/compile/symb_table/symb_table.h"
 
+#include "base/core/compile/compileInt.h"
+
 #include "base/core/node/node.h"
 #include "base/core/opt/opt.h"
 #include "base/core/utils/ErrorMgr.h"
@@ -67,6 +69,10 @@ void SymbTablePkg_init(const KavloEnv_ptr env)
     symb_table_pkg_log(env, "Instantiating the SymbTable instance within the given environment...\n");
   }
   KavloEnv_set_value(env, ENV_SYMB_TABLE, SymbTable_create(env));
+  /* The expression manager and the wff package below ask the table
+     through these. */
+  compile_install_expr_queries();
+  compile_install_wff_services();
 
   NodeMgr_ptr nodes = symb_table_pkg_nodes(env);
   node_ptr anonymous = NodeMgr_new_node(nodes, ATOM, Nil, Nil);

@@ -1,55 +1,13 @@
 // The module hierarchy built while flattening, the hierarchy flattener
 // that turns it back into a flat hierarchy, and the name utilities.
-#include "compile_model_env.h"
+#include "base/core/compile/tests/hrc_env.h"
 
-#include "base/core/fsm/SexpFsm.h"
-#include "base/core/hrc/HrcFlattener.h"
+#include "base/core/compile/HrcFlattener.h"
 #include "base/core/hrc/HrcNode.h"
-#include "base/core/hrc/hrcSymbTable.h"
+#include "base/core/compile/hrcSymbTable.h"
 
 namespace {
 
-const char* const hierarchy_model =
-    "MODULE m(p)\n"
-    "VAR x : boolean;\n"
-    "DEFINE d := x & p;\n"
-    "ASSIGN init(x) := p;\n"
-    "INIT x\n"
-    "LTLSPEC NAME q := G d;\n"
-    "MODULE main\n"
-    "VAR y : boolean;\n"
-    "a : m(y);\n"
-    "ASSIGN next(y) := !y;\n";
-
-class HrcFlattenerTest : public CompileModelTest {
- protected:
-  HrcNode_ptr root = nullptr;
-
-  void TearDown() override
-  {
-    if (root != nullptr) HrcNode_destroy_recur(root);
-    CompileModelTest::TearDown();
-  }
-
-  /* Flattens the model with a hierarchy, then forgets its layer so that
-     the hierarchy can be declared again. */
-  void build_hierarchy(const char* model)
-  {
-    root = HrcNode_create(env);
-    ASSERT_TRUE(read(model));
-    CompileFlatten_init_flattener(env);
-    layer = SymbTable_create_layer(st, "model", LAYER_INSERT_DEFAULT);
-    ASSERT_TRUE(ErrorMgr_guard(errmgr(), [&] {
-      fh = Compile_FlattenHierarchy(env, st, layer, atom("main"), Nil, Nil, true, true, root);
-    })) << take_err();
-    FlatHierarchy_destroy(fh);
-    fh = nullptr;
-    SymbTable_remove_layer(st, layer);
-    layer = nullptr;
-  }
-
-  HrcNode_ptr child() { return HRC_NODE(SlistIter_element(Slist_first(HrcNode_get_child_hrc_nodes(root)))); }
-};
 
 TEST_F(HrcFlattenerTest, InstantiationMirrorsTheInstances)
 {
@@ -187,29 +145,6 @@ TEST_F(HrcFlattenerTest, WritesItsOwnLayerWithoutADefaultClass)
       written_by([&](FILE* f) { HrcFlattener_write_flattened_model(flattener, f); });
   HrcFlattener_destroy(flattener);
   EXPECT_NE(std::string::npos, text.find("a.x : boolean;")) << text;
-}
-
-TEST_F(HrcFlattenerTest, BuildsTheScalarFsm)
-{
-  build_hierarchy(hierarchy_model);
-  SexpFsm_ptr fsm = Hrc_build_sexp_fsm(env, root, st, NULL);
-  ASSERT_NE(nullptr, fsm);
-  EXPECT_EQ("y, a.x", members(Set_copy(SexpFsm_get_vars(fsm))));
-  EXPECT_EQ(st, SexpFsm_get_symb_table(fsm));
-  EXPECT_EQ("(a.x & (init(a.x) := y))", str(SexpFsm_get_var_init(fsm, dot(var("a"), "x"))));
-  EXPECT_EQ("next(y) := !y", str(SexpFsm_get_var_trans(fsm, var("y"))));
-  SexpFsm_destroy(fsm);
-}
-
-TEST_F(HrcFlattenerTest, FailedFlatteningLeavesNothingBehind)
-{
-  root = HrcNode_create(env);
-  HrcNode_set_name(root, atom("main"));
-  HrcNode_add_ltl_spec(root, NodeMgr_new_node(nm, LTLSPEC, ExprMgr_true(em), atom("p")));
-  HrcNode_add_ltl_spec(root, NodeMgr_new_node(nm, LTLSPEC, ExprMgr_false(em), atom("p")));
-  /* The half-built flat hierarchy is freed (the leak checker sees it). */
-  EXPECT_TRUE(fails([&] { Hrc_build_sexp_fsm(env, root, st, NULL); }));
-  EXPECT_NE(std::string::npos, take_err().find("Property named p already declared"));
 }
 
 TEST_F(HrcFlattenerTest, NameUtilities)

@@ -10,7 +10,7 @@
 
 #include "base/core/compile/type_checking/TypeChecker.h"
 #include "base/core/node/anonymizers/NodeAnonymizerDot.h"
-#include "base/core/node/anonymizers/NodeAnonymizerST.h"
+#include "base/core/compile/NodeAnonymizerST.h"
 
 namespace {
 

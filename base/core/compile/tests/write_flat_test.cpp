@@ -7,7 +7,7 @@
 #include <regex>
 
 #include "base/core/compile/compileWrite.h"
-#include "base/core/node/anonymizers/NodeAnonymizerST.h"
+#include "base/core/compile/NodeAnonymizerST.h"
 #include "base/core/opt/opt.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "base/core/compile/type_checking/TypeChecker.h"
 #include "base/core/node/MasterNodeWalker_private.h"
 #include "base/core/node/printers/MasterPrinter.h"
-#include "base/core/opt/OptsHandler.h"
+#include "base/core/utils/OptsHandler.h"
 
 typedef struct TypeChecker_TAG {
   MasterNodeWalker __parent__;

@@ -17,7 +17,7 @@
 
 #include <stdio.h>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/dd/DDMgr.h"
 #include "base/core/enc/bdd/BddEnc.h"
 #include "base/core/fsm/bdd/BddFsmCache.h"

@@ -7,7 +7,7 @@
 #include "base/core/fsm/bdd/BddFsm.h"
 #include "base/core/fsm/bdd/BddFsmCache.h"
 #include "base/core/node/printers/MasterPrinter.h"
-#include "base/core/opt/OptsHandler.h"
+#include "base/core/utils/OptsHandler.h"
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/Logger.h"
 

@@ -165,7 +165,7 @@ TEST_F(FsmBuilderTest, CommitsTheLayersOfItsVariables)
 {
   load(kModel);
   /* variables encoded without decision-diagram variables */
-  ASSERT_EQ(0, Compile_encode_variables(env, NULL, true));
+  encode_layer("model");
   EXPECT_TRUE(BaseEnc_layer_occurs(BASE_ENC(bdd_enc()), "model"));
   SymbLayer_ptr extra = SymbTable_create_layer(st, "extra", LAYER_INSERT_DEFAULT);
   SymbLayer_declare_state_var(extra, var("w"), SymbType_create(env, SYMB_TAG_BOOLEAN, Nil));

@@ -1,7 +1,8 @@
 /* Fixture of the FSM tests: the compiler's model fixture with the
    decision-diagram manager and the logger captured. A model text is read
    and flattened as flatten_hierarchy does it (layer "model", flat
-   hierarchy in the environment); encode() runs encode_variables. FSMs
+   hierarchy in the environment); encode() encodes the layer "model" as
+   encode_variables does. FSMs
    stored in the environment are destroyed before the encodings and the
    manager; FSMs a test makes itself are the test's to destroy. Every test
    ends with a zero reference audit of the manager. */
@@ -14,7 +15,7 @@
 
 #include <string>
 
-#include "base/core/compile/compileModelSteps.h"
+#include "base/core/compile/compileFlatten.h"
 #include "base/core/compile/pne/PredicateNormaliser.h"
 #include "base/core/compile/symb_table/SymbType.h"
 #include "base/core/compile/tests/compile_model_env.h"
@@ -32,6 +33,7 @@ class FsmTest : public DdEnv<CompileModelTest> {
   void SetUp() override
   {
     CompileModelTest::SetUp();
+    Fsm_init(env); /* the compile package's quit destroys the builder */
     capture_log();
     capture_output();
     /* The BDD FSM holds decision diagrams: it goes before the encodings
@@ -59,7 +61,7 @@ class FsmTest : public DdEnv<CompileModelTest> {
   void encode(const std::string& text)
   {
     ASSERT_NO_FATAL_FAILURE(load(text));
-    ASSERT_EQ(0, Compile_encode_variables(env, NULL, false));
+    encode_layer("model");
   }
 
   FlatHierarchy_ptr hierarchy()

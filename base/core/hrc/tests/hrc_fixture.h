@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "base/core/compile/compile.h"
 #include "base/core/hrc/HrcNode.h"
 #include "base/core/hrc/hrc.h"
+#include "base/core/node/node.h"
 #include "base/core/parser/parser.h"
 #include "base/core/utils/UStringMgr.h"
 #include "base/core/utils/WordNumberMgr.h"

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "base/core/compile/compile.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/node/anonymizers/NodeAnonymizerBase_private.h"
 #include "base/core/node/anonymizers/PrinterAnonMapEntry.h"

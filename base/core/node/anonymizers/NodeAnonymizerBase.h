@@ -6,14 +6,15 @@
    and read in again.
 
    The class is abstract: subclasses tell which nodes are identifiers
-   (NodeAnonymizerDot.h, NodeAnonymizerST.h). Anonymous identifiers are
+   (NodeAnonymizerDot.h, and over a symbol table
+   base/core/compile/NodeAnonymizerST.h). Anonymous identifiers are
    hash-consed atoms owned by the node manager. */
 #ifndef TESK_BASE_CORE_NODE_ANONYMIZERS_NODEANONYMIZERBASE_H
 #define TESK_BASE_CORE_NODE_ANONYMIZERS_NODEANONYMIZERBASE_H
 
 #include <stdio.h>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/BiMap.h"
 #include "base/core/utils/EnvObject.h"
 #include "base/core/utils/defs.h"

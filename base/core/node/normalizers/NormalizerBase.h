@@ -2,7 +2,7 @@
 #ifndef TESK_BASE_CORE_NODE_NORMALIZERS_NORMALIZERBASE_H
 #define TESK_BASE_CORE_NODE_NORMALIZERS_NORMALIZERBASE_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/node/NodeWalker.h"
 #include "base/core/node/node.h"
 #include "base/core/utils/defs.h"

@@ -2,7 +2,7 @@
 #ifndef TESK_BASE_CORE_NODE_NORMALIZERS_NORMALIZERCORE_H
 #define TESK_BASE_CORE_NODE_NORMALIZERS_NORMALIZERCORE_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/node/normalizers/NormalizerBase.h"
 
 typedef struct NormalizerCore_TAG* NormalizerCore_ptr;

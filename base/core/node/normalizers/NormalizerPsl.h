@@ -2,7 +2,7 @@
 #ifndef TESK_BASE_CORE_NODE_NORMALIZERS_NORMALIZERPSL_H
 #define TESK_BASE_CORE_NODE_NORMALIZERS_NORMALIZERPSL_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/node/normalizers/NormalizerBase.h"
 
 typedef struct NormalizerPsl_TAG* NormalizerPsl_ptr;

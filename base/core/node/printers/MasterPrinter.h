@@ -13,7 +13,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/node/MasterNodeWalker.h"
 #include "base/core/node/node.h"
 #include "base/core/utils/defs.h"

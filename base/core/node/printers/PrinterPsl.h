@@ -4,7 +4,7 @@
 #ifndef TESK_BASE_CORE_NODE_PRINTERS_PRINTERPSL_H
 #define TESK_BASE_CORE_NODE_PRINTERS_PRINTERPSL_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/node/printers/PrinterBase.h"
 #include "base/core/utils/defs.h"
 

@@ -3,7 +3,7 @@
 #ifndef TESK_BASE_CORE_NODE_PRINTERS_PRINTERSEXPCORE_H
 #define TESK_BASE_CORE_NODE_PRINTERS_PRINTERSEXPCORE_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/node/printers/PrinterBase.h"
 #include "base/core/utils/defs.h"
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/node/node.h"
 #include "node_test_env.h"

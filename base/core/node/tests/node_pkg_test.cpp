@@ -6,7 +6,7 @@
 
 #include "base/core/node/MasterNodeWalker.h"
 #include "base/core/node/printers/MasterPrinter.h"
-#include "base/core/opt/OptsHandler.h"
+#include "base/core/utils/OptsHandler.h"
 #include "base/core/utils/Logger.h"
 #include "base/core/utils/UtilsIO.h"
 #include "node_test_env.h"

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/node/node.h"
 #include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/node/printers/PrinterBase_private.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/node/MasterNodeWalker.h"
 #include "base/core/node/MasterNodeWalker_private.h"
 #include "base/core/node/NodeWalker.h"

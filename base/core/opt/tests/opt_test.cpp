@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "base/core/cinit/cinit.h"
 #include "tests/support/core_env.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <stdio.h>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/NodeList.h"
 #include "base/core/utils/defs.h"
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/NodeList.h"
 #include "base/core/utils/defs.h"

@@ -3,7 +3,7 @@
 
 #include <stdio.h>
 
-#include "base/core/node/node_types.h"
+#include "base/core/utils/node_types.h"
 #include "base/core/parser/parser_int.h"
 #include "base/core/utils/StreamMgr.h"
 

@@ -4,7 +4,7 @@
 #ifndef TESK_BASE_CORE_PARSER_PSL_PSLCONV_H
 #define TESK_BASE_CORE_PARSER_PSL_PSLCONV_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/parser/psl/pslNode.h"
 #include "base/core/utils/NodeList.h"
 

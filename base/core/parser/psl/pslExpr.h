@@ -6,7 +6,7 @@
 
 #include <stdio.h>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/parser/psl/pslNode.h"
 
 typedef enum PslExprType_TAG {

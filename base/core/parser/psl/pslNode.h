@@ -5,10 +5,10 @@
 #ifndef TESK_BASE_CORE_PARSER_PSL_PSLNODE_H
 #define TESK_BASE_CORE_PARSER_PSL_PSLNODE_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/node/node.h"
-#include "base/core/node/node_types.h"
+#include "base/core/utils/node_types.h"
 #include "base/core/utils/defs.h"
 
 typedef node_ptr PslNode_ptr;

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/utils/NodeList.h"
 #include "base/core/utils/defs.h"

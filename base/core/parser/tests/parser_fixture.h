@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "base/core/cinit/KavloEnv.h"
-#include "base/core/opt/OptsHandler.h"
+#include "base/core/utils/KavloEnv.h"
+#include "base/core/utils/OptsHandler.h"
 #include "base/core/parser/parser.h"
 #include "base/core/utils/defs.h"
 

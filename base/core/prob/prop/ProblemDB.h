@@ -14,7 +14,7 @@
 
 #include <stdint.h>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/prob/prop/Problem.h"
 #include "base/core/utils/PtrVector.h"
 #include "base/core/utils/defs.h"

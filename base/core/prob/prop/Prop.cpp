@@ -9,7 +9,7 @@
 #include "base/core/compile/compileCoi.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/node/node.h"
-#include "base/core/node/node_types.h"
+#include "base/core/utils/node_types.h"
 #include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/opt/opt.h"
 #include "base/core/parser/parser.h"

@@ -13,7 +13,7 @@
 
 #include <stdio.h>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/compile/FlatHierarchy.h"
 #include "base/core/compile/symb_table/SymbTable.h"
 #include "base/core/prob/prop/Problem.h"

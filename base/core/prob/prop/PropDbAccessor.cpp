@@ -6,13 +6,15 @@
 
 #include "base/core/compile/compile.h"
 #include "base/core/compile/compileCoi.h"
+#include "base/core/compile/compileFlatten.h"
 #include "base/core/compile/type_checking/TypeChecker.h"
 #include "base/core/node/node.h"
-#include "base/core/node/node_types.h"
+#include "base/core/utils/node_types.h"
 #include "base/core/opt/opt.h"
 #include "base/core/parser/parser.h"
 #include "base/core/parser/psl/pslConv.h"
 #include "base/core/parser/psl/pslNode.h"
+#include "base/core/prob/prop/ProblemDbAccessor.h"
 #include "base/core/prob/prop/PropDbAccessor_private.h"
 #include "base/core/prob/prop/Prop_private.h"
 #include "base/core/utils/ErrorMgr.h"
@@ -70,8 +72,20 @@ static void prop_db_for_each(const PropDbAccessor_ptr self, Fn&& fn)
 /* ---------------------------------------------------------------------- */
 /* Package                                                                 */
 
+/* The property database as flattening fills and empties it. */
+static int prop_pkg_fill(void* prop_db, SymbTable_ptr st, node_ptr ctl_specs,
+                         node_ptr compute_specs, node_ptr ltl_specs, node_ptr psl_specs,
+                         node_ptr invar_specs)
+{
+  return PropDbAccessor_fill(PROP_DB_ACCESSOR(prop_db), st, ctl_specs, compute_specs, ltl_specs,
+                             psl_specs, invar_specs);
+}
+
+static void prop_pkg_clean(void* prop_db) { ProblemDbAccessor_clean(PROBLEM_DB_ACCESSOR(prop_db)); }
+
 void PropPkg_init(const KavloEnv_ptr env)
 {
+  CompileFlatten_set_prop_db_hooks(prop_pkg_fill, prop_pkg_clean);
   ProblemDB_ptr db = ProblemDB_create(env);
   KavloEnv_set_value(env, ENV_PROBLEM_DB, db);
   KavloEnv_set_value(env, ENV_PROP_DBA, PropDbAccessor_create(db));

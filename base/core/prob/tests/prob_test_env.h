@@ -11,7 +11,7 @@
 #include "base/core/compile/compilePkg.h"
 #include "base/core/compile/symb_table/symb_table.h"
 #include "base/core/node/NodeMgr.h"
-#include "base/core/node/node_types.h"
+#include "base/core/utils/node_types.h"
 #include "base/core/parser/parser.h"
 #include "base/core/prob/prop/PropDbAccessor.h"
 #include "base/core/utils/Set.h"

@@ -5,7 +5,7 @@
 
 #include <stdio.h>
 
-#include "base/core/opt/OptsHandler.h"
+#include "base/core/utils/OptsHandler.h"
 #include "base/core/utils/defs.h"
 
 typedef struct ClusterOptions_TAG* ClusterOptions_ptr;

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "base/core/cinit/KavloEnv.h"
-#include "base/core/opt/OptsHandler.h"
+#include "base/core/utils/KavloEnv.h"
+#include "base/core/utils/OptsHandler.h"
 #include "base/core/utils/Logger.h"
 #include "base/core/utils/OStream.h"
 #include "base/core/utils/StreamMgr.h"

@@ -2,7 +2,7 @@
    class built the way every class of the core is. */
 #include <gtest/gtest.h>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/EnvObject.h"
 #include "base/core/utils/EnvObject_private.h"
 #include "base/core/utils/Object.h"

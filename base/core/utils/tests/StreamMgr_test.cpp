@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/StreamMgr.h"
 #include "base/core/utils/tests/ostream_capture.h"
 

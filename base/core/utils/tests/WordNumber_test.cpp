@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/WordNumber.h"
 #include "base/core/utils/WordNumberMgr.h"
 #include "base/core/utils/WordNumberValue.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/UStringMgr.h"
 #include "base/core/utils/UStringMgr_private.h"
 #include "base/core/utils/ustring.h"

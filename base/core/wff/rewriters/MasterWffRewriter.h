@@ -15,7 +15,7 @@
 #ifndef TESK_BASE_CORE_WFF_REWRITERS_MASTERWFFREWRITER_H
 #define TESK_BASE_CORE_WFF_REWRITERS_MASTERWFFREWRITER_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/node/MasterNodeWalker.h"
 #include "base/core/utils/Pair.h"
 #include "base/core/wff/rewriters/WffRewriterBase.h"

@@ -4,7 +4,7 @@
 #include <stdio.h>
 
 #include "base/core/node/printers/MasterPrinter.h"
-#include "base/core/opt/OptsHandler.h"
+#include "base/core/utils/OptsHandler.h"
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/Logger.h"
 #include "base/core/utils/StreamMgr.h"

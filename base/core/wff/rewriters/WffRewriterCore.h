@@ -3,7 +3,7 @@
 #ifndef TESK_BASE_CORE_WFF_REWRITERS_WFFREWRITERCORE_H
 #define TESK_BASE_CORE_WFF_REWRITERS_WFFREWRITERCORE_H
 
-#include "base/core/cinit/KavloEnv.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/wff/rewriters/WffRewriterBase.h"
 
 /* A new core rewriter; the factory that the wff package registers. */

@@ -1,0 +1,89 @@
+/* The built model over the whole core: the compile package comes up with
+   the FSM builder, the steps build every FSM, and the core's shut-down and
+   reset take them down in order (the sanitizers catch what is freed late
+   or twice). */
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "app/app.h"
+#include "base/core/compile/cmp_struct.h"
+#include "base/core/compile/compileFlatten.h"
+#include "base/core/compile/model/compileModelSteps.h"
+#include "base/core/opt/opt.h"
+#include "base/core/parser/parser.h"
+#include "base/core/utils/StreamMgr.h"
+
+class CoreModelTest : public testing::Test {
+ protected:
+  KavloEnv_ptr env = nullptr;
+  std::string path;
+
+  void SetUp() override
+  {
+    KavloCore_init_data();
+    env = KavloEnv_create();
+    KavloCore_init(env, nullptr, 0);
+    char name[] = "/tmp/core_model_XXXXXX";
+    const int fd = mkstemp(name);
+    const char* model =
+        "MODULE main\nVAR x : boolean; s : {a, b, c};\nIVAR go : boolean;\n"
+        "ASSIGN init(x) := FALSE; next(x) := go ? !x : x;\n"
+        "  next(s) := case s = a : {b, c}; TRUE : a; esac;\nJUSTICE x\n";
+    if (fd >= 0) {
+      if (write(fd, model, strlen(model)) < 0) perror("write");
+      close(fd);
+    }
+    path = name;
+  }
+  void TearDown() override
+  {
+    KavloEnv_destroy(env);
+    unlink(path.c_str());
+  }
+
+  /* The environment's compilation status. */
+  cmp_struct_ptr status() { return CMP_STRUCT(KavloEnv_get_value(env, ENV_COMPILE_STATUS)); }
+
+  /* Reads, flattens and builds every FSM of the model. */
+  void build()
+  {
+    ASSERT_EQ(0, Parser_read_model(env, path.c_str()));
+    ASSERT_EQ(0, Compile_flatten_model(env, true));
+    ASSERT_EQ(0, Compile_encode_variables(env, NULL, false));
+    ASSERT_EQ(0, Compile_build_model(env, TRANS_TYPE_INVALID));
+    ASSERT_EQ(0, Compile_create_boolean_model(env));
+    for (const char* key : {ENV_SEXP_FSM, ENV_BOOL_FSM, ENV_BDD_FSM}) {
+      EXPECT_TRUE(KavloEnv_has_value(env, key)) << key;
+    }
+  }
+};
+
+TEST_F(CoreModelTest, TheCoreStartsTheBuilderAndStopsEveryFsm)
+{
+  EXPECT_TRUE(KavloEnv_has_value(env, ENV_FSM_BUILDER));
+  ASSERT_NO_FATAL_FAILURE(build());
+  KavloCore_quit(env);
+  for (const char* key : {ENV_FSM_BUILDER, ENV_SEXP_FSM, ENV_BOOL_FSM, ENV_BDD_FSM}) {
+    EXPECT_FALSE(KavloEnv_has_value(env, key)) << key;
+  }
+  EXPECT_EQ(nullptr, status());
+}
+
+TEST_F(CoreModelTest, ResetStartsAgainFromNothing)
+{
+  ASSERT_NO_FATAL_FAILURE(build());
+  KavloCore_reset(env);
+  for (const char* key : {ENV_SEXP_FSM, ENV_BOOL_FSM, ENV_BDD_FSM, ENV_BDD_ENCODER}) {
+    EXPECT_FALSE(KavloEnv_has_value(env, key)) << key;
+  }
+  EXPECT_TRUE(KavloEnv_has_value(env, ENV_FSM_BUILDER));
+  ASSERT_NE(nullptr, status());
+  EXPECT_FALSE(cmp_struct_get_build_model(status()));
+  /* the model can be built again after the reset */
+  ASSERT_NO_FATAL_FAILURE(build());
+  KavloCore_quit(env);
+}

@@ -1,0 +1,73 @@
+/* A fixture for the reports and writers of a built model: the compiler's
+   model fixture with the property database, the decision-diagram manager
+   and the output stream captured. A model text is read and flattened as
+   flatten_hierarchy does it (flat hierarchy and property database in the
+   environment); build() encodes it and builds its FSMs. */
+#ifndef TESK_BASE_CORE_COMPILE_MODEL_TESTS_REPORT_MODEL_ENV_H
+#define TESK_BASE_CORE_COMPILE_MODEL_TESTS_REPORT_MODEL_ENV_H
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "base/core/compile/model/compileModelSteps.h"
+#include "base/core/compile/tests/compile_model_env.h"
+#include "base/core/dd/dd.h"
+#include "base/core/enc/enc.h"
+#include "base/core/fsm/BoolSexpFsm.h"
+#include "base/core/fsm/FsmBuilder.h"
+#include "base/core/fsm/SexpFsm.h"
+#include "base/core/fsm/bdd/BddFsm.h"
+#include "base/core/prob/prop/PropDbAccessor.h"
+#include "tests/support/dd_env.h"
+
+class ReportModelTest : public DdEnv<CompileModelTest> {
+ protected:
+  PropDbAccessor_ptr dba = nullptr;
+
+  void SetUp() override
+  {
+    CompileModelTest::SetUp();
+    Fsm_init(env); /* the compile package's quit destroys the builder */
+    bring_up(PropPkg_init, PropPkg_quit);
+    dba = PROP_DB_ACCESSOR(KavloEnv_get_value(env, ENV_PROP_DBA));
+    capture_output();
+    /* The FSMs hold decision diagrams: they go before the encodings and
+       the manager. */
+    bring_up_dd([this] {
+      void* fsm = KavloEnv_remove_value(env, ENV_BDD_FSM);
+      if (fsm != NULL) BddFsm_destroy(BDD_FSM(fsm));
+      fsm = KavloEnv_remove_value(env, ENV_BOOL_FSM);
+      if (fsm != NULL) BoolSexpFsm_destroy(BOOL_SEXP_FSM(fsm));
+      fsm = KavloEnv_remove_value(env, ENV_SEXP_FSM);
+      if (fsm != NULL) SexpFsm_destroy(SEXP_FSM(fsm));
+    });
+  }
+
+  /* Reads and flattens the model; false when either step failed. */
+  bool load(const std::string& text)
+  {
+    return read(text) && CompileFlatten_flatten_zdl(env, true) == 0;
+  }
+
+  FlatHierarchy_ptr hierarchy()
+  {
+    return FLAT_HIERARCHY(KavloEnv_get_value(env, ENV_FLAT_HIERARCHY));
+  }
+
+  /* Encodes the variables and builds the scalar and BDD FSMs. */
+  void build()
+  {
+    Compile_encode_variables(env, NULL, false);
+    Compile_create_flat_model(env);
+    ASSERT_EQ(0, Compile_build_model(env, TRANS_TYPE_INVALID));
+  }
+
+  static bool starts_with(const std::string& text, const std::string& prefix)
+  {
+    return text.compare(0, prefix.size(), prefix) == 0;
+  }
+};
+
+#endif
