@@ -5,11 +5,13 @@
    generator; each input is run by tesk in a scratch directory of its own,
    in one of four ways: a model in batch mode, a model compiled step by step
    in the shell, a script typed at the prompt, and one command with random
-   arguments between compilation steps. A run fails when it ends on a
-   signal, runs past the time limit, writes more than the output limit, ends
-   with a status other than 0, 1 or 255 (a refused command line), or prints
-   a sanitizer report, an internal error, a failed assertion or a scanner
-   failure; a shell run also fails when it stops before its last command.
+   arguments between compilation steps, the batch runs sometimes with random
+   command-line options. A run fails when it ends on a signal, runs past the
+   time limit, writes more than the output limit, ends with a status other
+   than 0, 1, 255 (a refused command line) or 2 (the usage, asked for with
+   -h), or prints a sanitizer report, an internal error, a failed assertion
+   or a scanner failure; a shell run also fails when it stops before its
+   last command.
 
    usage: tesk_fuzz --tesk PROGRAM --models DIR [--seed N] [--iterations N]
                     [--first N] [--timeout SECONDS] [--keep DIR] [--verbose]
@@ -196,20 +198,17 @@ const std::string helper_script = "echo in s.scr\nread_model -i m.zdl\nflatten_h
 /* These faults lie in the model compiler and are mended on their own; the
    inputs stay clear of them so that a failure here is news. */
 
-/* A script line that forces a rebuild of a built model. */
+/* A script line that forces build_model to build the model again. */
 const char* known_script_fault(const std::string& text)
 {
   for (const std::string& line : split_lines(text)) {
     std::vector<std::string> words = tokenize(line);
     bool build = false, force = false;
     for (size_t i = 0; i < words.size(); ++i) {
-      if (words[i] == "build_model" || words[i] == "go" || words[i] == "build_boolean_model" ||
-          words[i] == "process_model") {
-        build = true;
-      }
+      if (words[i] == "build_model") build = true;
       if (words[i] == "-" && i + 1 < words.size() && words[i + 1][0] == 'f') force = true;
     }
-    if (build && force) return "forced rebuild";
+    if (build && force) return "build_model -f";
   }
   return NULL;
 }
@@ -576,6 +575,13 @@ struct Outcome {
   std::string out, err;
 };
 
+/* The usage of the command line ends a run with status 2. */
+bool asks_for_usage(const std::vector<std::string>& args)
+{
+  return std::find(args.begin(), args.end(), "-h") != args.end() ||
+         std::find(args.begin(), args.end(), "-help") != args.end();
+}
+
 Outcome run_input(const Options& opts, const Input& in, const std::string& work)
 {
   Outcome result;
@@ -647,7 +653,8 @@ Outcome run_input(const Options& opts, const Input& in, const std::string& work)
     if (result.status >= 120 && result.status <= 122) {
       result.failure = "could not start " + opts.tesk;
     }
-    else if (result.status != 0 && result.status != 1 && result.status != 255) {
+    else if (result.status != 0 && result.status != 1 && result.status != 255 &&
+             !(result.status == 2 && asks_for_usage(in.args))) {
       result.failure = "exit status " + std::to_string(result.status);
     }
   }
