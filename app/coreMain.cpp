@@ -37,7 +37,9 @@ static boolean app_run_interactive(KavloEnv_ptr env, int* status)
 #ifdef TESK_HAVE_SHELL
   /* The name goes to source as one word, whatever characters it holds. */
   int result = script != NULL ? Cmd_source_file(env, script, NULL) : 0;
-  while (result >= 0) result = Cmd_execute_command_line(env, "source -ip -");
+  /* The prompt runs the command itself: neither an alias nor the shell
+     escape character can turn it into another command. */
+  while (result >= 0) result = Cmd_source_file(env, "-", "-ip");
 
   *status = (result == -3 || result == -5) ? -1 : 0;
   return result != -4;

@@ -7,6 +7,7 @@
 #include "base/core/enc/enc.h"
 #include "base/core/enc/encInt.h"
 #include "base/core/parser/ord/ParserOrd.h"
+#include "base/core/utils/utils.h"
 #include "kdd/util/util.h"
 
 /* Key of the interleaving of an element. */
@@ -96,7 +97,7 @@ VarOrderGroups_ptr Enc_read_ordering_file(KavloEnv_ptr env, const char* file_nam
                                           BoolEnc_ptr bool_enc)
 {
   if (file_name == NULL || file_name[0] == '\0') return VarOrderGroups_create();
-  FILE* file = fopen(file_name, "r");
+  FILE* file = Utils_file_open_for_reading(file_name);
   if (file == NULL) ErrorMgr_error_file_not_found(enc_errmgr(env), file_name);
 
   /* closes the file and frees the reader also when an error unwinds */

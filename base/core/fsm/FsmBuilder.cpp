@@ -23,6 +23,7 @@
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/Logger.h"
 #include "base/core/utils/StreamMgr.h"
+#include "base/core/utils/utils.h"
 
 typedef struct FsmBuilder_TAG {
   EnvObject __parent__;
@@ -263,7 +264,7 @@ static NodeList_ptr fsm_builder_read_trans_order_file(FsmBuilder_ptr self, const
     Logger_log(fsm_builder_logger(self), "Reading the trans variable ordering from file '%s'\n",
                file_name);
   }
-  FILE* file = fopen(file_name, "r");
+  FILE* file = Utils_file_open_for_reading(file_name);
   if (file == NULL) {
     StreamMgr_print_error(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)),
                           "While opening the specified trans ordering file:\n");

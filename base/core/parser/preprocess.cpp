@@ -15,6 +15,7 @@
 #include "base/core/cinit/cinit.h"
 #include "base/core/parser/parser_int.h"
 #include "base/core/utils/Logger.h"
+#include "base/core/utils/utils.h"
 
 extern char** environ;
 
@@ -102,7 +103,7 @@ static boolean wait_stage(pid_t pid) {
 }
 
 static boolean file_opens(const char* name) {
-  FILE* f = fopen(name, "r");
+  FILE* f = Utils_file_open_for_reading(name);
   if (f == NULL) return false;
   fclose(f);
   return true;

@@ -15,6 +15,7 @@
 #include "base/core/parser/parser_int.h"
 #include "base/core/parser/preprocess.h"
 #include "base/core/utils/StreamMgr.h"
+#include "base/core/utils/utils.h"
 
 /* ----------------------------------------------------------- guarded runs */
 
@@ -74,7 +75,7 @@ static FILE* open_input(const char* filename) {
     current_line_number = 0;
     return stdin;
   }
-  FILE* stream = fopen(filename, "r");
+  FILE* stream = Utils_file_open_for_reading(filename);
   if (stream == NULL) {
     ErrorMgr_report_error(parser_errmgr(), "cannot open input file %s", filename);
   }
@@ -316,7 +317,7 @@ static int psl_parse_whole_file(void) {
 int Parser_read_psl_from_file(KavloEnv_ptr env, const char* filename, node_ptr* res) {
   *res = Nil;
   begin_psl_read(env);
-  FILE* stream = fopen(filename, "r");
+  FILE* stream = Utils_file_open_for_reading(filename);
   if (stream == NULL) {
     ErrorMgr_report_error(parser_errmgr(), "cannot open input file %s", filename);
   }

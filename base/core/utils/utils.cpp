@@ -190,6 +190,19 @@ void Utils_get_dirname(const char* path, char* buffer, size_t size)
 
 boolean Utils_file_exists(const char* path) { return access(path, F_OK) == 0; }
 
+FILE* Utils_file_open_for_reading(const char* path)
+{
+  FILE* file = fopen(path, "r");
+  if (file == NULL) return NULL;
+  struct stat info;
+  if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+    fclose(file);
+    errno = EISDIR;
+    return NULL;
+  }
+  return file;
+}
+
 boolean Utils_file_is_writable(const char* path)
 {
   FILE* f = fopen(path, "a");

@@ -91,6 +91,9 @@ void Utils_strip_path_and_extension(const char* path, char* buffer, size_t size)
 void Utils_get_dirname(const char* path, char* buffer, size_t size);
 
 boolean Utils_file_exists(const char* path);
+/* fopen(path, "r") for a file to be read to its end: a directory, which
+   opens but cannot be read, gives null with errno set to EISDIR. */
+FILE* Utils_file_open_for_reading(const char* path);
 /* The file can be opened for appending (which creates it when absent). */
 boolean Utils_file_is_writable(const char* path);
 boolean Utils_file_is_executable(const char* path);

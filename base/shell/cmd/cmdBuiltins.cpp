@@ -65,7 +65,23 @@ static const char* const source_usage[] = {
 /* Consecutive ends of input that the interactive prompt forgives. */
 #define CMD_MAX_INTERACTIVE_EOFS 5
 
+/* Scripts open at once, the interactive prompt included. Each one holds the
+   jump frame of its own dispatch; half of the frames stay for the commands
+   that the innermost script runs (a model compilation takes five). */
+#define CMD_MAX_SCRIPT_DEPTH (ERROR_MGR_MAX_FRAMES / 2)
+
+/* Scripts being read now. */
+static int cmd_script_depth = 0;
+
 namespace {
+/* Counts a script as open for the life of the object. */
+struct ScriptDepth {
+  ScriptDepth() { cmd_script_depth++; }
+  ~ScriptDepth() { cmd_script_depth--; }
+  ScriptDepth(const ScriptDepth&) = delete;
+  ScriptDepth& operator=(const ScriptDepth&) = delete;
+};
+
 /* Closes a script when the reading ends, whichever way. */
 struct ScriptFile {
   FILE* file;
@@ -140,6 +156,12 @@ static int CommandSource(KavloEnv_ptr env, int argc, char** argv)
     return 1;
   }
   if (state.optind >= argc) return cmd_usage(env, source_usage);
+  if (cmd_script_depth >= CMD_MAX_SCRIPT_DEPTH) {
+    StreamMgr_print_error(cmd_streams(env), "source: scripts nested more than %d deep\n",
+                          CMD_MAX_SCRIPT_DEPTH);
+    return 1;
+  }
+  ScriptDepth depth;
 
   char* opened = NULL;
   ScriptFile script = {Cmd_file_open(env, argv[state.optind], "r", &opened, silent)};

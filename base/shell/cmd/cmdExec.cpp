@@ -393,6 +393,9 @@ int cmd_apply_alias(KavloEnv_ptr env, CmdWords& words, int* loop)
       /* the alias table may change while the expansion runs commands */
       AliasDescriptor_t alias = *found->second;
       last_round = cmd_alias_names_itself(env, alias);
+      /* the round counts before its commands are expanded, so that an alias
+         that runs itself ("a;a") meets the bound too */
+      (*loop)++;
 
       CmdWords expanded;
       boolean substituted = false;
@@ -409,7 +412,6 @@ int cmd_apply_alias(KavloEnv_ptr env, CmdWords& words, int* loop)
       }
       if (!substituted) expanded.insert(expanded.end(), words.begin() + 1, words.end());
       words.swap(expanded);
-      (*loop)++;
     }
   }
   StreamMgr_print_error(cmd_streams(env), "error -- alias loop\n");

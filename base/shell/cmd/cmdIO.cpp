@@ -267,7 +267,8 @@ FILE* Cmd_file_open(KavloEnv_ptr env, const char* name, const char* mode, char**
       }
     }
     if (path == NULL) path = Util_tilde_expand(name);
-    file = fopen(path, mode);
+    /* a directory opens for reading but has no lines to read */
+    file = strcmp(mode, "r") == 0 ? Utils_file_open_for_reading(path) : fopen(path, mode);
     if (file == NULL && !silent) perror(path);
   }
   if (opened_name != NULL) {

@@ -1,4 +1,5 @@
 /* Tests of the string, number, path, file and option-scanning utilities. */
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -304,6 +305,22 @@ TEST(UtilsFiles, Queries)
   EXPECT_TRUE(Utils_path_list_contains_file("data.txt", list.c_str(), ":;"));
   EXPECT_FALSE(Utils_path_list_contains_file("other", list.c_str(), ":;"));
   EXPECT_FALSE(Utils_path_list_contains_file("data.txt", "", ":"));
+}
+
+TEST(UtilsFiles, OpenForReadingRefusesDirectories)
+{
+  TempDir d;
+  std::string f = d.file("data.txt", "x");
+  FILE* file = Utils_file_open_for_reading(f.c_str());
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(fgetc(file), 'x');
+  fclose(file);
+
+  errno = 0;
+  EXPECT_EQ(Utils_file_open_for_reading(d.path().c_str()), nullptr);
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_EQ(Utils_file_open_for_reading((d.path() + "/none").c_str()), nullptr);
+  EXPECT_EQ(errno, ENOENT);
 }
 
 TEST(UtilsFiles, CopyStream)
