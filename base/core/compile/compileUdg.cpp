@@ -485,31 +485,30 @@ class UdgWriter {
     write_fairness();
   }
 
-  static int write_define_entry(void* key, void* value, void* arg)
+  void write_define_entry(node_ptr entry)
   {
-    (void)key;
-    UdgWriter* self = static_cast<UdgWriter*>(arg);
-    node_ptr entry = NODE_PTR(value);
     const unsigned int count = Compile_dag_define_get_count(entry);
-    if (count == 0) return GENHASH_CONTINUE;
-    if (!self->wrote_define_) fputs("-- Symbols introduced by the dumper:\n", self->out_);
-    self->wrote_define_ = true;
-    if (opt_verbose_level_gt(self->opts_, 0)) {
-      Logger_log(LOGGER(KavloEnv_get_value(self->env_, ENV_LOGGER)), "-- occurrences: %d\n", count + 1);
+    if (count == 0) return;
+    if (!wrote_define_) fputs("-- Symbols introduced by the dumper:\n", out_);
+    wrote_define_ = true;
+    if (opt_verbose_level_gt(opts_, 0)) {
+      Logger_log(LOGGER(KavloEnv_get_value(env_, ENV_LOGGER)), "-- occurrences: %d\n", count + 1);
     }
     /* The introduced name was written where it replaced the expression:
        its definition is written in full all the same, or the graph would
        never show what the name stands for. */
     node_ptr eqdef = Compile_dag_define_get_eqdef(entry);
-    self->print_node(node_get_left(eqdef), false, false, NO_COLOUR);
-    self->put_edge(NULL);
-    self->print_node(node_get_right(eqdef), true, true, NO_COLOUR);
-    fputs(EDGE_END, self->out_);
-    return GENHASH_CONTINUE;
+    print_node(node_get_left(eqdef), false, false, NO_COLOUR);
+    put_edge(NULL);
+    print_node(node_get_right(eqdef), true, true, NO_COLOUR);
+    fputs(EDGE_END, out_);
   }
   boolean wrote_define_ = false;
 
-  void write_introduced_defines() { assoc_foreach(defines_, write_define_entry, this); }
+  void write_introduced_defines()
+  {
+    for (node_ptr entry : compile_dag_defines_in_order(defines_)) write_define_entry(entry);
+  }
 
   /* ------------------------------------------------------------ terms */
 

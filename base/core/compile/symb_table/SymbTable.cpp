@@ -16,9 +16,6 @@
 #include "base/core/utils/WordNumber.h"
 #include "base/core/utils/utils.h"
 
-/* Shared by all tables of the process. */
-static int symb_table_fresh_counter = 0;
-
 /* The argument of a handled hash's remove trigger. */
 typedef struct SymbTableHashClearArg_TAG {
   hash_ptr hash;
@@ -88,6 +85,7 @@ void symb_table_init(SymbTable_ptr self, const KavloEnv_ptr env)
   self->default_class_name = NULL;
   self->name2layer = new std::unordered_map<UString_ptr, SymbLayer_ptr>();
   self->det_counter = 0;
+  self->fresh_counter = 0;
   self->type_checker = NULL;
   self->name_resolution = NameResolution_create();
   self->handled_hashes = new std::unordered_map<std::string, SymbTableHandledHash>();
@@ -380,7 +378,7 @@ node_ptr SymbTable_get_fresh_symbol_name(const SymbTable_ptr self, const char* p
   std::vector<char> buf(strlen(prefix) + 24);
   node_ptr name;
   do {
-    int n = snprintf(buf.data(), buf.size(), "%s%d", prefix, symb_table_fresh_counter++);
+    int n = snprintf(buf.data(), buf.size(), "%s%d", prefix, self->fresh_counter++);
     SNPRINTF_CHECK(n, buf.size());
     name = SymbTable_name_from_string(self, buf.data());
   } while (SymbTable_is_symbol_declared(self, name));
@@ -1002,6 +1000,7 @@ SymbTable_ptr SymbTable_copy(const SymbTable_ptr self, Set_t blacklist)
   copy->type_checker = TypeChecker_copy(self->type_checker, copy);
   copy->temp_layer_name_suffix = self->temp_layer_name_suffix;
   copy->det_counter = self->det_counter;
+  copy->fresh_counter = self->fresh_counter;
   if (self->default_class_name != NULL) {
     copy->default_class_name = Mem_strdup(self->default_class_name);
   }

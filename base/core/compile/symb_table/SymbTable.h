@@ -104,6 +104,10 @@ const char* SymbTable_get_class_of_layer(const SymbTable_ptr self, const char* l
 /* --------------------------------------------------------------- fresh names */
 
 node_ptr SymbTable_name_from_string(const SymbTable_ptr self, const char* text);
+/* A name not declared in the table: the prefix (default "__fresh_var_")
+   and the table's own counter, one up per attempt. The counter starts at 0
+   with the table and is copied with it, so the names a model gets do not
+   depend on what other tables of the process did. */
 node_ptr SymbTable_get_fresh_symbol_name(const SymbTable_ptr self, const char* prefix);
 node_ptr SymbTable_get_determinization_var_name(const SymbTable_ptr self);
 

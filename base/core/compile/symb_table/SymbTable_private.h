@@ -38,6 +38,7 @@ typedef struct SymbTable_TAG {
   std::unordered_map<UString_ptr, SymbLayer_ptr>* name2layer;
 
   uint64_t det_counter;
+  int32_t fresh_counter; /* numbers the fresh names of the table */
   TypeChecker_ptr type_checker;
   NameResolution_ptr name_resolution;
   std::unordered_map<std::string, SymbTableHandledHash>* handled_hashes;
