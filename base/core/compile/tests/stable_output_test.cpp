@@ -13,6 +13,7 @@
 #include "base/core/compile/compileWrite.h"
 #include "base/core/compile/tests/report_model_env.h"
 #include "base/core/compile/tests/write_env.h"
+#include "base/core/node/anonymizers/NodeAnonymizerST.h"
 #include "base/core/utils/StreamMgr.h"
 
 namespace {
@@ -103,6 +104,20 @@ TEST_F(StableOutputTest, FlattenedModels)
       Compile_write_restricted_flattened_model(env, f, st, SymbTable_get_class_layer_names(st, NULL),
                                                "MODULE main", hierarchy(), true);
     });
+  });
+  /* The obfuscated model and its key map, on the output stream. */
+  expect_stable([&] {
+    NodeAnonymizerBase_ptr anon = (NodeAnonymizerBase_ptr)NodeAnonymizerST_create(env, NULL, 1000, st);
+    std::string text;
+    const std::string key_map = output_stream_text([&] {
+      text = written_by([&](FILE* f) {
+        Compile_write_obfuscated_flattened_model(env, f, st, SymbTable_get_class_layer_names(st, NULL),
+                                                 "MODULE main", hierarchy(), true, true, anon);
+      });
+    });
+    NodeAnonymizerBase_destroy(anon);
+    EXPECT_TRUE(contains(key_map, "both:")) << key_map;
+    return text + key_map;
   });
 }
 
