@@ -10,7 +10,6 @@
 
 #include "base/core/compile/compileWrite.h"
 #include "base/core/compile/tests/compile_model_env.h"
-#include "base/core/compile/tests/write_env.h"
 #include "base/core/opt/opt.h"
 
 namespace {
