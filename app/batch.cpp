@@ -6,6 +6,7 @@
 #include "base/core/compile/cmp_struct.h"
 #include "base/core/compile/compileFlatten.h"
 #include "base/core/compile/model/compileModelSteps.h"
+#include "base/core/compile/model/compileReport.h"
 #include "base/core/compile/compileWrite.h"
 #include "base/core/compile/model/compileWriteBool.h"
 #include "base/core/compile/symb_table/SymbType.h"
@@ -66,32 +67,24 @@ static BatchEnd app_batch_write_flat_model(KavloEnv_ptr env, const char* file_na
   return BATCH_DONE;
 }
 
-/* Builds the boolean model and writes it over the layers of the default
-   class into the file of (output_boolean_model_file). */
+/* Builds the boolean model and writes it into the file of
+   (output_boolean_model_file): the layers of the default class with their
+   bit layers, so that the bits are declared and the model reads back. */
 static BatchEnd app_batch_write_boolean_model(KavloEnv_ptr env, const char* file_name)
 {
   FILE* out = app_batch_open_output(env, file_name);
   if (out == NULL) return BATCH_ABORT;
-  SymbTable_ptr st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
-  NodeList_ptr layers = NodeList_create();
+  int written = 1;
   try {
     Compile_create_boolean_model(env);
-    array_t* names = SymbTable_get_class_layer_names(st, NULL);
-    for (int i = 0; names != NULL && i < array_n(names); i++) {
-      NodeList_append(layers, NODE_PTR(SymbTable_get_layer(st, array_fetch(char*, names, i))));
-    }
-    Compile_write_boolean_model(env, out, BDD_ENC(KavloEnv_get_value(env, ENV_BDD_ENCODER)), layers,
-                                "MODULE main", BOOL_SEXP_FSM(KavloEnv_get_value(env, ENV_BOOL_FSM)),
-                                true);
+    written = Compile_output_boolean_model(env, file_name, out);
   }
   catch (...) {
-    NodeList_destroy(layers);
     fclose(out);
     throw;
   }
-  NodeList_destroy(layers);
   fclose(out);
-  return BATCH_DONE;
+  return written == 0 ? BATCH_DONE : BATCH_ABORT;
 }
 
 /* True when a variable of the scalar FSM has an infinite domain (integer,

@@ -8,7 +8,8 @@
 
 #include <new>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
+#include <vector>
 
 #include "kdd/kddInt.h"
 #include "kdd/util/util.h"
@@ -34,25 +35,39 @@ struct Writer {
   }
 };
 
-/* A pointer-keyed visited table. */
+/* The vertices met by a walk, each numbered in the order it was first met:
+   the identifiers written for the vertices, so that the text does not
+   depend on where the vertices lie in memory. */
 struct Visited {
-  std::unordered_set<const DdVertex*> table;
+  std::unordered_map<const DdVertex*, unsigned long> table;
+  std::vector<const DdVertex*> order;
   bool ok = true; /* false once an insertion ran out of memory */
   bool has(const DdVertex* v) const { return table.count(v) != 0; }
   /* false when the insertion failed. */
   bool add(const DdVertex* v)
   {
     try {
-      table.insert(v);
+      if (table.emplace(v, (unsigned long)order.size()).second) order.push_back(v);
     }
     catch (const std::bad_alloc&) {
       ok = false;
     }
     return ok;
   }
+  /* The number of the vertex of an edge (the complement mark left out);
+     a vertex not met yet gets the next number. */
+  unsigned long id(const void* e)
+  {
+    const DdVertex* v = Kdd_Regular((DdEdge)e);
+    auto found = table.find(v);
+    if (found != table.end()) return found->second;
+    add(v);
+    return (unsigned long)order.size() - 1;
+  }
 };
 
-/* Inserts every vertex reachable from e (leaves included). */
+/* Inserts every vertex reachable from e (leaves included), then edge
+   before else edge. */
 int kddGatherNodes(DdEdge e, Visited& visited)
 {
   if (e == NULL) return 0;
@@ -61,27 +76,6 @@ int kddGatherNodes(DdEdge e, Visited& visited)
   if (!visited.add(v)) return 0;
   if (v->var_index == DD_LEAF_INDEX) return 1;
   return kddGatherNodes(v->then_edge, visited) && kddGatherNodes(v->else_edge, visited);
-}
-
-/* The mask keeping the hexadecimal digits in which the gathered vertices
-   differ from the first output's vertex. */
-uintptr_t dd_id_mask(DdEdge first, Visited& visited)
-{
-  const uintptr_t base = (uintptr_t)Kdd_Regular(first);
-  uintptr_t d = 0;
-  for (const DdVertex* v : visited.table) d |= base ^ (uintptr_t)v;
-  if (d == 0) return 0;
-  for (uintptr_t m = 0xF; m <= 0xFFFFFFF; m = (m << 4) | 0xF) {
-    if (m >= d) return m;
-  }
-  return ~(uintptr_t)0;
-}
-
-/* Identifier of a vertex, through a mask (all bits for the whole
-   address). */
-inline unsigned long vid(const void* v, uintptr_t mask = ~(uintptr_t)0)
-{
-  return (unsigned long)(((uintptr_t)Kdd_Regular((DdEdge)v) & mask) >> 5);
 }
 
 /* Marks of the variables in the union of the outputs' supports; null (with
@@ -119,27 +113,22 @@ void write_var(Writer& w, const char* const* inames, int index, const char* name
   else w.put(index_fmt, index);
 }
 
-/* Walks the chains of one level's unique table, calling fn on every
-   gathered vertex. */
+/* Calls fn on every gathered vertex of the level, in the order they were
+   gathered. */
 template <typename Fn>
 void for_gathered_at_level(DdKernel* k, int level, Visited& visited, Fn fn)
 {
-  const DdLevelTable* lt = &k->levels[level];
-  for (uint32_t j = 0; j < lt->bucket_count; j++) {
-    for (DdVertex* v = lt->buckets[j]; v != &k->chain_end; v = v->chain) {
-      if (visited.has(v)) fn(v);
-    }
+  const uint32_t index = (uint32_t)k->var_at_level[level];
+  for (const DdVertex* v : visited.order) {
+    if (v->var_index != DD_LEAF_INDEX && v->var_index == index) fn(const_cast<DdVertex*>(v));
   }
 }
 
 template <typename Fn>
-void for_gathered_leaves(DdKernel* k, Visited& visited, Fn fn)
+void for_gathered_leaves(Visited& visited, Fn fn)
 {
-  const DdLevelTable* lt = &k->leaf_table;
-  for (uint32_t j = 0; j < lt->bucket_count; j++) {
-    for (DdVertex* v = lt->buckets[j]; v != NULL; v = v->chain) {
-      if (visited.has(v)) fn(v);
-    }
+  for (const DdVertex* v : visited.order) {
+    if (v->var_index == DD_LEAF_INDEX) fn(const_cast<DdVertex*>(v));
   }
 }
 
@@ -159,31 +148,31 @@ bool gather_all(int n, DdEdge* f, Visited& visited)
 
 /* ---- daVinci ---- */
 
-int kddWriteDaVinciNode(DdKernel* k, Writer& w, DdEdge e, const char* const* inames, uintptr_t mask,
+int kddWriteDaVinciNode(DdKernel* k, Writer& w, DdEdge e, const char* const* inames, Visited& ids,
                         Visited& visited)
 {
   if (e == NULL) return 0;
   DdVertex* v = Kdd_Regular(e);
-  if (visited.has(v)) return w.put("r(\"%lx\")", vid(v, mask)) ? 1 : 0;
+  if (visited.has(v)) return w.put("r(\"%lx\")", ids.id(v)) ? 1 : 0;
   if (!visited.add(v)) return 0;
   if (v->var_index == DD_LEAF_INDEX) {
-    w.put("l(\"%lx\",n(\"constant\",[a(\"OBJECT\",\"", vid(v, mask));
+    w.put("l(\"%lx\",n(\"constant\",[a(\"OBJECT\",\"", ids.id(v));
     write_leaf(k, w, v);
     return w.put("\")],[]))") ? 1 : 0;
   }
   if (inames != NULL && inames[v->var_index] != NULL) {
-    w.put("l(\"%lx\",n(\"internal\",[a(\"OBJECT\",\"%s\"),", vid(v, mask), inames[v->var_index]);
+    w.put("l(\"%lx\",n(\"internal\",[a(\"OBJECT\",\"%s\"),", ids.id(v), inames[v->var_index]);
   }
   else {
-    w.put("l(\"%lx\",n(\"internal\",[a(\"OBJECT\",\"%d\"),", vid(v, mask), (int)v->var_index);
+    w.put("l(\"%lx\",n(\"internal\",[a(\"OBJECT\",\"%d\"),", ids.id(v), (int)v->var_index);
   }
   if (!w.put("a(\"_GO\",\"ellipse\")],[e(\"then\",[a(\"EDGECOLOR\",\"blue\"),a(\"_DIR\",\"none\")],")) return 0;
-  if (!kddWriteDaVinciNode(k, w, v->then_edge, inames, mask, visited)) return 0;
+  if (!kddWriteDaVinciNode(k, w, v->then_edge, inames, ids, visited)) return 0;
   if (!w.put("),e(\"else\",[a(\"EDGECOLOR\",\"%s\"),a(\"_DIR\",\"none\")],",
              Kdd_IsComplement(v->else_edge) ? "red" : "green")) {
     return 0;
   }
-  if (!kddWriteDaVinciNode(k, w, v->else_edge, inames, mask, visited)) return 0;
+  if (!kddWriteDaVinciNode(k, w, v->else_edge, inames, ids, visited)) return 0;
   return w.put(")]))") ? 1 : 0;
 }
 
@@ -195,20 +184,20 @@ int kddWriteBlifNode(DdKernel* k, Writer& w, DdEdge e, const char* const* inames
   DdVertex* v = Kdd_Regular(e);
   if (visited.has(v)) return 1;
   if (!visited.add(v)) return 0;
-  if (v == k->leaf_true) return w.put(".names %lx\n1\n", vid(v)) ? 1 : 0;
-  if (v == k->leaf_false) return w.put(".names %lx\n", vid(v)) ? 1 : 0;
+  if (v == k->leaf_true) return w.put(".names %lx\n1\n", visited.id(v)) ? 1 : 0;
+  if (v == k->leaf_false) return w.put(".names %lx\n", visited.id(v)) ? 1 : 0;
   if (v->var_index == DD_LEAF_INDEX) return 0;
   if (!kddWriteBlifNode(k, w, v->then_edge, inames, visited)) return 0;
   if (!kddWriteBlifNode(k, w, v->else_edge, inames, visited)) return 0;
   write_var(w, inames, (int)v->var_index, ".names %s", ".names %d");
   w.put(Kdd_IsComplement(v->else_edge) ? " %lx %lx %lx\n11- 1\n0-0 1\n" : " %lx %lx %lx\n11- 1\n0-1 1\n",
-        vid(v->then_edge), vid(v->else_edge), vid(v));
+        visited.id(v->then_edge), visited.id(v->else_edge), visited.id(v));
   return w.ok ? 1 : 0;
 }
 
 /* ---- Node equations ---- */
 
-int kddWriteNodeEquation(DdKernel* k, Writer& w, DdEdge e, const char* const* inames, uintptr_t mask,
+int kddWriteNodeEquation(DdKernel* k, Writer& w, DdEdge e, const char* const* inames, Visited& ids,
                          Visited& visited)
 {
   if (e == NULL) return 0;
@@ -217,21 +206,21 @@ int kddWriteNodeEquation(DdKernel* k, Writer& w, DdEdge e, const char* const* in
   if (!visited.add(v)) return 0;
   if (v->var_index == DD_LEAF_INDEX) {
     if (v != k->leaf_true && v != k->leaf_false) return 0;
-    if (!w.put("n%lx = ", vid(v, mask))) return 0;
+    if (!w.put("n%lx = ", ids.id(v))) return 0;
     write_leaf(k, w, v);
     return w.put("\n") ? 1 : 0;
   }
-  if (!kddWriteNodeEquation(k, w, v->then_edge, inames, mask, visited)) return 0;
-  if (!kddWriteNodeEquation(k, w, v->else_edge, inames, mask, visited)) return 0;
+  if (!kddWriteNodeEquation(k, w, v->then_edge, inames, ids, visited)) return 0;
+  if (!kddWriteNodeEquation(k, w, v->else_edge, inames, ids, visited)) return 0;
   const char* bar = Kdd_IsComplement(v->else_edge) ? "'" : "";
   const int index = (int)v->var_index;
   if (inames != NULL && inames[index] != NULL) {
-    w.put("n%lx = %s * n%lx + %s' * n%lx%s\n", vid(v, mask), inames[index], vid(v->then_edge, mask),
-          inames[index], vid(v->else_edge, mask), bar);
+    w.put("n%lx = %s * n%lx + %s' * n%lx%s\n", ids.id(v), inames[index], ids.id(v->then_edge),
+          inames[index], ids.id(v->else_edge), bar);
   }
   else {
-    w.put("n%lx = v%d * n%lx + v%d' * n%lx%s\n", vid(v, mask), index, vid(v->then_edge, mask), index,
-          vid(v->else_edge, mask), bar);
+    w.put("n%lx = v%d * n%lx + v%d' * n%lx%s\n", ids.id(v), index, ids.id(v->then_edge), index,
+          ids.id(v->else_edge), bar);
   }
   return w.ok ? 1 : 0;
 }
@@ -269,28 +258,28 @@ int kddWriteFactoredNode(DdKernel* k, Writer& w, DdEdge f, const char* const* in
 
 double leaf_number(const DdVertex* v) { return (double)(uint64_t)(uintptr_t)v->leaf_value; }
 
-int dd_print_node_graph(DdKernel* k, DdEdge e, Visited& visited)
+int dd_print_node_graph(DdKernel* k, DdEdge e, Visited& visited, Visited& ids)
 {
   if (e == NULL) return 0;
   FILE* fp = k->report_stream;
   DdVertex* v = Kdd_Regular(e);
   const char bang = Kdd_IsComplement(e) ? '!' : ' ';
   if (v->var_index == DD_LEAF_INDEX) {
-    fprintf(fp, "ID = %c0x%lx\tvalue = %-9g\n", bang, vid(v), leaf_number(v));
+    fprintf(fp, "ID = %c0x%lx\tvalue = %-9g\n", bang, ids.id(v), leaf_number(v));
     return 1;
   }
   if (visited.has(v)) return 1;
   if (!visited.add(v)) return 0;
-  fprintf(fp, "ID = %c0x%lx\tindex = %d\t", bang, vid(v), (int)v->var_index);
+  fprintf(fp, "ID = %c0x%lx\tindex = %d\t", bang, ids.id(v), (int)v->var_index);
   DdVertex* t = Kdd_Regular(v->then_edge);
   if (t->var_index == DD_LEAF_INDEX) fprintf(fp, "T = %-9g\t", leaf_number(t));
-  else fprintf(fp, "T = 0x%lx\t", vid(t));
+  else fprintf(fp, "T = 0x%lx\t", ids.id(t));
   DdVertex* el = Kdd_Regular(v->else_edge);
   const char ebang = Kdd_IsComplement(v->else_edge) ? '!' : ' ';
   if (el->var_index == DD_LEAF_INDEX) fprintf(fp, "E = %c%-9g\n", ebang, leaf_number(el));
-  else fprintf(fp, "E = %c0x%lx\n", ebang, vid(el));
-  if (el->var_index != DD_LEAF_INDEX && !dd_print_node_graph(k, el, visited)) return 0;
-  if (t->var_index != DD_LEAF_INDEX && !dd_print_node_graph(k, t, visited)) return 0;
+  else fprintf(fp, "E = %c0x%lx\n", ebang, ids.id(el));
+  if (el->var_index != DD_LEAF_INDEX && !dd_print_node_graph(k, el, visited, ids)) return 0;
+  if (t->var_index != DD_LEAF_INDEX && !dd_print_node_graph(k, t, visited, ids)) return 0;
   return 1;
 }
 
@@ -340,7 +329,7 @@ int Kdd_WriteDot(DdKernel* k, int n, DdEdge* f, const char* const* inames, const
     FREE(support);
     return 0;
   }
-  const uintptr_t mask = dd_id_mask(f[0], visited);
+  Visited& ids = visited;
   Writer w(fp);
   w.put("digraph \"DD\" {\n");
   w.put("size = \"7.5,10\"\ncenter = true;\nedge [dir = none];\n");
@@ -365,13 +354,13 @@ int Kdd_WriteDot(DdKernel* k, int n, DdEdge* f, const char* const* inames, const
     if (!support[index]) continue;
     w.put("{ rank = same; ");
     write_var(w, inames, index, "\" %s \";\n", "\" %d \";\n");
-    for_gathered_at_level(k, l, visited, [&](DdVertex* v) { w.put("\"%lx\";\n", vid(v, mask)); });
+    for_gathered_at_level(k, l, visited, [&](DdVertex* v) { w.put("\"%lx\";\n", ids.id(v)); });
     w.put("}\n");
   }
   /* Leaves. */
   auto leaf_labels = [&] {
-    for_gathered_leaves(k, visited, [&](DdVertex* v) {
-      w.put("\"%lx\" [label = \"", vid(v, mask));
+    for_gathered_leaves(visited, [&](DdVertex* v) {
+      w.put("\"%lx\" [label = \"", ids.id(v));
       write_leaf(k, w, v);
       w.put("\"];\n");
     });
@@ -383,16 +372,16 @@ int Kdd_WriteDot(DdKernel* k, int n, DdEdge* f, const char* const* inames, const
   for (int i = 0; i < n; i++) {
     dot_output_label(w, onames, i);
     w.put(Kdd_IsComplement(f[i]) ? " -> \"%lx\" [style = dotted];\n" : " -> \"%lx\" [style = solid];\n",
-          vid(f[i], mask));
+          ids.id(f[i]));
   }
   /* Vertex edges. */
   for (int l = 0; l < k->var_count; l++) {
     if (!support[k->var_at_level[l]]) continue;
     for_gathered_at_level(k, l, visited, [&](DdVertex* v) {
-      w.put("\"%lx\" -> \"%lx\";\n", vid(v, mask), vid(v->then_edge, mask));
+      w.put("\"%lx\" -> \"%lx\";\n", ids.id(v), ids.id(v->then_edge));
       w.put(Kdd_IsComplement(v->else_edge) ? "\"%lx\" -> \"%lx\" [style = dotted];\n"
                                             : "\"%lx\" -> \"%lx\" [style = dashed];\n",
-            vid(v, mask), vid(v->else_edge, mask));
+            ids.id(v), ids.id(v->else_edge));
     });
   }
   leaf_labels();
@@ -404,12 +393,8 @@ int Kdd_WriteDot(DdKernel* k, int n, DdEdge* f, const char* const* inames, const
 int Kdd_WriteDaVinci(DdKernel* k, int n, DdEdge* f, const char* const* inames, const char* const* onames,
                      FILE* fp)
 {
-  uintptr_t mask;
-  {
-    Visited gathered;
-    if (!gather_all(n, f, gathered)) return 0;
-    mask = dd_id_mask(f[0], gathered);
-  }
+  Visited gathered; /* the identifiers */
+  if (!gather_all(n, f, gathered)) return 0;
   Visited visited;
   Writer w(fp);
   w.put("[");
@@ -417,7 +402,7 @@ int Kdd_WriteDaVinci(DdKernel* k, int n, DdEdge* f, const char* const* inames, c
     if (onames != NULL) w.put("l(\"%s\",n(\"root\",[a(\"OBJECT\",\"%s\")],", onames[i], onames[i]);
     else w.put("l(\"f%d\",n(\"root\",[a(\"OBJECT\",\"f%d\")],", i, i);
     w.put("[e(\"edge\",[a(\"EDGECOLOR\",\"%s\"),a(\"_DIR\",\"none\")],", Kdd_IsComplement(f[i]) ? "red" : "blue");
-    if (!w.ok || !kddWriteDaVinciNode(k, w, f[i], inames, mask, visited)) return 0;
+    if (!w.ok || !kddWriteDaVinciNode(k, w, f[i], inames, gathered, visited)) return 0;
     w.put(")]))%s", i == n - 1 ? "" : ",");
   }
   w.put("]\n");
@@ -455,8 +440,8 @@ int Kdd_WriteBlifBody(DdKernel* k, int n, DdEdge* f, const char* const* inames, 
     if (!kddWriteBlifNode(k, w, f[i], inames, visited)) return 0;
   }
   for (int i = 0; i < n; i++) {
-    if (onames != NULL) w.put(".names %lx %s\n", vid(f[i]), onames[i]);
-    else w.put(".names %lx f%d\n", vid(f[i]), i);
+    if (onames != NULL) w.put(".names %lx %s\n", visited.id(f[i]), onames[i]);
+    else w.put(".names %lx f%d\n", visited.id(f[i]), i);
     w.put(Kdd_IsComplement(f[i]) ? "0 1\n" : "1 1\n");
   }
   return w.ok ? 1 : 0;
@@ -465,12 +450,8 @@ int Kdd_WriteBlifBody(DdKernel* k, int n, DdEdge* f, const char* const* inames, 
 int Kdd_WriteNodeEquations(DdKernel* k, int n, DdEdge* f, const char* const* inames,
                            const char* const* onames, FILE* fp)
 {
-  uintptr_t mask;
-  {
-    Visited gathered;
-    if (!gather_all(n, f, gathered)) return 0;
-    mask = dd_id_mask(f[0], gathered);
-  }
+  Visited gathered; /* the identifiers */
+  if (!gather_all(n, f, gathered)) return 0;
   int* support = dd_support_marks(k, f, n);
   if (support == NULL) return 0;
   Writer w(fp);
@@ -482,10 +463,10 @@ int Kdd_WriteNodeEquations(DdKernel* k, int n, DdEdge* f, const char* const* ina
   FREE(support);
   Visited visited;
   for (int i = 0; i < n; i++) {
-    if (!w.ok || !kddWriteNodeEquation(k, w, f[i], inames, mask, visited)) return 0;
+    if (!w.ok || !kddWriteNodeEquation(k, w, f[i], inames, gathered, visited)) return 0;
     if (onames != NULL) w.put("%s = ", onames[i]);
     else w.put("f%d = ", i);
-    w.put("n%lx%s\n", vid(f[i], mask), Kdd_IsComplement(f[i]) ? "'" : "");
+    w.put("n%lx%s\n", gathered.id(f[i]), Kdd_IsComplement(f[i]) ? "'" : "");
   }
   w.put("[");
   for (int i = 0; i < n; i++) {
@@ -523,7 +504,8 @@ int Kdd_WriteFactoredForm(DdKernel* k, int n, DdEdge* f, const char* const* inam
 int kddPrintNodeGraph(DdKernel* k, DdEdge f)
 {
   Visited visited;
-  const int r = dd_print_node_graph(k, f, visited);
+  Visited ids;
+  const int r = dd_print_node_graph(k, f, visited, ids);
   fprintf(k->report_stream, "\n");
   return r;
 }

@@ -1,6 +1,8 @@
 /* The flat hierarchy. */
 #include "base/core/compile/FlatHierarchy.h"
 
+#include <algorithm>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -523,6 +525,44 @@ void FlatHierarchy_mergeinto(FlatHierarchy_ptr self, const FlatHierarchy_ptr oth
 
 /* --------------------------------------------------------- ordered variables */
 
+/* The entries (key, cell) of the assignment table in an order that does
+   not depend on where the keys lie: the keys of each variable of the set
+   (the variable, its init, its next) in set order, then any other key in
+   the order of its text. */
+static std::vector<std::pair<node_ptr, node_ptr>> fh_assign_entries_in_order(const FlatHierarchy_ptr self)
+{
+  std::vector<std::pair<node_ptr, node_ptr>> entries;
+  std::unordered_set<node_ptr> taken;
+  for (SetIter it = Set_get_first_iter(self->vars); !SetIter_is_end(it); it = SetIter_next(it)) {
+    node_ptr var = Set_get_member_at(self->vars, it);
+    for (node_ptr key : {var, NodeMgr_find_node(self->nodes, SMALLINIT, var, Nil),
+                         NodeMgr_find_node(self->nodes, NEXT, var, Nil)}) {
+      node_ptr cell = find_assoc(self->assign_hash, key);
+      if (cell != Nil && taken.insert(key).second) entries.emplace_back(key, cell);
+    }
+  }
+  struct Rest {
+    const std::unordered_set<node_ptr>* taken;
+    MasterPrinter_ptr printer;
+    std::vector<std::pair<std::string, std::pair<node_ptr, node_ptr>>> entries;
+  } rest = {&taken, MASTER_PRINTER(KavloEnv_get_value(fh_env(self), ENV_WFF_PRINTER)), {}};
+  assoc_foreach(
+      self->assign_hash,
+      [](void* key, void* cell, void* arg) {
+        Rest* r = (Rest*)arg;
+        if (cell == NULL || r->taken->count(NODE_PTR(key)) != 0) return (int)GENHASH_CONTINUE;
+        char* text = MasterPrinter_sprint_node(r->printer, NODE_PTR(key));
+        r->entries.emplace_back(text != NULL ? text : "", std::make_pair(NODE_PTR(key), NODE_PTR(cell)));
+        FREE(text);
+        return (int)GENHASH_CONTINUE;
+      },
+      &rest);
+  std::stable_sort(rest.entries.begin(), rest.entries.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& e : rest.entries) entries.push_back(e.second);
+  return entries;
+}
+
 NodeList_ptr FlatHierarchy_get_ordered_vars(const FlatHierarchy_ptr self, hash_ptr* out_deps)
 {
   KavloEnv_ptr env = fh_env(self);
@@ -538,12 +578,9 @@ NodeList_ptr FlatHierarchy_get_ordered_vars(const FlatHierarchy_ptr self, hash_p
     if (from != to) successors[from] = Set_add_member(successors[from], to);
   };
 
-  GenHashIter_ptr iter = GenHashIter_create(self->assign_hash);
-  void* key_ptr = NULL;
-  void* cell_ptr = NULL;
-  while (GenHashIter_next(iter, &key_ptr, &cell_ptr)) {
-    node_ptr key = NODE_PTR(key_ptr);
-    node_ptr cell = NODE_PTR(cell_ptr);
+  for (const auto& entry : fh_assign_entries_in_order(self)) {
+    node_ptr key = entry.first;
+    node_ptr cell = entry.second;
     Set_t deps = Set_make_empty();
     for (node_ptr e : {node_get_left(cell), node_get_right(cell)}) {
       Set_t d = Compile_get_expression_dependencies_of_kinds(
@@ -568,7 +605,6 @@ NodeList_ptr FlatHierarchy_get_ordered_vars(const FlatHierarchy_ptr self, hash_p
     }
     Set_release(deps);
   }
-  GenHashIter_free(iter);
 
   NodeList_ptr result = NodeList_create();
   std::unordered_set<node_ptr> visited;

@@ -3,8 +3,11 @@
 #include "base/core/compile/compileDaggify.h"
 
 #include <stdint.h>
+#include <string.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 #include "base/core/compile/compileInt.h"
 #include "base/core/compile/compileWriteInt.h"
@@ -15,6 +18,7 @@
 #include "base/core/opt/opt.h"
 #include "base/core/utils/Logger.h"
 #include "base/core/utils/StreamMgr.h"
+#include "base/core/utils/UStringMgr.h"
 #include "kdd/util/util.h"
 
 namespace {
@@ -196,13 +200,10 @@ struct WriteDefinesArg {
   bool header_written;
 };
 
-int write_define_entry(void* key, void* value, void* arg)
+void write_define_entry(node_ptr entry, WriteDefinesArg* w)
 {
-  UNUSED_PARAM(key);
-  WriteDefinesArg* w = (WriteDefinesArg*)arg;
-  node_ptr entry = NODE_PTR(value);
   const unsigned int count = Compile_dag_define_get_count(entry);
-  if (count == 0) return GENHASH_CONTINUE;
+  if (count == 0) return;
   if (!w->header_written) {
     fprintf(w->out, "-- Symbols introduced by the dumper:\n");
     w->header_written = true;
@@ -213,7 +214,6 @@ int write_define_entry(void* key, void* value, void* arg)
   if (w->anonymizer != NULL) eqdef = NodeAnonymizerBase_map_expr(w->anonymizer, eqdef);
   MasterPrinter_fprint_node(w->printer, w->out, eqdef);
   fprintf(w->out, " ;\n\n");
-  return GENHASH_CONTINUE;
 }
 
 int free_dag_record(void* key, void* value, void* nodes)
@@ -225,14 +225,13 @@ int free_dag_record(void* key, void* value, void* nodes)
   return GENHASH_DELETE;
 }
 
-int declare_dag_define(void* key, void* value, void* layer)
+/* The text of an introduced name (DOT(Nil, ATOM)); empty for any other
+   shape. */
+const char* introduced_name_text(node_ptr name)
 {
-  UNUSED_PARAM(key);
-  node_ptr entry = NODE_PTR(value);
-  if (Compile_dag_define_get_count(entry) == 0) return GENHASH_CONTINUE;
-  node_ptr eqdef = Compile_dag_define_get_eqdef(entry);
-  SymbLayer_declare_define(SYMB_LAYER(layer), node_get_left(eqdef), Nil, node_get_right(eqdef));
-  return GENHASH_CONTINUE;
+  if (name != Nil && node_get_type(name) == DOT && node_get_left(name) == Nil) name = node_get_right(name);
+  if (name == Nil || node_get_type(name) != ATOM) return "";
+  return UStringMgr_get_string_text((UString_ptr)node_get_left(name));
 }
 
 }  // namespace
@@ -283,7 +282,7 @@ void compile_write_dag_defines_anonymized(const KavloEnv_ptr env, FILE* out, has
   WriteDefinesArg arg = {anonymizer, out, MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)),
                          LOGGER(KavloEnv_get_value(env, ENV_LOGGER)),
                          (bool)opt_verbose_level_gt(opts, 0), false};
-  assoc_foreach(defines, write_define_entry, &arg);
+  for (node_ptr entry : compile_dag_defines_in_order(defines)) write_define_entry(entry, &arg);
 }
 
 void Compile_print_dag_stats(const KavloEnv_ptr env, hash_ptr defines)
@@ -311,5 +310,35 @@ void Compile_destroy_dag_info(const KavloEnv_ptr env, hash_ptr dag_info, hash_pt
 
 void Compile_declare_dag_defines(SymbLayer_ptr layer, hash_ptr defines)
 {
-  assoc_foreach(defines, declare_dag_define, layer);
+  for (node_ptr entry : compile_dag_defines_in_order(defines)) {
+    if (Compile_dag_define_get_count(entry) == 0) continue;
+    node_ptr eqdef = Compile_dag_define_get_eqdef(entry);
+    SymbLayer_declare_define(layer, node_get_left(eqdef), Nil, node_get_right(eqdef));
+  }
+}
+
+std::vector<node_ptr> compile_dag_defines_in_order(hash_ptr defines)
+{
+  if (defines == NULL) return {};
+  std::vector<std::pair<const char*, node_ptr>> named;
+  assoc_foreach(
+      defines,
+      [](void*, void* value, void* out) {
+        node_ptr entry = NODE_PTR(value);
+        node_ptr name = node_get_left(Compile_dag_define_get_eqdef(entry));
+        ((std::vector<std::pair<const char*, node_ptr>>*)out)->emplace_back(introduced_name_text(name), entry);
+        return (int)GENHASH_CONTINUE;
+      },
+      &named);
+  /* The names carry the symbol table's counter, which only grows: ordered
+     by that number they come in the order they were introduced, whatever
+     the table's own order. */
+  std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+    const size_t la = strlen(a.first), lb = strlen(b.first);
+    return la != lb ? la < lb : strcmp(a.first, b.first) < 0;
+  });
+  std::vector<node_ptr> entries;
+  entries.reserve(named.size());
+  for (const auto& n : named) entries.push_back(n.second);
+  return entries;
 }

@@ -2,6 +2,7 @@
    a list of graph terms, every expression a tree of labelled nodes joined
    by directed edges, a subexpression written once and referred to by its
    identifier afterwards. */
+#include <stdint.h>
 #include <stdio.h>
 
 #include <array>
@@ -65,6 +66,7 @@ class UdgWriter {
         printer_(MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER))),
         opts_(opt_get_handler(env)),
         printed_(new_assoc()),
+        ids_(new_assoc()),
         dag_info_(new_assoc()),
         defines_(new_assoc())
   {
@@ -80,6 +82,7 @@ class UdgWriter {
     free_assoc(dag_info_);
     free_assoc(defines_);
     free_assoc(printed_);
+    free_assoc(ids_);
   }
 
   void write()
@@ -111,6 +114,8 @@ class UdgWriter {
   MasterPrinter_ptr printer_;
   OptsHandler_ptr opts_;
   hash_ptr printed_;
+  hash_ptr ids_; /* node -> its identifier's number */
+  unsigned long id_count_ = 0;
   hash_ptr dag_info_;
   hash_ptr defines_;
   CompileWriteContext ctx_;
@@ -128,9 +133,22 @@ class UdgWriter {
   boolean is_printed(node_ptr expr) const { return find_assoc(printed_, expr) != Nil; }
   void mark_printed(node_ptr expr) { insert_assoc(printed_, expr, NODE_FROM_INT(1)); }
 
+  /* The identifier of a node: numbered in the order in which the nodes
+     are first written, so the text does not depend on where the nodes
+     lie in memory. */
+  std::string id_of(node_ptr node)
+  {
+    unsigned long number = (unsigned long)(uintptr_t)find_assoc(ids_, node);
+    if (number == 0) {
+      number = ++id_count_;
+      insert_assoc(ids_, node, (void*)(uintptr_t)number);
+    }
+    return "n" + std::to_string(number);
+  }
+
   void put_id(node_ptr id)
   {
-    if (id != Nil) fprintf(out_, "l(\"%p\",", (void*)id);
+    if (id != Nil) fprintf(out_, "l(\"%s\",", id_of(id).c_str());
     else fputs("l(\"\",", out_);
   }
   void put_node(node_ptr id, const char* colour, const std::string& label, const char* tail)
@@ -145,7 +163,7 @@ class UdgWriter {
     fprintf(out_, "n(\"node\",[a(\"COLOR\",\"%s\"), a(\"OBJECT\",\"%s\"), a(\"_GO\",\"rhombus\")]%s",
             CONST_COLOUR, label.c_str(), tail);
   }
-  void put_reference(node_ptr expr) { fprintf(out_, "r(\"%p\")", (void*)expr); }
+  void put_reference(node_ptr expr) { fprintf(out_, "r(\"%s\")", id_of(expr).c_str()); }
   void put_edge(const char* colour)
   {
     if (colour == NULL) fputs(EDGE, out_);
@@ -311,8 +329,8 @@ class UdgWriter {
       if (is_printed(var)) continue;
       mark_printed(var);
       char* type = SymbType_sprint(SymbTable_get_var_type(st_, var), printer_);
-      fprintf(out_, "l(\"%p\",n(\"node\",[a(\"COLOR\",\"%s\"), a(\"INFO\",\"%s\"), a(\"OBJECT\",\"%s\")],[]))",
-              (void*)var, NAME_COLOUR, type, text(var).c_str());
+      fprintf(out_, "l(\"%s\",n(\"node\",[a(\"COLOR\",\"%s\"), a(\"INFO\",\"%s\"), a(\"OBJECT\",\"%s\")],[]))",
+              id_of(var).c_str(), NAME_COLOUR, type, text(var).c_str());
       FREE(type);
       last_written = true;
       if (!SymbLayer_iter_is_end(layer, &iter)) fputs(",", out_);
@@ -485,31 +503,30 @@ class UdgWriter {
     write_fairness();
   }
 
-  static int write_define_entry(void* key, void* value, void* arg)
+  void write_define_entry(node_ptr entry)
   {
-    (void)key;
-    UdgWriter* self = static_cast<UdgWriter*>(arg);
-    node_ptr entry = NODE_PTR(value);
     const unsigned int count = Compile_dag_define_get_count(entry);
-    if (count == 0) return GENHASH_CONTINUE;
-    if (!self->wrote_define_) fputs("-- Symbols introduced by the dumper:\n", self->out_);
-    self->wrote_define_ = true;
-    if (opt_verbose_level_gt(self->opts_, 0)) {
-      Logger_log(LOGGER(KavloEnv_get_value(self->env_, ENV_LOGGER)), "-- occurrences: %d\n", count + 1);
+    if (count == 0) return;
+    if (!wrote_define_) fputs("-- Symbols introduced by the dumper:\n", out_);
+    wrote_define_ = true;
+    if (opt_verbose_level_gt(opts_, 0)) {
+      Logger_log(LOGGER(KavloEnv_get_value(env_, ENV_LOGGER)), "-- occurrences: %d\n", count + 1);
     }
     /* The introduced name was written where it replaced the expression:
        its definition is written in full all the same, or the graph would
        never show what the name stands for. */
     node_ptr eqdef = Compile_dag_define_get_eqdef(entry);
-    self->print_node(node_get_left(eqdef), false, false, NO_COLOUR);
-    self->put_edge(NULL);
-    self->print_node(node_get_right(eqdef), true, true, NO_COLOUR);
-    fputs(EDGE_END, self->out_);
-    return GENHASH_CONTINUE;
+    print_node(node_get_left(eqdef), false, false, NO_COLOUR);
+    put_edge(NULL);
+    print_node(node_get_right(eqdef), true, true, NO_COLOUR);
+    fputs(EDGE_END, out_);
   }
   boolean wrote_define_ = false;
 
-  void write_introduced_defines() { assoc_foreach(defines_, write_define_entry, this); }
+  void write_introduced_defines()
+  {
+    for (node_ptr entry : compile_dag_defines_in_order(defines_)) write_define_entry(entry);
+  }
 
   /* ------------------------------------------------------------ terms */
 

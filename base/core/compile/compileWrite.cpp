@@ -12,6 +12,7 @@
 #include "base/core/compile/symb_table/symb_table.h"
 #include "base/core/node/node.h"
 #include "base/core/utils/node_types.h"
+#include "base/core/node/printers/PrinterPsl.h"
 #include "base/core/opt/opt.h"
 #include "base/core/utils/StreamMgr.h"
 #include "kdd/util/util.h"
@@ -687,7 +688,14 @@ void compile_write_psl_specs(CompileWriteContext* ctx, node_ptr list, const char
       compile_write_print(ctx, node_get_right(spec));
       fprintf(ctx->out, " := ");
     }
-    compile_write_print(ctx, compile_write_dag(ctx, node_get_left(spec)));
+    /* In PSL's own syntax, every line of it inside the comment, so that
+       the commented text reads as the property again. */
+    char* text = PrinterPsl_sprint_property(ctx->printer, compile_write_dag(ctx, node_get_left(spec)));
+    for (const char* c = text != NULL ? text : ""; *c != '\0'; ++c) {
+      fputc(*c, ctx->out);
+      if (*c == '\n') fprintf(ctx->out, "--   ");
+    }
+    FREE(text);
     fprintf(ctx->out, "\n\n");
   }
 }

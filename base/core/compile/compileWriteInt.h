@@ -6,6 +6,8 @@
 
 #include <stdio.h>
 
+#include <vector>
+
 #include "base/core/compile/compileWrite.h"
 #include "base/core/compile/symb_table/SymbLayer.h"
 #include "base/core/node/NodeMgr.h"
@@ -61,6 +63,10 @@ void compile_write_guarded(CompileWriteContext* ctx, F f)
   }
   compile_write_context_deinit(ctx);
 }
+
+/* The entries of an introduced-defines table in the order in which they
+   were introduced; every walk whose order reaches the output takes them so. */
+std::vector<node_ptr> compile_dag_defines_in_order(hash_ptr defines);
 
 /* Resets the hit counter; when the daggifier is enabled, creates the two
    tables (the caller then fills the DAG-info table). True when enabled. */

@@ -4,11 +4,13 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <utility>
+#include <vector>
+
 #include "base/core/dd/DDMgr_private.h"
 #include "base/core/dd/dd.h"
 #include "base/core/opt/opt.h"
 #include "base/core/utils/StreamMgr.h"
-#include "kdd/st/GenHash.h"
 
 /* Source path named by the impossible-case messages of this package. */
 #define DD_SOURCE_PATH "core/dd/dd"
@@ -323,22 +325,20 @@ static bool dd_apply_param(DdKernel* k, const DdParam& p, const char* value, DdP
 
 int dd_apply_bdd_options(DDMgr_ptr dd, OptsHandler_ptr opts, FILE* out)
 {
-  GenHash_ptr table = GenHash_create_default(GenHash_ptr_compare, GenHash_ptr_hash);
-  if (table == NULL) return 0;
+  /* The parameters in the option table's order, so the warnings come in
+     the same order in every run. */
+  std::vector<std::pair<const char*, const char*>> params;
   char* name;
   char* value;
   Opts_Gen_init(opts);
   while (Opts_Gen_next(opts, &name, &value)) {
-    if (strncmp(name, "BDD.", 4) == 0) GenHash_insert(table, name + 4, value);
+    if (strncmp(name, "BDD.", 4) == 0) params.emplace_back(name + 4, value);
   }
   Opts_Gen_quit(opts);
 
   DdParamState state = {0, 0};
-  GenHashIter_ptr iter = GenHashIter_create(table);
-  void* key;
-  void* val;
-  while (iter != NULL && GenHashIter_next(iter, &key, &val)) {
-    const char* param = (const char*)key;
+  for (const auto& entry : params) {
+    const char* param = entry.first;
     const DdParam* row = NULL;
     for (const DdParam& p : dd_params) {
       if (strcmp(param, p.name) == 0) row = &p;
@@ -347,12 +347,10 @@ int dd_apply_bdd_options(DDMgr_ptr dd, OptsHandler_ptr opts, FILE* out)
       fprintf(out, "Warning: Parameter %s not recognized.", param);
       fprintf(out, " Ignored.\n");
     }
-    else if (!dd_apply_param(dd->dd, *row, (const char*)val, &state)) {
+    else if (!dd_apply_param(dd->dd, *row, entry.second, &state)) {
       fprintf(out, "Warning: In parameter \"%s\"\n", param);
       fprintf(out, "Illegal type detected. %s expected\n", dd_param_type_word(*row));
     }
   }
-  if (iter != NULL) GenHashIter_free(iter);
-  GenHash_free(table);
   return 1;
 }

@@ -2,10 +2,12 @@
 #include "base/core/sexp/SexpInlineResult.h"
 
 #include <algorithm>
-#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/core/node/node.h"
+#include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/wff/ExprMgr.h"
 #include "kdd/util/util.h"
 
@@ -108,7 +110,18 @@ Expr_ptr SexpInlineResult_get_sorted_conjunction(const SexpInlineResult_ptr self
   std::vector<Expr_ptr> conjuncts;
   result_split_conjuncts(SexpInlineResult_get_equalities_expr(self), conjuncts);
   result_split_conjuncts(SexpInlineResult_get_invariants_expr(self), conjuncts);
-  std::sort(conjuncts.begin(), conjuncts.end(), std::less<Expr_ptr>());
+  /* Ordered by their text, which does not depend on where the nodes lie
+     (equal texts keep the order of the sets). */
+  MasterPrinter_ptr printer = MASTER_PRINTER(KavloEnv_get_value(self->environment, ENV_WFF_PRINTER));
+  std::vector<std::pair<std::string, Expr_ptr>> keyed;
+  for (Expr_ptr c : conjuncts) {
+    char* text = MasterPrinter_sprint_node(printer, c);
+    keyed.emplace_back(text != NULL ? text : "", c);
+    FREE(text);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < keyed.size(); ++i) conjuncts[i] = keyed[i].second;
   Expr_ptr sorted = ExprMgr_true(exprs);
   for (Expr_ptr c : conjuncts) sorted = ExprMgr_and(exprs, sorted, c);
   return ExprMgr_and(exprs, SexpInlineResult_get_inlined(self), sorted);

@@ -1,6 +1,7 @@
 // The flat hierarchy: members, per-variable and constant constraints,
 // copies, merges, the dependency order and the self check.
 #include "compile_model_env.h"
+#include "write_env.h"
 
 namespace {
 
@@ -132,6 +133,37 @@ TEST_F(FlatHierarchyTest, OrderedVariablesPutDependenciesFirst)
   GenHashIter_free(iter);
   free_assoc(dependents);
   NodeList_destroy(order);
+}
+
+/* The order is the same wherever the nodes lie, also for assignments to
+   variables that are not in the variable set. */
+TEST_F(FlatHierarchyTest, OrderedVariablesDoNotDependOnAddresses)
+{
+  std::string first;
+  for (int round = 0; round < 10; ++round) {
+    if (round > 0) {
+      TearDown();
+      fh = nullptr;
+      SetUp();
+    }
+    shift_node_addresses(nm, 7 * round);
+    ASSERT_TRUE(flatten("MODULE main\nVAR a : boolean; b : boolean; c : boolean; d : boolean;\n"
+                        "  e : boolean; f : boolean; g : boolean;\n"
+                        "ASSIGN next(a) := b; next(b) := c & d; next(c) := e; next(d) := f | g;\n"
+                        "  init(e) := a; next(f) := g; next(g) := a;\n"))
+        << take_err();
+    FlatHierarchy_remove_var(fh, var("d"));
+    FlatHierarchy_remove_var(fh, var("g"));
+    NodeList_ptr order = FlatHierarchy_get_ordered_vars(fh, NULL);
+    std::string text;
+    for (NodeListIter it = NodeList_get_first_iter(order); !NodeListIter_is_end(it);
+         it = NodeListIter_get_next(it)) {
+      text += str(NodeList_get_elem_at(order, it)) + " ";
+    }
+    NodeList_destroy(order);
+    if (round == 0) first = text;
+    else EXPECT_EQ(first, text) << "round " << round;
+  }
 }
 
 TEST_F(FlatHierarchyTest, SelfCheckFindsForeignVariables)

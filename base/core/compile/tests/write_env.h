@@ -22,4 +22,13 @@ inline void expect_parts(const std::string& text, std::initializer_list<std::str
   for (const std::string& part : absent) EXPECT_FALSE(contains(text, part)) << "unexpected: " << part;
 }
 
+/* Makes n nodes that nothing else uses, so that every node made after
+   them lies at another address: tables keyed by nodes then hold their
+   entries in another order. Writing the same model after different shifts
+   must give the same text. */
+inline void shift_node_addresses(NodeMgr_ptr nodes, int n)
+{
+  for (int i = 0; i < n; ++i) NodeMgr_find_node(nodes, NUMBER, NODE_FROM_INT(1000000 + i), Nil);
+}
+
 #endif

@@ -112,6 +112,36 @@ TEST_F(WriteFlatTest, DaggifiedModelReadsBackIntoTheSameModel)
   EXPECT_EQ(plain, expand_introduced(dag, write_model()));
 }
 
+/* Tables keyed by nodes never decide the order of the text: the model is
+   read and written ten times, each time with the nodes at other
+   addresses. */
+TEST_F(WriteFlatTest, SameTextWhereverTheNodesLie)
+{
+  const char* model =
+      "MODULE cell(left)\nVAR v : boolean; k : 0..5;\nIVAR go : boolean;\n"
+      "DEFINE hot := v & left.v; cold := !v & !left.v;\n"
+      "ASSIGN next(v) := (left.v & !v & go) | (left.v & !v & v = left.v) | hot & cold;\n"
+      "  next(k) := case hot & go : (k + 1) mod 6; cold & go : 0; TRUE : k; esac;\n"
+      "MODULE main\nVAR a : cell(d); b : cell(a); c : cell(b); d : cell(c); n : 0..7;\n"
+      "DEFINE x := (n + 1 > 3 & n - 1 < 5) | (n + 1 > 3 & n - 1 < 5 & a.v);\n"
+      "INVAR (n + 1 > 3 & n - 1 < 5) | b.v\nJUSTICE a.v & b.v\n"
+      "CTLSPEC AG (a.v & b.v -> AF (c.v & (n + 1 > 3 & n - 1 < 5)))\n";
+  std::string first;
+  for (int round = 0; round < 10; ++round) {
+    restart();
+    shift_node_addresses(nm, 7 * round);
+    ASSERT_TRUE(flatten(model)) << take_err();
+    const std::string text = write_model();
+    if (round == 0) {
+      first = text;
+      EXPECT_TRUE(contains(text, "DEFINE __expr9 :=")) << text;
+    }
+    else {
+      EXPECT_EQ(first, text) << "round " << round;
+    }
+  }
+}
+
 TEST_F(WriteFlatTest, SectionsOfConstraintsFairnessAndSpecifications)
 {
   ASSERT_TRUE(flatten("MODULE main\nVAR a : boolean; b : boolean;\nINIT a & b & TRUE\n"

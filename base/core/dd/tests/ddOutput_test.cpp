@@ -6,8 +6,10 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/core/dd/tests/dd_env.h"
 #include "base/core/wff/ExprMgr.h"
@@ -44,13 +46,6 @@ class DdOutputTest : public DdEnvTest {
     free(buf);
     if (result != nullptr) *result = r;
     return s;
-  }
-  static std::string hex(const void* v) { return hex_of((uintptr_t)Kdd_Regular((DdEdge)v) >> 5); }
-  static std::string hex_of(uintptr_t n)
-  {
-    std::ostringstream o;
-    o << std::hex << n;
-    return o.str();
   }
   static int count(const std::string& s, const std::string& what)
   {
@@ -123,16 +118,15 @@ TEST_F(DdOutputTest, ComplementedOutputInEveryFormat)
   EXPECT_EQ(count(dv, "n(\"constant\""), 1);
   EXPECT_EQ(count(dv, "r(\""), 2);
 
-  /* BLIF, exactly (identifiers are the vertex addresses shifted by 5). */
+  /* BLIF, exactly (identifiers number the vertices in the order they are
+     met: a's vertex, b's vertex, the constant). */
   DdKernel* k = kernel();
-  const std::string one = hex(Kdd_GetTrue(k));
-  const std::string vy = hex(Kdd_Then(f)), vx = hex(f);
   const std::string blif = written([&](FILE* fp) { return dd_dump_blif(dd, 1, &nf, in, nullptr, nullptr, fp); });
   const std::string expected = ".model DD\n.inputs a b\n.outputs f0\n"
-                               ".names " + one + "\n1\n"
-                               ".names b " + one + " " + one + " " + vy + "\n11- 1\n0-0 1\n"
-                               ".names a " + vy + " " + one + " " + vx + "\n11- 1\n0-0 1\n"
-                               ".names " + vx + " f0\n0 1\n"
+                               ".names 2\n1\n"
+                               ".names b 2 2 1\n11- 1\n0-0 1\n"
+                               ".names a 1 2 0\n11- 1\n0-0 1\n"
+                               ".names 0 f0\n0 1\n"
                                ".end\n";
   EXPECT_EQ(blif, expected);
 
@@ -146,6 +140,53 @@ TEST_F(DdOutputTest, ComplementedOutputInEveryFormat)
   EXPECT_EQ(ff, "f0 = !(a * (b))");
   bdd_free(dd, f);
   bdd_free(dd, nf);
+}
+
+/* Every format writes the same text for the same diagram wherever its
+   vertices lie: on fresh managers in which other diagrams took the memory
+   first. */
+TEST_F(DdOutputTest, SameTextWhereverTheVerticesLie)
+{
+  const char* in[6] = {"a", "b", "c", "d", "e", "g"};
+  std::string first;
+  for (int round = 0; round < 4; ++round) {
+    if (round > 0) {
+      TearDown();
+      SetUp();
+    }
+    std::vector<bdd_ptr> others;
+    for (int i = 0; i < 3 + 7 * round; ++i) {
+      bdd_ptr u = bdd_new_var_with_index(dd, 3 + i % 3);
+      bdd_ptr v = bdd_new_var_with_index(dd, 3 + (i + 1) % 3);
+      others.push_back(i % 2 == 0 ? bdd_and(dd, u, v) : bdd_xor(dd, u, v));
+      bdd_free(dd, u);
+      bdd_free(dd, v);
+    }
+    bdd_ptr yz = bdd_xor(dd, y, z);
+    bdd_ptr ny = bdd_not(dd, y);
+    bdd_ptr f = bdd_ite(dd, x, yz, ny);
+    bdd_ptr outs[2] = {f, yz};
+    std::string text = written([&](FILE* fp) { return dd_dump_dot(dd, 2, outs, in, nullptr, fp); }) +
+                       written([&](FILE* fp) { return dd_dump_davinci(dd, 2, outs, in, nullptr, fp); }) +
+                       written([&](FILE* fp) { return dd_dump_blif(dd, 2, outs, in, nullptr, nullptr, fp); }) +
+                       written([&](FILE* fp) { return Kdd_WriteNodeEquations(kernel(), 2, outs, in, nullptr, fp); });
+    char* buf = nullptr;
+    size_t len = 0;
+    FILE* fp = open_memstream(&buf, &len);
+    FILE* saved = Kdd_GetReportStream(kernel());
+    Kdd_SetReportStream(kernel(), fp);
+    kddPrintNodeGraph(kernel(), f);
+    Kdd_SetReportStream(kernel(), saved);
+    fclose(fp);
+    std::string listing(buf, len);
+    free(buf);
+    /* The values of the leaves are their expressions' addresses. */
+    text += std::regex_replace(listing, std::regex("= !?[0-9.]+e\\+[0-9]+"), "= leaf");
+    if (round == 0) first = text;
+    else EXPECT_EQ(first, text) << "round " << round;
+    for (bdd_ptr b : others) bdd_free(dd, b);
+    for (bdd_ptr b : {f, yz, ny}) bdd_free(dd, b);
+  }
 }
 
 TEST_F(DdOutputTest, FactoredFormsAndConstants)

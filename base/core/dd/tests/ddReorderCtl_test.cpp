@@ -185,12 +185,13 @@ TEST_F(ReorderCtlTest, PackageParameters)
   };
   for (const Param& p : params) ASSERT_TRUE(OptsHandler_register_user_option(opts(), p.name, p.value));
   ASSERT_EQ(Dd_set_bdd_parameters(env, dd, false), 0);
-  std::string out = take_out();
+  /* The warnings come in the order of the options. */
+  std::string warnings;
   for (const Param& p : params) {
-    if (p.warning != nullptr) {
-      EXPECT_NE(out.find(p.warning), std::string::npos) << p.name;
-    }
+    if (p.warning != nullptr) warnings += p.warning;
   }
+  std::string out = take_out();
+  EXPECT_EQ(out, warnings);
   EXPECT_EQ(Kdd_GetMaxGrowth(kernel()), 1.5);
   EXPECT_EQ(Kdd_GetSiftMaxVars(kernel()), 17);
   EXPECT_EQ(Kdd_DeadCountedInTrigger(kernel()), 1);

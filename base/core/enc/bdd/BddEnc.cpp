@@ -44,6 +44,7 @@ BddEnc_ptr BddEnc_create(SymbTable_ptr symb_table, BoolEnc_ptr bool_enc,
   self->order_groups = order_groups != NULL ? order_groups : VarOrderGroups_create();
   self->order_buffer = NULL;
   self->layer_blocks = new_assoc();
+  self->block_layers = NodeList_create();
 
   self->var_of_index = bdd_enc_zero_array(sizeof(node_ptr), BDD_ENC_INIT_VAR_NUM);
   self->next_of_index = bdd_enc_zero_array(sizeof(int), BDD_ENC_INIT_VAR_NUM);
@@ -107,7 +108,19 @@ static void bdd_enc_release_layer_blocks(BddEnc_ptr self, SymbLayer_ptr layer, c
   }
   bdd_enc_resume_reordering(self);
   array_free(groups);
+  bdd_enc_forget_layer_blocks(self, layer);
+}
+
+void bdd_enc_forget_layer_blocks(BddEnc_ptr self, SymbLayer_ptr layer)
+{
   remove_assoc(self->layer_blocks, layer);
+  for (NodeListIter it = NodeList_get_first_iter(self->block_layers); !NodeListIter_is_end(it);
+       it = NodeListIter_get_next(it)) {
+    if (NodeList_get_elem_at(self->block_layers, it) == NODE_PTR(layer)) {
+      NodeList_remove_elem_at(self->block_layers, it);
+      break;
+    }
+  }
 }
 
 static void bdd_enc_finalize(Object_ptr object, void* dummy)
@@ -150,12 +163,18 @@ static void bdd_enc_finalize(Object_ptr object, void* dummy)
                       &self->input_mask_bdd, &self->state_frozen_mask_bdd, &self->all_mask_bdd};
   for (DdEdge* f : fields) bdd_enc_free_field(dd, f);
 
-  node_ptr layers = assoc_get_keys(self->layer_blocks, nodes, false);
-  for (node_ptr l = layers; l != Nil; l = node_get_right(l)) {
-    bdd_enc_release_layer_blocks(self, SYMB_LAYER(node_get_left(l)),
+  /* In the order the layers got their blocks (the release logs a line per
+     layer). */
+  while (!NodeList_is_empty(self->block_layers)) {
+    node_ptr layer = NodeList_get_elem_at(self->block_layers, NodeList_get_first_iter(self->block_layers));
+    bdd_enc_release_layer_blocks(self, SYMB_LAYER(layer),
                                  "BddEnc: releasing dd groups associated with layer '%s'\n");
+    if (!NodeList_is_empty(self->block_layers) &&
+        NodeList_get_elem_at(self->block_layers, NodeList_get_first_iter(self->block_layers)) == layer) {
+      bdd_enc_forget_layer_blocks(self, SYMB_LAYER(layer));
+    }
   }
-  NodeMgr_free_list(nodes, layers);
+  NodeList_destroy(self->block_layers);
   free_assoc(self->layer_blocks);
   free_assoc(self->index_of_var);
   assoc_foreach(self->leaf_tested_results, bdd_enc_free_leaf_key, dd);
@@ -663,7 +682,7 @@ void bdd_enc_dissolve_committed_groups(BddEnc_ptr self)
       VarsHandler_dissolve_group(self->handler, array_fetch(VarsGroup_ptr, groups, i));
     }
     array_free(groups);
-    remove_assoc(self->layer_blocks, layer);
+    bdd_enc_forget_layer_blocks(self, layer);
   }
   bdd_enc_resume_reordering(self);
 }

@@ -2,7 +2,11 @@
    encoding. */
 #include "base/core/enc/bdd/BddEncCache.h"
 
+#include <stdint.h>
+
+#include <algorithm>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/core/compile/compileCoi.h"
@@ -16,6 +20,12 @@ struct ConstantEntry {
   int count;
   add_ptr add;
 };
+/* A stored result and the number of its key's first insertion: the
+   results leave in that order. */
+struct ResultEntry {
+  array_t* vec;
+  uint64_t seq;
+};
 }  // namespace
 
 typedef struct BddEncCache_TAG {
@@ -23,12 +33,17 @@ typedef struct BddEncCache_TAG {
   DDMgr_ptr dd;
   std::unordered_map<node_ptr, ConstantEntry> constants;
   std::unordered_map<node_ptr, add_ptr> variables;
-  std::unordered_map<node_ptr, array_t*> results;
+  std::unordered_map<node_ptr, ResultEntry> results;
+  uint64_t result_keys; /* keys inserted so far */
+  unsigned int number;  /* names the cache in the log */
 } BddEncCache;
 
 /* Insertions into any results table of the environment so far (for the
    log only), kept in the environment (0 while nothing is stored). */
 #define BDD_ENC_CACHE_INSERTIONS "bdd_enc_inserts"
+/* Caches made so far in the environment: the log names a cache by its
+   number, not by its address, so that the log is the same in every run. */
+#define BDD_ENC_CACHE_COUNT "bdd_enc_caches"
 
 static KavloEnv_ptr cache_env(const BddEncCache_ptr self)
 {
@@ -45,6 +60,10 @@ BddEncCache_ptr BddEncCache_create(SymbTable_ptr symb_table, DDMgr_ptr dd)
   BddEncCache_ptr self = new BddEncCache();
   self->symb_table = symb_table;
   self->dd = dd;
+  self->result_keys = 0;
+  KavloEnv_ptr env = cache_env(self);
+  self->number = (unsigned int)(uintptr_t)KavloEnv_get_value(env, BDD_ENC_CACHE_COUNT) + 1;
+  KavloEnv_set_value(env, BDD_ENC_CACHE_COUNT, (void*)(uintptr_t)self->number);
   return self;
 }
 
@@ -54,7 +73,7 @@ void BddEncCache_destroy(BddEncCache_ptr self)
   for (auto& c : self->constants) add_free(self->dd, c.second.add);
   for (auto& v : self->variables) add_free(self->dd, v.second);
   for (auto& r : self->results) {
-    if (is_stored_vec(r.second)) AddVec_destroy(self->dd, r.second);
+    if (is_stored_vec(r.second.vec)) AddVec_destroy(self->dd, r.second.vec);
   }
   delete self;
 }
@@ -151,23 +170,24 @@ void BddEncCache_put_result(BddEncCache_ptr self, node_ptr key, array_t* vec)
     return;
   }
   auto it = self->results.find(key);
-  if (it != self->results.end() && is_stored_vec(it->second)) AddVec_destroy(self->dd, it->second);
+  if (it != self->results.end() && is_stored_vec(it->second.vec)) AddVec_destroy(self->dd, it->second.vec);
   const unsigned int insertions =
       (unsigned int)(uintptr_t)KavloEnv_get_value(env, BDD_ENC_CACHE_INSERTIONS) + 1;
   KavloEnv_set_value(env, BDD_ENC_CACHE_INSERTIONS, (void*)(uintptr_t)insertions);
   if (enc_verbose_gt(env, 4)) {
     Logger_nlog(enc_logger(env), enc_printer(env),
                 "BddEncCache %x: (%u) inserting evaluation of expression: \n--->  '%N'\n",
-                (unsigned int)(uintptr_t)self, insertions, key);
+                self->number, insertions, key);
   }
-  self->results[key] = vec;
+  if (it != self->results.end()) it->second.vec = vec;
+  else self->results.emplace(key, ResultEntry{vec, ++self->result_keys});
 }
 
 array_t* BddEncCache_get_result(const BddEncCache_ptr self, node_ptr key)
 {
   auto it = self->results.find(key);
   if (it == self->results.end()) return NULL;
-  return is_stored_vec(it->second) ? AddVec_duplicate(it->second) : it->second;
+  return is_stored_vec(it->second.vec) ? AddVec_duplicate(it->second.vec) : it->second.vec;
 }
 
 void BddEncCache_drop_result(BddEncCache_ptr self, node_ptr key)
@@ -176,11 +196,11 @@ void BddEncCache_drop_result(BddEncCache_ptr self, node_ptr key)
   if (enc_verbose_gt(env, 4)) {
     Logger_nlog(enc_logger(env), enc_printer(env),
                 "BddEncCache %x: removing evaluation of expression: \n--->  '%N'\n",
-                (unsigned int)(uintptr_t)self, key);
+                self->number, key);
   }
   auto it = self->results.find(key);
   if (it == self->results.end()) return;
-  if (is_stored_vec(it->second)) AddVec_destroy(self->dd, it->second);
+  if (is_stored_vec(it->second.vec)) AddVec_destroy(self->dd, it->second.vec);
   self->results.erase(it);
 }
 
@@ -190,7 +210,7 @@ static void cache_log_symbols(const BddEncCache_ptr self, const char* heading,
 {
   KavloEnv_ptr env = cache_env(self);
   Logger_ptr logger = enc_logger(env);
-  Logger_log(logger, heading, (unsigned int)(uintptr_t)self, NodeList_get_length(symbols));
+  Logger_log(logger, heading, self->number, NodeList_get_length(symbols));
   NodeList_print_nodes(symbols, enc_printer(env), Logger_get_stream(logger));
   Logger_log(logger, "\n");
 }
@@ -202,7 +222,7 @@ void BddEncCache_drop_results_on_symbols(BddEncCache_ptr self, const NodeList_pt
   if (verbose) {
     cache_log_symbols(self, "BddEncCache %x: removing evaluation of symbols (%d):\n", symbols);
   }
-  std::vector<node_ptr> marked;
+  std::vector<std::pair<uint64_t, node_ptr>> marked;
   for (auto& r : self->results) {
     node_ptr key = r.first;
     Set_t deps = Compile_get_expression_dependencies_of_kinds(self->symb_table, key, Nil, 95, false);
@@ -219,9 +239,10 @@ void BddEncCache_drop_results_on_symbols(BddEncCache_ptr self, const NodeList_pt
       }
     }
     Set_release(deps);
-    if (hit) marked.push_back(key);
+    if (hit) marked.emplace_back(r.second.seq, key);
   }
-  for (node_ptr key : marked) BddEncCache_drop_result(self, key);
+  std::sort(marked.begin(), marked.end());
+  for (const auto& m : marked) BddEncCache_drop_result(self, m.second);
   if (verbose) {
     cache_log_symbols(self, "BddEncCache %x: done removal of evaluation of symbols (%d)\n", symbols);
   }
@@ -230,7 +251,7 @@ void BddEncCache_drop_results_on_symbols(BddEncCache_ptr self, const NodeList_pt
 void BddEncCache_drop_all_results(BddEncCache_ptr self)
 {
   for (auto& r : self->results) {
-    if (is_stored_vec(r.second)) AddVec_destroy(self->dd, r.second);
+    if (is_stored_vec(r.second.vec)) AddVec_destroy(self->dd, r.second.vec);
   }
   self->results.clear();
 }

@@ -16,6 +16,7 @@ typedef struct BddEnc_TAG {
   BddEncCache_ptr eval_cache;
   VarOrderGroups_ptr order_groups;
   hash_ptr layer_blocks; /* SymbLayer_ptr -> array_t* of VarsGroup_ptr */
+  NodeList_ptr block_layers; /* the keys of layer_blocks, in the order they came */
   int32_t* order_buffer; /* level -> index, made on first use */
   int32_t order_buffer_size;
 
@@ -103,6 +104,9 @@ void bdd_enc_forget_kind(BddEnc_ptr self, unsigned int kind);
    (one %N) above verbose level 4. */
 void bdd_enc_walk_constants(BddEnc_ptr self, SymbLayer_ptr layer, const char* log,
                            void (*fn)(BddEnc_ptr self, node_ptr constant));
+/* Drops the layer from the layer-blocks table and its order (the blocks
+   themselves are the caller's). */
+void bdd_enc_forget_layer_blocks(BddEnc_ptr self, SymbLayer_ptr layer);
 /* Reserves a block for the layer and records it; the first level. */
 int bdd_enc_reserve_block(BddEnc_ptr self, SymbLayer_ptr layer, int level, int size, int chunk,
                           boolean shared);

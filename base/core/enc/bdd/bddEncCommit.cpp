@@ -181,6 +181,7 @@ int bdd_enc_reserve_block(BddEnc_ptr self, SymbLayer_ptr layer, int level, int s
   if (blocks == NULL) {
     blocks = array_alloc(sizeof(VarsGroup_ptr), 1);
     insert_assoc(self->layer_blocks, layer, blocks);
+    NodeList_append(self->block_layers, NODE_PTR(layer));
   }
   array_insert_last(VarsGroup_ptr, blocks, group);
   if (enc_verbose_gt(env, 4)) {

@@ -1,4 +1,8 @@
 /* The store of a BDD encoding: variables and evaluation results. */
+#include <regex>
+#include <string>
+#include <vector>
+
 #include "base/core/enc/tests/enc_env.h"
 
 class BddEncCacheTest : public EncTest {
@@ -76,6 +80,34 @@ TEST_F(BddEncCacheTest, ResultsAreDroppedBySymbol)
 
   BddEncCache_drop_all_results(cache);
   EXPECT_FALSE(cached(y));
+}
+
+/* The results leave in the order their keys came, whatever the addresses
+   of the keys; the log names the cache by its number. */
+TEST_F(BddEncCacheTest, ResultsLeaveInTheOrderTheyCame)
+{
+  set_enable_sexp2bdd_caching(opts());
+  const std::vector<node_ptr> keys = {n(XOR, x, y), x, n(AND, x, y), d, n(OR, y, x), n(NOT, x),
+                                      n(IFF, x, y), n(CONTEXT, Nil, x), n(XNOR, y, x)};
+  std::string expected;
+  for (node_ptr key : keys) {
+    BddEncCache_put_result(cache, key, result(T()));
+    expected += "'" + str(key) + "'\n";
+  }
+  BddEncCache_put_result(cache, x, result(F())); /* keeps its place */
+  take_log();
+  set_verbose_level(opts(), 5);
+  NodeList_ptr symbols = NodeList_create_from_element(x);
+  BddEncCache_drop_results_on_symbols(cache, symbols);
+  NodeList_destroy(symbols);
+  set_verbose_level(opts(), 0);
+  const std::string log = take_log();
+  std::string removed;
+  const std::regex line("BddEncCache [0-9a-f]+: removing evaluation of expression: \n--->  ('[^\n]*')\n");
+  for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it) {
+    removed += (*it)[1].str() + "\n";
+  }
+  EXPECT_EQ(removed, expected) << log;
 }
 
 TEST_F(BddEncCacheTest, NothingIsKeptWhenCachingIsOff)

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "base/core/enc/tests/enc_env.h"
 
@@ -43,6 +44,30 @@ TEST_F(BddEncTest, FirstStateVariableGetsIndicesOneAndTwo)
   bdd_ptr cube = BddEnc_get_state_frozen_next_cube(enc);
   EXPECT_EQ(bdd_size(dd, cube), 3);
   bdd_free(dd, cube);
+}
+
+/* The encoding gives back the blocks of its layers in commit order, whatever
+   the addresses of the layers. */
+TEST_F(BddEncTest, DestructionReleasesLayersInCommitOrder)
+{
+  std::string expected;
+  for (int i = 0; i < 8; ++i) {
+    const std::string name = "L" + std::to_string(i);
+    SymbLayer_declare_state_var(layer(name.c_str()), var(("v" + std::to_string(i)).c_str()),
+                                boolean_type());
+    commit(name.c_str());
+    expected += "BddEnc: releasing dd groups associated with layer '" + name + "'\n";
+  }
+  take_log();
+  set_verbose_level(opts(), 6);
+  BddEnc_destroy(BDD_ENC(KavloEnv_remove_value(env, ENV_BDD_ENCODER)));
+  set_verbose_level(opts(), 0);
+  std::string released;
+  std::istringstream lines(take_log());
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("releasing dd groups") != std::string::npos) released += line + "\n";
+  }
+  EXPECT_EQ(released, expected);
 }
 
 TEST_F(BddEncTest, RemovalLeavesGapThatTheNextCommitReuses)

@@ -49,11 +49,32 @@ static inline int psl_str(const PslOut& out, const char* text) {
   return printer_base_print_string(out.self, text);
 }
 
-static inline int psl_node(const PslOut& out, node_ptr n) {
+static int psl_node(const PslOut& out, node_ptr n);
+static int psl_bracketed_binary(const PslOut& out, node_ptr n, const char* op);
+
+/* open n close */
+static inline int psl_wrap(const PslOut& out, const char* open, node_ptr n, const char* close);
+
+/* The core operators that PSL writes in its own way: the until of
+   [a U b], and G, F and a context, whose operand may be such an until.
+   Every other node goes to the printer that handles it. */
+static int psl_node(const PslOut& out, node_ptr n) {
+  switch (psl_type(n)) {
+    case CONTEXT:
+      return psl_node(out, node_get_right(n)) &&
+             (node_get_left(n) == Nil || psl_wrap(out, " IN ", node_get_left(n), ""));
+    case UNTIL: return psl_bracketed_binary(out, n, "U");
+    case OP_GLOBAL:
+    case OP_FUTURE:
+      if (node_get_right(n) == Nil) {
+        return psl_wrap(out, psl_type(n) == OP_GLOBAL ? "G (" : "F (", node_get_left(n), ")");
+      }
+      break;
+    default: break;
+  }
   return printer_base_print_or_delegate(out.self, n, out.priority);
 }
 
-/* open n close */
 static inline int psl_wrap(const PslOut& out, const char* open, node_ptr n, const char* close) {
   return psl_str(out, open) && psl_node(out, n) && psl_str(out, close);
 }
@@ -119,8 +140,30 @@ static const char* const psl_binary_ops[] = {
     "before!", "before", "before!_", "before_", "until!", "until", "until!_", "until_",
     "abort", NULL /* X! */, NULL /* X */, "W", "||", "&&", "or", "^"};
 
+/* A prefix operator whose operand PSL reads as far to the right as the
+   infix operators let it (always p until q is always (p until q)): as the
+   left operand of an infix operator it needs parentheses of its own. */
+static boolean psl_is_open_prefix(node_ptr n) {
+  const int type = psl_type(n);
+  return (type >= PSL_ALWAYS && type <= PSL_EVENTUALLY_STRONG) ||
+         (type >= PSL_NEXT_EVENT_A_STRONG && type <= PSL_NEXT) || type == PSL_X_STRONG ||
+         type == PSL_X || type == OP_GLOBAL || type == OP_FUTURE || (type >= EX && type <= AG);
+}
+
+/* The left operand of an infix operator. */
+static int psl_left_operand(const PslOut& out, node_ptr n) {
+  return psl_is_open_prefix(n) ? psl_wrap(out, "(", n, ")") : psl_node(out, n);
+}
+
+/* [a W b], the only form that PSL reads. */
+static int psl_bracketed_binary(const PslOut& out, node_ptr n, const char* op) {
+  return psl_str(out, "[") && psl_left_operand(out, node_get_left(n)) && psl_str(out, " ") &&
+         psl_str(out, op) && psl_str(out, " ") && psl_node(out, node_get_right(n)) &&
+         psl_str(out, "]");
+}
+
 static int psl_binary(const PslOut& out, node_ptr n, const char* op) {
-  return psl_str(out, "(") && psl_node(out, node_get_left(n)) && psl_str(out, " ") &&
+  return psl_str(out, "(") && psl_left_operand(out, node_get_left(n)) && psl_str(out, " ") &&
          psl_str(out, op) && psl_str(out, " ") && psl_node(out, node_get_right(n)) &&
          psl_str(out, ")");
 }
@@ -149,6 +192,11 @@ int printer_psl_print_node(PrinterBase_ptr self, node_ptr n, int priority) {
     case PSL_SUFFIX_OVERLAP:
     case PSL_SUFFIX_DIAMOND:
     case PSL_SUFFIX_NEXT:
+      /* A strong overlapping implication of a property that is not a SERE
+         has only the form {r} (p): "!" follows a SERE only. */
+      if (type == PSL_SUFFIX_OVERLAP && r != Nil && !psl_is_sere(psl_right(l))) {
+        return psl_wrap(out, "(", psl_left(l), " ") && psl_wrap(out, "(", psl_right(l), "))");
+      }
       return psl_wrap(out, "(", psl_left(l), psl_suffix_ops[type - PSL_SUFFIX_OVERLAP]) &&
              psl_node(out, psl_right(l)) && (r == Nil || psl_str(out, "!")) &&
              psl_str(out, ")");
@@ -212,12 +260,12 @@ int printer_psl_print_node(PrinterBase_ptr self, node_ptr n, int priority) {
     case PSL_UNTIL_STRONG_INCL:
     case PSL_UNTIL_INCL:
     case PSL_ABORT:
-    case PSL_W:
     case PSL_OR_OR:
     case PSL_AND_AND:
     case PSL_OR_WORD:
     case PSL_CARET:
       return psl_binary(out, n, psl_binary_ops[type - PSL_BEFORE_STRONG]);
+    case PSL_W: return psl_bracketed_binary(out, n, "W");
     case PSL_TILDE: return psl_binary(out, n, "~");
     case PSL_EQ_EQ: return psl_binary(out, n, "==");
 
@@ -232,4 +280,18 @@ int printer_psl_print_node(PrinterBase_ptr self, node_ptr n, int priority) {
     default: /* 1000 and the repetition codes outside a repeated SERE */
       psl_error(out, "printer_psl_print_node: not supported type");
   }
+}
+
+char* PrinterPsl_sprint_property(MasterPrinter_ptr master, node_ptr property) {
+  NodeWalker_ptr walker = MasterNodeWalker_get_walker(MASTER_NODE_WALKER(master), "PSL Printer");
+  if (walker == NULL) return MasterPrinter_sprint_node(master, property);
+  MasterPrinter_set_stream_type(master, PRINTER_STREAM_STRING, NULL);
+  MasterPrinter_reset_stream(master, 0);
+  const PslOut out = {PRINTER_BASE(walker), 0};
+  const int result = psl_node(out, property);
+  MasterPrinter_flush_stream(master);
+  if (!result) return NULL;
+  char* text = Mem_strdup(MasterPrinter_get_streamed_string(master));
+  core_assert(text != NULL);
+  return text;
 }

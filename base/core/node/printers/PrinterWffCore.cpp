@@ -222,11 +222,13 @@ static int wff_past_future(PrinterBase_ptr self, node_ptr n, const char* op,
          wff_node(self, node_get_left(n), 0);
 }
 
-/* E [ a U b ] and the like. */
+/* E [ a U b ] and the like. The brackets delimit the form, which reads as
+   one operand anywhere: it takes no parentheses of its own (inside the
+   brackets they would not read back). */
 static int wff_path(PrinterBase_ptr self, node_ptr n, const char* quantifier,
-                    const char* op, int priority) {
+                    const char* op) {
   return wff_str(self, quantifier) && wff_str(self, " [ ") &&
-         wff_infix(self, n, op, PREC_TEMPORAL, priority, false) && wff_str(self, " ] ");
+         wff_infix_operands(self, n, op, PREC_TEMPORAL) && wff_str(self, " ] ");
 }
 
 /* E [ a BU lo..hi b ] */
@@ -257,12 +259,12 @@ int printer_wff_core_print_node(PrinterBase_ptr self, node_ptr n, int priority) 
     case CONTEXT:
       return wff_node(self, r, 0) && (l == Nil || wff_call(self, " IN ", l, ""));
 
-    case EU: return wff_path(self, n, "E", "U", priority);
-    case AU: return wff_path(self, n, "A", "U", priority);
+    case EU: return wff_path(self, n, "E", "U");
+    case AU: return wff_path(self, n, "A", "U");
     case EBU: return wff_bounded_path(self, n, "E");
     case ABU: return wff_bounded_path(self, n, "A");
-    case MINU: return wff_path(self, n, "MIN", ",", priority);
-    case MAXU: return wff_path(self, n, "MAX", ",", priority);
+    case MINU: return wff_path(self, n, "MIN", ",");
+    case MAXU: return wff_path(self, n, "MAX", ",");
 
     case VAR: return wff_prefix(self, n, "VAR ", PREC_TEMPORAL, priority);
     case IVAR: return wff_prefix(self, n, "IVAR ", PREC_TEMPORAL, priority);
@@ -342,10 +344,17 @@ int printer_wff_core_print_node(PrinterBase_ptr self, node_ptr n, int priority) 
     case TIMES: return wff_infix(self, n, "*", PREC_PRODUCT, priority, false);
     case DIVIDE: return wff_infix(self, n, "/", PREC_PRODUCT, priority, false);
     case UMINUS: {
-      /* A blank keeps "- -5" from reading as a decrement. */
-      const boolean negative_word = wff_is_type(l, NUMBER_SIGNED_WORD) &&
-                                    WordNumber_get_sign(WORD_NUMBER(node_get_left(l)));
-      return wff_prefix(self, n, negative_word ? "- " : "-", PREC_UNARY, priority);
+      /* An operand that prints with a sign of its own (a negative number or
+         signed word constant) goes in parentheses: "--" starts a comment,
+         and "-" takes no signed operand. */
+      const boolean negative = (wff_is_type(l, NUMBER_SIGNED_WORD) &&
+                                WordNumber_get_sign(WORD_NUMBER(node_get_left(l)))) ||
+                               (wff_is_type(l, NUMBER) && NODE_TO_INT(node_get_left(l)) < 0);
+      if (negative) {
+        const boolean brackets = priority >= PREC_UNARY;
+        return wff_open(self, brackets) && wff_call(self, "-(", l, ")") && wff_close(self, brackets);
+      }
+      return wff_prefix(self, n, "-", PREC_UNARY, priority);
     }
 
     case NEXT: return wff_call(self, "next(", l, ")");

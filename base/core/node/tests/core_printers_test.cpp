@@ -80,6 +80,12 @@ TEST_F(CorePrinterTest, PrecedencesAndParentheses) {
       {find(AF, a), "AF a"},
       {find(EG, a), "EG a"},
       {find(EU, a, b), "E [ a U b ] "},
+      // The bracketed path forms take no parentheses of their own, also
+      // inside other operators; their operands do when they need them.
+      {find(AX, find(AU, a, find(EQUAL, b, c))), "AX A [ a U b = c ] "},
+      {find(NOT, find(EU, a, b)), "!E [ a U b ] "},
+      {find(EF, find(EU, find(AG, a), find(EX, b))), "EF E [ (AG a) U (EX b) ] "},
+      {find(AND, find(MINU, a, b), c), "(MIN [ a , b ]  & c)"},
       {find(AU, a, b), "A [ a U b ] "},
       {find(EBU, find(CONS, a, b), find(TWODOTS, num(1), num(3))), "E [ a BU 1..3 b ] "},
       {find(ABU, find(CONS, a, b), find(TWODOTS, num(1), num(3))), "A [ a BU 1..3 b ] "},
@@ -164,8 +170,11 @@ TEST_F(CorePrinterTest, WordConstantsFollowTheOutputFormat) {
   const std::string signed_text =
       WordNumber_to_based_string(WORD_NUMBER(minus_one->left), 10, true);
   EXPECT_EQ(signed_text, wff(minus_one));
-  // A blank separates the unary minus from a negative constant.
-  EXPECT_EQ("- " + signed_text, wff(find(UMINUS, minus_one)));
+  // The unary minus puts a negative constant in parentheses ("- -" does
+  // not read back, "--" starts a comment); likewise a negative number.
+  EXPECT_EQ("-(" + signed_text + ")", wff(find(UMINUS, minus_one)));
+  EXPECT_EQ("-(-3)", wff(find(UMINUS, num(-3))));
+  EXPECT_EQ("-(-(-3))", wff(find(UMINUS, find(UMINUS, num(-3)))));
   EXPECT_EQ("-" + std::string(WordNumber_to_based_string(
                       WORD_NUMBER(signed_word(1, 8)->left), 10, true)),
             wff(find(UMINUS, signed_word(1, 8))));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/core/node/printers/PrinterPsl.h"
 #include "expr_test_env.h"
 
 namespace {
@@ -40,6 +41,11 @@ TEST_F(PslPrinterTest, Forms) {
       {find(PSL_SUFFIX_OVERLAP, find(CONS, a, b)), "(a |-> b)"},
       {find(PSL_SUFFIX_DIAMOND, find(CONS, a, b)), "(a <>-> b)"},
       {find(PSL_SUFFIX_NEXT, find(CONS, a, b), find(TRUEEXP)), "(a |=> b!)"},
+      // "!" follows a SERE only: a strong overlap of a property is {r} (p).
+      {find(PSL_SUFFIX_OVERLAP, find(CONS, find(PSL_SERE, a), find(PSL_SERE, b)), find(TRUEEXP)),
+       "({a} |-> {b}!)"},
+      {find(PSL_SUFFIX_OVERLAP, find(CONS, find(PSL_SERE, a), find(PSL_ALWAYS, b)), find(TRUEEXP)),
+       "({a} (always (b)))"},
       // Unary and bounded operators
       {find(PSL_ALWAYS, a), "always (a)"},
       {find(PSL_ALWAYS, find(PSL_SERE, a)), "always {a}"},
@@ -68,7 +74,14 @@ TEST_F(PslPrinterTest, Forms) {
       {find(PSL_UNTIL, a, b), "(a until b)"},
       {find(PSL_UNTIL_STRONG_INCL, a, b), "(a until!_ b)"},
       {find(PSL_ABORT, a, b), "(a abort b)"},
-      {find(PSL_W, a, b), "(a W b)"},
+      {find(PSL_W, a, b), "[a W b]"},
+      // A prefix operator on the left of an infix one keeps its operand.
+      {find(PSL_UNTIL, find(PSL_NEXT, a), b), "((next (a)) until b)"},
+      {find(PSL_ABORT, find(PSL_ALWAYS, a), b), "((always (a)) abort b)"},
+      {find(PSL_W, find(OP_GLOBAL, a), b), "[(G (a)) W b]"},
+      // The core until and G, F under PSL operators read as PSL.
+      {find(PSL_ALWAYS, find(UNTIL, a, b)), "always ([a U b])"},
+      {find(PSL_NEVER, find(OP_FUTURE, find(UNTIL, a, b))), "never (F ([a U b]))"},
       {find(PSL_OR_OR, a, b), "(a || b)"},
       {find(PSL_AND_AND, a, b), "(a && b)"},
       {find(PSL_OR_WORD, a, b), "(a or b)"},
@@ -92,6 +105,22 @@ TEST_F(PslPrinterTest, MixedWithCoreExpressionsAndPriorityPassedThrough) {
   EXPECT_EQ("always (a)", print(ENV_IWFF_PRINTER, find(PSL_ALWAYS, a)));
   // The sexp master has no PSL printer: nothing printed, success.
   EXPECT_EQ("", print(ENV_SEXP_PRINTER, find(PSL_ALWAYS, a)));
+}
+
+TEST_F(PslPrinterTest, PropertiesInPslSyntax) {
+  MasterPrinter_ptr master = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+  auto property = [&](node_ptr n) {
+    char* text = PrinterPsl_sprint_property(master, n);
+    std::string result = text != NULL ? text : "(null)";
+    FREE(text);
+    return result;
+  };
+  // At the top too, also inside the context of a property.
+  EXPECT_EQ("(a U b)", wff(find(UNTIL, a, b)));
+  EXPECT_EQ("[a U b]", property(find(UNTIL, a, b)));
+  EXPECT_EQ("F ([a U b])", property(find(CONTEXT, Nil, find(OP_FUTURE, find(UNTIL, a, b)))));
+  EXPECT_EQ("[a U b] IN c", property(find(CONTEXT, c, find(UNTIL, a, b))));
+  EXPECT_EQ("(a & b)", property(find(AND, a, b)));
 }
 
 TEST_F(PslPrinterTest, UnprintableFormsAreInternalErrors) {

@@ -198,14 +198,14 @@ TEST_F(InlinerTest, LaterInliningsLearnAfresh)
   SexpInlineResult_ptr third = SexpInliner_inline(inliner, n(LT, var("y"), var("x")), nullptr);
   EXPECT_EQ("y < x", str(SexpInlineResult_get_inlined(third)));
 
-  // The conjunctions hold everything; the sorted one does not depend on
-  // the order of the sets.
+  // The conjunctions hold everything; the sorted one takes the conjuncts in
+  // the order of their text, whatever the order of the sets and wherever
+  // the nodes lie.
   EXPECT_EQ("(y < 3 & x = 3)", str(SexpInlineResult_get_conjunction(first)));
   EXPECT_EQ(SexpInlineResult_get_sorted_conjunction(second),
             ExprMgr_and(em, ExprMgr_true(em),
-                        ExprMgr_and(em, ExprMgr_and(em, ExprMgr_true(em),
-                                                    std::min(eq(var("x"), num(3)), n(IFF, var("p"), ExprMgr_true(em)))),
-                                    std::max(eq(var("x"), num(3)), n(IFF, var("p"), ExprMgr_true(em))))));
+                        ExprMgr_and(em, ExprMgr_and(em, ExprMgr_true(em), n(IFF, var("p"), ExprMgr_true(em))),
+                                    eq(var("x"), num(3)))));
   for (SexpInlineResult_ptr r : {first, second, third}) SexpInlineResult_destroy(r);
 }
 

@@ -21,12 +21,9 @@ std::string coloured_edge(const std::string& colour)
          "a(\"EDGECOLOR\",\"" + colour + "\")],";
 }
 
-std::string id(node_ptr node)
-{
-  char text[32];
-  snprintf(text, sizeof(text), "%p", (void*)node);
-  return text;
-}
+/* The identifier of the k-th node written with one: nodes are numbered in
+   the order of their first writing, whatever their addresses. */
+std::string id(int k) { return "n" + std::to_string(k); }
 
 }  // namespace
 
@@ -40,21 +37,21 @@ class UdgTest : public ReportModelTest {
     });
   }
 
-  std::string var_node(const char* name, const char* type = "boolean")
+  static std::string var_node(int k, const char* name, const char* type = "boolean")
   {
-    return "l(\"" + id(var(name)) + "\",n(\"node\",[a(\"COLOR\",\"#ffff00\"), a(\"INFO\",\"" + type +
+    return "l(\"" + id(k) + "\",n(\"node\",[a(\"COLOR\",\"#ffff00\"), a(\"INFO\",\"" + type +
            "\"), a(\"OBJECT\",\"" + name + "\")],[]))";
   }
-  static std::string ref(node_ptr node) { return "r(\"" + id(node) + "\")"; }
+  static std::string ref(int k) { return "r(\"" + id(k) + "\")"; }
   static std::string constant(const std::string& label)
   {
     return "l(\"\",n(\"node\",[a(\"COLOR\",\"#00ff00\"), a(\"OBJECT\",\"" + label +
            "\"), a(\"_GO\",\"rhombus\")],[]))";
   }
   /* An operator node with its identifier, before its first edge. */
-  static std::string op(node_ptr node, const std::string& label)
+  static std::string op(int k, const std::string& label)
   {
-    return "l(\"" + id(node) + "\",n(\"node\",[a(\"COLOR\",\"\"), a(\"OBJECT\",\"" + label + "\")],[";
+    return "l(\"" + id(k) + "\",n(\"node\",[a(\"COLOR\",\"\"), a(\"OBJECT\",\"" + label + "\")],[";
   }
 };
 
@@ -64,8 +61,8 @@ TEST_F(UdgTest, LayoutOfASmallModel)
                    "FROZENVAR f : boolean;\nINIT a\n"));
   /* Input layers, then state and frozen layers; DEFINEs, array DEFINEs,
      the separator, assignments, and INIT (not written) each end a line. */
-  EXPECT_EQ(graph(), "[" + var_node("i") + "\n," + var_node("a") + "," +
-                         var_node("w", "unsigned word[2]") + "\n" + var_node("f") + "\n" +
+  EXPECT_EQ(graph(), "[" + var_node(1, "i") + "\n," + var_node(2, "a") + "," +
+                         var_node(3, "w", "unsigned word[2]") + "\n" + var_node(4, "f") + "\n" +
                          "\n\n\n\n\n]\n");
 }
 
@@ -74,14 +71,14 @@ TEST_F(UdgTest, ExpressionsSharedByIdentifier)
   ASSERT_TRUE(load("MODULE main\nVAR x : 0..7; y : 0..7;\n"
                    "INVAR (x + y > 2) & (x + y < 5)\n"));
   const std::string text = graph();
-  node_ptr sum = n(PLUS, var("x"), var("y"));
-  const std::string first = op(sum, "+") + coloured_edge("#ff8000") + ref(var("x")) + ")," +
-                            coloured_edge("#ff8000") + ref(var("y")) + ")]))";
+  /* x and y are nodes 1 and 2, the first comparison 3, the sum 4. */
+  const std::string first = op(4, "+") + coloured_edge("#ff8000") + ref(1) + ")," +
+                            coloured_edge("#ff8000") + ref(2) + ")]))";
   /* Written once in full with its identifier, then referred to. */
   EXPECT_TRUE(contains(text, first)) << text;
   EXPECT_EQ(text.find(first), text.rfind(first)) << text;
-  const std::string second = op(n(LT, sum, n(NUMBER, NODE_FROM_INT(5))), "<") + coloured_edge("#ff8000") +
-                             ref(sum) + ")," + coloured_edge("#ff8000") + constant("5") + ")]))\n]\n";
+  const std::string second = op(5, "<") + coloured_edge("#ff8000") + ref(4) + ")," +
+                             coloured_edge("#ff8000") + constant("5") + ")]))\n]\n";
   EXPECT_TRUE(contains(text, second)) << text;
   /* Constants are written in full, never referred to. */
   EXPECT_TRUE(contains(text, constant("2"))) << text;
@@ -97,21 +94,20 @@ TEST_F(UdgTest, DefinesAssignmentsAndImplications)
   /* The body of a DEFINE of main has no context: it is written as
      declared, its names as constants. */
   const std::string expected_define =
-      ",l(\"" + id(var("d")) + "\",n(\"node\",[a(\"COLOR\",\"#ffff00\"), a(\"OBJECT\",\"d\")],[" + EDGE +
-      op(n(NOT, atom("a")), "not") + coloured_edge("#000000") + constant("a") + ")]))" + ")]))" + "\n";
+      ",l(\"" + id(4) + "\",n(\"node\",[a(\"COLOR\",\"#ffff00\"), a(\"OBJECT\",\"d\")],[" + EDGE +
+      op(5, "not") + coloured_edge("#000000") + constant("a") + ")]))" + ")]))" + "\n";
   EXPECT_TRUE(contains(text, expected_define)) << text;
 
   /* a is assigned only in init: an empty line; next(b) opened without
      identifier. */
   const std::string assignments =
       "\n,l(\"\",n(\"node\",[a(\"COLOR\",\"#00ffff\"), a(\"OBJECT\",\"next(b)\")],[" + EDGE +
-      ref(var("a")) + ")]))\n\n";
+      ref(1) + ")]))\n\n";
   EXPECT_TRUE(contains(text, assignments)) << text;
 
   /* An implication: its second edge red. */
-  const std::string implication = "," + op(n(IMPLIES, var("a"), var("b")), "->") +
-                                   coloured_edge("#000000") + ref(var("a")) + ")," +
-                                   coloured_edge("#ff0000") + ref(var("b")) + ")]))\n";
+  const std::string implication = "," + op(6, "->") + coloured_edge("#000000") + ref(1) + ")," +
+                                   coloured_edge("#ff0000") + ref(2) + ")]))\n";
   EXPECT_TRUE(contains(text, implication)) << text;
 }
 
@@ -123,8 +119,7 @@ TEST_F(UdgTest, FairnessAndIntroducedDefines)
   const std::string text = graph();
   /* The sum, used three times, is introduced as a DEFINE. */
   EXPECT_TRUE(contains(text, "__expr")) << text;
-  EXPECT_TRUE(contains(text, "]\n" + op(n(EQUAL, var("x"), n(NUMBER, NODE_FROM_INT(1))), "=") +
-                                 coloured_edge("#000000") + ref(var("x")) + ")," +
+  EXPECT_TRUE(contains(text, "]\n" + op(7, "=") + coloured_edge("#000000") + ref(1) + ")," +
                                  coloured_edge("#000000") + constant("1") + ")]))\n"))
       << text;
   /* Its definition follows in full, although its name was written in the
@@ -132,8 +127,7 @@ TEST_F(UdgTest, FairnessAndIntroducedDefines)
   const size_t at = text.find("\n-- Symbols introduced by the dumper:\n");
   ASSERT_NE(at, std::string::npos) << text;
   const std::string defines = text.substr(at);
-  EXPECT_TRUE(contains(defines, "a(\"OBJECT\",\"__expr0\")],[" + EDGE + op(n(PLUS, var("x"), var("y")), "+")))
-      << defines;
+  EXPECT_TRUE(contains(defines, "a(\"OBJECT\",\"__expr0\")],[" + EDGE + op(8, "+"))) << defines;
 }
 
 TEST_F(UdgTest, ArrayDefinesAreNotSupported)
