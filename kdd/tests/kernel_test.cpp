@@ -372,6 +372,47 @@ TEST(KddGrowth, IndexBeyondTheVariablesCreatesThem)
   Kdd_Destroy(k);
 }
 
+/* Variables made one at a time, at the bottom or inserted at the top,
+   and ZDD variables: the per-level arrays grow geometrically, so they are
+   reallocated a logarithmic number of times only. */
+TEST(KddGrowth, LevelArraysGrowGeometrically)
+{
+  Calls calls;
+  DdKernel* k = make_kernel(&calls, 0);
+  const int n = 3000;
+  int reallocations = 0;
+  for (int i = 0; i < n; i++) {
+    const int capacity = k->var_capacity;
+    ASSERT_NE(Kdd_bddVarOfIndex(k, i), nullptr);
+    if (k->var_capacity != capacity) reallocations++;
+  }
+  EXPECT_EQ(Kdd_GetVarCount(k), n);
+  EXPECT_LE(reallocations, 10);
+  EXPECT_LE(k->var_capacity, 2 * n + 10);
+
+  reallocations = 0;
+  for (int i = 0; i < n; i++) {
+    const int capacity = k->var_capacity;
+    ASSERT_EQ(kddInsertLevels(k, 1, 0), 1);
+    if (k->var_capacity != capacity) reallocations++;
+  }
+  EXPECT_EQ(Kdd_GetVarCount(k), 2 * n);
+  EXPECT_LE(reallocations, 2);
+  EXPECT_EQ(Kdd_GetLevel(k, 2 * n - 1), 0);
+  EXPECT_EQ(Kdd_GetLevel(k, 0), n);
+
+  reallocations = 0;
+  for (int i = 0; i < 300; i++) {
+    const int capacity = k->zdd_var_capacity;
+    ASSERT_EQ(kddZddGrowLevels(k, i), 1);
+    if (k->zdd_var_capacity != capacity) reallocations++;
+  }
+  EXPECT_LE(reallocations, 6);
+  EXPECT_EQ(kddCheckTables(k), 0);
+  EXPECT_EQ(Kdd_CountUnexpectedRefs(k), 0);
+  Kdd_Destroy(k);
+}
+
 TEST(KddGrowth, InsertAndDropLevels)
 {
   Calls calls;

@@ -89,13 +89,26 @@ static void vh_block_destroy(DDMgr_ptr dd, VarsBlockInfo* g)
 
 static inline bool vh_detached(const VarsGroup_ptr h) { return h->low < 0 || h->high < 0; }
 
+/* The first top-level group that ends at or after the level. The top-level
+   groups are disjoint and sorted by low, so their highs are sorted too; the
+   groups before it lie wholly above the level. */
+static BlockList::const_iterator vh_first_ending_at_or_after(const BlockList& list, int level)
+{
+  return std::lower_bound(list.begin(), list.end(), level,
+                          [](const VarsBlockInfo* b, int l) { return b->high < l; });
+}
+
 /* The compatibility search for low..low + size - 1 with the chunk. */
 static int vh_search(const VarsHandler_ptr self, int low, int size, int chunk,
                      VarsBlockInfo** found)
 {
   const int high = low + size - 1;
   *found = NULL;
-  for (VarsBlockInfo* g : self->top_groups) {
+  /* Groups ending above low are apart: the search starts after them. */
+  for (auto it = vh_first_ending_at_or_after(self->top_groups, low);
+       it != self->top_groups.end(); ++it) {
+    VarsBlockInfo* g = *it;
+    if (g->low > high) break; /* this one and all later ones are apart */
     for (;;) {
       if (g->low == low && g->high == high) {
         if (chunk != g->chunk) return VH_CHUNK;
@@ -156,7 +169,11 @@ static int vh_choose_level(const VarsHandler_ptr self, int from_level, int size)
 {
   if (from_level < 0) return -1;
   int low = from_level;
-  for (VarsBlockInfo* g : self->top_groups) {
+  /* Groups that end above from_level change nothing: the walk starts
+     after them. */
+  for (auto it = vh_first_ending_at_or_after(self->top_groups, from_level);
+       it != self->top_groups.end(); ++it) {
+    VarsBlockInfo* g = *it;
     if (g->low - low >= size) return low;
     /* A group in the way: the block goes after it. A group that starts
        above the requested level, or that still covers the candidate level,
