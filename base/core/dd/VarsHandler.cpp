@@ -121,7 +121,9 @@ static int vh_search(const VarsHandler_ptr self, int low, int size, int chunk,
   /* Groups ending above low are apart: the search starts after them. */
   for (size_t i = vh_first_ending_at_or_after(self, low); i < self->top_groups.size(); ++i) {
     VarsBlockInfo* g = self->top_groups[i];
-    if (g->low > high) break; /* this one and all later ones are apart */
+    /* Disjoint groups in order of low: this one and all later ones are
+       apart. */
+    if (self->top_disjoint && g->low > high) break;
     for (;;) {
       if (g->low == low && g->high == high) {
         if (chunk != g->chunk) return VH_CHUNK;
