@@ -447,6 +447,31 @@ TEST(KddGrowth, InsertAndDropLevels)
   Kdd_Destroy(k);
 }
 
+/* After an order that moves groups past each other, the group tree's list
+   is no longer in level order: a new group is still put where its levels
+   are, inside the group that now holds them, not after the last one. */
+TEST_F(KddTest, GroupsAddedAfterReorderingLandWhereTheirLevelsAre)
+{
+  DdGroupNode* a = Kdd_NewVarGroup(k, 1, 2, GTREE_PLAIN); /* levels 1..2 */
+  DdGroupNode* b = Kdd_NewVarGroup(k, 3, 2, GTREE_PLAIN); /* levels 3..4 */
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  int order[kVars] = {0, 3, 4, 1, 2, 5, 6, 7, 8, 9};
+  ASSERT_EQ(Kdd_SetVariableOrder(k, order), 1);
+  EXPECT_EQ(a->first_level, 3u);
+  EXPECT_EQ(b->first_level, 1u);
+  EXPECT_EQ(Kdd_GetGroupTree(k)->last_sub, b);
+  /* Level 3 (variable 1) now lies in a, listed before b. */
+  DdGroupNode* inner = Kdd_NewVarGroup(k, 1, 1, GTREE_PLAIN);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->enclosing, a);
+  /* A group after every other one is appended. */
+  DdGroupNode* last = Kdd_NewVarGroup(k, 6, 2, GTREE_PLAIN);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(Kdd_GetGroupTree(k)->last_sub, last);
+  EXPECT_EQ(last->prev_sib, b);
+}
+
 TEST_F(KddTest, VariableGroups)
 {
   /* An index not created yet is taken as its level and widens the tree. */

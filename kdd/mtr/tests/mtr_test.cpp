@@ -60,24 +60,25 @@ TEST(Gtree, AddGroupCases)
   };
   /* The in-order form gives the same trees (the sample's lists are in
      level order). */
-  for (auto add : {Gtree_AddGroup, Gtree_AddGroupInOrder})
-  for (const Case& c : cases) {
-    DdGroupNode* root = sample();
-    DdGroupNode* g = add(root, c.first, c.span, c.attrs);
-    EXPECT_EQ(g != nullptr, c.made) << c.first << "," << c.span;
-    EXPECT_EQ(listing(root), c.after) << c.first << "," << c.span;
-    EXPECT_TRUE(links_consistent(root)) << c.first << "," << c.span;
-    if (g != nullptr) {
-      EXPECT_EQ(Gtree_LookupGroup(root, c.first, c.span), g);
-      /* sibling links agree both ways */
-      for (DdGroupNode* s = g->enclosing->first_sub; s != nullptr; s = s->next_sib) {
-        if (s->next_sib != nullptr) {
-          EXPECT_EQ(s->next_sib->prev_sib, s);
+  for (auto add : {Gtree_AddGroup, Gtree_AddGroupInOrder}) {
+    for (const Case& c : cases) {
+      DdGroupNode* root = sample();
+      DdGroupNode* g = add(root, c.first, c.span, c.attrs);
+      EXPECT_EQ(g != nullptr, c.made) << c.first << "," << c.span;
+      EXPECT_EQ(listing(root), c.after) << c.first << "," << c.span;
+      EXPECT_TRUE(links_consistent(root)) << c.first << "," << c.span;
+      if (g != nullptr) {
+        EXPECT_EQ(Gtree_LookupGroup(root, c.first, c.span), g);
+        /* sibling links agree both ways */
+        for (DdGroupNode* s = g->enclosing->first_sub; s != nullptr; s = s->next_sib) {
+          if (s->next_sib != nullptr) {
+            EXPECT_EQ(s->next_sib->prev_sib, s);
+          }
+          EXPECT_EQ(s->enclosing, g->enclosing);
         }
-        EXPECT_EQ(s->enclosing, g->enclosing);
       }
+      Gtree_DeleteTree(root);
     }
-    Gtree_DeleteTree(root);
   }
 }
 
