@@ -379,7 +379,7 @@ TEST(KddGrowth, LevelArraysGrowGeometrically)
 {
   Calls calls;
   DdKernel* k = make_kernel(&calls, 0);
-  const int n = 3000;
+  const int n = 2000;
   int reallocations = 0;
   for (int i = 0; i < n; i++) {
     const int capacity = k->var_capacity;

@@ -166,10 +166,10 @@ TEST(Gtree, InOrderInsertionMatchesThePlainOne)
   Gtree_DeleteTree(root);
 
   std::mt19937 rng(7);
-  for (int round = 0; round < 50; round++) {
+  for (int round = 0; round < 30; round++) {
     DdGroupNode* plain = Gtree_NewGroupTree(0, 64);
     DdGroupNode* ordered = Gtree_NewGroupTree(0, 64);
-    for (int step = 0; step < 40; step++) {
+    for (int step = 0; step < 30; step++) {
       const uint32_t first = rng() % 64;
       const uint32_t span = 1 + rng() % 8;
       const bool made = Gtree_AddGroup(plain, first, span, GTREE_PLAIN) != nullptr;

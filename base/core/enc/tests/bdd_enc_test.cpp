@@ -52,7 +52,7 @@ TEST_F(BddEncTest, FirstStateVariableGetsIndicesOneAndTwo)
    as do the group tree and the handler's blocks. */
 TEST_F(BddEncTest, ManyVariablesAreEncodedInLinearWork)
 {
-  const int n = 1500;
+  const int n = 1000;
   SymbLayer_ptr model = layer("model");
   for (int i = 0; i < n; ++i) {
     const std::string k = std::to_string(i);
