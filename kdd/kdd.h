@@ -202,6 +202,9 @@ struct DdKernel {
   uint32_t dead_exclusion_mask;
   DdGroupNode* group_tree;
   DdGroupNode* zdd_group_tree;
+  /* Set when the levels of group_tree may have moved out of the order of
+     its sibling lists (reordering, a new tree); cleared once checked. */
+  int32_t group_order_unsure;
   int32_t group_check;
   int32_t recomb_threshold;
   int32_t symm_violation;

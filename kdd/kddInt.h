@@ -444,7 +444,8 @@ int kddVarsInteract(DdKernel* k, int a, int b);
 int kddBddFollowZddOrder(DdKernel* k);
 void ddRefreshTreeLows(DdKernel* k, DdGroupNode* node);
 int ddOrderKeepsGroups(DdKernel* k, DdGroupNode* node, const int* newlevel);
-int ddRelocateGroupTree(DdKernel* k, DdGroupNode* node, const int* newlevel);
+/* order is the inverse of newlevel: the variable of each new level. */
+int ddRelocateGroupTree(DdKernel* k, DdGroupNode* node, const int* newlevel, const int* order);
 int ddCompareSiftKeys(const void* a, const void* b);
 /* The size every method minimises: vertices less isolated projections. */
 static inline int64_t kddSizeMeasure(const DdKernel* k)

@@ -149,7 +149,12 @@ DdGroupNode* Kdd_NewVarGroup(DdKernel* k, int low, int size, unsigned type)
   if ((uint64_t)(level + size) > span) span = (uint64_t)(level + size);
   if ((uint64_t)k->var_count > span) span = (uint64_t)k->var_count;
   root->span = (uint32_t)span;
-  DdGroupNode* g = Gtree_AddGroup(root, (uint32_t)level, (uint32_t)size, type);
+  /* Blocks are mostly appended after the last one: in a tree whose lists
+     are known to be in level order that takes constant time. */
+  if (k->group_order_unsure && Gtree_ListsInOrder(root)) k->group_order_unsure = 0;
+  DdGroupNode* g = k->group_order_unsure
+                       ? Gtree_AddGroup(root, (uint32_t)level, (uint32_t)size, type)
+                       : Gtree_AddGroupInOrder(root, (uint32_t)level, (uint32_t)size, type);
   if (g != NULL) g->top_var = (uint32_t)low;
   return g;
 }
@@ -167,6 +172,7 @@ void Kdd_SetGroupTree(DdKernel* k, DdGroupNode* tree)
 {
   Gtree_DeleteTree(k->group_tree);
   k->group_tree = tree;
+  k->group_order_unsure = 1;
   if (tree != NULL) dd_tree_to_levels(tree, k->level_of_var, k->var_count);
 }
 

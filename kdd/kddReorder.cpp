@@ -496,6 +496,7 @@ static inline void dd_peak_from_total(DdKernel* k)
 
 void ddRefreshTreeLows(DdKernel* k, DdGroupNode* node)
 {
+  k->group_order_unsure = 1;
   for (; node != NULL; node = node->next_sib) {
     node->first_level =
         (int64_t)node->top_var < k->var_count ? (uint32_t)k->level_of_var[node->top_var]
@@ -538,19 +539,18 @@ int ddOrderKeepsGroups(DdKernel* k, DdGroupNode* node, const int* newlevel)
   return 1;
 }
 
-int ddRelocateGroupTree(DdKernel* k, DdGroupNode* node, const int* newlevel)
+int ddRelocateGroupTree(DdKernel* k, DdGroupNode* node, const int* newlevel, const int* order)
 {
+  k->group_order_unsure = 1;
   for (; node != NULL; node = node->next_sib) {
     if (node->span == 0) return 0;
     int lo, hi, n;
     if (dd_group_new_levels(k, node, newlevel, &lo, &hi, &n)) {
       if (hi - lo + 1 != n) return 0;
       node->first_level = (uint32_t)lo;
-      for (int i = 0; i < k->var_count; i++) {
-        if (newlevel[i] == lo) node->top_var = (uint32_t)i;
-      }
+      node->top_var = (uint32_t)order[lo]; /* the variable whose new level is lo */
     }
-    if (!(node->attrs & GTREE_LEAF) && !ddRelocateGroupTree(k, node->first_sub, newlevel)) {
+    if (!(node->attrs & GTREE_LEAF) && !ddRelocateGroupTree(k, node->first_sub, newlevel, order)) {
       return 0;
     }
   }
@@ -794,7 +794,7 @@ int Kdd_SetVariableOrder(DdKernel* k, const int* order)
     return 0;
   }
   dd_peak_from_total(k);
-  int r = ddRelocateGroupTree(k, k->group_tree, newlevel) && dd_move_into_order(k, order);
+  int r = ddRelocateGroupTree(k, k->group_tree, newlevel, order) && dd_move_into_order(k, order);
   Mem_free(newlevel);
   kddFreeInteractionMatrix(k);
   ddRefreshTreeLows(k, k->group_tree);

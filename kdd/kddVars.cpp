@@ -1,9 +1,22 @@
 /* Growing and shrinking the variable set. */
+#include <stdint.h>
 #include <string.h>
 
 #include <vector>
 
 #include "kdd/kddInt.h"
+
+/* The new capacity of per-level arrays grown for an index (or a count):
+   10 entries beyond it, and at least twice the old capacity, so that
+   adding variables one at a time copies the arrays a logarithmic number
+   of times only. */
+static int dd_grown_capacity(int old_cap, int64_t index)
+{
+  int64_t cap = index + 10;
+  if (cap < 2 * (int64_t)old_cap) cap = 2 * (int64_t)old_cap;
+  if (cap > INT32_MAX) cap = INT32_MAX;
+  return (int)cap;
+}
 
 /* Per-level arrays of a new capacity; null members on failure. */
 struct DdLevelArrays {
@@ -139,7 +152,7 @@ int kddAddVarsUpTo(DdKernel* k, int index)
   int count = index - old + 1;
   uint32_t b = k->initial_buckets;
   if (index >= k->var_capacity) {
-    int new_cap = index + 10;
+    int new_cap = dd_grown_capacity(k->var_capacity, index);
     DdLevelArrays a;
     if (!dd_alloc_level_arrays(k, new_cap, &a)) return 0;
     memcpy(a.levels, k->levels, sizeof(DdLevelTable) * old);
@@ -177,7 +190,7 @@ int kddInsertLevels(DdKernel* k, int n, int level)
   std::vector<DdVertex**> fresh((size_t)n);
   if (!dd_alloc_bucket_arrays(k, n, fresh.data())) return 0;
   if (old + n > k->var_capacity) {
-    int new_cap = old + n + 10;
+    int new_cap = dd_grown_capacity(k->var_capacity, (int64_t)old + n);
     DdLevelArrays a;
     if (!dd_alloc_level_arrays(k, new_cap, &a)) {
       for (int i = 0; i < n; i++) Mem_free(fresh[i]);
@@ -338,14 +351,14 @@ int kddZddGrowLevels(DdKernel* k, int index)
   uint32_t b = k->initial_buckets;
   int old = k->zdd_var_count;
   if (index >= k->zdd_var_capacity) {
-    int new_cap = index + 10;
+    int new_cap = dd_grown_capacity(k->zdd_var_capacity, index);
     DdLevelTable* levels = ALLOC(DdLevelTable, new_cap);
     int32_t* lov = ALLOC(int32_t, new_cap);
     int32_t* val = ALLOC(int32_t, new_cap);
     DdVertex** stack = NULL;
     bool ok = levels && lov && val;
     if (ok && k->var_capacity < new_cap) {
-      stack = ALLOC(DdVertex*, index + 11);
+      stack = ALLOC(DdVertex*, new_cap + 1);
       ok = stack != NULL;
     }
     if (!ok) {
@@ -369,7 +382,7 @@ int kddZddGrowLevels(DdKernel* k, int index)
     k->zdd_var_at_level = val;
     if (stack != NULL) {
       int prev = k->var_capacity > k->zdd_var_capacity ? k->var_capacity : k->zdd_var_capacity;
-      k->mem_in_use += (uint64_t)(index + 10 - prev) * sizeof(DdVertex*);
+      k->mem_in_use += (uint64_t)(new_cap - prev) * sizeof(DdVertex*);
       stack[0] = NULL;
       Mem_free(k->walk_stack);
       k->walk_stack = stack;
@@ -400,6 +413,7 @@ int kddZddGrowLevels(DdKernel* k, int index)
 
 void kddTreeRelevel(DdKernel* k, DdGroupNode* node)
 {
+  k->group_order_unsure = 1;
   for (; node != NULL; node = node->next_sib) {
     if ((int64_t)node->top_var < k->var_count) {
       node->first_level = (uint32_t)k->level_of_var[node->top_var];

@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include <vector>
+
 #include "kdd/util/util.h"
 
 DdGroupNode* Gtree_NewNode(void) { return ALLOC(DdGroupNode, 1); }
@@ -17,7 +19,7 @@ DdGroupNode* Gtree_NewTree(void)
   DdGroupNode* n = Gtree_NewNode();
   if (n == NULL) return NULL;
   n->attrs = GTREE_PLAIN;
-  n->enclosing = n->first_sub = n->prev_sib = n->next_sib = NULL;
+  n->enclosing = n->first_sub = n->prev_sib = n->next_sib = n->last_sub = NULL;
   return n;
 }
 
@@ -41,7 +43,8 @@ void Gtree_DeleteTree(DdGroupNode* node)
   }
 }
 
-static DdGroupNode* gtree_clone_list(const DdGroupNode* node, DdGroupNode* enclosing, int factor)
+static DdGroupNode* gtree_clone_list(const DdGroupNode* node, DdGroupNode* enclosing, int factor,
+                                     DdGroupNode** tail)
 {
   DdGroupNode* head = NULL;
   DdGroupNode* prev = NULL;
@@ -61,20 +64,21 @@ static DdGroupNode* gtree_clone_list(const DdGroupNode* node, DdGroupNode* enclo
     else head = c;
     prev = c;
     if (!(node->attrs & GTREE_LEAF) && node->first_sub != NULL) {
-      c->first_sub = gtree_clone_list(node->first_sub, c, factor);
+      c->first_sub = gtree_clone_list(node->first_sub, c, factor, &c->last_sub);
       if (c->first_sub == NULL) {
         Gtree_DeleteTree(head);
         return NULL;
       }
     }
   }
+  if (tail != NULL) *tail = prev;
   return head;
 }
 
 DdGroupNode* Gtree_Clone(const DdGroupNode* node, int factor)
 {
   if (factor < 1 || node == NULL) return NULL;
-  return gtree_clone_list(node, node->enclosing, factor);
+  return gtree_clone_list(node, node->enclosing, factor, NULL);
 }
 
 void Gtree_AdoptFirst(DdGroupNode* parent, DdGroupNode* node)
@@ -83,6 +87,7 @@ void Gtree_AdoptFirst(DdGroupNode* parent, DdGroupNode* node)
   node->prev_sib = NULL;
   node->next_sib = parent->first_sub;
   if (parent->first_sub != NULL) parent->first_sub->prev_sib = node;
+  else parent->last_sub = node;
   parent->first_sub = node;
 }
 
@@ -90,13 +95,13 @@ void Gtree_AdoptLast(DdGroupNode* parent, DdGroupNode* node)
 {
   node->enclosing = parent;
   node->next_sib = NULL;
-  DdGroupNode* last = parent->first_sub;
+  DdGroupNode* last = parent->last_sub;
+  parent->last_sub = node;
   if (last == NULL) {
     node->prev_sib = NULL;
     parent->first_sub = node;
     return;
   }
-  while (last->next_sib != NULL) last = last->next_sib;
   last->next_sib = node;
   node->prev_sib = last;
 }
@@ -121,6 +126,7 @@ void Gtree_LinkAfter(DdGroupNode* node, DdGroupNode* new_node)
   new_node->prev_sib = node;
   new_node->next_sib = node->next_sib;
   if (node->next_sib != NULL) node->next_sib->prev_sib = new_node;
+  else if (node->enclosing != NULL) node->enclosing->last_sub = new_node;
   node->next_sib = new_node;
 }
 
@@ -136,7 +142,8 @@ static DdGroupNode* gtree_new_group(uint32_t attrs, uint32_t first, uint32_t spa
   return n;
 }
 
-DdGroupNode* Gtree_AddGroup(DdGroupNode* root, uint32_t f, uint32_t s, uint32_t a)
+static DdGroupNode* gtree_add_group(DdGroupNode* root, uint32_t f, uint32_t s, uint32_t a,
+                                    bool in_order)
 {
   const uint32_t e = f + s;
   for (;;) {
@@ -148,11 +155,18 @@ DdGroupNode* Gtree_AddGroup(DdGroupNode* root, uint32_t f, uint32_t s, uint32_t 
     }
     if (root->first_sub == NULL) {
       DdGroupNode* n = gtree_new_group(a, f, s, root);
-      if (n != NULL) root->first_sub = n;
+      if (n != NULL) root->first_sub = root->last_sub = n;
       return n;
     }
     DdGroupNode* p = NULL;
     DdGroupNode* c = root->first_sub;
+    /* In a list in level order, a group after the last subgroup skips
+       them all. */
+    DdGroupNode* last = root->last_sub;
+    if (in_order && !(root->attrs & GTREE_LEAF) && f >= last->first_level + last->span) {
+      p = last;
+      c = NULL;
+    }
     while (c != NULL && f >= c->first_level + c->span) {
       p = c;
       c = c->next_sib;
@@ -162,6 +176,7 @@ DdGroupNode* Gtree_AddGroup(DdGroupNode* root, uint32_t f, uint32_t s, uint32_t 
       if (n == NULL) return NULL;
       n->prev_sib = p;
       p->next_sib = n;
+      root->last_sub = n;
       return n;
     }
     if (f >= c->first_level && e <= c->first_level + c->span) {
@@ -181,24 +196,56 @@ DdGroupNode* Gtree_AddGroup(DdGroupNode* root, uint32_t f, uint32_t s, uint32_t 
     if ((f < c->first_level && e < c->first_level + c->span) || f > c->first_level) return NULL;
     /* The new group encloses c and the siblings that end within it; a
        sibling that starts inside and ends beyond would be cut. */
-    DdGroupNode* last = c;
-    while (last->next_sib != NULL && last->next_sib->first_level + last->next_sib->span <= e) {
-      last = last->next_sib;
+    DdGroupNode* adopted = c;
+    while (adopted->next_sib != NULL &&
+           adopted->next_sib->first_level + adopted->next_sib->span <= e) {
+      adopted = adopted->next_sib;
     }
-    if (last->next_sib != NULL && last->next_sib->first_level < e) return NULL;
+    if (adopted->next_sib != NULL && adopted->next_sib->first_level < e) return NULL;
     DdGroupNode* n = gtree_new_group(a, f, s, root);
     if (n == NULL) return NULL;
     n->first_sub = c;
+    n->last_sub = adopted;
     n->prev_sib = p;
-    n->next_sib = last->next_sib;
-    if (last->next_sib != NULL) last->next_sib->prev_sib = n;
+    n->next_sib = adopted->next_sib;
+    if (adopted->next_sib != NULL) adopted->next_sib->prev_sib = n;
+    else root->last_sub = n;
     if (p != NULL) p->next_sib = n;
     else root->first_sub = n;
     c->prev_sib = NULL;
-    last->next_sib = NULL;
+    adopted->next_sib = NULL;
     for (DdGroupNode* x = c; x != NULL; x = x->next_sib) x->enclosing = n;
     return n;
   }
+}
+
+DdGroupNode* Gtree_AddGroup(DdGroupNode* root, uint32_t f, uint32_t s, uint32_t a)
+{
+  return gtree_add_group(root, f, s, a, false);
+}
+
+DdGroupNode* Gtree_AddGroupInOrder(DdGroupNode* root, uint32_t f, uint32_t s, uint32_t a)
+{
+  return gtree_add_group(root, f, s, a, true);
+}
+
+int Gtree_ListsInOrder(const DdGroupNode* root)
+{
+  /* An explicit stack: trees may be deep. */
+  std::vector<const DdGroupNode*> todo;
+  if (root != NULL && !(root->attrs & GTREE_LEAF) && root->first_sub != NULL) {
+    todo.push_back(root->first_sub);
+  }
+  while (!todo.empty()) {
+    const DdGroupNode* c = todo.back();
+    todo.pop_back();
+    for (; c != NULL; c = c->next_sib) {
+      const DdGroupNode* next = c->next_sib;
+      if (next != NULL && (uint64_t)c->first_level + c->span > next->first_level) return 0;
+      if (!(c->attrs & GTREE_LEAF) && c->first_sub != NULL) todo.push_back(c->first_sub);
+    }
+  }
+  return 1;
 }
 
 DdGroupNode* Gtree_LookupGroup(DdGroupNode* root, uint32_t f, uint32_t s)
@@ -228,12 +275,14 @@ DdGroupNode* Gtree_RemoveGroup(DdGroupNode* g)
     }
     last->next_sib = g->next_sib;
     if (g->next_sib != NULL) g->next_sib->prev_sib = last;
+    if (up->last_sub == g) up->last_sub = last;
     first->prev_sib = g->prev_sib;
     if (g->prev_sib != NULL) g->prev_sib->next_sib = first;
     else up->first_sub = first;
   }
   else {
     if (g->next_sib != NULL) g->next_sib->prev_sib = g->prev_sib;
+    if (up->last_sub == g) up->last_sub = g->prev_sib;
     if (g->prev_sib != NULL) {
       g->prev_sib->next_sib = g->next_sib;
       if (up->first_sub == g) {
@@ -291,6 +340,7 @@ int Gtree_ExchangeGroups(DdGroupNode* a, DdGroupNode* b)
   u->prev_sib = v;
   u->next_sib = after;
   if (after != NULL) after->prev_sib = u;
+  else parent->last_sub = u;
   if (!Gtree_ShiftLevels(u, (int)v->span)) return 0;
   if (!Gtree_ShiftLevels(v, -(int)u->span)) return 0;
   return 1;

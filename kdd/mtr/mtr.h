@@ -23,6 +23,7 @@ struct DdGroupNode {
   DdGroupNode* first_sub;
   DdGroupNode* prev_sib;
   DdGroupNode* next_sib;
+  DdGroupNode* last_sub; /* last subgroup, null if none; kept by the operations below */
 };
 
 DdGroupNode* Gtree_NewNode(void);
@@ -38,6 +39,15 @@ DdGroupNode* Gtree_NewLastChild(DdGroupNode* parent);
 void Gtree_LinkAfter(DdGroupNode* node, DdGroupNode* new_node);
 DdGroupNode* Gtree_AddGroup(DdGroupNode* root, uint32_t first_level, uint32_t span,
                             uint32_t attrs);
+/* Gtree_AddGroup for a tree whose sibling lists are in level order (as
+   Gtree_AddGroup keeps them): a group after the last subgroup of a node is
+   appended without walking the list. The result is the same as
+   Gtree_AddGroup's on such a tree. */
+DdGroupNode* Gtree_AddGroupInOrder(DdGroupNode* root, uint32_t first_level, uint32_t span,
+                                   uint32_t attrs);
+/* Whether every sibling list of the tree (leaf-marked nodes' subgroups
+   excepted) is in increasing level order without overlaps. */
+int Gtree_ListsInOrder(const DdGroupNode* root);
 DdGroupNode* Gtree_LookupGroup(DdGroupNode* root, uint32_t first_level, uint32_t span);
 DdGroupNode* Gtree_RemoveGroup(DdGroupNode* group);
 int Gtree_ExchangeGroups(DdGroupNode* a, DdGroupNode* b);

@@ -372,6 +372,47 @@ TEST(KddGrowth, IndexBeyondTheVariablesCreatesThem)
   Kdd_Destroy(k);
 }
 
+/* Variables made one at a time, at the bottom or inserted at the top,
+   and ZDD variables: the per-level arrays grow geometrically, so they are
+   reallocated a logarithmic number of times only. */
+TEST(KddGrowth, LevelArraysGrowGeometrically)
+{
+  Calls calls;
+  DdKernel* k = make_kernel(&calls, 0);
+  const int n = 2000;
+  int reallocations = 0;
+  for (int i = 0; i < n; i++) {
+    const int capacity = k->var_capacity;
+    ASSERT_NE(Kdd_bddVarOfIndex(k, i), nullptr);
+    if (k->var_capacity != capacity) reallocations++;
+  }
+  EXPECT_EQ(Kdd_GetVarCount(k), n);
+  EXPECT_LE(reallocations, 10);
+  EXPECT_LE(k->var_capacity, 2 * n + 10);
+
+  reallocations = 0;
+  for (int i = 0; i < n; i++) {
+    const int capacity = k->var_capacity;
+    ASSERT_EQ(kddInsertLevels(k, 1, 0), 1);
+    if (k->var_capacity != capacity) reallocations++;
+  }
+  EXPECT_EQ(Kdd_GetVarCount(k), 2 * n);
+  EXPECT_LE(reallocations, 2);
+  EXPECT_EQ(Kdd_GetLevel(k, 2 * n - 1), 0);
+  EXPECT_EQ(Kdd_GetLevel(k, 0), n);
+
+  reallocations = 0;
+  for (int i = 0; i < 300; i++) {
+    const int capacity = k->zdd_var_capacity;
+    ASSERT_EQ(kddZddGrowLevels(k, i), 1);
+    if (k->zdd_var_capacity != capacity) reallocations++;
+  }
+  EXPECT_LE(reallocations, 6);
+  EXPECT_EQ(kddCheckTables(k), 0);
+  EXPECT_EQ(Kdd_CountUnexpectedRefs(k), 0);
+  Kdd_Destroy(k);
+}
+
 TEST(KddGrowth, InsertAndDropLevels)
 {
   Calls calls;
@@ -404,6 +445,31 @@ TEST(KddGrowth, InsertAndDropLevels)
   Kdd_DecRefRecursive(k, f);
   EXPECT_EQ(Kdd_CountUnexpectedRefs(k), 0);
   Kdd_Destroy(k);
+}
+
+/* After an order that moves groups past each other, the group tree's list
+   is no longer in level order: a new group is still put where its levels
+   are, inside the group that now holds them, not after the last one. */
+TEST_F(KddTest, GroupsAddedAfterReorderingLandWhereTheirLevelsAre)
+{
+  DdGroupNode* a = Kdd_NewVarGroup(k, 1, 2, GTREE_PLAIN); /* levels 1..2 */
+  DdGroupNode* b = Kdd_NewVarGroup(k, 3, 2, GTREE_PLAIN); /* levels 3..4 */
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  int order[kVars] = {0, 3, 4, 1, 2, 5, 6, 7, 8, 9};
+  ASSERT_EQ(Kdd_SetVariableOrder(k, order), 1);
+  EXPECT_EQ(a->first_level, 3u);
+  EXPECT_EQ(b->first_level, 1u);
+  EXPECT_EQ(Kdd_GetGroupTree(k)->last_sub, b);
+  /* Level 3 (variable 1) now lies in a, listed before b. */
+  DdGroupNode* inner = Kdd_NewVarGroup(k, 1, 1, GTREE_PLAIN);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->enclosing, a);
+  /* A group after every other one is appended. */
+  DdGroupNode* last = Kdd_NewVarGroup(k, 6, 2, GTREE_PLAIN);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(Kdd_GetGroupTree(k)->last_sub, last);
+  EXPECT_EQ(last->prev_sib, b);
 }
 
 TEST_F(KddTest, VariableGroups)

@@ -79,13 +79,20 @@ static void dd_mgr_finalize(Object_ptr object, void*)
   FREE(self);
 }
 
+/* Initial unique-table slots of each level. */
+#define DD_MGR_LEVEL_SLOTS 16
+
 static void init_dd_package(DDMgr_ptr self, const KavloEnv_ptr env)
 {
   env_object_init(ENV_OBJECT(self), env);
   ExprMgr_ptr exprs = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
-  self->dd = Kdd_Create(0, 0, 256, 0x40000, 0, ExprMgr_number(exprs, 0), ExprMgr_number(exprs, 1),
-                        ExprMgr_false(exprs), ExprMgr_true(exprs), dd_leaf_print, dd_leaf_sprint,
-                        dd_type_error_handler, dd_fatal_error_handler, env);
+  /* Every variable gets its own level table: a small initial table (they
+     double as their variables get vertices) keeps the memory of a model
+     with 10^5 variables small. */
+  self->dd = Kdd_Create(0, 0, DD_MGR_LEVEL_SLOTS, 0x40000, 0, ExprMgr_number(exprs, 0),
+                        ExprMgr_number(exprs, 1), ExprMgr_false(exprs), ExprMgr_true(exprs),
+                        dd_leaf_print, dd_leaf_sprint, dd_type_error_handler,
+                        dd_fatal_error_handler, env);
   if (self->dd == NULL) {
     ErrorMgr_report_error(ErrorMgr_get(env), "%s", "init_dd_package: Unable to initialize the manager.");
   }

@@ -4,6 +4,8 @@
 #include "base/core/dd/VarsHandler.h"
 
 #include <algorithm>
+#include <deque>
+#include <type_traits>
 #include <vector>
 
 #include "base/core/dd/DDMgr_private.h"
@@ -21,10 +23,17 @@ typedef struct VarsBlockInfo {
 } VarsBlockInfo;
 
 typedef std::vector<VarsBlockInfo*> BlockList;
+/* The top-level groups: a deque, so that releasing them in the order they
+   were made takes each out of the front in constant time. */
+typedef std::deque<VarsBlockInfo*> TopBlockList;
 
 typedef struct VarsHandler_TAG {
   DDMgr_ptr dd;
-  BlockList top_groups; /* by low */
+  TopBlockList top_groups; /* by low */
+  /* Whether the top-level groups are disjoint, hence sorted by high as
+     well as by low. The physical blocks are; the subgroups of a dead
+     group that take its place in the list may overlap each other. */
+  bool top_disjoint;
   uint64_t next_id;
 } VarsHandler;
 
@@ -70,7 +79,8 @@ static VarsBlockInfo* vh_block_new(int low, int high, int index, int chunk, DdGr
 }
 
 /* Inserts before the first block with a greater low, or last. */
-static void vh_insert_by_low(BlockList& list, VarsBlockInfo* g)
+template <class List>
+static void vh_insert_by_low(List& list, VarsBlockInfo* g)
 {
   auto at = std::upper_bound(list.begin(), list.end(), g->low,
                              [](int low, const VarsBlockInfo* b) { return low < b->low; });
@@ -89,13 +99,31 @@ static void vh_block_destroy(DDMgr_ptr dd, VarsBlockInfo* g)
 
 static inline bool vh_detached(const VarsGroup_ptr h) { return h->low < 0 || h->high < 0; }
 
+/* The position of the first top-level group that may end at or after
+   the level: the groups before it lie wholly above the level. When the
+   groups are disjoint their highs are sorted and it is found by bisection;
+   otherwise the walk starts at the first group. */
+static size_t vh_first_ending_at_or_after(const VarsHandler_ptr self, int level)
+{
+  const TopBlockList& list = self->top_groups;
+  if (!self->top_disjoint) return 0;
+  return (size_t)(std::lower_bound(list.begin(), list.end(), level,
+                                   [](const VarsBlockInfo* b, int l) { return b->high < l; }) -
+                  list.begin());
+}
+
 /* The compatibility search for low..low + size - 1 with the chunk. */
 static int vh_search(const VarsHandler_ptr self, int low, int size, int chunk,
                      VarsBlockInfo** found)
 {
   const int high = low + size - 1;
   *found = NULL;
-  for (VarsBlockInfo* g : self->top_groups) {
+  /* Groups ending above low are apart: the search starts after them. */
+  for (size_t i = vh_first_ending_at_or_after(self, low); i < self->top_groups.size(); ++i) {
+    VarsBlockInfo* g = self->top_groups[i];
+    /* Disjoint groups in order of low: this one and all later ones are
+       apart. */
+    if (self->top_disjoint && g->low > high) break;
     for (;;) {
       if (g->low == low && g->high == high) {
         if (chunk != g->chunk) return VH_CHUNK;
@@ -131,6 +159,7 @@ VarsHandler_ptr VarsHandler_create(DDMgr_ptr dd)
 {
   VarsHandler_ptr self = new VarsHandler();
   self->dd = dd;
+  self->top_disjoint = true;
   self->next_id = 0;
   return self;
 }
@@ -156,7 +185,11 @@ static int vh_choose_level(const VarsHandler_ptr self, int from_level, int size)
 {
   if (from_level < 0) return -1;
   int low = from_level;
-  for (VarsBlockInfo* g : self->top_groups) {
+  /* Groups that end above from_level change nothing: the walk starts
+     after them. */
+  for (size_t i = vh_first_ending_at_or_after(self, from_level); i < self->top_groups.size();
+       ++i) {
+    VarsBlockInfo* g = self->top_groups[i];
     if (g->low - low >= size) return low;
     /* A group in the way: the block goes after it. A group that starts
        above the requested level, or that still covers the candidate level,
@@ -231,17 +264,18 @@ VarsGroup_ptr VarsHandler_reserve_group(VarsHandler_ptr self, int from_level, in
 
 /* Takes the handle out of the groups of a list lying within its levels;
    the number of groups destroyed. */
-static int vh_remove_handle(VarsHandler_ptr self, BlockList& list, VarsGroup_ptr handle)
+template <class List>
+static int vh_remove_handle(VarsHandler_ptr self, List& list, size_t from, VarsGroup_ptr handle)
 {
   int destroyed = 0;
-  for (size_t i = 0; i < list.size();) {
+  for (size_t i = from; i < list.size();) {
     VarsBlockInfo* g = list[i];
     if (handle->high < g->low) break;
     if (g->low < handle->low || g->high > handle->high) {
       /* A group around the handle's levels: the handle may sit on one of
          its subgroups. */
       if (g->low <= handle->low && g->high >= handle->high) {
-        destroyed += vh_remove_handle(self, g->children, handle);
+        destroyed += vh_remove_handle(self, g->children, 0, handle);
       }
       i++;
       continue;
@@ -255,12 +289,15 @@ static int vh_remove_handle(VarsHandler_ptr self, BlockList& list, VarsGroup_ptr
       }
     }
     if (!found || !g->users.empty()) {
-      destroyed += vh_remove_handle(self, g->children, handle);
+      destroyed += vh_remove_handle(self, g->children, 0, handle);
       i++;
       continue;
     }
     /* g dies: its subgroups take its place. */
     for (VarsBlockInfo* c : g->children) c->parent = g->parent;
+    if (std::is_same<List, TopBlockList>::value && !g->children.empty()) {
+      self->top_disjoint = false;
+    }
     list.insert(list.begin() + (long)i + 1, g->children.begin(), g->children.end());
     g->children.clear();
     dd_log_above(self->dd, 9, "VarsHandler: removing %s group at level %d, size %d\n",
@@ -281,14 +318,16 @@ boolean VarsHandler_release_group(VarsHandler_ptr self, VarsGroup_ptr handle)
     delete handle;
     return false;
   }
-  const int destroyed = vh_remove_handle(self, self->top_groups, handle);
+  const int destroyed = vh_remove_handle(self, self->top_groups,
+                                         vh_first_ending_at_or_after(self, handle->low), handle);
   delete handle;
   return destroyed > 0;
 }
 
 /* Finds, within the handle's levels, the group holding the handle; takes
    it out of its list and destroys it. */
-static bool vh_dissolve_in(VarsHandler_ptr self, BlockList& list, VarsGroup_ptr handle)
+template <class List>
+static bool vh_dissolve_in(VarsHandler_ptr self, List& list, VarsGroup_ptr handle)
 {
   for (size_t i = 0; i < list.size(); i++) {
     VarsBlockInfo* g = list[i];
@@ -318,7 +357,8 @@ void VarsHandler_dissolve_group(VarsHandler_ptr self, VarsGroup_ptr handle)
   delete handle;
 }
 
-static void vh_update_list(VarsHandler_ptr self, BlockList& list)
+template <class List>
+static void vh_update_list(VarsHandler_ptr self, List& list)
 {
   bool first = true;
   bool uneven = false;
@@ -351,7 +391,8 @@ void VarsHandler_update(VarsHandler_ptr self)
   vh_update_list(self, self->top_groups);
 }
 
-static void vh_print_list(const BlockList& list, FILE* out, int depth)
+template <class List>
+static void vh_print_list(const List& list, FILE* out, int depth)
 {
   for (const VarsBlockInfo* g : list) {
     for (int i = 0; i < depth; i++) fprintf(out, "  ");

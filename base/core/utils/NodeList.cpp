@@ -13,6 +13,7 @@
 /* ---------------------------------------------------------------------- */
 
 #define NODE_LIST_CHUNK_CELLS 1024
+#define NODE_LIST_INITIAL_COUNT_BINS 7
 
 static int node_list_live_lists = 0;
 static Stack_ptr node_list_chunks = NULL;
@@ -121,7 +122,9 @@ NodeList_ptr NodeList_create(void)
   node_list_pool_acquire();
   self->first = self->last = NULL;
   self->length = 0;
-  self->count_hash = new_assoc();
+  /* Most lists are short (a list per variable group is common): the
+     count table starts small and grows with the list. */
+  self->count_hash = new_assoc_with_size(NODE_LIST_INITIAL_COUNT_BINS);
   return self;
 }
 

@@ -86,6 +86,30 @@ TEST_F(VarsHandlerTest, ReservationFitsBetweenGroups)
   for (VarsGroup_ptr g : {a, b, c, d, e}) EXPECT_TRUE(VarsHandler_release_group(handler(), g));
 }
 
+TEST_F(VarsHandlerTest, SubgroupsOfADeadGroupAreSearchedInPlace)
+{
+  VarsGroup_ptr outer = reserve(-1, 8, 1, true, 1); /* levels 1..8 */
+  VarsGroup_ptr small = reserve(2, 2, 1, true, 2);  /* logical 2..3 */
+  VarsGroup_ptr wide = reserve(1, 6, 1, true, 1);   /* logical 1..6, beside 2..3 */
+  EXPECT_EQ(listing(),
+            "P 1-8 idx:1 chunk:1 (1 users: 0)\n"
+            "  L 1-6 idx:1 chunk:1 (1 users: 2)\n"
+            "  L 2-3 idx:2 chunk:1 (1 users: 1)\n");
+  /* The physical group dies: its subgroups, which overlap, take its place. */
+  EXPECT_TRUE(VarsHandler_release_group(handler(), outer));
+  EXPECT_EQ(listing(),
+            "L 1-6 idx:1 chunk:1 (1 users: 2)\nL 2-3 idx:2 chunk:1 (1 users: 1)\n");
+  /* Level 5 lies in 1..6 although the group after it ends above it. */
+  VarsGroup_ptr inner = reserve(5, 1, 1, true, 5);
+  EXPECT_EQ(listing(),
+            "L 1-6 idx:1 chunk:1 (1 users: 2)\n"
+            "  L 5-5 idx:5 chunk:1 (1 users: 3)\n"
+            "L 2-3 idx:2 chunk:1 (1 users: 1)\n");
+  EXPECT_EQ(dd_get_size(dd), 9);
+  for (VarsGroup_ptr g : {inner, small, wide}) EXPECT_TRUE(VarsHandler_release_group(handler(), g));
+  EXPECT_EQ(listing(), "");
+}
+
 TEST_F(VarsHandlerTest, DissolvingDetachesOtherHandles)
 {
   VarsGroup_ptr a = reserve(-1, 2, 0, true, 1);
@@ -129,6 +153,11 @@ TEST_F(VarsHandlerTest, UpdateFollowsTheOrder)
   /* An order splitting a block is refused. */
   int split[5] = {0, 3, 1, 4, 2};
   EXPECT_EQ(dd_set_order(dd, split), 0);
+  /* A block made after the reordering joins the group tree where it
+     belongs although the tree's list is no longer in level order. */
+  VarsGroup_ptr c = reserve(-1, 2, 0, true, 5);
+  EXPECT_NE(Gtree_LookupGroup(Kdd_GetGroupTree(kernel()), 5, 2), nullptr);
+  EXPECT_TRUE(VarsHandler_release_group(handler(), c));
   EXPECT_TRUE(VarsHandler_release_group(handler(), a));
   EXPECT_TRUE(VarsHandler_release_group(handler(), b));
 }

@@ -5,6 +5,10 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "base/core/enc/bool/BoolEnc_private.h"
 #include "base/core/enc/encInt.h"
 #include "kdd/util/util.h"
@@ -418,7 +422,43 @@ static void bdd_enc_set_maps(BddEnc_ptr self, int index, int next, int current)
   array_insert(int, self->current_of_index, index, current);
 }
 
-void bdd_enc_create_block_vars(BddEnc_ptr self, NodeList_ptr vars, int level)
+/* The conjunction of the projections with a cube: the projections are
+   sorted from the bottom level up and each is conjoined above the
+   conjunction of those below it, one new node per variable; the result is
+   then conjoined with the cube once. */
+static void bdd_enc_conjoin_projections(BddEnc_ptr self, add_ptr* cube, std::vector<add_ptr>& adds)
+{
+  if (adds.empty()) return;
+  DDMgr_ptr dd = self->manager;
+  std::vector<std::pair<int, add_ptr>> by_level;
+  by_level.reserve(adds.size());
+  for (add_ptr a : adds) by_level.emplace_back(dd_get_level_at_index(dd, add_index(dd, a)), a);
+  std::sort(by_level.begin(), by_level.end(),
+            [](const std::pair<int, add_ptr>& x, const std::pair<int, add_ptr>& y) {
+              return x.first > y.first;
+            });
+  add_ptr product = add_true(dd);
+  for (const auto& entry : by_level) {
+    add_ptr next = add_and(dd, entry.second, product);
+    add_free(dd, product);
+    product = next;
+  }
+  add_and_accumulate(dd, cube, product);
+  add_free(dd, product);
+  for (add_ptr a : adds) add_free(dd, a);
+  adds.clear();
+}
+
+void bdd_enc_add_cube_parts(BddEnc_ptr self, BddEncCubeParts* parts)
+{
+  bdd_enc_conjoin_projections(self, &self->input_cube, parts->input);
+  bdd_enc_conjoin_projections(self, &self->state_cube, parts->state);
+  bdd_enc_conjoin_projections(self, &self->next_cube, parts->next);
+  bdd_enc_conjoin_projections(self, &self->frozen_cube, parts->frozen);
+}
+
+void bdd_enc_create_block_vars(BddEnc_ptr self, NodeList_ptr vars, int level,
+                               BddEncCubeParts* parts)
 {
   KavloEnv_ptr env = bdd_enc_env(self);
   SymbTable_ptr st = bdd_enc_st(self);
@@ -458,10 +498,8 @@ void bdd_enc_create_block_vars(BddEnc_ptr self, NodeList_ptr vars, int level)
       bdd_free(dd, next_bdd);
       self->state_count++;
 
-      add_and_accumulate(dd, &self->state_cube, add);
-      add_and_accumulate(dd, &self->next_cube, next_add);
-      add_free(dd, add);
-      add_free(dd, next_add);
+      parts->state.push_back(add);
+      parts->next.push_back(next_add);
       bdd_enc_set_maps(self, index, next, index);
       bdd_enc_set_maps(self, next, next, index);
       bdd_enc_forget_kind(self, SYMB_KIND_STATE_VAR);
@@ -479,19 +517,18 @@ void bdd_enc_create_block_vars(BddEnc_ptr self, NodeList_ptr vars, int level)
     add_ptr add = bdd_enc_record_var(self, var, index);
     bdd_ptr bdd = bdd_new_var_with_index(dd, index);
     if (input) {
-      add_and_accumulate(dd, &self->input_cube, add);
+      parts->input.push_back(add);
       self->input_count++;
       bdd_enc_push(self, &self->input_vars, &self->input_vars_num, bdd);
     }
     else {
       core_assert(SymbTable_is_symbol_frozen_var(st, var));
-      add_and_accumulate(dd, &self->frozen_cube, add);
+      parts->frozen.push_back(add);
       self->frozen_count++;
       bdd_enc_push(self, &self->frozen_vars, &self->frozen_vars_num, bdd);
       bdd_enc_push(self, &self->state_frozen_vars, &self->state_frozen_vars_num, bdd);
     }
     bdd_enc_push(self, &self->all_vars, &self->all_vars_num, bdd);
-    add_free(dd, add);
     bdd_free(dd, bdd);
     bdd_enc_set_maps(self, index, index, index);
     bdd_enc_forget_kind(self, input ? SYMB_KIND_INPUT_VAR : SYMB_KIND_FROZEN_VAR);

@@ -3,6 +3,8 @@
 #ifndef TESK_BASE_CORE_ENC_BDD_BDDENC_PRIVATE_H
 #define TESK_BASE_CORE_ENC_BDD_BDDENC_PRIVATE_H
 
+#include <vector>
+
 #include "base/core/enc/BoolEncClient_private.h"
 #include "base/core/enc/bdd/BddEnc.h"
 #include "base/core/enc/bdd/BddEncCache.h"
@@ -90,9 +92,32 @@ void bdd_enc_resume_reordering(BddEnc_ptr self);
 void bdd_enc_commit_layer(BaseEnc_ptr self, const char* layer_name);
 void bdd_enc_remove_layer(BaseEnc_ptr self, const char* layer_name);
 
+/* The projections (referenced ADDs) of new variables still to be
+   conjoined into the encoding's cubes: a commit gathers them over all its
+   blocks and builds each cube once, from the bottom level up, instead of
+   conjoining one variable at a time below an ever larger cube. */
+struct BddEncCubeParts {
+  DDMgr_ptr dd;
+  std::vector<add_ptr> input, state, next, frozen;
+
+  explicit BddEncCubeParts(DDMgr_ptr manager) : dd(manager) {}
+  BddEncCubeParts(const BddEncCubeParts&) = delete;
+  BddEncCubeParts& operator=(const BddEncCubeParts&) = delete;
+  /* Projections left when a commit fails half-way are released. */
+  ~BddEncCubeParts()
+  {
+    for (std::vector<add_ptr>* v : {&input, &state, &next, &frozen}) {
+      for (add_ptr a : *v) add_free(dd, a);
+    }
+  }
+};
+
 /* Creates the decision-diagram variables of the group's variables in a
-   block that starts at the level. */
-void bdd_enc_create_block_vars(BddEnc_ptr self, NodeList_ptr vars, int level);
+   block that starts at the level; their projections go to the parts. */
+void bdd_enc_create_block_vars(BddEnc_ptr self, NodeList_ptr vars, int level,
+                               BddEncCubeParts* parts);
+/* Conjoins the gathered projections into the cubes and releases them. */
+void bdd_enc_add_cube_parts(BddEnc_ptr self, BddEncCubeParts* parts);
 /* Dissolves the blocks of every committed layer. */
 void bdd_enc_dissolve_committed_groups(BddEnc_ptr self);
 /* Adds a freed index to the gaps. */

@@ -303,7 +303,8 @@ static int bdd_enc_group_size(BddEnc_ptr self, NodeList_ptr vars, int* chunk)
 }
 
 /* Reserves the block of one group of new variables and creates them. */
-static void bdd_enc_encode_group(BddEnc_ptr self, SymbLayer_ptr layer, NodeList_ptr vars)
+static void bdd_enc_encode_group(BddEnc_ptr self, SymbLayer_ptr layer, NodeList_ptr vars,
+                                 BddEncCubeParts* parts)
 {
   int chunk = 1;
   const int size = bdd_enc_group_size(self, vars, &chunk);
@@ -311,7 +312,7 @@ static void bdd_enc_encode_group(BddEnc_ptr self, SymbLayer_ptr layer, NodeList_
   bdd_enc_suspend_reordering(self);
   const int wanted = bdd_enc_remove_gap(self, size, chunk);
   const int level = bdd_enc_reserve_block(self, layer, wanted, size, chunk, true);
-  bdd_enc_create_block_vars(self, vars, level);
+  bdd_enc_create_block_vars(self, vars, level, parts);
   bdd_enc_resume_reordering(self);
 }
 
@@ -374,9 +375,11 @@ void bdd_enc_commit_layer(BaseEnc_ptr base, const char* layer_name)
     Grouping grouping{bdd_enc_bool_enc(self), all, fresh, true};
     grouping.run(self->order_groups);
 
+    BddEncCubeParts parts(self->manager);
     for (int g = 0; g < VarOrderGroups_get_groups_num(grouping.groups); ++g) {
-      bdd_enc_encode_group(self, layer, VarOrderGroups_get_group_vars(grouping.groups, g));
+      bdd_enc_encode_group(self, layer, VarOrderGroups_get_group_vars(grouping.groups, g), &parts);
     }
+    bdd_enc_add_cube_parts(self, &parts);
 
     if (grouping.mix == 1) {
       VarsHandler_update(self->handler);

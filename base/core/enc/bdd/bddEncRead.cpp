@@ -1,5 +1,6 @@
 /* Reading decision diagrams back: ADDs as expressions, paths as
    assignments, counts and picks over the variables of each kind. */
+#include <math.h>
 #include <stdint.h>
 
 #include <unordered_map>
@@ -200,11 +201,13 @@ node_ptr BddEnc_assign_symbols(BddEnc_ptr self, bdd_ptr bdd, NodeList_ptr symbol
 
 /* ---------------------------------------------------------------- counting */
 
+/* Counts are doubles rounded down: sets of 2^64 states and more are
+   counted as well as small ones. */
 static int bdd_enc_state_count(BddEnc_ptr self) { return self->state_count / 2 + self->frozen_count; }
 
 double BddEnc_count_states_of_bdd(BddEnc_ptr self, bdd_ptr bdd)
 {
-  return (double)(uint64_t)bdd_count_minterm(self->manager, bdd, bdd_enc_state_count(self));
+  return floor(bdd_count_minterm(self->manager, bdd, bdd_enc_state_count(self)));
 }
 
 double BddEnc_count_states_of_add(BddEnc_ptr self, add_ptr add)
@@ -214,17 +217,17 @@ double BddEnc_count_states_of_add(BddEnc_ptr self, add_ptr add)
 
 double BddEnc_count_input_assignments(BddEnc_ptr self, bdd_ptr bdd)
 {
-  return (double)(uint64_t)bdd_count_minterm(self->manager, bdd, self->input_count);
+  return floor(bdd_count_minterm(self->manager, bdd, self->input_count));
 }
 
 double BddEnc_count_state_input_pairs(BddEnc_ptr self, bdd_ptr bdd)
 {
-  return (double)(uint64_t)bdd_count_minterm(self->manager, bdd, bdd_enc_state_count(self) + self->input_count);
+  return floor(bdd_count_minterm(self->manager, bdd, bdd_enc_state_count(self) + self->input_count));
 }
 
 double BddEnc_count_minterms_of_bdd(BddEnc_ptr self, bdd_ptr bdd)
 {
-  return (double)(uint64_t)bdd_count_minterm(self->manager, bdd, self->all_vars_num);
+  return floor(bdd_count_minterm(self->manager, bdd, self->all_vars_num));
 }
 
 double BddEnc_count_minterms_of_add(BddEnc_ptr self, add_ptr add)

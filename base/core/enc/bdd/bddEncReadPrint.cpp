@@ -1,5 +1,6 @@
 /* Printing sets of states, inputs and state-input pairs through print
    frames, and listing every assignment of a BDD. */
+#include <limits.h>
 #include <math.h>
 
 #include <unordered_map>
@@ -42,12 +43,14 @@ boolean too_many(BddEnc_ptr self, double n, const char* what)
 }
 
 /* Minterms collected by one of the collect operations, freed on scope
-   exit; empty when collecting failed. */
+   exit; empty when collecting failed. The collect operations take an int
+   count: a larger set (inputs have no printing limit) cannot be
+   collected and is taken as a failure. */
 class Minterms {
  public:
   Minterms(BddEnc_ptr self, bdd_ptr bdd, double n,
            boolean (*collect)(BddEnc_ptr, bdd_ptr, bdd_ptr*, int))
-      : dd_(self->manager), terms_((size_t)n, (bdd_ptr)NULL)
+      : dd_(self->manager), terms_(n > 0 && n <= INT_MAX ? (size_t)n : 0, (bdd_ptr)NULL)
   {
     if (terms_.empty()) return;
     if (collect(self, bdd, terms_.data(), (int)terms_.size())) terms_.clear();

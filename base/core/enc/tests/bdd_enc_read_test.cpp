@@ -1,6 +1,8 @@
 /* Reading BDDs back: sets of states of a small model (a boolean, an
    enumeration and a 3-bit word) turned into assignments and expressions and
    checked against direct evaluation, and the printing of states. */
+#include <math.h>
+
 #include <functional>
 #include <set>
 #include <string>
@@ -207,6 +209,33 @@ TEST_F(BddEncReadTest, LargeSetsPrintOnlyAWarning)
   BddEnc_print_states(enc, all, false, false, NULL, os, NULL);
   EXPECT_EQ(printed(), "");
   EXPECT_EQ(take_err(), "\nwarning: the states are more than 2^16: they will not be printed\n");
+  bdd_free(dd, all);
+}
+
+TEST_F(BddEncReadTest, SetsOfTwoToTheSixtyFourAndMoreAreCountedNotListed)
+{
+  /* Free inputs beside the model's 6 state bits: 40 of them, then 30 more. */
+  auto declare_inputs = [this](const char* name, int from, int to) {
+    SymbLayer_ptr in = layer(name);
+    for (int i = from; i < to; ++i) {
+      SymbLayer_declare_input_var(in, var(("i" + std::to_string(i)).c_str()), boolean_type());
+    }
+    commit(name);
+  };
+  BddEnc_ptr enc = bdd_enc();
+  bdd_ptr all = bdd_true(dd);
+  declare_inputs("in", 0, 40);
+  EXPECT_EQ(BddEnc_count_input_assignments(enc, all), ldexp(1.0, 40));
+  /* More inputs than can be collected: none listed, nothing allocated. */
+  BddEnc_print_inputs(enc, all, false, NULL, os, NULL);
+  EXPECT_EQ(printed(), "  -------------------------\n");
+
+  declare_inputs("more", 40, 70);
+  EXPECT_EQ(BddEnc_count_input_assignments(enc, all), ldexp(1.0, 70));
+  BddEnc_print_inputs(enc, all, false, NULL, os, NULL);
+  EXPECT_EQ(printed(), "  -------------------------\n");
+  BddEnc_print_formula_info(enc, T(), false, false, os);
+  EXPECT_EQ(printed(), "formula models: 7.55579e+22 (2^76)\n");
   bdd_free(dd, all);
 }
 

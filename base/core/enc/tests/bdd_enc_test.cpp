@@ -70,6 +70,52 @@ TEST_F(BddEncTest, DestructionReleasesLayersInCommitOrder)
   EXPECT_EQ(released, expected);
 }
 
+/* Many variables of every kind in one layer: the cubes come out as the
+   products of their variables, and building them makes a number of
+   vertices proportional to the number of variables (conjoining one
+   variable at a time below a growing cube would make quadratically many),
+   as do the group tree and the handler's blocks. */
+TEST_F(BddEncTest, ManyVariablesAreEncodedInLinearWork)
+{
+  const int n = 1000;
+  SymbLayer_ptr model = layer("model");
+  for (int i = 0; i < n; ++i) {
+    const std::string k = std::to_string(i);
+    SymbLayer_declare_state_var(model, var(("s" + k).c_str()), boolean_type());
+    SymbLayer_declare_input_var(model, var(("i" + k).c_str()), boolean_type());
+    SymbLayer_declare_frozen_var(model, var(("f" + k).c_str()), boolean_type());
+  }
+  BddEnc_ptr enc = bdd_enc();
+  DdKernel* kernel = DDMgr_get_dd_manager(dd);
+  const double taken = kernel->nodes_taken;
+  commit("model");
+  EXPECT_LE(kernel->nodes_taken - taken, 20.0 * n);
+  EXPECT_EQ(dd_get_size(dd), 4 * n + 1);
+
+  struct {
+    bdd_ptr (*get)(BddEnc_ptr);
+    int size; /* one vertex per variable and the constant */
+  } cubes[] = {{BddEnc_get_state_cube, n + 1},
+               {BddEnc_get_next_state_cube, n + 1},
+               {BddEnc_get_input_cube, n + 1},
+               {BddEnc_get_frozen_cube, n + 1},
+               {BddEnc_get_state_frozen_cube, 2 * n + 1}};
+  for (const auto& c : cubes) {
+    bdd_ptr cube = c.get(enc);
+    EXPECT_EQ(bdd_size(dd, cube), c.size);
+    bdd_ptr support = bdd_support(dd, cube);
+    EXPECT_EQ(support, cube); /* a conjunction of positive literals */
+    bdd_free(dd, support);
+    bdd_free(dd, cube);
+  }
+  /* Every state variable sits in its own block of two levels. */
+  int blocks = 0;
+  for (DdGroupNode* g = Kdd_GetGroupTree(kernel)->first_sub; g != nullptr; g = g->next_sib) {
+    ++blocks;
+  }
+  EXPECT_EQ(blocks, 3 * n);
+}
+
 TEST_F(BddEncTest, RemovalLeavesGapThatTheNextCommitReuses)
 {
   node_ptr x = var("x"), y = var("y");

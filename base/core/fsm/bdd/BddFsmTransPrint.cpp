@@ -2,6 +2,7 @@
    each transition as a readable listing ("zdl"), a table ("csv") or a
    graph ("dot"). States are numbered from 1 in order of first
    appearance. */
+#include <limits.h>
 #include <string.h>
 
 #include <unordered_map>
@@ -154,7 +155,7 @@ struct TransIter {
   void collect_states(bdd_ptr set, Minterms& out)
   {
     const double n = BddEnc_count_states_of_bdd(enc, set);
-    if (n <= 0) return;
+    if (n <= 0 || n > INT_MAX) return; /* the collect count is an int */
     out.items.assign((size_t)n, NULL);
     if (BddEnc_collect_state_minterms(enc, set, out.items.data(), (int)n)) out.items.clear();
   }
@@ -171,7 +172,7 @@ struct TransIter {
       return;
     }
     const double n = BddEnc_count_state_input_pairs(enc, set);
-    if (n <= 0) return;
+    if (n <= 0 || n > INT_MAX) return; /* the collect count is an int */
     pairs.items.assign((size_t)n, NULL);
     if (BddEnc_collect_state_input_minterms(enc, set, pairs.items.data(), (int)n)) {
       pairs.items.clear();

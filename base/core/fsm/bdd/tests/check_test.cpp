@@ -1,5 +1,7 @@
 /* The FSM check, statistics, fair-transition listings and dumps. */
+#include <math.h>
 #include <stdio.h>
+#include <string.h>
 
 #include "base/core/fsm/bdd/tests/bdd_fsm_env.h"
 #include "base/core/utils/StreamMgr.h"
@@ -178,6 +180,55 @@ TEST_F(CheckTest, FairStatesAndPairsInformation)
   BddFsm_print_fair_states_info(fsm, true, stream);
   EXPECT_NE(text().find("------- State    3 ------"), std::string::npos);
 }
+
+/* Counts of 2^64 states and more: models of free state and input
+   booleans, with the count lines of their reachable states and of their
+   fair state-input pairs. */
+struct HugeCount {
+  int states, inputs;
+  const char* reachable;
+  const char* pairs;
+};
+
+class HugeCountTest : public CheckTest, public ::testing::WithParamInterface<HugeCount> {};
+
+TEST_P(HugeCountTest, CountsPrintInFull)
+{
+  const HugeCount& c = GetParam();
+  std::string model = "MODULE main\nVAR\n";
+  for (int i = 0; i < c.states; ++i) model += "  x" + std::to_string(i) + " : boolean;\n";
+  if (c.inputs > 0) model += "IVAR\n";
+  for (int i = 0; i < c.inputs; ++i) model += "  i" + std::to_string(i) + " : boolean;\n";
+  build(model);
+
+  BddFsm_print_reachable_states_info(fsm, false, false, false, stream);
+  EXPECT_EQ(text(), std::string("system diameter: 1\n") + c.reachable);
+  BddFsm_print_fair_state_input_pairs_info(fsm, false, stream);
+  EXPECT_EQ(text(), c.pairs);
+
+  /* The counts themselves, exact powers of two. */
+  bdd_ptr all = bdd_of("TRUE");
+  EXPECT_EQ(BddEnc_count_states_of_bdd(enc, all), ldexp(1.0, c.states));
+  EXPECT_EQ(BddEnc_count_input_assignments(enc, all), ldexp(1.0, c.inputs));
+  EXPECT_EQ(BddEnc_count_state_input_pairs(enc, all), ldexp(1.0, c.states + c.inputs));
+  EXPECT_EQ(BddEnc_count_minterms_of_bdd(enc, all), ldexp(1.0, c.states + c.inputs));
+  EXPECT_EQ(BddEnc_count_states_of_bdd(enc, bdd_of("x0 & !x1")), ldexp(1.0, c.states - 2));
+
+  /* Too many states to list: the warning, not an empty listing. */
+  BddFsm_print_fair_states_info(fsm, true, stream);
+  EXPECT_EQ(text(), std::string("fair states: ") + (c.reachable + strlen("reachable states: ")));
+  EXPECT_EQ(take_err(), "\nwarning: the states are more than 2^16: they will not be printed\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FreeBooleans, HugeCountTest,
+    ::testing::Values(
+        HugeCount{70, 0, "reachable states: 1.18059e+21 (2^70) out of 1.18059e+21 (2^70)\n",
+                  "Fair state-input pairs: 1.18059e+21 (2^70) out of 1.18059e+21 (2^70)\n"},
+        HugeCount{100, 0, "reachable states: 1.26765e+30 (2^100) out of 1.26765e+30 (2^100)\n",
+                  "Fair state-input pairs: 1.26765e+30 (2^100) out of 1.26765e+30 (2^100)\n"},
+        HugeCount{40, 30, "reachable states: 1.09951e+12 (2^40) out of 1.09951e+12 (2^40)\n",
+                  "Fair state-input pairs: 1.18059e+21 (2^70) out of 1.18059e+21 (2^70)\n"}));
 
 TEST_F(CheckTest, CommandBodiesFrameTheirReports)
 {
