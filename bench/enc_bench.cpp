@@ -9,24 +9,17 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <string>
 
-#include "app/app.h"
-#include "base/core/cinit/KavloEnv.h"
-#include "base/core/opt/opt.h"
-#include "base/shell/cmd/cmd.h"
+#include "bench/bench_tool.h"
+
+const char* const bench::program = "enc_bench";
 
 namespace {
 
-typedef std::chrono::steady_clock Clock;
-
-double since(Clock::time_point t0)
-{
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+using bench::Clock;
+using bench::since;
 
 /* N free boolean variables x0 .. x(N-1). */
 std::string booleans_model(int n)
@@ -42,44 +35,16 @@ std::string array_model(int n)
   return "MODULE main\nVAR\n  x : array 0.." + std::to_string(n - 1) + " of boolean;\n";
 }
 
-[[noreturn]] void bench_fail(const std::string& what)
-{
-  fprintf(stderr, "enc_bench: %s\n", what.c_str());
-  exit(2);
-}
-
-/* Writes the model to a temporary file; its name. */
-std::string write_model(const std::string& text)
-{
-  char name[] = "/tmp/enc_bench_XXXXXX";
-  const int fd = mkstemp(name);
-  if (fd < 0) bench_fail("cannot create a temporary model file");
-  FILE* file = fdopen(fd, "w");
-  if (file == NULL || fputs(text.c_str(), file) < 0 || fclose(file) != 0) {
-    bench_fail("cannot write the temporary model file");
-  }
-  return name;
-}
-
-/* Runs one command; stops the benchmark when it fails. */
-void run(KavloEnv_ptr env, const std::string& command, const std::string& file)
-{
-  if (Cmd_execute_command_line(env, command.c_str()) != 0) {
-    unlink(file.c_str());
-    bench_fail("step failed: " + command);
-  }
-}
-
 /* Reads, flattens and encodes the model; prints the workload's line and
    returns the time of encode_variables. The core is reset afterwards. */
 double run_workload(KavloEnv_ptr env, const std::string& label, int vars, const std::string& model)
 {
-  const std::string file = write_model(model);
+  const bench::ModelFile file(model);
   const Clock::time_point t0 = Clock::now();
-  run(env, "read_model -i \"" + file + "\"", file);
-  run(env, "flatten_hierarchy", file);
+  bench::run(env, file.read_command());
+  bench::run(env, "flatten_hierarchy");
   const Clock::time_point t1 = Clock::now();
-  run(env, "encode_variables", file);
+  bench::run(env, "encode_variables");
   const double encode = since(t1);
   const double total = since(t0);
 
@@ -89,7 +54,6 @@ double run_workload(KavloEnv_ptr env, const std::string& label, int vars, const 
          total - encode);
   fflush(stdout);
 
-  unlink(file.c_str());
   KavloCore_reset(env);
   return encode;
 }
@@ -116,15 +80,7 @@ int main(int argc, char** argv)
     return 0;
   }
 
-  KavloCore_init_data();
-  tesk_init_tool_data();
-  KavloEnv_ptr env = KavloEnv_create();
-  FP_V_E pairs[][2] = {{KavloCore_addons_init, KavloCore_addons_quit},
-                       {KavloCmd_init, KavloCmd_quit}};
-  KavloCore_init(env, pairs, sizeof(pairs) / sizeof(pairs[0]));
-  OptsHandler_ptr opts = opt_get_handler(env);
-  unset_batch(opts);
-  set_quiet_mode(opts);
+  KavloEnv_ptr env = bench::start_core();
 
   if (strchr(which, 'b') != nullptr) {
     if (only > 0) {
@@ -147,7 +103,6 @@ int main(int argc, char** argv)
     run_workload(env, "boolean array N=" + std::to_string(n), n, array_model(n));
   }
 
-  KavloCore_quit(env);
-  KavloEnv_destroy(env);
+  bench::stop_core(env);
   return 0;
 }

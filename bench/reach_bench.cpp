@@ -9,29 +9,21 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "base/core/utils/KavloEnv.h"
-#include "base/core/compile/cmp_struct.h"
 #include "base/core/enc/bdd/BddEnc.h"
 #include "base/core/enc/bdd/BddEnc_read.h"
 #include "base/core/fsm/bdd/BddFsm.h"
-#include "base/core/opt/opt.h"
-#include "base/shell/cmd/cmd.h"
+#include "bench/bench_tool.h"
+
+const char* const bench::program = "reach_bench";
 
 namespace {
 
-typedef std::chrono::steady_clock Clock;
-
-double since(Clock::time_point t0)
-{
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+using bench::Clock;
+using bench::since;
 
 /* ------------------------------------------------------------------ */
 /* Generated models                                                    */
@@ -85,12 +77,6 @@ std::string ring_model(int cells)
 /* The tool's path                                                     */
 /* ------------------------------------------------------------------ */
 
-[[noreturn]] void bench_fail(const char* what)
-{
-  fprintf(stderr, "reach_bench: %s\n", what);
-  exit(2);
-}
-
 std::string count_text(double states)
 {
   char buf[64];
@@ -99,42 +85,23 @@ std::string count_text(double states)
   return buf;
 }
 
-/* Writes the model to a temporary file; its name. */
-std::string write_model(const std::string& text)
-{
-  char name[] = "/tmp/reach_bench_XXXXXX";
-  const int fd = mkstemp(name);
-  if (fd < 0) bench_fail("cannot create a temporary model file");
-  FILE* file = fdopen(fd, "w");
-  if (file == NULL || fputs(text.c_str(), file) < 0 || fclose(file) != 0) {
-    bench_fail("cannot write the temporary model file");
-  }
-  return name;
-}
-
 /* Reads the model, builds its BDD FSM and counts its reachable states;
    prints the workload's line. The core is reset afterwards. */
 void run_workload(KavloEnv_ptr env, const std::string& label, const std::string& model)
 {
-  const std::string file = write_model(model);
-  const std::string read = "read_model -i \"" + file + "\"";
-  const char* const steps[] = {read.c_str(), "flatten_hierarchy", "encode_variables",
+  const bench::ModelFile file(model);
+  const std::string steps[] = {file.read_command(), "flatten_hierarchy", "encode_variables",
                                "build_model -m Monolithic"};
 
   const Clock::time_point t0 = Clock::now();
-  for (const char* step : steps) {
-    if (Cmd_execute_command_line(env, step) != 0) {
-      unlink(file.c_str());
-      bench_fail((std::string("step failed: ") + step).c_str());
-    }
-  }
+  for (const std::string& step : steps) bench::run(env, step);
   const double built = since(t0);
 
   BddFsm_ptr fsm = BDD_FSM(KavloEnv_get_value(env, ENV_BDD_FSM));
-  if (fsm == NULL) bench_fail("no BDD FSM after build_model");
+  if (fsm == NULL) bench::fail("no BDD FSM after build_model");
   int diameter = 0;
   if (!BddFsm_compute_reachable(fsm, -1, -1, &diameter)) {
-    bench_fail("reachable states not completed");
+    bench::fail("reachable states not completed");
   }
   bdd_ptr reachable = BddFsm_get_reachable_states(fsm);
   const double states = BddEnc_count_states_of_bdd(BddFsm_get_bdd_encoding(fsm), reachable);
@@ -148,7 +115,6 @@ void run_workload(KavloEnv_ptr env, const std::string& label, const std::string&
          total, built);
   fflush(stdout);
 
-  unlink(file.c_str());
   KavloCore_reset(env);
 }
 
@@ -194,15 +160,7 @@ int main(int argc, char** argv)
     return 0;
   }
 
-  KavloCore_init_data();
-  tesk_init_tool_data();
-  KavloEnv_ptr env = KavloEnv_create();
-  FP_V_E pairs[][2] = {{KavloCore_addons_init, KavloCore_addons_quit},
-                       {KavloCmd_init, KavloCmd_quit}};
-  KavloCore_init(env, pairs, sizeof(pairs) / sizeof(pairs[0]));
-  OptsHandler_ptr opts = opt_get_handler(env);
-  unset_batch(opts);
-  set_quiet_mode(opts);
+  KavloEnv_ptr env = bench::start_core();
 
   for (const Workload& w : workloads) {
     if (strchr(which, w.letter) == nullptr) continue;
@@ -210,7 +168,6 @@ int main(int argc, char** argv)
     else for (int n : w.sizes) w.run(env, n);
   }
 
-  KavloCore_quit(env);
-  KavloEnv_destroy(env);
+  bench::stop_core(env);
   return 0;
 }
