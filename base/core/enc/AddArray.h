@@ -13,6 +13,7 @@
 #define TESK_BASE_CORE_ENC_ADDARRAY_H
 
 #include "base/core/dd/DDMgr.h"
+#include "base/core/dd/DdRef.h"
 #include "base/core/utils/WordNumber.h"
 #include "base/core/utils/array.h"
 
@@ -88,5 +89,13 @@ AddVec_ptr AddVec_word_signed_resize(DDMgr_ptr dd, AddVec_ptr a, AddVec_ptr size
 AddVec_ptr AddVec_word_bit_select(DDMgr_ptr dd, AddVec_ptr a, AddVec_ptr range);
 /* a is the high part. */
 AddVec_ptr AddVec_word_concatenate(DDMgr_ptr dd, AddVec_ptr a, AddVec_ptr b);
+
+/* A scoped array (see DdRef.h): destroyed with AddVec_destroy when the
+   handle goes out of scope. */
+struct AddVecKind {
+  typedef AddVec_ptr type;
+  static void free(DDMgr_ptr dd, AddVec_ptr self) { AddVec_destroy(dd, self); }
+};
+typedef DdRef<AddVecKind> AddVecRef;
 
 #endif

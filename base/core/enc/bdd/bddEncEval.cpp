@@ -8,6 +8,7 @@
 #include "base/core/compile/compile.h"
 #include "base/core/compile/symb_table/NameResolution.h"
 #include "base/core/compile/type_checking/TypeChecker.h"
+#include "base/core/dd/DdRef.h"
 #include "base/core/enc/bdd/BddEnc_eval.h"
 #include "base/core/enc/bdd/BddEnc_private.h"
 #include "base/core/enc/encInt.h"
@@ -17,59 +18,6 @@
 #include "base/core/utils/range.h"
 
 namespace {
-
-/* An array freed when the holder goes out of scope (also when an error
-   unwinds through it). */
-class Vec {
- public:
-  Vec(DDMgr_ptr dd, AddVec_ptr v) : dd_(dd), v_(v) {}
-  ~Vec()
-  {
-    if (v_ != NULL) AddVec_destroy(dd_, v_);
-  }
-  Vec(const Vec&) = delete;
-  Vec& operator=(const Vec&) = delete;
-  AddVec_ptr get() const { return v_; }
-  AddVec_ptr release()
-  {
-    AddVec_ptr v = v_;
-    v_ = NULL;
-    return v;
-  }
-
- private:
-  DDMgr_ptr dd_;
-  AddVec_ptr v_;
-};
-
-/* The same for one ADD. */
-class Add {
- public:
-  Add(DDMgr_ptr dd, add_ptr a) : dd_(dd), a_(a) {}
-  ~Add()
-  {
-    if (a_ != NULL) add_free(dd_, a_);
-  }
-  Add(const Add&) = delete;
-  Add& operator=(const Add&) = delete;
-  add_ptr get() const { return a_; }
-  /* Takes r, freeing the ADD held before. */
-  void reset(add_ptr r)
-  {
-    if (a_ != NULL) add_free(dd_, a_);
-    a_ = r;
-  }
-  add_ptr release()
-  {
-    add_ptr a = a_;
-    a_ = NULL;
-    return a;
-  }
-
- private:
-  DDMgr_ptr dd_;
-  add_ptr a_;
-};
 
 /* The marker "being evaluated" stored under a symbol, taken away when an
    error unwinds before the result replaces it. */
@@ -142,8 +90,8 @@ add_ptr bdd_enc_constant_add(BddEnc_ptr self, node_ptr name)
 AddVec_ptr leafwise(BddEnc_ptr self, node_ptr expr, node_ptr context, KDD_LEAF_OP op)
 {
   DDMgr_ptr dd = enc_dd(self);
-  Vec l(dd, bdd_enc_eval_in_context(self, node_get_left(expr), context));
-  Vec r(dd, bdd_enc_eval_in_context(self, node_get_right(expr), context));
+  AddVecRef l(dd, bdd_enc_eval_in_context(self, node_get_left(expr), context));
+  AddVecRef r(dd, bdd_enc_eval_in_context(self, node_get_right(expr), context));
   ErrorMgr_set_current_node(errmgr_of(self), expr);
   const int rn = AddVec_get_size(r.get());
   if (rn != 1 && rn != AddVec_get_size(l.get())) error_unreachable_code();
@@ -160,8 +108,8 @@ using WordOp = AddVec_ptr (*)(DDMgr_ptr, AddVec_ptr, AddVec_ptr);
 AddVec_ptr wordwise(BddEnc_ptr self, node_ptr expr, node_ptr context, WordOp op)
 {
   DDMgr_ptr dd = enc_dd(self);
-  Vec l(dd, bdd_enc_eval_in_context(self, node_get_left(expr), context));
-  Vec r(dd, bdd_enc_eval_in_context(self, node_get_right(expr), context));
+  AddVecRef l(dd, bdd_enc_eval_in_context(self, node_get_left(expr), context));
+  AddVecRef r(dd, bdd_enc_eval_in_context(self, node_get_right(expr), context));
   ErrorMgr_set_current_node(errmgr_of(self), expr);
   return op(dd, l.get(), r.get());
 }
@@ -169,8 +117,8 @@ AddVec_ptr wordwise(BddEnc_ptr self, node_ptr expr, node_ptr context, WordOp op)
 AddVec_ptr elementwise(BddEnc_ptr self, node_ptr expr, node_ptr context, AddVecBinaryFn fn)
 {
   DDMgr_ptr dd = enc_dd(self);
-  Vec l(dd, bdd_enc_eval_in_context(self, node_get_left(expr), context));
-  Vec r(dd, bdd_enc_eval_in_context(self, node_get_right(expr), context));
+  AddVecRef l(dd, bdd_enc_eval_in_context(self, node_get_left(expr), context));
+  AddVecRef r(dd, bdd_enc_eval_in_context(self, node_get_right(expr), context));
   return AddVec_map_binary(dd, l.get(), r.get(), fn);
 }
 
@@ -184,12 +132,12 @@ AddVec_ptr and_or(BddEnc_ptr self, node_ptr expr, node_ptr context, bool is_and)
   if (is_and ? ExprMgr_is_false(exprs, right) : ExprMgr_is_true(exprs, right)) {
     return bdd_enc_eval_in_context(self, right, context);
   }
-  Vec l(dd, bdd_enc_eval_in_context(self, node_get_left(expr), context));
+  AddVecRef l(dd, bdd_enc_eval_in_context(self, node_get_left(expr), context));
   if (AddVec_get_size(l.get()) == 1) {
     add_ptr a = AddVec_get_add(l.get());
     if (is_and ? add_is_false(dd, a) : add_is_true(dd, a)) return l.release();
   }
-  Vec r(dd, bdd_enc_eval_in_context(self, right, context));
+  AddVecRef r(dd, bdd_enc_eval_in_context(self, right, context));
   return AddVec_map_binary(dd, l.get(), r.get(), is_and ? add_and : add_or);
 }
 
@@ -197,12 +145,12 @@ AddVec_ptr case_ite(BddEnc_ptr self, node_ptr expr, node_ptr context)
 {
   DDMgr_ptr dd = enc_dd(self);
   node_ptr colon = node_get_left(expr);
-  Vec c(dd, bdd_enc_eval_in_context(self, node_get_left(colon), context));
+  AddVecRef c(dd, bdd_enc_eval_in_context(self, node_get_left(colon), context));
   add_ptr first = AddVec_get_add(c.get());
   if (add_is_true(dd, first)) return bdd_enc_eval_in_context(self, node_get_right(colon), context);
   if (add_is_false(dd, first)) return bdd_enc_eval_in_context(self, node_get_right(expr), context);
-  Vec t(dd, bdd_enc_eval_in_context(self, node_get_right(colon), context));
-  Vec e(dd, bdd_enc_eval_in_context(self, node_get_right(expr), context));
+  AddVecRef t(dd, bdd_enc_eval_in_context(self, node_get_right(colon), context));
+  AddVecRef e(dd, bdd_enc_eval_in_context(self, node_get_right(expr), context));
   return AddVec_ifthenelse(dd, c.get(), t.get(), e.get());
 }
 
@@ -257,8 +205,8 @@ AddVec_ptr assignment(BddEnc_ptr self, node_ptr expr, node_ptr context)
     Logger_inc_indent(enc_logger(env));
     log_node(self, "evaluating operands of assignment of %N\n", target);
   }
-  Vec t(dd, bdd_enc_eval_plain(self, target));
-  Vec r(dd, bdd_enc_eval_in_context(self, node_get_right(expr), context));
+  AddVecRef t(dd, bdd_enc_eval_plain(self, target));
+  AddVecRef r(dd, bdd_enc_eval_in_context(self, node_get_right(expr), context));
   SymbType_ptr type = SymbTable_get_var_type(st, name);
   switch (SymbType_get_tag(type)) {
     case SYMB_TAG_ENUM:
@@ -275,9 +223,9 @@ AddVec_ptr assignment(BddEnc_ptr self, node_ptr expr, node_ptr context)
     Logger_inc_indent(enc_logger(env));
   }
   if (AddVec_get_size(t.get()) != AddVec_get_size(r.get())) error_unreachable_code();
-  Add acc(dd, add_true(dd));
+  AddRef acc(dd, add_true(dd));
   for (int i = AddVec_get_size(t.get()) - 1; i >= 0; i--) {
-    Add in(dd, add_apply(dd, const_op_setin, AddVec_get_n(t.get(), i), AddVec_get_n(r.get(), i)));
+    AddRef in(dd, add_apply(dd, const_op_setin, AddVec_get_n(t.get(), i), AddVec_get_n(r.get(), i)));
     acc.reset(add_and(dd, acc.get(), in.get()));
   }
   if (log) {
@@ -478,7 +426,7 @@ AddVec_ptr bdd_enc_eval_recur(BddEnc_ptr self, node_ptr expr, node_ptr context)
     case XOR: return elementwise(self, expr, context, add_xor);
     case XNOR: return elementwise(self, expr, context, add_xnor);
     case NOT: {
-      Vec a(dd, bdd_enc_eval_in_context(self, node_get_left(expr), context));
+      AddVecRef a(dd, bdd_enc_eval_in_context(self, node_get_left(expr), context));
       ErrorMgr_set_current_node(errmgr, expr);
       return AddVec_map_unary(dd, a.get(), add_not);
     }
@@ -544,31 +492,31 @@ AddVec_ptr bdd_enc_eval_recur(BddEnc_ptr self, node_ptr expr, node_ptr context)
     }
     case UMINUS: {
       const bool word = SymbType_is_word(type_of(self, expr, context));
-      Vec a(dd, bdd_enc_eval_in_context(self, node_get_left(expr), context));
+      AddVecRef a(dd, bdd_enc_eval_in_context(self, node_get_left(expr), context));
       ErrorMgr_set_current_node(errmgr, expr);
       if (word) return AddVec_word_unary_minus(dd, a.get());
-      AddVec_ptr r = AddVec_create(AddVec_get_size(a.get()));
+      AddVecRef r(dd, AddVec_create(AddVec_get_size(a.get())));
       for (int i = 0; i < AddVec_get_size(a.get()); i++) {
-        AddVec_set_n(r, i, add_monadic_apply(dd, const_op_negate, AddVec_get_n(a.get(), i)));
+        AddVec_set_n(r.get(), i, add_monadic_apply(dd, const_op_negate, AddVec_get_n(a.get(), i)));
       }
-      return r;
+      return r.release();
     }
     case NEXT: {
       add_ptr v = BddEncCache_fetch_var(self->eval_cache, expr);
       if (v != NULL) return AddVec_from_add(v);
-      Vec a(dd, bdd_enc_eval_in_context(self, node_get_left(expr), context));
-      AddVec_ptr r = AddVec_create(AddVec_get_size(a.get()));
+      AddVecRef a(dd, bdd_enc_eval_in_context(self, node_get_left(expr), context));
+      AddVecRef r(dd, AddVec_create(AddVec_get_size(a.get())));
       for (int i = 0; i < AddVec_get_size(a.get()); i++) {
-        AddVec_set_n(r, i, BddEnc_add_state_to_next(self, AddVec_get_n(a.get(), i)));
+        AddVec_set_n(r.get(), i, BddEnc_add_state_to_next(self, AddVec_get_n(a.get(), i)));
       }
-      return r;
+      return r.release();
     }
     case UNSIGNED_WORD: {
       const int w = NODE_TO_INT(node_get_left(node_get_right(expr)));
-      Vec r(dd, AddVec_create(w));
+      AddVecRef r(dd, AddVec_create(w));
       int k = 0;
       for (node_ptr l = node_get_left(expr); l != Nil && k < w; l = node_get_right(l), k++) {
-        Vec bit(dd, bdd_enc_eval_plain(self, node_get_left(l)));
+        AddVecRef bit(dd, bdd_enc_eval_plain(self, node_get_left(l)));
         AddVec_set_n(r.get(), w - 1 - k, add_dup(AddVec_get_add(bit.get())));
       }
       if (k != w) error_unreachable_code();
@@ -642,10 +590,10 @@ add_ptr BddEnc_expr_to_add(BddEnc_ptr self, node_ptr expr, node_ptr context)
   }
   add_ptr first;
   {
-    Vec v(dd, bdd_enc_eval_in_context(self, expr, context));
+    AddVecRef v(dd, bdd_enc_eval_in_context(self, expr, context));
     first = add_dup(AddVec_get_add(v.get()));
   }
-  Add result(dd, first);
+  AddRef result(dd, first);
   if (find_assoc(self->leaf_tested_results, result.get()) == Nil) {
     for (node_ptr leaf : leaves_of(dd, result.get())) Utils_check_failure_node(env, leaf);
     insert_assoc(self->leaf_tested_results, add_dup(result.get()), NODE_FROM_INT(1));
@@ -661,7 +609,7 @@ bdd_ptr BddEnc_expr_to_bdd(BddEnc_ptr self, node_ptr expr, node_ptr context)
 {
   DDMgr_ptr dd = enc_dd(self);
   ErrorMgr_ptr errmgr = errmgr_of(self);
-  Add add(dd, BddEnc_expr_to_add(self, expr, context));
+  AddRef add(dd, BddEnc_expr_to_add(self, expr, context));
   bdd_ptr result = NULL;
   if (!ErrorMgr_guard(errmgr, [&] { result = add_to_bdd(dd, add.get()); })) {
     ErrorMgr_internal_error(errmgr, "BddEnc_expr_to_bdd: cannot convert non-propositional expression\n");
@@ -683,7 +631,7 @@ int BddEnc_eval_num(BddEnc_ptr self, node_ptr expr, node_ptr context)
   self->enforce_constant = saved;
   node_ptr leaf;
   {
-    Vec holder(dd, v);
+    AddVecRef holder(dd, v);
     leaf = add_get_leaf(dd, AddVec_get_add(v));
   }
   if (node_get_type(leaf) != NUMBER) ErrorMgr_report_error(errmgr, "BddEnc_eval_num: numeric constant required");
@@ -699,7 +647,7 @@ add_ptr BddEnc_eval_constant(BddEnc_ptr self, node_ptr expr, node_ptr context)
   const boolean ok = ErrorMgr_guard(errmgr_of(self), [&] { v = bdd_enc_eval_in_context(self, expr, context); });
   self->enforce_constant = saved;
   if (!ok) ErrorMgr_long_jmp(errmgr_of(self));
-  Vec holder(dd, v);
+  AddVecRef holder(dd, v);
   if (AddVec_get_size(v) != 1 || !add_is_leaf(AddVec_get_add(v))) {
     ErrorMgr_internal_error(errmgr_of(self), "BddEnc_eval_constant: Evaluating a non constant expression");
   }
@@ -734,17 +682,15 @@ void add_var_to_cube(BddEnc_ptr self, node_ptr var, int flags, bdd_ptr* cube)
       !((flags & BDD_ENC_CUBE_FROZEN) && frozen) && !((flags & BDD_ENC_CUBE_NEXT) && state)) {
     return;
   }
-  bdd_ptr b = BddEnc_expr_to_bdd(self, var, Nil);
+  BddRef b(dd, BddEnc_expr_to_bdd(self, var, Nil));
   if (((flags & BDD_ENC_CUBE_INPUT) && input) || ((flags & BDD_ENC_CUBE_CURRENT) && state) ||
       ((flags & BDD_ENC_CUBE_FROZEN) && frozen)) {
-    bdd_and_accumulate(dd, cube, b);
+    bdd_and_accumulate(dd, cube, b.get());
   }
   if ((flags & BDD_ENC_CUBE_NEXT) && state) {
-    bdd_ptr n = BddEnc_state_var_to_next_state_var(self, b);
-    bdd_and_accumulate(dd, cube, n);
-    bdd_free(dd, n);
+    BddRef n(dd, BddEnc_state_var_to_next_state_var(self, b.get()));
+    bdd_and_accumulate(dd, cube, n.get());
   }
-  bdd_free(dd, b);
 }
 
 void add_layer_bool_vars(BddEnc_ptr self, SymbLayer_ptr layer, int flags, bdd_ptr* cube)
@@ -763,22 +709,22 @@ void add_layer_bool_vars(BddEnc_ptr self, SymbLayer_ptr layer, int flags, bdd_pt
 bdd_ptr BddEnc_get_layer_vars_cube(BddEnc_ptr self, SymbLayer_ptr layer, int flags)
 {
   core_assert(BaseEnc_layer_occurs(BASE_ENC(self), SymbLayer_get_name(layer)));
-  bdd_ptr cube = bdd_true(enc_dd(self));
-  add_layer_bool_vars(self, layer, flags, &cube);
-  return cube;
+  BddRef cube(enc_dd(self), bdd_true(enc_dd(self)));
+  add_layer_bool_vars(self, layer, flags, cube.slot());
+  return cube.release();
 }
 
 bdd_ptr BddEnc_get_vars_cube(BddEnc_ptr self, Set_t symbols, int flags)
 {
   SymbTable_ptr st = bdd_enc_st(self);
-  bdd_ptr cube = bdd_true(enc_dd(self));
+  BddRef cube(enc_dd(self), bdd_true(enc_dd(self)));
   for (SetIter it = Set_get_first_iter(symbols); !SetIter_is_end(it); it = SetIter_next(it)) {
     node_ptr sym = Set_get_member_at(symbols, it);
     if (!SymbTable_is_symbol_var(st, sym)) continue;
     enc_take_bool_vars(st, bdd_enc_bool_enc(self), sym, false,
-                       [&](node_ptr var) { add_var_to_cube(self, var, flags, &cube); });
+                       [&](node_ptr var) { add_var_to_cube(self, var, flags, cube.slot()); });
   }
-  return cube;
+  return cube.release();
 }
 
 bdd_ptr BddEnc_get_vars_and_next_cube(BddEnc_ptr self, Set_t symbols)
@@ -790,22 +736,21 @@ bdd_ptr BddEnc_get_vars_and_next_cube(BddEnc_ptr self, Set_t symbols)
     if (node_get_type(sym) == NEXT) next = Set_add_member(next, node_get_left(sym));
     else current = Set_add_member(current, sym);
   }
-  bdd_ptr c = BddEnc_get_vars_cube(self, current, BDD_ENC_CUBE_CURRENT | BDD_ENC_CUBE_INPUT | BDD_ENC_CUBE_FROZEN);
-  bdd_ptr n = BddEnc_get_vars_cube(self, next, BDD_ENC_CUBE_NEXT);
+  BddRef c(dd, BddEnc_get_vars_cube(self, current, BDD_ENC_CUBE_CURRENT | BDD_ENC_CUBE_INPUT | BDD_ENC_CUBE_FROZEN));
+  BddRef n(dd, BddEnc_get_vars_cube(self, next, BDD_ENC_CUBE_NEXT));
   Set_release(current);
   Set_release(next);
-  bdd_and_accumulate(dd, &c, n);
-  bdd_free(dd, n);
-  return c;
+  bdd_and_accumulate(dd, c.slot(), n.get());
+  return c.release();
 }
 
 boolean BddEnc_expr_depends_on_cube(BddEnc_ptr self, node_ptr expr, add_ptr add_cube)
 {
   DDMgr_ptr dd = enc_dd(self);
-  Vec v(dd, bdd_enc_eval_plain(self, expr));
+  AddVecRef v(dd, bdd_enc_eval_plain(self, expr));
   for (int i = 0; i < AddVec_get_size(v.get()); i++) {
-    Add support(dd, add_support(dd, AddVec_get_n(v.get(), i)));
-    Add rest(dd, add_cube_diff(dd, add_cube, support.get()));
+    AddRef support(dd, add_support(dd, AddVec_get_n(v.get(), i)));
+    AddRef rest(dd, add_cube_diff(dd, add_cube, support.get()));
     if (rest.get() != add_cube) return true;
   }
   return false;
@@ -822,7 +767,7 @@ add_ptr build_mask(BddEnc_ptr self, unsigned int kinds)
 {
   DDMgr_ptr dd = enc_dd(self);
   BoolEnc_ptr bool_enc = bdd_enc_bool_enc(self);
-  Add mask(dd, add_true(dd));
+  AddRef mask(dd, add_true(dd));
   NodeList_ptr layers = BaseEnc_get_committed_layers(BASE_ENC(self));
   for (NodeListIter l = NodeList_get_first_iter(layers); !NodeListIter_is_end(l); l = NodeListIter_get_next(l)) {
     SymbLayer_ptr layer = SYMB_LAYER(NodeList_get_elem_at(layers, l));
@@ -830,7 +775,7 @@ add_ptr build_mask(BddEnc_ptr self, unsigned int kinds)
     for (SymbLayer_gen_iter(layer, &iter, kinds); !SymbLayer_iter_is_end(layer, &iter);
          SymbLayer_iter_next(layer, &iter)) {
       node_ptr var = SymbLayer_iter_get_symbol(layer, &iter);
-      Add m(dd, BddEnc_expr_to_add(self, BoolEnc_get_encoding_mask(bool_enc, var), Nil));
+      AddRef m(dd, BddEnc_expr_to_add(self, BoolEnc_get_encoding_mask(bool_enc, var), Nil));
       mask.reset(add_and(dd, mask.get(), m.get()));
     }
   }
@@ -847,9 +792,8 @@ bdd_ptr cached_mask_bdd(BddEnc_ptr self, bdd_ptr* slot, add_ptr (*get)(BddEnc_pt
 {
   DDMgr_ptr dd = enc_dd(self);
   if (*slot == NULL) {
-    add_ptr m = get(self);
-    *slot = add_to_bdd(dd, m);
-    add_free(dd, m);
+    AddRef m(dd, get(self));
+    *slot = add_to_bdd(dd, m.get());
   }
   return bdd_dup(*slot);
 }
@@ -857,19 +801,15 @@ bdd_ptr cached_mask_bdd(BddEnc_ptr self, bdd_ptr* slot, add_ptr (*get)(BddEnc_pt
 bdd_ptr apply_mask(BddEnc_ptr self, bdd_ptr bdd, bdd_ptr (*get)(BddEnc_ptr))
 {
   DDMgr_ptr dd = enc_dd(self);
-  bdd_ptr m = get(self);
-  bdd_ptr r = bdd_and(dd, bdd, m);
-  bdd_free(dd, m);
-  return r;
+  BddRef m(dd, get(self));
+  return bdd_and(dd, bdd, m.get());
 }
 
 add_ptr apply_mask_add(BddEnc_ptr self, add_ptr add, add_ptr (*get)(BddEnc_ptr))
 {
   DDMgr_ptr dd = enc_dd(self);
-  add_ptr m = get(self);
-  add_ptr r = add_and(dd, add, m);
-  add_free(dd, m);
-  return r;
+  AddRef m(dd, get(self));
+  return add_and(dd, add, m.get());
 }
 
 }  // namespace
@@ -888,11 +828,9 @@ add_ptr BddEnc_get_all_mask(BddEnc_ptr self)
 {
   if (self->all_mask == NULL) {
     DDMgr_ptr dd = enc_dd(self);
-    add_ptr i = BddEnc_get_input_mask(self);
-    add_ptr s = BddEnc_get_state_frozen_mask(self);
-    self->all_mask = add_and(dd, i, s);
-    add_free(dd, i);
-    add_free(dd, s);
+    AddRef i(dd, BddEnc_get_input_mask(self));
+    AddRef s(dd, BddEnc_get_state_frozen_mask(self));
+    self->all_mask = add_and(dd, i.get(), s.get());
   }
   return add_dup(self->all_mask);
 }

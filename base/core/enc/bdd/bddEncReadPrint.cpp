@@ -8,6 +8,7 @@
 
 #include "base/core/compile/compileDaggify.h"
 #include "base/core/compile/type_checking/TypeChecker.h"
+#include "base/core/dd/DdRef.h"
 #include "base/core/enc/bdd/BddEnc_eval.h"
 #include "base/core/enc/bdd/BddEnc_private.h"
 #include "base/core/enc/bdd/BddEnc_read.h"
@@ -50,25 +51,17 @@ class Minterms {
  public:
   Minterms(BddEnc_ptr self, bdd_ptr bdd, double n,
            boolean (*collect)(BddEnc_ptr, bdd_ptr, bdd_ptr*, int))
-      : dd_(self->manager), terms_(n > 0 && n <= INT_MAX ? (size_t)n : 0, (bdd_ptr)NULL)
   {
-    if (terms_.empty()) return;
-    if (collect(self, bdd, terms_.data(), (int)terms_.size())) terms_.clear();
+    std::vector<bdd_ptr> found(n > 0 && n <= INT_MAX ? (size_t)n : 0, (bdd_ptr)NULL);
+    if (found.empty() || collect(self, bdd, found.data(), (int)found.size())) return;
+    terms_.reserve(found.size());
+    for (bdd_ptr t : found) terms_.emplace_back(self->manager, t);
   }
-  ~Minterms()
-  {
-    for (bdd_ptr t : terms_) {
-      if (t != NULL) bdd_free(dd_, t);
-    }
-  }
-  Minterms(const Minterms&) = delete;
-  Minterms& operator=(const Minterms&) = delete;
   size_t size() const { return terms_.size(); }
-  bdd_ptr at(size_t i) const { return terms_[i]; }
+  bdd_ptr at(size_t i) const { return terms_[i].get(); }
 
  private:
-  DDMgr_ptr dd_;
-  std::vector<bdd_ptr> terms_;
+  std::vector<BddRef> terms_;
 };
 
 /* The symbols of the table of the kinds in the mask that the filter
