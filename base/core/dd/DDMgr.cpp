@@ -5,7 +5,10 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <vector>
+
 #include "base/core/dd/DDMgr_private.h"
+#include "base/core/dd/DdRef.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/node/node.h"
 #include "base/core/node/printers/MasterPrinter.h"
@@ -381,28 +384,27 @@ bdd_ptr bdd_pick_one_path_cube(DDMgr_ptr dd, bdd_ptr f)
     result = bdd_false(dd);
   }
   else {
-    bdd_ptr acc = bdd_true(dd);
-    bdd_ptr zero = bdd_false(dd);
+    BddRef acc(dd, bdd_true(dd));
+    BddRef zero(dd, bdd_false(dd));
     bdd_ptr node = f;
     for (;;) {
       bdd_ptr t = Kdd_NotCond(bdd_then(dd, node), Kdd_IsComplement(node));
       bdd_ptr e = Kdd_NotCond(bdd_else(dd, node), Kdd_IsComplement(node));
-      bdd_ptr v = bdd_new_var_with_index(dd, bdd_index(dd, node));
+      BddRef v(dd, bdd_new_var_with_index(dd, bdd_index(dd, node)));
       /* The literal of this step: v, or not v when the walk goes on the
          else side. */
       const bool stop = bdd_is_true(dd, t) || bdd_is_true(dd, e);
       const bool positive = bdd_is_true(dd, t) || (!stop && !bdd_is_false(dd, t));
-      bdd_ptr lit = positive ? bdd_dup(v) : bdd_not(dd, v);
-      bdd_ptr next = bdd_ite(dd, acc, lit, zero);
-      bdd_free(dd, lit);
-      bdd_free(dd, v);
-      bdd_free(dd, acc);
-      acc = next;
+      BddRef lit(dd, positive ? bdd_dup(v.get()) : bdd_not(dd, v.get()));
+      BddRef next(dd, bdd_ite(dd, acc.get(), lit.get(), zero.get()));
+      lit.reset();
+      v.reset();
+      acc = std::move(next);
       if (stop) break;
       node = positive ? t : e;
     }
-    result = acc;
-    bdd_free(dd, zero);
+    result = acc.release();
+    zero.reset();
   }
   if (reordering) dd_enable_dynamic_reordering(dd, method);
   return result;
@@ -413,24 +415,23 @@ bdd_ptr bdd_get_one_cube(DDMgr_ptr dd, bdd_ptr f) { return bdd_pick_one_path_cub
 bdd_ptr bdd_compute_prime_implicant(DDMgr_ptr dd, bdd_ptr f, bdd_ptr g)
 {
   int length;
-  bdd_ptr cube = bdd_largest_cube(dd, g, &length);
-  bdd_ptr p = bdd_make_prime(dd, cube, f);
-  bdd_free(dd, cube);
-  return p;
+  BddRef cube(dd, bdd_largest_cube(dd, g, &length));
+  return bdd_make_prime(dd, cube.get(), f);
 }
 
 array_t* bdd_compute_primes_covering(DDMgr_ptr dd, bdd_ptr f, bdd_ptr g)
 {
-  array_t* primes = array_alloc(sizeof(bdd_ptr), 0);
-  bdd_ptr rest = bdd_dup(g);
-  while (!bdd_is_false(dd, rest)) {
-    bdd_ptr p = bdd_compute_prime_implicant(dd, f, rest);
-    array_insert_last(bdd_ptr, primes, p);
-    bdd_ptr np = bdd_not(dd, p);
-    bdd_and_accumulate(dd, &rest, np);
-    bdd_free(dd, np);
+  std::vector<BddRef> found;
+  BddRef rest(dd, bdd_dup(g));
+  while (!bdd_is_false(dd, rest.get())) {
+    BddRef p(dd, bdd_compute_prime_implicant(dd, f, rest.get()));
+    BddRef np(dd, bdd_not(dd, p.get()));
+    found.push_back(std::move(p));
+    bdd_and_accumulate(dd, rest.slot(), np.get());
   }
-  bdd_free(dd, rest);
+  rest.reset();
+  array_t* primes = array_alloc(sizeof(bdd_ptr), (int)found.size());
+  for (BddRef& p : found) array_insert_last(bdd_ptr, primes, p.release());
   return primes;
 }
 
@@ -438,11 +439,11 @@ array_t* bdd_compute_primes(DDMgr_ptr dd, bdd_ptr f) { return bdd_compute_primes
 
 bdd_ptr bdd_simplify_by_implication(DDMgr_ptr dd, bdd_ptr a, bdd_ptr b)
 {
-  bdd_ptr i = bdd_imply(dd, a, b);
-  bdd_ptr r = bdd_minimize(dd, a, i);
-  bdd_free(dd, i);
-  if (bdd_size(dd, r) < bdd_size(dd, b)) return r;
-  bdd_free(dd, r);
+  BddRef i(dd, bdd_imply(dd, a, b));
+  BddRef r(dd, bdd_minimize(dd, a, i.get()));
+  i.reset();
+  if (bdd_size(dd, r.get()) < bdd_size(dd, b)) return r.release();
+  r.reset();
   return bdd_dup(b);
 }
 
