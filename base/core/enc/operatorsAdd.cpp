@@ -3,6 +3,7 @@
    abstraction summing NUMBER leaves, and the BDD of the assignments where an
    ADD exceeds a number. */
 #include "base/core/dd/DDMgr_private.h"
+#include "base/core/dd/DdRef.h"
 #include "base/core/enc/operators.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/node/node.h"
@@ -17,10 +18,8 @@ add_ptr add_exist_abstract(DDMgr_ptr dd, add_ptr a, bdd_ptr cube)
 bdd_ptr add_to_bdd_greater_than(DDMgr_ptr dd, add_ptr f, int k)
 {
   NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(dd_env(dd), ENV_NODE_MGR));
-  add_ptr leaf = add_leaf(dd, NodeMgr_find_node(nodes, NUMBER, NODE_FROM_INT(k), Nil));
-  add_ptr g = add_apply(dd, const_op_gt, f, leaf);
-  add_free(dd, leaf);
-  bdd_ptr r = add_to_bdd(dd, g);
-  add_free(dd, g);
-  return r;
+  AddRef leaf(dd, add_leaf(dd, NodeMgr_find_node(nodes, NUMBER, NODE_FROM_INT(k), Nil)));
+  AddRef g(dd, add_apply(dd, const_op_gt, f, leaf.get()));
+  leaf.reset();
+  return add_to_bdd(dd, g.get());
 }

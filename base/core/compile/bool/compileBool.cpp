@@ -10,6 +10,7 @@
 #include "base/core/compile/bool/compileBoolInt.h"
 #include "base/core/compile/compileInt.h"
 #include "base/core/compile/pne/PredicateNormaliser.h"
+#include "base/core/dd/DdRef.h"
 #include "base/core/enc/BaseEnc.h"
 #include "base/core/enc/bdd/BddEnc_eval.h"
 #include "base/core/enc/bdd/BddEnc_read.h"
@@ -89,17 +90,10 @@ node_ptr expr2bexpr_via_add(const BoolEval& b, node_ptr expr, node_ptr context, 
 
   node_ptr e = in_next ? b.find(NEXT, expr) : expr;
   DDMgr_ptr dd = BddEnc_get_dd_manager(b.enc);
-  add_ptr add = BddEnc_expr_to_add(b.enc, e, context);
-  node_ptr result = Nil;
+  AddRef add(dd, BddEnc_expr_to_add(b.enc, e, context));
   current_line_number = node_get_lineno(expr);
-  try {
-    result = BddEnc_add_to_expr(b.enc, add, b.det_layer);
-  }
-  catch (...) {
-    add_free(dd, add);
-    throw;
-  }
-  add_free(dd, add);
+  node_ptr result = BddEnc_add_to_expr(b.enc, add.get(), b.det_layer);
+  add.reset();
   /* the encoding has already said which decision variable it misses */
   if (result == Nil) ErrorMgr_internal_error(b.errmgr, "expr2bexpr_via_add: no expression for the ADD");
   return result;

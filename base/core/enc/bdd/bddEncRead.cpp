@@ -7,6 +7,7 @@
 
 #include "base/core/compile/symb_table/symb_table.h"
 #include "base/core/compile/type_checking/TypeChecker.h"
+#include "base/core/dd/DdRef.h"
 #include "base/core/enc/bdd/BddEnc_eval.h"
 #include "base/core/enc/bdd/BddEnc_private.h"
 #include "base/core/enc/bdd/BddEnc_read.h"
@@ -97,16 +98,8 @@ node_ptr BddEnc_add_to_expr_raw(BddEnc_ptr self, add_ptr add, SymbLayer_ptr laye
 
 node_ptr BddEnc_bdd_to_expr(BddEnc_ptr self, bdd_ptr bdd)
 {
-  add_ptr add = bdd_to_add(self->manager, bdd);
-  node_ptr result = Nil;
-  try {
-    result = BddEnc_add_to_expr(self, add, NULL);
-  } catch (...) {
-    add_free(self->manager, add);
-    throw;
-  }
-  add_free(self->manager, add);
-  return result;
+  AddRef add(self->manager, bdd_to_add(self->manager, bdd));
+  return BddEnc_add_to_expr(self, add.get(), NULL);
 }
 
 /* ------------------------------------------------------------ assignments */
@@ -146,11 +139,11 @@ node_ptr BddEnc_assign_symbols(BddEnc_ptr self, bdd_ptr bdd, NodeList_ptr symbol
   ExprMgr_ptr exprs = enc_exprs(env);
   WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
 
-  bdd_ptr cube = bdd_pick_one_path_cube(dd, bdd);
-  add_ptr cube_add = bdd_to_add(dd, cube);
-  bdd_free(dd, cube);
-  add_ptr support = only_required ? add_support(dd, cube_add) : NULL;
-  if (out_bdd != NULL) *out_bdd = bdd_true(dd);
+  BddRef cube(dd, bdd_pick_one_path_cube(dd, bdd));
+  AddRef cube_add(dd, bdd_to_add(dd, cube.get()));
+  cube.reset();
+  AddRef support(dd, only_required ? add_support(dd, cube_add.get()) : NULL);
+  BddRef conjunction(dd, out_bdd != NULL ? bdd_true(dd) : NULL);
 
   node_ptr result = Nil;
   for (NodeListIter it = NodeList_get_first_iter(symbols); !NodeListIter_is_end(it);
@@ -158,36 +151,36 @@ node_ptr BddEnc_assign_symbols(BddEnc_ptr self, bdd_ptr bdd, NodeList_ptr symbol
     node_ptr symbol = NodeList_get_elem_at(symbols, it);
     SymbType_ptr type = bdd_enc_symbol_type(self, symbol, "BddEnc_assign_symbols");
     if (!bdd_enc_is_type_booleanizable(type)) continue;
-    if (only_required && !BddEnc_expr_depends_on_cube(self, symbol, support)) continue;
+    if (only_required && !BddEnc_expr_depends_on_cube(self, symbol, support.get())) continue;
 
-    AddVec_ptr vec = bdd_enc_eval_plain(self, symbol);
+    AddVecRef vec(dd, bdd_enc_eval_plain(self, symbol));
     node_ptr value;
     if (SymbType_is_word(type)) {
-      const int width = AddVec_get_size(vec);
+      const int width = AddVec_get_size(vec.get());
       uint64_t bits = 0;
       for (int i = width - 1; i >= 0; --i) {
         bits <<= 1;
-        if (ExprMgr_is_true(exprs, bdd_enc_value_on_cube(self, cube_add, AddVec_get_n(vec, i)))) bits |= 1;
+        if (ExprMgr_is_true(exprs, bdd_enc_value_on_cube(self, cube_add.get(), AddVec_get_n(vec.get(), i)))) bits |= 1;
       }
       value = NodeMgr_find_node(nodes, SymbType_is_signed_word(type) ? NUMBER_SIGNED_WORD : NUMBER_UNSIGNED_WORD,
                                 NODE_PTR(WordNumberMgr_integer_to_word_number(words, bits, width)), Nil);
     }
     else {
-      value = bdd_enc_value_on_cube(self, cube_add, AddVec_get_add(vec));
+      value = bdd_enc_value_on_cube(self, cube_add.get(), AddVec_get_add(vec.get()));
     }
-    AddVec_destroy(dd, vec);
+    vec.reset();
 
     node_ptr eq = NodeMgr_find_node(nodes, EQUAL, symbol, value);
     result = NodeMgr_new_node(nodes, AND, eq, result);
     TypeChecker_is_expression_wellformed_in_context(self->checker, eq, Nil);
     if (out_bdd != NULL) {
-      bdd_ptr a = BddEnc_expr_to_bdd(self, eq, Nil);
-      bdd_and_accumulate(dd, out_bdd, a);
-      bdd_free(dd, a);
+      BddRef a(dd, BddEnc_expr_to_bdd(self, eq, Nil));
+      bdd_and_accumulate(dd, conjunction.slot(), a.get());
     }
   }
-  if (support != NULL) add_free(dd, support);
-  add_free(dd, cube_add);
+  support.reset();
+  cube_add.reset();
+  if (out_bdd != NULL) *out_bdd = conjunction.release();
 
   node_ptr reversed = Nil;
   while (result != Nil) {

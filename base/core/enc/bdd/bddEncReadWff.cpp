@@ -1,8 +1,10 @@
 /* A BDD as a readable formula over model variables: what every path shares
    is factored out first, the rest is split on the top variable. */
+#include <memory>
 #include <unordered_map>
 
 #include "base/core/compile/symb_table/symb_table.h"
+#include "base/core/dd/DdRef.h"
 #include "base/core/enc/bdd/BddEnc_eval.h"
 #include "base/core/enc/bdd/BddEnc_private.h"
 #include "base/core/enc/bdd/BddEnc_read.h"
@@ -11,6 +13,8 @@
 
 namespace {
 
+/* The walk's state; the memo holds a reference of each key, given back
+   with the variable list when the walk goes out of scope. */
 struct WffWalk {
   BddEnc_ptr self;
   DDMgr_ptr dd;
@@ -20,6 +24,12 @@ struct WffWalk {
   BoolEnc_ptr bools;
   NodeList_ptr vars;
   std::unordered_map<bdd_ptr, node_ptr> memo;
+
+  ~WffWalk()
+  {
+    for (auto& kv : memo) bdd_free(dd, kv.first);
+    if (vars != NULL) NodeList_destroy(vars);
+  }
 
   /* The literal of a boolean variable, a bit of a word, or their NEXT. */
   node_ptr literal(node_ptr var)
@@ -45,43 +55,37 @@ struct WffWalk {
     auto hit = memo.find(f);
     if (hit != memo.end()) return hit->second;
     node_ptr result = ExprMgr_true(exprs);
-    bdd_ptr e = bdd_dup(f);
+    BddRef e(dd, bdd_dup(f));
 
     /* The essential part, as whole assignments to variables. */
-    bdd_ptr h = bdd_compute_essentials(dd, e);
-    if (!bdd_is_true(dd, h) && !bdd_is_false(dd, h)) {
-      bdd_ptr acc = bdd_true(dd);
-      for (NodeListIter it = NodeList_get_first_iter(vars); !NodeListIter_is_end(it) && !bdd_is_true(dd, h);
+    BddRef h(dd, bdd_compute_essentials(dd, e.get()));
+    if (!bdd_is_true(dd, h.get()) && !bdd_is_false(dd, h.get())) {
+      BddRef acc(dd, bdd_true(dd));
+      for (NodeListIter it = NodeList_get_first_iter(vars); !NodeListIter_is_end(it) && !bdd_is_true(dd, h.get());
            it = NodeListIter_get_next(it)) {
         node_ptr v = NodeList_get_elem_at(vars, it);
-        bdd_ptr hs = support_of(h);
-        NodeList_ptr one = NodeList_create();
-        NodeList_append(one, v);
-        add_ptr hs_add = bdd_to_add(dd, hs);
-        const boolean meets = BddEnc_expr_depends_on_cube(self, v, hs_add);
-        add_free(dd, hs_add);
+        BddRef hs(dd, support_of(h.get()));
+        std::unique_ptr<NodeList, void (*)(NodeList_ptr)> one(NodeList_create(), NodeList_destroy);
+        NodeList_append(one.get(), v);
+        AddRef hs_add(dd, bdd_to_add(dd, hs.get()));
+        const boolean meets = BddEnc_expr_depends_on_cube(self, v, hs_add.get());
+        hs_add.reset();
         if (meets) {
-          bdd_ptr a = NULL;
-          node_ptr l = BddEnc_assign_symbols(self, h, one, true, &a);
+          bdd_ptr assigned = NULL;
+          node_ptr l = BddEnc_assign_symbols(self, h.get(), one.get(), true, &assigned);
+          BddRef a(dd, assigned);
           NodeMgr_free_list(nodes, l);
-          bdd_ptr as = support_of(a);
-          if (bdd_entailed(dd, hs, as)) {
-            bdd_and_accumulate(dd, &acc, a);
-            bdd_ptr rest = bdd_forsome(dd, h, as);
-            bdd_free(dd, h);
-            h = rest;
+          BddRef as(dd, support_of(a.get()));
+          if (bdd_entailed(dd, hs.get(), as.get())) {
+            bdd_and_accumulate(dd, acc.slot(), a.get());
+            h = BddRef(dd, bdd_forsome(dd, h.get(), as.get()));
           }
-          bdd_free(dd, as);
-          bdd_free(dd, a);
         }
-        NodeList_destroy(one);
-        bdd_free(dd, hs);
       }
-      bdd_free(dd, h);
-      h = acc;
+      h = std::move(acc);
     }
-    if (!bdd_is_true(dd, h) && !bdd_is_false(dd, h)) {
-      node_ptr list = BddEnc_assign_symbols(self, h, vars, true, NULL);
+    if (!bdd_is_true(dd, h.get()) && !bdd_is_false(dd, h.get())) {
+      node_ptr list = BddEnc_assign_symbols(self, h.get(), vars, true, NULL);
       for (node_ptr l = list; l != Nil; l = node_get_right(l)) {
         node_ptr var = node_get_left(node_get_left(l)), value = node_get_right(node_get_left(l));
         node_ptr plain = node_get_type(var) == NEXT ? node_get_left(var) : var;
@@ -96,16 +100,15 @@ struct WffWalk {
         result = ExprMgr_and(exprs, result, lit);
       }
       NodeMgr_free_list(nodes, list);
-      bdd_ptr hs = support_of(h);
-      bdd_ptr rest = bdd_forsome(dd, e, hs);
-      bdd_free(dd, hs);
-      bdd_free(dd, e);
-      e = rest;
+      BddRef hs(dd, support_of(h.get()));
+      BddRef rest(dd, bdd_forsome(dd, e.get(), hs.get()));
+      hs.reset();
+      e = std::move(rest);
     }
-    bdd_free(dd, h);
+    h.reset();
 
-    if (!bdd_is_true(dd, e)) result = ExprMgr_and(exprs, result, split(e));
-    bdd_free(dd, e);
+    if (!bdd_is_true(dd, e.get())) result = ExprMgr_and(exprs, result, split(e.get()));
+    e.reset();
     memo[bdd_dup(f)] = result;
     return result;
   }
@@ -122,33 +125,26 @@ struct WffWalk {
       if (!SymbType_is_word(type)) {
         node_ptr sv = next ? NodeMgr_find_node(nodes, NEXT, scalar, Nil) : scalar;
         Set_t one = Set_make_singleton(scalar);
-        bdd_ptr cube = BddEnc_get_vars_cube(self, one, next ? BDD_ENC_CUBE_NEXT : (BDD_ENC_CUBE_CURRENT | BDD_ENC_CUBE_INPUT | BDD_ENC_CUBE_FROZEN));
+        BddRef cube(dd, BddEnc_get_vars_cube(self, one, next ? BDD_ENC_CUBE_NEXT : (BDD_ENC_CUBE_CURRENT | BDD_ENC_CUBE_INPUT | BDD_ENC_CUBE_FROZEN)));
         Set_release(one);
         node_ptr acc = ExprMgr_false(exprs);
         for (node_ptr l = SymbType_get_enum_type_values(type); l != Nil; l = node_get_right(l)) {
           node_ptr cond = ExprMgr_equal(exprs, sv, node_get_left(l), st);
-          bdd_ptr c = BddEnc_expr_to_bdd(self, cond, Nil);
-          bdd_ptr part = bdd_and_abstract(dd, e, c, cube);
-          bdd_free(dd, c);
-          if (!bdd_is_false(dd, part)) acc = ExprMgr_ite(exprs, cond, recur(part), acc, st);
-          bdd_free(dd, part);
+          BddRef c(dd, BddEnc_expr_to_bdd(self, cond, Nil));
+          BddRef part(dd, bdd_and_abstract(dd, e, c.get(), cube.get()));
+          c.reset();
+          if (!bdd_is_false(dd, part.get())) acc = ExprMgr_ite(exprs, cond, recur(part.get()), acc, st);
         }
-        bdd_free(dd, cube);
         return acc;
       }
     }
-    bdd_ptr t = bdd_dup(bdd_then(dd, e)), f = bdd_dup(bdd_else(dd, e));
+    BddRef t(dd, bdd_dup(bdd_then(dd, e))), f(dd, bdd_dup(bdd_else(dd, e)));
     if (bdd_is_complemented(dd, e)) {
-      bdd_ptr nt = bdd_not(dd, t), nf = bdd_not(dd, f);
-      bdd_free(dd, t);
-      bdd_free(dd, f);
-      t = nt;
-      f = nf;
+      BddRef nt(dd, bdd_not(dd, t.get())), nf(dd, bdd_not(dd, f.get()));
+      t = std::move(nt);
+      f = std::move(nf);
     }
-    node_ptr r = ExprMgr_ite(exprs, literal(var), recur(t), recur(f), st);
-    bdd_free(dd, t);
-    bdd_free(dd, f);
-    return r;
+    return ExprMgr_ite(exprs, literal(var), recur(t.get()), recur(f.get()), st);
   }
 };
 
@@ -167,25 +163,13 @@ node_ptr BddEnc_bdd_to_wff(BddEnc_ptr self, bdd_ptr bdd, NodeList_ptr variables)
   for (NodeListIter it = NodeList_get_first_iter(variables); !NodeListIter_is_end(it); it = NodeListIter_get_next(it)) {
     node_ptr v = NodeList_get_elem_at(variables, it);
     if (node_get_type(v) == NEXT) {
-      NodeList_destroy(w.vars);
       ErrorMgr_internal_error(errors, "No NEXT variables allowed here (got %s)", MasterPrinter_sprint_node(printer, v));
     }
     if (BoolEnc_is_var_bit(w.bools, v)) {
-      NodeList_destroy(w.vars);
       ErrorMgr_internal_error(errors, "No bit encoding variables allowed here (got %s)", MasterPrinter_sprint_node(printer, v));
     }
     NodeList_append(w.vars, v);
     if (SymbTable_is_symbol_state_var(w.st, v)) NodeList_append(w.vars, NodeMgr_find_node(w.nodes, NEXT, v, Nil));
   }
-  node_ptr result = Nil;
-  try {
-    result = w.recur(bdd);
-  } catch (...) {
-    for (auto& kv : w.memo) bdd_free(dd, kv.first);
-    NodeList_destroy(w.vars);
-    throw;
-  }
-  for (auto& kv : w.memo) bdd_free(dd, kv.first);
-  NodeList_destroy(w.vars);
-  return result;
+  return w.recur(bdd);
 }

@@ -7,6 +7,7 @@
 #include "base/core/enc/bdd/BddEnc_eval.h"
 #include "base/core/enc/bdd/BddEnc_read.h"
 #include "base/core/enc/tests/enc_env.h"
+#include "tests/support/dd_budget.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ TEST_F(BddEncPrimesTest, WordsAreRefused)
   bdd_free(dd, f);
 }
 
-/* The package runs out of vertices at every point of the computation in
+/* The package runs out of vertices at every step of the computation in
    turn: each run ends with the reported error or with the primes, and
    nothing it made outlives it (the tear-down audits the references, the
    leak checker the memory). */
@@ -143,34 +144,16 @@ TEST_F(BddEncPrimesTest, RunningOutOfVerticesLeavesNothingBehind)
 {
   BddEnc_ptr enc = bdd_enc();
   bdd_ptr f = to_bdd(n(OR, n(AND, a, n(NOT, b)), n(AND, c, d)));
-  DdKernel* k = DDMgr_get_dd_manager(dd);
-  int failures = 0;
-  bool done = false;
-  for (unsigned budget = 0; budget < 2000 && !done; ++budget) {
-    /* Only `budget` free vertex records, and no room for more. */
-    DdVertex** cut = &k->free_list;
-    for (unsigned i = 0; i < budget && *cut != nullptr; ++i) cut = &(*cut)->chain;
-    DdVertex* rest = *cut;
-    *cut = nullptr;
-    const unsigned limit = Kdd_GetLiveLimit(k);
-    Kdd_SetLiveLimit(k, 0);
-    array_t* primes = nullptr;
-    done = ErrorMgr_guard(errmgr(), [&] { primes = BddEnc_ComputePrimeImplicants(enc, layers, f); });
-    Kdd_SetLiveLimit(k, limit);
-    DdVertex** end = &k->free_list;
-    while (*end != nullptr) end = &(*end)->chain;
-    *end = rest;
-    if (!done) {
-      ++failures;
-      EXPECT_NE(take_err().find("= NULL"), std::string::npos) << "budget " << budget;
-      continue;
-    }
-    EXPECT_EQ(array_n(primes), 2);
-    for (int i = 0; i < array_n(primes); ++i) NodeMgr_free_list(nm, array_fetch(node_ptr, primes, i));
-    array_free(primes);
-  }
-  EXPECT_TRUE(done);
+  array_t* primes = nullptr;
+  take_err();
+  const int failures =
+      failures_until_done(dd, errmgr(), [&] { primes = BddEnc_ComputePrimeImplicants(enc, layers, f); });
   EXPECT_GT(failures, 0);
+  EXPECT_NE(take_err().find("= NULL"), std::string::npos);
+  ASSERT_NE(primes, nullptr);
+  EXPECT_EQ(array_n(primes), 2);
+  for (int i = 0; i < array_n(primes); ++i) NodeMgr_free_list(nm, array_fetch(node_ptr, primes, i));
+  array_free(primes);
   bdd_free(dd, f);
 }
 

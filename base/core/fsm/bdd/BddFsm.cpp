@@ -2,6 +2,7 @@
 #include "base/core/fsm/bdd/BddFsm.h"
 
 #include "base/core/dd/DDMgr_private.h"
+#include "base/core/dd/DdRef.h"
 #include "base/core/enc/BaseEnc.h"
 #include "base/core/enc/bdd/BddEnc_eval.h"
 #include "base/core/enc/bdd/BddEnc_read.h"
@@ -44,27 +45,15 @@ static boolean use_reachable(const BddFsm_ptr self)
 /* a ∧ b ∧ c, a new reference. */
 static bdd_ptr and3(DDMgr_ptr dd, bdd_ptr a, bdd_ptr b, bdd_ptr c)
 {
-  bdd_ptr ab = bdd_and(dd, a, b);
-  bdd_ptr r = bdd_and(dd, ab, c);
-  bdd_free(dd, ab);
-  return r;
+  BddRef ab(dd, bdd_and(dd, a, b));
+  return bdd_and(dd, ab.get(), c);
 }
 
-/* ∃ cube (b), consuming b. */
-static bdd_ptr exist_free(DDMgr_ptr dd, bdd_ptr b, bdd_ptr cube)
-{
-  bdd_ptr r = bdd_forsome(dd, b, cube);
-  bdd_free(dd, b);
-  return r;
-}
+/* b ∧ c in place of b. */
+static void and_into(DDMgr_ptr dd, BddRef& b, bdd_ptr c) { b.reset(bdd_and(dd, b.get(), c)); }
 
-/* b ∧ c, consuming b. */
-static bdd_ptr and_free(DDMgr_ptr dd, bdd_ptr b, bdd_ptr c)
-{
-  bdd_ptr r = bdd_and(dd, b, c);
-  bdd_free(dd, b);
-  return r;
-}
+/* ∃ cube (b) in place of b. */
+static void exist_into(DDMgr_ptr dd, BddRef& b, bdd_ptr cube) { b.reset(bdd_forsome(dd, b.get(), cube)); }
 
 static void replace_bdd(DDMgr_ptr dd, bdd_ptr* field, bdd_ptr value)
 {
@@ -227,13 +216,11 @@ void BddFsm_apply_synchronous_product_custom(BddFsm_ptr self, const BddFsm_ptr o
 static bdd_ptr forward_image_next(const BddFsm_ptr self, bdd_ptr states, bdd_ptr constraints)
 {
   DDMgr_ptr dd = self->dd;
-  bdd_ptr a = and3(dd, states, self->invar_states, self->invar_inputs);
-  a = and_free(dd, a, constraints);
-  bdd_ptr next = BddTrans_get_forward_image_state(self->trans, a);
-  bdd_free(dd, a);
-  bdd_ptr current = BddEnc_next_state_var_to_state_var(self->enc, next);
-  bdd_free(dd, next);
-  return current;
+  BddRef a(dd, and3(dd, states, self->invar_states, self->invar_inputs));
+  and_into(dd, a, constraints);
+  BddRef next(dd, BddTrans_get_forward_image_state(self->trans, a.get()));
+  a.reset();
+  return BddEnc_next_state_var_to_state_var(self->enc, next.get());
 }
 
 bdd_ptr BddFsm_get_constrained_forward_image(const BddFsm_ptr self, bdd_ptr states,
@@ -241,22 +228,20 @@ bdd_ptr BddFsm_get_constrained_forward_image(const BddFsm_ptr self, bdd_ptr stat
 {
   BDD_FSM_CHECK_INSTANCE(self);
   DDMgr_ptr dd = self->dd;
-  bdd_ptr n = forward_image_next(self, states, constraints);
-  n = and_free(dd, n, self->invar_states);
-  bdd_ptr inputs = BddEnc_get_input_cube(self->enc);
-  bdd_ptr result = exist_free(dd, n, inputs);
-  bdd_free(dd, inputs);
-  return result;
+  BddRef n(dd, forward_image_next(self, states, constraints));
+  and_into(dd, n, self->invar_states);
+  BddRef inputs(dd, BddEnc_get_input_cube(self->enc));
+  exist_into(dd, n, inputs.get());
+  inputs.reset();
+  return n.release();
 }
 
 /* A constrained image under the constraint TRUE. */
 typedef bdd_ptr (*ConstrainedImageFn)(const BddFsm_ptr, bdd_ptr, bdd_ptr);
 static bdd_ptr unconstrained(const BddFsm_ptr self, bdd_ptr states, ConstrainedImageFn image)
 {
-  bdd_ptr one = bdd_true(self->dd);
-  bdd_ptr result = image(self, states, one);
-  bdd_free(self->dd, one);
-  return result;
+  BddRef one(self->dd, bdd_true(self->dd));
+  return image(self, states, one.get());
 }
 
 bdd_ptr BddFsm_get_forward_image(const BddFsm_ptr self, bdd_ptr states)
@@ -274,10 +259,8 @@ bdd_ptr BddFsm_get_constrained_forward_image_states_inputs(const BddFsm_ptr self
                                                            bdd_ptr constraints)
 {
   BDD_FSM_CHECK_INSTANCE(self);
-  bdd_ptr n = forward_image_next(self, states, constraints);
-  bdd_ptr result = and3(self->dd, n, self->invar_states, self->invar_inputs);
-  bdd_free(self->dd, n);
-  return result;
+  BddRef n(self->dd, forward_image_next(self, states, constraints));
+  return and3(self->dd, n.get(), self->invar_states, self->invar_inputs);
 }
 
 bdd_ptr BddFsm_get_forward_image_states_inputs(const BddFsm_ptr self, bdd_ptr states)
@@ -290,10 +273,11 @@ bdd_ptr BddFsm_get_forward_image_states_inputs(const BddFsm_ptr self, bdd_ptr st
 static bdd_ptr backward_target(const BddFsm_ptr self, bdd_ptr states)
 {
   DDMgr_ptr dd = self->dd;
-  bdd_ptr constrained = bdd_and(dd, states, self->invar_states);
-  bdd_ptr next = BddEnc_state_var_to_next_state_var(self->enc, constrained);
-  bdd_free(dd, constrained);
-  return and_free(dd, next, self->invar_inputs);
+  BddRef constrained(dd, bdd_and(dd, states, self->invar_states));
+  BddRef next(dd, BddEnc_state_var_to_next_state_var(self->enc, constrained.get()));
+  constrained.reset();
+  and_into(dd, next, self->invar_inputs);
+  return next.release();
 }
 
 bdd_ptr BddFsm_get_constrained_backward_image(const BddFsm_ptr self, bdd_ptr states,
@@ -301,14 +285,15 @@ bdd_ptr BddFsm_get_constrained_backward_image(const BddFsm_ptr self, bdd_ptr sta
 {
   BDD_FSM_CHECK_INSTANCE(self);
   DDMgr_ptr dd = self->dd;
-  bdd_ptr a = and_free(dd, backward_target(self, states), constraints);
-  bdd_ptr p = BddTrans_get_backward_image_state(self->trans, a);
-  bdd_free(dd, a);
-  p = and_free(dd, p, self->invar_states);
-  bdd_ptr inputs = BddEnc_get_input_cube(self->enc);
-  bdd_ptr result = exist_free(dd, p, inputs);
-  bdd_free(dd, inputs);
-  return result;
+  BddRef a(dd, backward_target(self, states));
+  and_into(dd, a, constraints);
+  BddRef p(dd, BddTrans_get_backward_image_state(self->trans, a.get()));
+  a.reset();
+  and_into(dd, p, self->invar_states);
+  BddRef inputs(dd, BddEnc_get_input_cube(self->enc));
+  exist_into(dd, p, inputs.get());
+  inputs.reset();
+  return p.release();
 }
 
 bdd_ptr BddFsm_get_backward_image_states(const BddFsm_ptr self, bdd_ptr states)
@@ -320,10 +305,11 @@ bdd_ptr BddFsm_get_backward_image(const BddFsm_ptr self, bdd_ptr states)
 {
   BDD_FSM_CHECK_INSTANCE(self);
   DDMgr_ptr dd = self->dd;
-  bdd_ptr a = backward_target(self, states);
-  bdd_ptr p = BddTrans_get_backward_image_state_input(self->trans, a);
-  bdd_free(dd, a);
-  return and_free(dd, p, self->invar_states);
+  BddRef a(dd, backward_target(self, states));
+  BddRef p(dd, BddTrans_get_backward_image_state_input(self->trans, a.get()));
+  a.reset();
+  and_into(dd, p, self->invar_states);
+  return p.release();
 }
 
 bdd_ptr BddFsm_get_strong_backward_image(const BddFsm_ptr self, bdd_ptr states)
@@ -332,90 +318,81 @@ bdd_ptr BddFsm_get_strong_backward_image(const BddFsm_ptr self, bdd_ptr states)
   DDMgr_ptr dd = self->dd;
   BddFsmCache_ptr cache = self->cache;
   if (cache->legal_state_input == NULL) {
-    bdd_ptr one = bdd_true(dd);
-    cache->legal_state_input = BddFsm_get_backward_image(self, one);
-    bdd_free(dd, one);
+    BddRef one(dd, bdd_true(dd));
+    cache->legal_state_input = BddFsm_get_backward_image(self, one.get());
   }
-  bdd_ptr not_states = bdd_not(dd, states);
-  bdd_ptr escape = BddFsm_get_backward_image(self, not_states);
-  bdd_free(dd, not_states);
-  bdd_ptr stay = bdd_not(dd, escape);
-  bdd_free(dd, escape);
-  return and_free(dd, stay, cache->legal_state_input);
+  BddRef not_states(dd, bdd_not(dd, states));
+  BddRef escape(dd, BddFsm_get_backward_image(self, not_states.get()));
+  not_states.reset();
+  BddRef stay(dd, bdd_not(dd, escape.get()));
+  escape.reset();
+  and_into(dd, stay, cache->legal_state_input);
+  return stay.release();
 }
 
 bdd_ptr BddFsm_get_k_backward_image(const BddFsm_ptr self, bdd_ptr states, int k)
 {
   BDD_FSM_CHECK_INSTANCE(self);
   DDMgr_ptr dd = self->dd;
-  bdd_ptr mask = BddEnc_get_state_frozen_mask_bdd(self->enc);
-  bdd_ptr constrained = and3(dd, states, self->invar_states, mask);
-  bdd_free(dd, mask);
-  bdd_ptr a = BddEnc_state_var_to_next_state_var(self->enc, constrained);
-  bdd_free(dd, constrained);
-  bdd_ptr p = BddTrans_get_k_backward_image_state_input(self->trans, a, k);
-  bdd_free(dd, a);
-  bdd_ptr result = and3(dd, p, self->invar_inputs, self->invar_states);
-  bdd_free(dd, p);
-  return result;
+  BddRef mask(dd, BddEnc_get_state_frozen_mask_bdd(self->enc));
+  BddRef constrained(dd, and3(dd, states, self->invar_states, mask.get()));
+  mask.reset();
+  BddRef a(dd, BddEnc_state_var_to_next_state_var(self->enc, constrained.get()));
+  constrained.reset();
+  BddRef p(dd, BddTrans_get_k_backward_image_state_input(self->trans, a.get(), k));
+  a.reset();
+  return and3(dd, p.get(), self->invar_inputs, self->invar_states);
 }
 
 bdd_ptr BddFsm_states_inputs_to_states(const BddFsm_ptr self, bdd_ptr states_inputs)
 {
-  bdd_ptr inputs = BddEnc_get_input_cube(self->enc);
-  bdd_ptr result = bdd_forsome(self->dd, states_inputs, inputs);
-  bdd_free(self->dd, inputs);
-  return result;
+  BddRef inputs(self->dd, BddEnc_get_input_cube(self->enc));
+  return bdd_forsome(self->dd, states_inputs, inputs.get());
 }
 
 bdd_ptr BddFsm_states_inputs_to_inputs(const BddFsm_ptr self, bdd_ptr states_inputs)
 {
-  bdd_ptr states = BddEnc_get_state_frozen_cube(self->enc);
-  bdd_ptr result = bdd_forsome(self->dd, states_inputs, states);
-  bdd_free(self->dd, states);
-  return result;
+  BddRef states(self->dd, BddEnc_get_state_frozen_cube(self->enc));
+  return bdd_forsome(self->dd, states_inputs, states.get());
 }
 
 bdd_ptr BddFsm_states_to_states_get_inputs(const BddFsm_ptr self, bdd_ptr from, bdd_ptr to)
 {
   BDD_FSM_CHECK_INSTANCE(self);
   DDMgr_ptr dd = self->dd;
-  bdd_ptr pre = BddFsm_get_backward_image(self, to);
-  pre = and_free(dd, pre, from);
-  bdd_ptr inputs = BddFsm_states_inputs_to_inputs(self, pre);
-  bdd_free(dd, pre);
-  bdd_ptr next_cube = BddEnc_get_next_state_cube(self->enc);
-  inputs = exist_free(dd, inputs, next_cube);
-  bdd_free(dd, next_cube);
-  bdd_ptr state_cube = BddEnc_get_state_cube(self->enc);
-  inputs = exist_free(dd, inputs, state_cube);
-  bdd_free(dd, state_cube);
-  return inputs;
+  BddRef pre(dd, BddFsm_get_backward_image(self, to));
+  and_into(dd, pre, from);
+  BddRef inputs(dd, BddFsm_states_inputs_to_inputs(self, pre.get()));
+  pre.reset();
+  BddRef next_cube(dd, BddEnc_get_next_state_cube(self->enc));
+  exist_into(dd, inputs, next_cube.get());
+  next_cube.reset();
+  BddRef state_cube(dd, BddEnc_get_state_cube(self->enc));
+  exist_into(dd, inputs, state_cube.get());
+  state_cube.reset();
+  return inputs.release();
 }
 
 bdd_ptr BddFsm_get_legal_state_input_pairs(BddFsm_ptr self, boolean forward)
 {
   BDD_FSM_CHECK_INSTANCE(self);
   DDMgr_ptr dd = self->dd;
-  bdd_ptr d = use_reachable(self) ? BddFsm_get_reachable_states(self) : bdd_true(dd);
-  bdd_ptr result = forward ? BddFsm_get_forward_image_states_inputs(self, d)
-                           : BddTrans_get_backward_image_state_input(self->trans, d);
-  bdd_free(dd, d);
-  return result;
+  BddRef d(dd, use_reachable(self) ? BddFsm_get_reachable_states(self) : bdd_true(dd));
+  return forward ? BddFsm_get_forward_image_states_inputs(self, d.get())
+                 : BddTrans_get_backward_image_state_input(self->trans, d.get());
 }
 
 bdd_ptr BddFsm_states_inputs_pre_image(const BddFsm_ptr self, bdd_ptr states_inputs)
 {
   DDMgr_ptr dd = self->dd;
-  bdd_ptr states = BddFsm_states_inputs_to_states(self, states_inputs);
-  bdd_ptr result = BddFsm_get_backward_image(self, states);
-  bdd_free(dd, states);
+  BddRef states(dd, BddFsm_states_inputs_to_states(self, states_inputs));
+  BddRef result(dd, BddFsm_get_backward_image(self, states.get()));
+  states.reset();
   if (use_reachable(self)) {
-    bdd_ptr reachable = BddFsm_get_reachable_states(self);
-    result = and_free(dd, result, reachable);
-    bdd_free(dd, reachable);
+    BddRef reachable(dd, BddFsm_get_reachable_states(self));
+    and_into(dd, result, reachable.get());
   }
-  return result;
+  return result.release();
 }
 
 bdd_ptr BddFsm_get_monolithic_trans(BddFsm_ptr self)
@@ -441,80 +418,82 @@ boolean bdd_fsm_compute_reachable_states(BddFsm_ptr self, int k, int t)
   int n = cache->diameter;
   if (n >= 1 && cache->computed) return true;
 
-  /* The layers as a CONS list whose head is the last layer. */
-  node_ptr layers = Nil;
-  bdd_ptr reached;
-  bdd_ptr frontier;
+  /* The layers as a CONS list whose head is the last layer. When an
+     interrupt or an error ends the computation, the layers so far are
+     kept: a later request resumes from them. */
+  struct Layers {
+    BddFsmCache_ptr cache;
+    node_ptr list;
+    int count;
+    ~Layers()
+    {
+      if (cache != NULL) BddFsmCache_set_reachable_layers(cache, list, count, false);
+    }
+  } layers{cache, Nil, n};
+  BddRef reached;
+  BddRef frontier;
   if (n < 1) {
-    reached = bdd_and(dd, self->init, self->invar_states);
-    frontier = bdd_dup(reached);
-    n = 0;
-    if (bdd_isnot_false(dd, reached)) {
-      layers = NodeMgr_cons(nm, NODE_PTR(bdd_dup(reached)), layers);
-      n = 1;
+    reached = BddRef(dd, bdd_and(dd, self->init, self->invar_states));
+    frontier = BddRef(dd, bdd_dup(reached.get()));
+    layers.count = 0;
+    if (bdd_isnot_false(dd, reached.get())) {
+      layers.list = NodeMgr_cons(nm, NODE_PTR(bdd_dup(reached.get())), layers.list);
+      layers.count = 1;
     }
   }
   else {
     for (int i = 0; i < n; ++i)
-      layers = NodeMgr_cons(nm, NODE_PTR(bdd_dup(cache->layers[i])), layers);
-    reached = bdd_dup(cache->layers[n - 1]);
+      layers.list = NodeMgr_cons(nm, NODE_PTR(bdd_dup(cache->layers[i])), layers.list);
+    reached = BddRef(dd, bdd_dup(cache->layers[n - 1]));
     if (n == 1)
-      frontier = bdd_dup(cache->layers[0]);
+      frontier = BddRef(dd, bdd_dup(cache->layers[0]));
     else {
-      bdd_ptr before = bdd_not(dd, cache->layers[n - 2]);
-      frontier = bdd_and(dd, reached, before);
-      bdd_free(dd, before);
+      BddRef before(dd, bdd_not(dd, cache->layers[n - 2]));
+      frontier = BddRef(dd, bdd_and(dd, reached.get(), before.get()));
     }
   }
 
   dd_log_above(dd, 1, "\ncomputing reachable state space\n");
   OptsHandler_ptr opts = bdd_fsm_opts(self);
   const boolean detailed = opt_verbose_level_gt(opts, 2);
-  while (bdd_isnot_false(dd, frontier) && k != 0 &&
+  while (bdd_isnot_false(dd, frontier.get()) && k != 0 &&
          (t == -1 || Util_cpu_time() - start < (int64_t)t * 1000)) {
-    try {
-      ErrorMgr_check_interrupt(bdd_fsm_errmgr(self));
-    } catch (...) {
-      /* The layers so far are kept: a later request resumes from them. */
-      BddFsmCache_set_reachable_layers(cache, layers, n, false);
-      bdd_free(dd, reached);
-      bdd_free(dd, frontier);
-      throw;
-    }
+    ErrorMgr_check_interrupt(bdd_fsm_errmgr(self));
     if (k > 0) --k;
     if (detailed) {
-      dd_log_above(dd, 2, "  iteration %d: BDD size = %d, frontier size = %d, states = %g\n", n,
-                   bdd_size(dd, reached), bdd_size(dd, frontier),
-                   BddEnc_count_states_of_bdd(self->enc, reached));
+      dd_log_above(dd, 2, "  iteration %d: BDD size = %d, frontier size = %d, states = %g\n", layers.count,
+                   bdd_size(dd, reached.get()), bdd_size(dd, frontier.get()),
+                   BddEnc_count_states_of_bdd(self->enc, reached.get()));
     }
     /* The new frontier is the part of the image not reached before. */
-    bdd_ptr not_old = bdd_not(dd, reached);
-    bdd_ptr image = BddFsm_get_forward_image(self, frontier);
-    bdd_or_accumulate(dd, &reached, image);
-    if (detailed) dd_log_above(dd, 2, "  forward step done, size = %d\n", bdd_size(dd, reached));
-    bdd_free(dd, frontier);
-    frontier = bdd_and(dd, image, not_old);
-    bdd_free(dd, image);
-    bdd_free(dd, not_old);
+    BddRef not_old(dd, bdd_not(dd, reached.get()));
+    BddRef image(dd, BddFsm_get_forward_image(self, frontier.get()));
+    bdd_or_accumulate(dd, reached.slot(), image.get());
+    if (detailed) dd_log_above(dd, 2, "  forward step done, size = %d\n", bdd_size(dd, reached.get()));
+    frontier.reset();
+    frontier.reset(bdd_and(dd, image.get(), not_old.get()));
+    image.reset();
+    not_old.reset();
     if (detailed) {
-      dd_log_above(dd, 2, "  new frontier computed, size = %d\n", bdd_size(dd, frontier));
+      dd_log_above(dd, 2, "  new frontier computed, size = %d\n", bdd_size(dd, frontier.get()));
     }
-    ++n;
-    layers = NodeMgr_cons(nm, NODE_PTR(bdd_dup(reached)), layers);
+    ++layers.count;
+    layers.list = NodeMgr_cons(nm, NODE_PTR(bdd_dup(reached.get())), layers.list);
   }
 
-  const boolean completed = bdd_is_false(dd, frontier);
-  if (completed && layers != Nil) {
+  const boolean completed = bdd_is_false(dd, frontier.get());
+  if (completed && layers.list != Nil) {
     /* The last step added nothing: its layer equals the one before. */
-    node_ptr rest = node_get_right(layers);
-    bdd_free(dd, (bdd_ptr)node_get_left(layers));
-    NodeMgr_free_node(nm, layers);
-    layers = rest;
-    --n;
+    node_ptr rest = node_get_right(layers.list);
+    bdd_free(dd, (bdd_ptr)node_get_left(layers.list));
+    NodeMgr_free_node(nm, layers.list);
+    layers.list = rest;
+    --layers.count;
   }
-  BddFsmCache_set_reachable_layers(cache, layers, n, completed);
-  bdd_free(dd, reached);
-  bdd_free(dd, frontier);
+  layers.cache = NULL;
+  BddFsmCache_set_reachable_layers(cache, layers.list, layers.count, completed);
+  reached.reset();
+  frontier.reset();
   dd_log_above(dd, 1, "done\n");
   return completed;
 }
@@ -600,10 +579,8 @@ bdd_ptr BddFsm_get_reachable_states_at_distance(BddFsm_ptr self, int distance)
   BddFsmCache_ptr cache = self->cache;
   if (distance >= cache->diameter) return bdd_false(dd);
   if (distance == 0) return bdd_dup(cache->layers[0]);
-  bdd_ptr before = bdd_not(dd, cache->layers[distance - 1]);
-  bdd_ptr result = bdd_and(dd, cache->layers[distance], before);
-  bdd_free(dd, before);
-  return result;
+  BddRef before(dd, bdd_not(dd, cache->layers[distance - 1]));
+  return bdd_and(dd, cache->layers[distance], before.get());
 }
 
 /* The first distance d whose states include (contain) or meet (!contain)
@@ -611,17 +588,17 @@ bdd_ptr BddFsm_get_reachable_states_at_distance(BddFsm_ptr self, int distance)
 static int distance_of_states(BddFsm_ptr self, bdd_ptr states, boolean contain)
 {
   DDMgr_ptr dd = self->dd;
-  bdd_ptr constrained = bdd_and(dd, states, self->invar_states);
+  BddRef constrained(dd, bdd_and(dd, states, self->invar_states));
   const int diameter = BddFsm_get_diameter(self);
   int result = -1;
   for (int d = 0; d < diameter && result == -1; ++d) {
-    bdd_ptr at = BddFsm_get_reachable_states_at_distance(self, d);
-    const boolean found =
-        contain ? bdd_entailed(dd, constrained, at) : bdd_intersects(dd, constrained, at);
-    bdd_free(dd, at);
+    BddRef at(dd, BddFsm_get_reachable_states_at_distance(self, d));
+    const boolean found = contain ? bdd_entailed(dd, constrained.get(), at.get())
+                                  : bdd_intersects(dd, constrained.get(), at.get());
+    at.reset();
     if (found) result = d;
   }
-  bdd_free(dd, constrained);
+  constrained.reset();
   return result;
 }
 
@@ -645,12 +622,13 @@ bdd_ptr BddFsm_get_not_successor_states(BddFsm_ptr self)
   BDD_FSM_CHECK_INSTANCE(self);
   DDMgr_ptr dd = self->dd;
   if (self->cache->not_successor_states == NULL) {
-    bdd_ptr one = bdd_true(dd);
-    bdd_ptr with_successor = BddFsm_get_backward_image_states(self, one);
-    bdd_free(dd, one);
-    bdd_ptr without = bdd_not(dd, with_successor);
-    bdd_free(dd, with_successor);
-    self->cache->not_successor_states = and_free(dd, without, self->invar_states);
+    BddRef one(dd, bdd_true(dd));
+    BddRef with_successor(dd, BddFsm_get_backward_image_states(self, one.get()));
+    one.reset();
+    BddRef without(dd, bdd_not(dd, with_successor.get()));
+    with_successor.reset();
+    and_into(dd, without, self->invar_states);
+    self->cache->not_successor_states = without.release();
   }
   return bdd_dup(self->cache->not_successor_states);
 }
@@ -668,12 +646,9 @@ bdd_ptr BddFsm_get_deadlock_states(BddFsm_ptr self)
   BDD_FSM_CHECK_INSTANCE(self);
   DDMgr_ptr dd = self->dd;
   if (self->cache->deadlock_states == NULL) {
-    bdd_ptr reachable = BddFsm_get_reachable_states(self);
-    bdd_ptr none = BddFsm_get_not_successor_states(self);
-    bdd_ptr deadlocks = bdd_and(dd, reachable, none);
-    bdd_free(dd, reachable);
-    bdd_free(dd, none);
-    self->cache->deadlock_states = deadlocks;
+    BddRef reachable(dd, BddFsm_get_reachable_states(self));
+    BddRef none(dd, BddFsm_get_not_successor_states(self));
+    self->cache->deadlock_states = bdd_and(dd, reachable.get(), none.get());
   }
   return bdd_dup(self->cache->deadlock_states);
 }

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "base/core/dd/DDMgr_private.h"
+#include "base/core/dd/DdRef.h"
 #include "base/core/enc/bdd/BddEnc_read.h"
 #include "base/core/fsm/bdd/bddFsmInt.h"
 #include "base/core/opt/opt.h"
@@ -23,69 +24,59 @@ static bdd_ptr emerson_lei(BddFsm_ptr self, bdd_ptr domain, FairStepFn step)
 {
   DDMgr_ptr dd = self->dd;
   const boolean detailed = opt_verbose_level_gt(bdd_fsm_opts(self), 5);
-  bdd_ptr reachable = opt_use_reachable_states(bdd_fsm_opts(self))
-                          ? BddFsm_get_reachable_states(self)
-                          : bdd_true(dd);
-  bdd_ptr z = bdd_true(dd);
-  bdd_ptr old = bdd_false(dd);
+  BddRef reachable(dd, opt_use_reachable_states(bdd_fsm_opts(self))
+                           ? BddFsm_get_reachable_states(self)
+                           : bdd_true(dd));
+  BddRef z(dd, bdd_true(dd));
+  BddRef old(dd, bdd_false(dd));
   int i = 0;
-  while (z != old) {
-    try {
-      ErrorMgr_check_interrupt(bdd_fsm_errmgr(self));
-    } catch (...) {
-      bdd_free(dd, z);
-      bdd_free(dd, old);
-      bdd_free(dd, reachable);
-      throw;
-    }
+  while (z.get() != old.get()) {
+    ErrorMgr_check_interrupt(bdd_fsm_errmgr(self));
     if (detailed) {
       dd_log_above(dd, 5, "  size of res%d = %g <states>x<input>, %d BDD nodes\n", i,
-                   BddEnc_count_state_input_pairs(self->enc, z), bdd_size(dd, z));
+                   BddEnc_count_state_input_pairs(self->enc, z.get()), bdd_size(dd, z.get()));
     }
     ++i;
-    bdd_free(dd, old);
-    old = bdd_dup(z);
-    bdd_ptr start = bdd_dup(z);
+    old.reset(bdd_dup(z.get()));
+    BddRef start(dd, bdd_dup(z.get()));
 
     for (FairnessListIterator_ptr it = BddFairnessList_begin(BDD_FAIRNESS_LIST(self->justice));
          !BddFairnessListIterator_is_end(it); it = BddFairnessListIterator_next(it)) {
-      bdd_ptr p = BddJusticeList_get_p(self->justice, it);
-      bdd_ptr y = bdd_and(dd, z, p);
-      bdd_free(dd, p);
-      bdd_and_accumulate(dd, &y, reachable);
-      bdd_ptr frontier = bdd_dup(y);
+      BddRef p(dd, BddJusticeList_get_p(self->justice, it));
+      BddRef y(dd, bdd_and(dd, z.get(), p.get()));
+      p.reset();
+      bdd_and_accumulate(dd, y.slot(), reachable.get());
+      BddRef frontier(dd, bdd_dup(y.get()));
       int j = 0;
-      while (bdd_isnot_false(dd, frontier)) {
+      while (bdd_isnot_false(dd, frontier.get())) {
         if (detailed) {
           dd_log_above(dd, 5, "    size of Y%d = %g <states>x<inputs>, %d BDD nodes\n", j,
-                       BddEnc_count_state_input_pairs(self->enc, y), bdd_size(dd, y));
+                       BddEnc_count_state_input_pairs(self->enc, y.get()), bdd_size(dd, y.get()));
         }
         ++j;
-        bdd_ptr prev = bdd_dup(y);
-        bdd_ptr pre = step(self, frontier);
-        bdd_and_accumulate(dd, &pre, domain);
-        bdd_or_accumulate(dd, &y, pre);
-        bdd_free(dd, pre);
-        bdd_ptr not_prev = bdd_not(dd, prev);
-        bdd_free(dd, prev);
-        bdd_free(dd, frontier);
-        frontier = bdd_and(dd, y, not_prev);
-        bdd_free(dd, not_prev);
+        BddRef prev(dd, bdd_dup(y.get()));
+        BddRef pre(dd, step(self, frontier.get()));
+        bdd_and_accumulate(dd, pre.slot(), domain);
+        bdd_or_accumulate(dd, y.slot(), pre.get());
+        pre.reset();
+        BddRef not_prev(dd, bdd_not(dd, prev.get()));
+        prev.reset();
+        frontier.reset();
+        frontier.reset(bdd_and(dd, y.get(), not_prev.get()));
       }
-      bdd_free(dd, frontier);
-      bdd_and_accumulate(dd, &start, y);
-      bdd_free(dd, y);
+      frontier.reset();
+      bdd_and_accumulate(dd, start.slot(), y.get());
     }
 
-    bdd_ptr pre = step(self, start);
-    bdd_free(dd, start);
-    bdd_and_accumulate(dd, &z, pre);
-    bdd_free(dd, pre);
-    bdd_and_accumulate(dd, &z, domain);
+    BddRef pre(dd, step(self, start.get()));
+    start.reset();
+    bdd_and_accumulate(dd, z.slot(), pre.get());
+    pre.reset();
+    bdd_and_accumulate(dd, z.slot(), domain);
   }
-  bdd_free(dd, old);
-  bdd_free(dd, reachable);
-  return z;
+  old.reset();
+  reachable.reset();
+  return z.release();
 }
 
 /* The legal pairs of the direction, within the reachable states when
@@ -93,33 +84,26 @@ static bdd_ptr emerson_lei(BddFsm_ptr self, bdd_ptr domain, FairStepFn step)
 static bdd_ptr fair_domain(BddFsm_ptr self, boolean forward)
 {
   DDMgr_ptr dd = self->dd;
-  bdd_ptr d = BddFsm_get_legal_state_input_pairs(self, forward);
+  BddRef d(dd, BddFsm_get_legal_state_input_pairs(self, forward));
   if (opt_use_reachable_states(bdd_fsm_opts(self))) {
-    bdd_ptr reachable = BddFsm_get_reachable_states(self);
-    bdd_and_accumulate(dd, &d, reachable);
-    bdd_free(dd, reachable);
+    BddRef reachable(dd, BddFsm_get_reachable_states(self));
+    bdd_and_accumulate(dd, d.slot(), reachable.get());
   }
-  return d;
+  return d.release();
 }
 
 static bdd_ptr fair_pairs(BddFsm_ptr self, bdd_ptr* slot, boolean forward)
 {
   if (*slot == NULL) {
     DDMgr_ptr dd = self->dd;
-    bdd_ptr domain = fair_domain(self, forward);
+    BddRef domain(dd, fair_domain(self, forward));
     dd_log_above(dd, 1,
                  forward ? "Computing the set of reverse fair <state>x<input> pairs\n"
                          : "Computing the set of fair <state>x<input> pairs\n");
-    bdd_ptr result = NULL;
-    try {
-      result = emerson_lei(self, domain,
-                           forward ? BddFsm_get_forward_image_states_inputs
-                                   : BddFsm_states_inputs_pre_image);
-    } catch (...) {
-      bdd_free(dd, domain);
-      throw;
-    }
-    bdd_free(dd, domain);
+    bdd_ptr result = emerson_lei(self, domain.get(),
+                                 forward ? BddFsm_get_forward_image_states_inputs
+                                         : BddFsm_states_inputs_pre_image);
+    domain.reset();
     dd_log_above(dd, 1, "done\n");
     *slot = result;
   }

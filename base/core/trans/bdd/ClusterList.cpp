@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/core/dd/DdRef.h"
 #include "base/core/enc/operators.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/node/node.h"
@@ -303,18 +304,16 @@ static bdd_ptr cl_image(const ClusterList_ptr self, bdd_ptr s, boolean with_inpu
   DDMgr_ptr dd = self->dd;
   const boolean verbose = cl_verbose_gt(self, 5);
   long max_trans = 0, max_cube = 0, max_product = 0;
-  bdd_ptr result = bdd_dup(s);
+  BddRef result(dd, bdd_dup(s));
   for (node_ptr cell = self->first; cell != Nil; cell = node_get_right(cell)) {
     Cluster_ptr c = cell_cluster(cell);
     bdd_ptr cube = cl_cube(c, with_inputs);
-    bdd_ptr product = bdd_and_abstract(dd, result, c->trans, cube);
-    bdd_free(dd, result);
-    result = product;
+    result.reset(bdd_and_abstract(dd, result.get(), c->trans, cube));
     if (verbose) {
       Logger_ptr logger = cl_logger(self);
       long trans_size = bdd_size(dd, c->trans);
       long cube_size = bdd_size(dd, cube);
-      long product_size = bdd_size(dd, result);
+      long product_size = bdd_size(dd, result.get());
       Logger_log(logger, "          Size of intermediate trans   = %10ld (BDD nodes).\n", trans_size);
       Logger_log(logger, "          Size of intermediate EX vars = %10ld (BDD nodes).\n", cube_size);
       Logger_log(logger, "          Size of intermediate product = %10ld (BDD nodes).\n",
@@ -330,7 +329,7 @@ static bdd_ptr cl_image(const ClusterList_ptr self, bdd_ptr s, boolean with_inpu
     Logger_log(logger, "Max. BDD size for intermediate EX vars = %10ld (BDD nodes)\n", max_cube);
     Logger_log(logger, "Max. BDD size for intermediate product = %10ld (BDD nodes)\n", max_product);
   }
-  return result;
+  return result.release();
 }
 
 bdd_ptr ClusterList_get_image_state(const ClusterList_ptr self, bdd_ptr s)
@@ -349,24 +348,24 @@ static bdd_ptr cl_k_image(const ClusterList_ptr self, bdd_ptr s, int k, boolean 
   DDMgr_ptr dd = self->dd;
   const boolean verbose = cl_verbose_gt(self, 5);
   long max_product = 0;
-  add_ptr acc = bdd_to_01_add(dd, s);
+  AddRef acc(dd, bdd_to_01_add(dd, s));
   /* The schedule quantifies a variable again after every cluster that
      follows its last use; summing a variable away twice would double the
      counts, so each variable is summed away once, at its first step. */
-  bdd_ptr summed = bdd_true(dd);
+  BddRef summed(dd, bdd_true(dd));
   for (node_ptr cell = self->first; cell != Nil; cell = node_get_right(cell)) {
     Cluster_ptr c = cell_cluster(cell);
-    add_ptr trans = bdd_to_01_add(dd, c->trans);
-    add_ptr product = add_apply(dd, const_op_times, acc, trans);
-    add_free(dd, trans);
-    add_free(dd, acc);
-    bdd_ptr fresh = bdd_cube_diff(dd, cl_cube(c, with_inputs), summed);
-    acc = add_exist_abstract(dd, product, fresh);
-    add_free(dd, product);
-    bdd_and_accumulate(dd, &summed, fresh);
-    bdd_free(dd, fresh);
+    AddRef trans(dd, bdd_to_01_add(dd, c->trans));
+    AddRef product(dd, add_apply(dd, const_op_times, acc.get(), trans.get()));
+    trans.reset();
+    acc.reset();
+    BddRef fresh(dd, bdd_cube_diff(dd, cl_cube(c, with_inputs), summed.get()));
+    acc.reset(add_exist_abstract(dd, product.get(), fresh.get()));
+    product.reset();
+    bdd_and_accumulate(dd, summed.slot(), fresh.get());
+    fresh.reset();
     if (verbose) {
-      long size = add_size(dd, acc);
+      long size = add_size(dd, acc.get());
       Logger_log(cl_logger(self), "          Size of intermediate product = %10ld (ADD nodes).\n",
                  size);
       if (size > max_product) max_product = size;
@@ -376,10 +375,8 @@ static bdd_ptr cl_k_image(const ClusterList_ptr self, bdd_ptr s, int k, boolean 
     Logger_log(cl_logger(self), "Max. ADD size for intermediate product = %10ld (ADD nodes)\n",
                max_product);
   }
-  bdd_free(dd, summed);
-  bdd_ptr result = add_to_bdd_greater_than(dd, acc, k > INT_MIN ? k - 1 : INT_MIN);
-  add_free(dd, acc);
-  return result;
+  summed.reset();
+  return add_to_bdd_greater_than(dd, acc.get(), k > INT_MIN ? k - 1 : INT_MIN);
 }
 
 bdd_ptr ClusterList_get_k_image_state(const ClusterList_ptr self, bdd_ptr s, int k)

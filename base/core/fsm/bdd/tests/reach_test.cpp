@@ -1,6 +1,7 @@
 /* Images, reachable states, distances and deadlocks of the BDD FSM,
    checked against an explicit enumeration of small models. */
 #include "base/core/fsm/bdd/tests/bdd_fsm_env.h"
+#include "tests/support/dd_budget.h"
 
 namespace {
 
@@ -299,4 +300,21 @@ TEST_F(BddFsmTest, InterruptsKeepTheLayersComputedSoFar)
   EXPECT_TRUE(fails([&] { keep(BddFsm_get_fair_states(fsm)); }));
   ErrorMgr_clear_interrupt();
   EXPECT_EQ(keep(BddFsm_get_fair_states(fsm)), bdd_of("TRUE"));
+}
+
+/* The package runs out of vertices at each step of the reachable states
+   and of the fair states in turn: what a failed run keeps lets a later one
+   finish with the right sets, and nothing else outlives it (the tear-down
+   audits the references, the leak checker the memory). */
+TEST_F(BddFsmTest, RunningOutOfVerticesKeepsOnlySoundResults)
+{
+  build(kChain, {"x = 3"});
+  unset_use_reachable_states(opts());
+  EXPECT_GT(failures_until_done(dd, errmgr(), [&] { bdd_fsm_compute_reachable_states(fsm, -1, -1); }), 0);
+  EXPECT_EQ(keep(BddFsm_get_reachable_states(fsm)), bdd_of("TRUE"));
+  EXPECT_EQ(BddFsm_get_diameter(fsm), 4);
+  set_use_reachable_states(opts());
+  EXPECT_GT(failures_until_done(dd, errmgr(), [&] { keep(BddFsm_get_fair_states(fsm)); }), 0);
+  EXPECT_EQ(keep(BddFsm_get_fair_states(fsm)), bdd_of("TRUE"));
+  take_err();
 }
