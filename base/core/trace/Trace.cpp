@@ -236,7 +236,6 @@ void trace_set_language(Trace_ptr self, SymbTable_ptr st, const char* desc, cons
   self->kind = kind;
   self->is_volatile = is_volatile;
   self->allow_bits = allow_bits;
-  self->id = -1;
 
   if (is_volatile) {
     self->st = st;
