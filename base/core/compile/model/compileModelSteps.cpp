@@ -240,8 +240,8 @@ int Compile_build_model(KavloEnv_ptr env, TransType partition_method)
     KavloEnv_set_or_replace_value(env, ENV_BDD_FSM, fsm);
     if (old != NULL && old != fsm && !compile_bdd_fsm_held_by_props(env, old)) BddFsm_destroy(old);
     compile_log_above(env, 1, "Successfully created the BDD FSM\n");
-    /* The BDD trace executors are registered here once the trace manager
-       exists. */
+    /* The BDD trace executors ("bdd", complete and partial) are
+       registered here with the trace manager once they exist. */
     cmp_struct_set_build_model(compile_status(env));
   });
 
