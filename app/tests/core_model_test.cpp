@@ -4,8 +4,6 @@
    or twice). */
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <string.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -16,34 +14,23 @@
 #include "base/core/opt/opt.h"
 #include "base/core/parser/parser.h"
 #include "base/core/utils/StreamMgr.h"
+#include "tests/support/temp_file.h"
 
 class CoreModelTest : public testing::Test {
  protected:
   KavloEnv_ptr env = nullptr;
-  std::string path;
+  TempFile model{
+      "MODULE main\nVAR x : boolean; s : {a, b, c};\nIVAR go : boolean;\n"
+      "ASSIGN init(x) := FALSE; next(x) := go ? !x : x;\n"
+      "  next(s) := case s = a : {b, c}; TRUE : a; esac;\nJUSTICE x\n"};
 
   void SetUp() override
   {
     KavloCore_init_data();
     env = KavloEnv_create();
     KavloCore_init(env, nullptr, 0);
-    char name[] = "/tmp/core_model_XXXXXX";
-    const int fd = mkstemp(name);
-    const char* model =
-        "MODULE main\nVAR x : boolean; s : {a, b, c};\nIVAR go : boolean;\n"
-        "ASSIGN init(x) := FALSE; next(x) := go ? !x : x;\n"
-        "  next(s) := case s = a : {b, c}; TRUE : a; esac;\nJUSTICE x\n";
-    if (fd >= 0) {
-      if (write(fd, model, strlen(model)) < 0) perror("write");
-      close(fd);
-    }
-    path = name;
   }
-  void TearDown() override
-  {
-    KavloEnv_destroy(env);
-    unlink(path.c_str());
-  }
+  void TearDown() override { KavloEnv_destroy(env); }
 
   /* The environment's compilation status. */
   cmp_struct_ptr status() { return CMP_STRUCT(KavloEnv_get_value(env, ENV_COMPILE_STATUS)); }
@@ -51,7 +38,7 @@ class CoreModelTest : public testing::Test {
   /* Reads, flattens and builds every FSM of the model. */
   void build()
   {
-    ASSERT_EQ(0, Parser_read_model(env, path.c_str()));
+    ASSERT_EQ(0, Parser_read_model(env, model.path.c_str()));
     ASSERT_EQ(0, Compile_flatten_model(env, true));
     ASSERT_EQ(0, Compile_encode_variables(env, NULL, false));
     ASSERT_EQ(0, Compile_build_model(env, TRANS_TYPE_INVALID));

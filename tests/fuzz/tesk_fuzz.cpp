@@ -35,11 +35,15 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -552,23 +556,6 @@ std::string read_file(const std::string& path)
   return text.str();
 }
 
-void remove_tree(const std::string& path)
-{
-  DIR* dir = opendir(path.c_str());
-  if (dir != NULL) {
-    while (struct dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      std::string child = path + "/" + name;
-      struct stat info;
-      if (lstat(child.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) remove_tree(child);
-      else unlink(child.c_str());
-    }
-    closedir(dir);
-  }
-  rmdir(path.c_str());
-}
-
 struct Outcome {
   std::string failure; /* empty when the run passed */
   int status = -1;
@@ -775,22 +762,19 @@ int main(int argc, char** argv)
     return 2;
   }
 
-  char work_template[] = "/tmp/tesk_fuzz.XXXXXX";
-  char* root = mkdtemp(work_template);
-  if (root == NULL) {
-    perror("tesk_fuzz: mkdtemp");
-    return 2;
-  }
+  TempDir root;
+  if (root.path.empty()) return 2;
 
   std::map<std::string, int> excluded;
   std::map<int, int> statuses[KINDS];
   int failures = 0;
   for (uint64_t index = opts.first; index < opts.first + opts.iterations; ++index) {
     const Input in = make_input(opts.seed, index, corpus, excluded);
-    const std::string work = std::string(root) + "/" + std::to_string(index);
+    const std::string work = root.file(std::to_string(index));
     mkdir(work.c_str(), 0755);
     const Outcome outcome = run_input(opts, in, work);
-    remove_tree(work);
+    std::error_code ignored;
+    std::filesystem::remove_all(work, ignored);
     statuses[in.kind][outcome.status]++;
     if (opts.verbose) {
       printf("%llu %s: %s\n", (unsigned long long)index, kind_names[in.kind],
@@ -805,8 +789,6 @@ int main(int argc, char** argv)
     fflush(stdout);
     if (!opts.keep.empty()) keep_input(opts, index, in, outcome);
   }
-  remove_tree(root);
-
   printf("tesk_fuzz: seed %llu, inputs %llu to %llu, %d failing\n",
          (unsigned long long)opts.seed, (unsigned long long)opts.first,
          (unsigned long long)(opts.first + opts.iterations - 1), failures);

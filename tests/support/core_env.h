@@ -1,31 +1,65 @@
-/* A test fixture that brings up the core packages a unit test needs, with
-   the error stream captured in memory. A fixture built on it brings up its
-   own packages with bring_up(), which the tear-down quits in reverse order
-   before the core packages; capture_output() captures the output stream
-   as well, capture_log() the logger. */
+/* The start-up of every package's unit tests: a fixture that brings up a
+   core environment, with the error stream captured in memory.
+
+   The set-up always brings up the base of the core (streams, logger,
+   strings, options, errors, nodes); a fixture asks for more of the core
+   with bring_up_core<CorePart::...>(), which brings up the part after the
+   parts it stands on, each at most once. A fixture brings up its own
+   steps with bring_up(). The tear-down quits every step in reverse order,
+   then the base. capture_output() captures the output stream as well,
+   capture_log() the logger. */
 #ifndef TESK_TESTS_SUPPORT_CORE_ENV_H
 #define TESK_TESTS_SUPPORT_CORE_ENV_H
 
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "base/core/utils/KavloEnv.h"
+#include "base/core/compile/compilePkg.h"
+#include "base/core/dd/dd.h"
+#include "base/core/enc/bdd/BddEnc.h"
+#include "base/core/enc/bool/BoolEnc.h"
+#include "base/core/enc/enc.h"
+#include "base/core/fsm/FsmBuilder.h"
+#include "base/core/hrc/hrc.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/node/node.h"
 #include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/opt/opt.h"
+#include "base/core/parser/parser.h"
+#include "base/core/prob/prop/PropDbAccessor.h"
 #include "base/core/utils/ErrorMgr.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/Logger.h"
+#include "base/core/utils/Set.h"
 #include "base/core/utils/StreamMgr.h"
 #include "base/core/utils/UStringMgr.h"
+#include "base/core/utils/WordNumberMgr.h"
 #include "base/core/utils/ustring.h"
+#include "base/core/wff/wff.h"
+#include "tests/support/temp_file.h"
+
+/* The parts of the core above its base, each with the parts it stands on.
+   A test program links only the packages of the parts it brings up. */
+enum class CorePart {
+  Words,   /* sets and word numbers */
+  Exprs,   /* the expression package (wff), over the words */
+  Parser,  /* the model reader, over the words */
+  Hrc,     /* the module hierarchy, over the model reader */
+  Compile, /* the compiler, over the hierarchy and the expressions */
+  Dd,      /* the decision-diagram manager, over the expressions; at the
+              tear-down it is audited for zero references */
+  Enc,     /* the encodings, over the compiler and the manager; they go
+              at the tear-down, after the steps brought up later and before
+              the audit */
+  Fsm,     /* the FSM builder, over the compiler (whose quit destroys it) */
+  Props,   /* the property database, over the compiler */
+};
 
 /* The statement ends the process with status 1, printing the text on the
    error stream, here the real one. */
@@ -51,37 +85,6 @@ std::string written_by(Body body)
   return s;
 }
 
-/* A scratch file holding the text, removed at the end of the scope. */
-struct TempFile {
-  std::string path;
-  explicit TempFile(const std::string& text = "")
-  {
-    char name[] = "/tmp/tesk_test_XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd >= 0) {
-      if (!text.empty() && write(fd, text.data(), text.size()) < 0) perror("write");
-      close(fd);
-    }
-    path = name;
-  }
-  ~TempFile() { unlink(path.c_str()); }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-
-  /* What the file holds now. */
-  std::string text() const
-  {
-    std::string result;
-    FILE* f = fopen(path.c_str(), "r");
-    if (f == NULL) return result;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0) result.append(buf, n);
-    fclose(f);
-    return result;
-  }
-};
-
 inline bool contains(const std::string& text, const std::string& part)
 {
   return text.find(part) != std::string::npos;
@@ -99,6 +102,7 @@ class CoreEnvTest : public testing::Test {
   char* log_buf = nullptr;
   size_t log_len = 0;
   FILE* log = nullptr; /* the logger's stream, after capture_log() */
+  DDMgr_ptr dd = nullptr; /* the decision-diagram manager, after CorePart::Dd */
 
   void SetUp() override
   {
@@ -128,6 +132,66 @@ class CoreEnvTest : public testing::Test {
     stream_pkg_quit(env);
     KavloEnv_destroy(env);
     free(err_buf);
+    parts_ = 0;
+  }
+
+  /* Brings up the part of the core and the parts it stands on, those not
+     up yet. */
+  template <CorePart Part>
+  void bring_up_core()
+  {
+    const unsigned bit = 1u << static_cast<unsigned>(Part);
+    if (parts_ & bit) return;
+    if constexpr (Part == CorePart::Words) {
+      bring_up([] { Set_init(); }, [] { Set_quit(); });
+      bring_up(words_pkg_init, words_pkg_quit);
+    }
+    else if constexpr (Part == CorePart::Exprs) {
+      bring_up_core<CorePart::Words>();
+      bring_up(wff_pkg_init, wff_pkg_quit);
+    }
+    else if constexpr (Part == CorePart::Parser) {
+      bring_up_core<CorePart::Words>();
+      bring_up(Parser_init, Parser_quit);
+    }
+    else if constexpr (Part == CorePart::Hrc) {
+      bring_up_core<CorePart::Parser>();
+      bring_up(hrc_pkg_init, hrc_pkg_quit);
+    }
+    else if constexpr (Part == CorePart::Compile) {
+      bring_up_core<CorePart::Hrc>();
+      bring_up_core<CorePart::Exprs>();
+      bring_up(CompilePkg_init, CompilePkg_quit);
+    }
+    else if constexpr (Part == CorePart::Fsm) {
+      bring_up_core<CorePart::Compile>();
+      bring_up([this] { Fsm_init(env); }, [] {});
+    }
+    else if constexpr (Part == CorePart::Props) {
+      bring_up_core<CorePart::Compile>();
+      bring_up(PropPkg_init, PropPkg_quit);
+    }
+    else if constexpr (Part == CorePart::Dd) {
+      bring_up_core<CorePart::Exprs>();
+      bring_up(
+          [this] {
+            Dd_init(env);
+            dd = DD_MGR(KavloEnv_get_value(env, ENV_DD_MGR));
+          },
+          [this] {
+            /* a test may have started the manager again */
+            EXPECT_EQ(dd_check_zero_ref(DD_MGR(KavloEnv_get_value(env, ENV_DD_MGR))), 0);
+            Dd_quit(env);
+            dd = nullptr;
+          });
+    }
+    else {
+      static_assert(Part == CorePart::Enc, "a part of the core");
+      bring_up_core<CorePart::Compile>();
+      bring_up_core<CorePart::Dd>();
+      at_teardown([this] { Enc_quit_encodings(env); });
+    }
+    parts_ |= bit;
   }
 
   /* Runs init now; quit runs at the tear-down, the steps in reverse order. */
@@ -141,6 +205,9 @@ class CoreEnvTest : public testing::Test {
   {
     bring_up([this, init] { init(env); }, [this, quit] { quit(env); });
   }
+  /* The step runs at the tear-down, before the quits of the steps brought
+     up so far (e.g. it frees what holds decision diagrams). */
+  void at_teardown(std::function<void()> step) { quits_.push_back(std::move(step)); }
 
   /* The output stream into memory (read with take_out()) until the
      tear-down, which puts it back on stdout. */
@@ -213,6 +280,18 @@ class CoreEnvTest : public testing::Test {
     return take_err();
   }
 
+  /* Creates the boolean encoding and then the BDD one (default order) and
+     commits the layer to both; the BDD encoding. After CorePart::Enc. */
+  BddEnc_ptr encode_layer(const char* layer)
+  {
+    Enc_init_bool_encoding(env);
+    BaseEnc_commit_layer(BASE_ENC(KavloEnv_get_value(env, ENV_BOOL_ENCODER)), layer);
+    Enc_init_bdd_encoding(env, NULL);
+    BddEnc_ptr enc = BDD_ENC(KavloEnv_get_value(env, ENV_BDD_ENCODER));
+    BaseEnc_commit_layer(BASE_ENC(enc), layer);
+    return enc;
+  }
+
   /* The shared node of the type and children, and the atom of the name. */
   node_ptr n(int type, node_ptr l = Nil, node_ptr r = Nil) { return NodeMgr_find_node(node_mgr(), type, l, r); }
   node_ptr atom(const char* name)
@@ -234,6 +313,7 @@ class CoreEnvTest : public testing::Test {
 
  private:
   std::vector<std::function<void()>> quits_;
+  unsigned parts_ = 0; /* the parts of the core up, one bit per CorePart */
   Logger_ptr saved_logger_ = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kdd/mtr/mtr.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -229,9 +230,8 @@ TEST(Gtree, ParseGroups)
       {"1 2 F 2 2 F\n", nullptr},
   };
   for (const Case& c : cases) {
-    FILE* in = tmpfile();
-    fputs(c.text, in);
-    rewind(in);
+    TempFile file(c.text);
+    FILE* in = file.open("r");
     DdGroupNode* root = Gtree_ParseGroups(in, 10);
     fclose(in);
     if (c.listing == nullptr) {

@@ -23,10 +23,7 @@ class ExprSymbolsTest : public ExprTest {
   void SetUp() override
   {
     ExprTest::SetUp();
-    Set_init();
-    wff_pkg_init(env);
-    SymbTablePkg_init(env);
-    FlattenerPkg_init(env);
+    bring_up_core<CorePart::Compile>();
     st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
     layer = SymbTable_create_layer(st, "model", LAYER_INSERT_DEFAULT);
     b = state("b", type(SYMB_TAG_BOOLEAN));
@@ -46,14 +43,6 @@ class ExprSymbolsTest : public ExprTest {
     input = atom("in");
     SymbLayer_declare_input_var(layer, var("in"), type(SYMB_TAG_BOOLEAN));
     undeclared = atom("nowhere");
-  }
-  void TearDown() override
-  {
-    FlattenerPkg_quit(env);
-    SymbTablePkg_quit(env);
-    wff_pkg_quit(env);
-    Set_quit();
-    ExprTest::TearDown();
   }
 
   node_ptr var(const char* name) { return n(DOT, Nil, atom(name)); }

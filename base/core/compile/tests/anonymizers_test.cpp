@@ -32,10 +32,7 @@ class AnonymizerTest : public CoreEnvTest {
   void SetUp() override
   {
     CoreEnvTest::SetUp();
-    Set_init();
-    words_pkg_init(env);
-    wff_pkg_init(env);
-    SymbTablePkg_init(env);
+    bring_up_core<CorePart::Compile>();
     nm = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
     st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
     layer = SymbTable_create_layer(st, "model", LAYER_INSERT_DEFAULT);
@@ -43,10 +40,6 @@ class AnonymizerTest : public CoreEnvTest {
   void TearDown() override
   {
     for (NodeAnonymizerBase_ptr a : made) NodeAnonymizerBase_destroy(a);
-    SymbTablePkg_quit(env);
-    wff_pkg_quit(env);
-    words_pkg_quit(env);
-    Set_quit();
     CoreEnvTest::TearDown();
   }
 
@@ -92,8 +85,9 @@ class AnonymizerTest : public CoreEnvTest {
   }
   int read_map(NodeAnonymizerBase_ptr a, const std::string& text)
   {
-    FILE* in = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-    if (text.empty()) in = tmpfile();
+    TempFile empty; /* fmemopen takes no empty buffer */
+    FILE* in = text.empty() ? empty.open("r")
+                            : fmemopen(const_cast<char*>(text.data()), text.size(), "r");
     const int result = NodeAnonymizerBase_read_map_from_file(a, in);
     fclose(in);
     return result;

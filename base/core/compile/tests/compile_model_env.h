@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -35,29 +34,20 @@ class CompileModelTest : public CoreEnvTest {
   SymbTable_ptr st = nullptr;
   SymbLayer_ptr layer = nullptr;
   FlatHierarchy_ptr fh = nullptr;
-  std::string model_path;
+  TempFile model_file; /* the model text read() reads */
 
   void SetUp() override
   {
     CoreEnvTest::SetUp();
-    bring_up([] { Set_init(); }, [] { Set_quit(); });
-    bring_up(words_pkg_init, words_pkg_quit);
-    bring_up(Parser_init, Parser_quit);
-    bring_up(wff_pkg_init, wff_pkg_quit);
-    bring_up(CompilePkg_init, CompilePkg_quit);
+    bring_up_core<CorePart::Compile>();
     nm = node_mgr();
     em = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
     st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
-    char name[] = "/tmp/compile_model_XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    model_path = name;
   }
 
   void TearDown() override
   {
     if (fh != nullptr) FlatHierarchy_destroy(fh);
-    unlink(model_path.c_str());
     CoreEnvTest::TearDown();
     current_line_number = 0;
   }
@@ -65,10 +55,8 @@ class CompileModelTest : public CoreEnvTest {
   /* Reads the model text; false when the reader fails. */
   bool read(const std::string& text)
   {
-    FILE* f = fopen(model_path.c_str(), "w");
-    fputs(text.c_str(), f);
-    fclose(f);
-    return Parser_read_model(env, model_path.c_str()) == 0 && Parser_get_syntax_errors_list(env) == Nil;
+    model_file.write(text);
+    return Parser_read_model(env, model_file.path.c_str()) == 0 && Parser_get_syntax_errors_list(env) == Nil;
   }
 
   /* Reads and flattens the model into fh; false when an error ended the

@@ -1,6 +1,6 @@
-/* A fixture with the core packages, the word numbers, the expression
-   manager, the symbol-table package and the flattener, and short builders
-   for names and expressions. */
+/* A fixture with the core up to the compiler (symbol table, flattener,
+   expression manager, word numbers), and short builders for names and
+   expressions. */
 #ifndef TESK_BASE_CORE_COMPILE_TESTS_COMPILE_TEST_ENV_H
 #define TESK_BASE_CORE_COMPILE_TESTS_COMPILE_TEST_ENV_H
 
@@ -29,11 +29,7 @@ class CompileTest : public CoreEnvTest {
   void SetUp() override
   {
     CoreEnvTest::SetUp();
-    bring_up([] { Set_init(); }, [] { Set_quit(); });
-    bring_up(words_pkg_init, words_pkg_quit);
-    bring_up(wff_pkg_init, wff_pkg_quit);
-    bring_up(SymbTablePkg_init, SymbTablePkg_quit);
-    bring_up(FlattenerPkg_init, FlattenerPkg_quit);
+    bring_up_core<CorePart::Compile>();
     nm = node_mgr();
     wm = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
     em = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));

@@ -149,7 +149,8 @@ TEST_F(CompileUtilTest, ListInclusion)
 TEST_F(CompileUtilTest, WritesConstants)
 {
   SymbLayer_ptr layer = SymbTable_create_layer(st, "model", LAYER_INSERT_DEFAULT);
-  FILE* out = tmpfile();
+  TempFile file;
+  FILE* out = file.open();
   EXPECT_FALSE(compile_write_constants(st, out));
   SymbLayer_declare_constant(layer, atom("red"));
   SymbLayer_declare_constant(layer, num(3));
@@ -174,17 +175,13 @@ class CompileStatusTest : public CompileTest {
   void SetUp() override
   {
     CompileTest::SetUp();
-    cmps = cmp_struct_create();
-    KavloEnv_set_value(env, ENV_COMPILE_STATUS, cmps);
+    cmps = CMP_STRUCT(KavloEnv_get_value(env, ENV_COMPILE_STATUS));
     out = open_memstream(&buf, &len);
   }
   void TearDown() override
   {
     fclose(out);
     free(buf);
-    KavloEnv_remove_value(env, ENV_COMPILE_STATUS);
-    cmp_struct_destroy(cmps);
-    cmps = NULL;
     CompileTest::TearDown();
   }
   std::string take()

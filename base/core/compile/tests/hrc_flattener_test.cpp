@@ -108,7 +108,8 @@ TEST_F(HrcFlattenerTest, WritesTheFlattenedModel)
   build_hierarchy(hierarchy_model);
   HrcFlattener_ptr flattener = HrcFlattener_create(env, root, st, NULL);
   /* Nothing to write before the flattening. */
-  FILE* none = tmpfile();
+  TempFile file;
+  FILE* none = file.open();
   EXPECT_TRUE(fails([&] { HrcFlattener_write_flattened_model(flattener, none); }));
   fclose(none);
   EXPECT_NE(std::string::npos, take_err().find("no flat hierarchy to write"));

@@ -13,7 +13,6 @@ class ParsedExprTest : public CompileTest {
   void SetUp() override
   {
     CompileTest::SetUp();
-    Parser_init(env);
     layer = SymbTable_create_layer(st, "model", LAYER_INSERT_DEFAULT);
     SymbLayer_declare_state_var(layer, var("x"), boolean_type());
     SymbLayer_declare_state_var(layer, var("i"), enum_type({num(0), num(1), num(2)}));
@@ -22,11 +21,6 @@ class ParsedExprTest : public CompileTest {
     node_ptr body = Nil;
     ASSERT_EQ(0, Parser_read_simple_expr_from_string(env, "x & a[1]", &body));
     SymbLayer_declare_define(layer, var("d"), Nil, unwrap(body));
-  }
-  void TearDown() override
-  {
-    Parser_quit(env);
-    CompileTest::TearDown();
   }
 
   static node_ptr unwrap(node_ptr e)

@@ -1,6 +1,7 @@
 /* A fixture for the predicate normaliser and extractor: the compile
-   package up with the predicate package, a model read and flattened, and
-   helpers that evaluate expressions under an assignment of constants. */
+   package up (with the predicate package), a model read and flattened,
+   and helpers that evaluate expressions under an assignment of
+   constants. */
 #ifndef TESK_BASE_CORE_COMPILE_TESTS_PNE_ENV_H
 #define TESK_BASE_CORE_COMPILE_TESTS_PNE_ENV_H
 
@@ -13,15 +14,6 @@
 
 class PneTest : public CompileModelTest {
  protected:
-  void SetUp() override
-  {
-    CompileModelTest::SetUp();
-    /* The compile package may already set the predicate package up. */
-    if (!KavloEnv_has_value(env, PREDICATE_NORMALISER_WALKERS_KEY)) {
-      bring_up(PnePkg_init, PnePkg_quit);
-    }
-  }
-
   /* The expression with each name of the map replaced by its value; below
      a NEXT a name x takes the value of next(x). */
   node_ptr substitute(node_ptr e, const std::map<node_ptr, node_ptr>& values, bool in_next = false)

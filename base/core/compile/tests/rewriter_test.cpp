@@ -34,8 +34,7 @@ class RewriterTest : public WffTest {
   void SetUp() override
   {
     WffTest::SetUp();
-    Set_init();
-    CompilePkg_init(env);
+    bring_up_core<CorePart::Compile>();
     st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
     model = SymbTable_create_layer(st, "model", LAYER_INSERT_DEFAULT);
     layer = SymbTable_create_layer(st, "monitors", LAYER_INSERT_DEFAULT);
@@ -54,8 +53,6 @@ class RewriterTest : public WffTest {
   {
     if (master != nullptr) MasterWffRewriter_destroy(master);
     FlatHierarchy_destroy(fh);
-    CompilePkg_quit(env);
-    Set_quit();
     WffTest::TearDown();
   }
 

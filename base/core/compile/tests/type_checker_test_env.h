@@ -17,7 +17,6 @@ class TypeCheckerTest : public CompileTest {
   void SetUp() override
   {
     CompileTest::SetUp();
-    Parser_init(env);
     layer = SymbTable_create_layer(st, "model", LAYER_INSERT_DEFAULT);
     state("b", boolean_type());
     state("c", boolean_type());
@@ -38,12 +37,6 @@ class TypeCheckerTest : public CompileTest {
     SymbLayer_declare_define(layer, var("d"), Nil, parse("b & a[1]"));
     SymbLayer_declare_define(layer, var("KW"), Nil, num(3));
   }
-  void TearDown() override
-  {
-    Parser_quit(env);
-    CompileTest::TearDown();
-  }
-
   void state(const char* name, SymbType_ptr type) { SymbLayer_declare_state_var(layer, var(name), type); }
   TypeChecker_ptr checker() { return SymbTable_get_type_checker(st); }
 

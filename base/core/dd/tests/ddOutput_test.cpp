@@ -82,18 +82,14 @@ TEST_F(DdOutputTest, DotRendersWithGraphviz)
   const char* in[3] = {"a", "b", "c"};
   const char* on[2] = {"f", "nf"};
   const std::string dot = written([&](FILE* fp) { return dd_dump_dot(dd, 2, outs, in, on, fp); });
-  char dir[] = "/tmp/tesk-dot-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string src = std::string(dir) + "/dd.dot", svg = std::string(dir) + "/dd.svg";
-  std::ofstream(src) << dot;
+  TempDir dir;
+  const std::string src = dir.write("dd.dot", dot), svg = dir.file("dd.svg");
   EXPECT_EQ(system(("dot -Tsvg " + src + " -o " + svg + " 2>/dev/null").c_str()), 0) << dot;
-  std::stringstream rendered;
-  rendered << std::ifstream(svg).rdbuf();
-  EXPECT_NE(rendered.str().find("<svg"), std::string::npos);
+  const std::string rendered = file_text(svg);
+  EXPECT_NE(rendered.find("<svg"), std::string::npos);
   for (const char* label : {"> a <", "> b <", "> c <", "f &#160;<", "nf &#160;<", ">TRUE<"}) {
-    EXPECT_NE(rendered.str().find(label), std::string::npos) << label;
+    EXPECT_NE(rendered.find(label), std::string::npos) << label;
   }
-  system(("rm -rf " + std::string(dir)).c_str());
   bdd_free(dd, f);
   bdd_free(dd, g);
 }

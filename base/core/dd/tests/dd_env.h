@@ -8,24 +8,16 @@
 #include <string>
 
 #include "base/core/dd/dd.h"
-#include "base/core/wff/wff.h"
 #include "tests/support/core_env.h"
 
 class DdEnvTest : public CoreEnvTest {
  protected:
-  DDMgr_ptr dd = nullptr;
-
   void SetUp() override
   {
     CoreEnvTest::SetUp();
-    bring_up(wff_pkg_init, wff_pkg_quit);
+    bring_up_core<CorePart::Exprs>();
     capture_output();
-    bring_up([this] { Dd_init(env); },
-             [this] {
-               EXPECT_EQ(dd_check_zero_ref(dd), 0);
-               Dd_quit(env);
-             });
-    dd = DD_MGR(KavloEnv_get_value(env, ENV_DD_MGR));
+    bring_up_core<CorePart::Dd>();
   }
   DdKernel* kernel() { return DDMgr_get_dd_manager(dd); }
   VarsHandler_ptr handler() { return VARS_HANDLER(KavloEnv_get_value(env, ENV_DD_VARS_HANDLER)); }

@@ -363,23 +363,18 @@ TEST_F(BddEncTwoLayersTest, OrderIsWrittenAndReadBack)
   commit("one");
   commit("two");
   BddEnc_ptr enc = bdd_enc();
-  char path[] = "/tmp/enc_order_XXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
+  TempFile file;
+  const char* path = file.path.c_str();
 
   EXPECT_EQ(BddEnc_write_var_order(enc, "", 0), 0);
   EXPECT_EQ(take_out(), "x\ny\n");
 
-  { std::ofstream(path) << "y\nx\n"; }
+  file.write("y\nx\n");
   BddEnc_reorder_from_file(enc, path);
   EXPECT_EQ(order(), (Names{"y", "x"}));
   EXPECT_EQ(BddEnc_write_var_order(enc, path, 1), 0);
   EXPECT_STREQ(get_output_order_file(opts()), path);
-  std::ifstream in(path);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "y\nx\n");
-  unlink(path);
+  EXPECT_EQ(file.text(), "y\nx\n");
 
   EXPECT_TRUE(fails([&] { BddEnc_reorder_from_file(enc, "/nonexistent/file.ord"); }));
   EXPECT_NE(take_err().find("Error: file '/nonexistent/file.ord' not found."), std::string::npos);

@@ -17,19 +17,15 @@
 #include "base/core/enc/bdd/BddEnc_private.h"
 #include "base/core/enc/bool/BoolEnc_private.h"
 #include "base/core/enc/enc.h"
-#include "tests/support/dd_env.h"
 
-class EncTest : public DdEnv<CompileTest> {
+class EncTest : public CompileTest {
  protected:
   void SetUp() override
   {
     CompileTest::SetUp();
-    bring_up(DependencyPkg_init, DependencyPkg_quit);
-    /* The static order heuristic clusters variables by predicates. */
-    bring_up(PnePkg_init, PnePkg_quit);
     capture_log();
     capture_output();
-    bring_up_dd();
+    bring_up_core<CorePart::Enc>();
   }
 
   VarsHandler_ptr handler() { return VARS_HANDLER(KavloEnv_get_value(env, ENV_DD_VARS_HANDLER)); }

@@ -10,12 +10,10 @@
 #include "base/core/dd/dd.h"
 #include "base/core/utils/WordNumberMgr.h"
 #include "base/core/wff/ExprMgr.h"
-#include "base/core/wff/wff.h"
 #include "tests/support/core_env.h"
 
 class EncOpsTest : public CoreEnvTest {
  protected:
-  DDMgr_ptr dd = nullptr;
   ExprMgr_ptr exprs = nullptr;
   NodeMgr_ptr nm = nullptr;
   node_ptr T = Nil, F = Nil;
@@ -23,14 +21,7 @@ class EncOpsTest : public CoreEnvTest {
   void SetUp() override
   {
     CoreEnvTest::SetUp();
-    bring_up(words_pkg_init, words_pkg_quit);
-    bring_up(wff_pkg_init, wff_pkg_quit);
-    bring_up([this] { Dd_init(env); },
-             [this] {
-               EXPECT_EQ(dd_check_zero_ref(dd), 0);
-               Dd_quit(env);
-             });
-    dd = DD_MGR(KavloEnv_get_value(env, ENV_DD_MGR));
+    bring_up_core<CorePart::Dd>();
     exprs = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
     nm = node_mgr();
     T = ExprMgr_true(exprs);

@@ -1,9 +1,5 @@
 /* The encoding bases, the ordering groups and files, and the encodings
    package. */
-#include <unistd.h>
-
-#include <fstream>
-
 #include "base/core/compile/FlatHierarchy.h"
 #include "base/core/enc/encInt.h"
 #include "base/core/enc/tests/enc_env.h"
@@ -26,16 +22,6 @@ class EncPkgTest : public EncTest {
     NodeList_ptr l = NodeList_create();
     for (node_ptr e : elements) NodeList_append(l, e);
     return l;
-  }
-  /* A temporary file with the text; its path. */
-  std::string temp_file(const std::string& text)
-  {
-    char path[] = "/tmp/enc_test_XXXXXX";
-    int fd = mkstemp(path);
-    EXPECT_GE(fd, 0);
-    close(fd);
-    std::ofstream(path) << text;
-    return path;
   }
 };
 
@@ -157,12 +143,12 @@ TEST_F(EncPkgTest, OrderingFileGivesTheInitialOrder)
   EXPECT_EQ(take_out(), "Warning: Boolean encoding already initialized for this environment\n");
   BaseEnc_commit_layer(BASE_ENC(bool_enc()), "model");
 
-  std::string path = temp_file("p\nq\n");
+  TempFile order_file("p\nq\n");
+  const std::string& path = order_file.path;
   Enc_init_bdd_encoding(env, path.c_str());
   EXPECT_STREQ(get_input_order_file(opts()), path.c_str());
   BaseEnc_commit_layer(BASE_ENC(bdd_enc()), "model");
   EXPECT_EQ(order(), (Names{"p", "q"})); /* inputs_before would put q first */
-  unlink(path.c_str());
 
   Enc_quit_encodings(env);
   EXPECT_FALSE(KavloEnv_has_value(env, ENV_BDD_ENCODER));

@@ -4,14 +4,13 @@
 #include "base/core/dd/dd.h"
 #include "base/core/enc/bdd/BddEnc_private.h"
 #include "base/core/enc/enc.h"
-#include "tests/support/dd_env.h"
 
-class FlatModelEncTest : public DdEnv<CompileModelTest> {
+class FlatModelEncTest : public CompileModelTest {
  protected:
   void SetUp() override
   {
     CompileModelTest::SetUp();
-    bring_up_dd();
+    bring_up_core<CorePart::Enc>();
   }
 
   /* The variables in the encoding's order (bits kept), each followed by a

@@ -11,7 +11,6 @@
 
 #include <stdio.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -26,19 +25,19 @@
 #include "base/core/fsm/FsmBuilder.h"
 #include "base/core/fsm/SexpFsm.h"
 #include "base/core/fsm/bdd/BddFsm.h"
-#include "tests/support/dd_env.h"
 
-class FsmTest : public DdEnv<CompileModelTest> {
+class FsmTest : public CompileModelTest {
  protected:
   void SetUp() override
   {
     CompileModelTest::SetUp();
-    Fsm_init(env); /* the compile package's quit destroys the builder */
+    bring_up_core<CorePart::Fsm>();
     capture_log();
     capture_output();
+    bring_up_core<CorePart::Enc>();
     /* The BDD FSM holds decision diagrams: it goes before the encodings
        and the manager. */
-    bring_up_dd([this] {
+    at_teardown([this] {
       void* fsm = KavloEnv_remove_value(env, ENV_BDD_FSM);
       if (fsm != NULL) BddFsm_destroy(BDD_FSM(fsm));
     });

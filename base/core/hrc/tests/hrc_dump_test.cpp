@@ -293,7 +293,8 @@ TEST_F(HrcDumperBaseTest, OutputStreamsStayOpenOtherFilesAreClosed)
   EXPECT_GE(fprintf(out, "%s", ""), 0);
   EXPECT_NE(-1, fcntl(fileno(out), F_GETFD));
 
-  FILE* file = tmpfile();
+  TempFile scratch;
+  FILE* file = scratch.open();
   const int fd = fileno(file);
   HrcDumper_destroy(HrcDumperXml_create(env, file));
   EXPECT_EQ(-1, fcntl(fd, F_GETFD));

@@ -7,7 +7,6 @@
 
 #include <stdio.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -26,26 +25,11 @@ class HrcTest : public CoreEnvTest {
   void SetUp() override
   {
     CoreEnvTest::SetUp();
-    words_pkg_init(env);
-    Parser_init(env);
-    hrc_pkg_init(env);
-    wff_pkg_init(env);
-    char templ[] = "/tmp/hrc_testXXXXXX";
-    dir = mkdtemp(templ);
+    bring_up_core<CorePart::Hrc>();
+    bring_up_core<CorePart::Exprs>();
   }
 
-  void TearDown() override
-  {
-    wff_pkg_quit(env);
-    hrc_pkg_quit(env);
-    Parser_quit(env);
-    words_pkg_quit(env);
-    CoreEnvTest::TearDown();
-    std::string cmd = "rm -rf '" + dir + "'";
-    if (system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
-  }
-
-  std::string dir;
+  TempDir dir; /* where the models are written */
 
   NodeMgr_ptr nodes() { return NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR)); }
   HrcNode_ptr hierarchy() { return HRC_NODE(KavloEnv_get_value(env, ENV_HRC_HIERARCHY)); }
@@ -108,19 +92,10 @@ class HrcTest : public CoreEnvTest {
 
   /* ------------------------------------------------------ model reading */
 
-  std::string write_file(const std::string& name, const std::string& text)
-  {
-    std::string path = dir + "/" + name;
-    FILE* f = fopen(path.c_str(), "w");
-    fputs(text.c_str(), f);
-    fclose(f);
-    return path;
-  }
-
   /* Reads the model text; the module list, or Nil when the read failed. */
   node_ptr read_model(const std::string& text)
   {
-    const std::string path = write_file("model.zdl", text);
+    const std::string path = dir.write("model.zdl", text);
     int res = -1;
     const boolean done =
         ErrorMgr_guard(errmgr(), [&] { res = Parser_read_model(env, path.c_str()); });

@@ -15,16 +15,11 @@ class SetTest : public CoreEnvTest {
   void SetUp() override
   {
     CoreEnvTest::SetUp();
-    Set_init();
+    bring_up_core<CorePart::Words>();
     nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
     a = atom("a");
     b = atom("b");
     c = atom("c");
-  }
-  void TearDown() override
-  {
-    Set_quit();
-    CoreEnvTest::TearDown();
   }
 
   node_ptr atom(const char* name)

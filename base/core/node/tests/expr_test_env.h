@@ -17,7 +17,7 @@ class ExprEnvTest : public CoreEnvTest {
  protected:
   void SetUp() override {
     CoreEnvTest::SetUp();
-    bring_up(words_pkg_init, words_pkg_quit);
+    bring_up_core<CorePart::Words>();
     nodes_ = node_mgr();
     a = atom("a");
     b = atom("b");

@@ -105,7 +105,8 @@ TEST_F(NodeMgrTestBase, VerboseLevelsLogWalkersAndTableGrowth) {
   OptsHandler_ptr opts = OptsHandler_create();
   ASSERT_TRUE(OptsHandler_register_int_option(opts, "verbose_level", 0, true));
   KavloEnv_set_value(env_, ENV_OPTS_HANDLER, opts);
-  FILE* log = tmpfile();
+  TempFile log_file;
+  FILE* log = log_file.open();
   ASSERT_NE(nullptr, log);
   Logger_ptr logger = Logger_create(log);
   KavloEnv_set_value(env_, ENV_LOGGER, logger);

@@ -16,6 +16,7 @@
 #include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/node/printers/PrinterBase_private.h"
 #include "base/core/utils/StreamMgr.h"
+#include "tests/support/temp_file.h"
 
 // Prints NUMBER as its value, PLUS as "(l + r)", CASE as "case" with its
 // children on indented lines, and any other handled type as its name.
@@ -97,7 +98,7 @@ class NodeEnvTest : public NodeMgrTestBase {
     NodeMgrTestBase::SetUp();
     stream_pkg_init(env_);
     streams_ = STREAM_MGR(KavloEnv_get_value(env_, ENV_STREAM_MANAGER));
-    out_ = tmpfile();
+    out_ = out_file_.open();
     ASSERT_NE(nullptr, out_);
     StreamMgr_set_output_stream(streams_, out_);
   }
@@ -109,6 +110,7 @@ class NodeEnvTest : public NodeMgrTestBase {
   node_ptr plus(node_ptr a, node_ptr b) { return NodeMgr_find_node(mgr_, PLUS, a, b); }
 
   StreamMgr_ptr streams_ = nullptr;
+  TempFile out_file_;
   FILE* out_ = nullptr;
 };
 

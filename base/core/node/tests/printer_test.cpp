@@ -103,7 +103,8 @@ TEST_F(PrinterTest, LongStringsGrowTheBuffer) {
 }
 
 TEST_F(PrinterTest, PrintsToFilesAndStreams) {
-  FILE* file = tmpfile();
+  TempFile file_path;
+  FILE* file = file_path.open();
   ASSERT_NE(nullptr, file);
   EXPECT_EQ(1, MasterPrinter_fprint_node(printer_, file, plus(num(4), num(5))));
   EXPECT_EQ("(4 + 5)", drain(file));
@@ -119,7 +120,8 @@ TEST_F(PrinterTest, PrintsToFilesAndStreams) {
   EXPECT_EQ(1, MasterPrinter_flush_stream(printer_));
   EXPECT_EQ("9", drain(out_));
 
-  FILE* err = tmpfile();
+  TempFile err_path;
+  FILE* err = err_path.open();
   ASSERT_NE(nullptr, err);
   StreamMgr_set_error_stream(streams_, err);
   MasterPrinter_set_stream_type(printer_, PRINTER_STREAM_ERROR, NULL);

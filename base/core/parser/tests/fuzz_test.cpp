@@ -36,12 +36,12 @@ class ParserFuzzTest : public ParserReaderTest {
   void expect_ended(int result, const std::string& input) {
     EXPECT_TRUE(result == 0 || result == 1 || result == RAISED) << input;
     EXPECT_EQ(0, frame_depth(env)) << input;
-    take_errors();
+    take_err();
   }
 };
 
 TEST_F(ParserFuzzTest, TheWholeModelParses) {
-  ASSERT_EQ(0, read_model_text(kModel)) << take_errors();
+  ASSERT_EQ(0, read_model_text(kModel)) << take_err();
   EXPECT_EQ(2, node_list_length(Parser_get_parsed_tree(env)));
 }
 
@@ -99,11 +99,11 @@ TEST_F(ParserFuzzTest, DeepNestingGrowsTheParserStack) {
   std::string open(5000, '(');
   std::string close(5000, ')');
   ASSERT_EQ(0, read_model_text("MODULE main\nINIT " + open + "a" + close + "\n"))
-      << take_errors();
+      << take_err();
   std::string property = std::string(20000, '(') + "a" + std::string(20000, ')');
   node_ptr tree = Nil;
   EXPECT_EQ(1, guarded_psl_string_read(env, property.c_str(), &tree));
-  EXPECT_NE(std::string::npos, take_errors().find("memory exhausted"));
+  EXPECT_NE(std::string::npos, take_err().find("memory exhausted"));
 }
 
 }  // namespace

@@ -1,12 +1,6 @@
 #include "base/core/parser/tests/parser_fixture.h"
 
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <fstream>
-#include <sstream>
-
-#include "base/core/cinit/cinit.h"
 #include "base/core/node/node.h"
 #include "base/core/parser/parser_int.h"
 #include "base/core/parser/symbols.h"
@@ -17,63 +11,24 @@
 #include "base/core/utils/ustring.h"
 
 void ParserReaderTest::SetUp() {
-  env = KavloEnv_create();
-  stream_pkg_init(env);
-  ustring_pkg_init(env);
-  words_pkg_init(env);
-  opts = OptsHandler_create();
-  KavloEnv_set_value(env, ENV_OPTS_HANDLER, opts);
-  OptsHandler_register_option(opts, "input_file", NULL, true);
-  OptsHandler_register_option(opts, "pp_list", "", true);
-  OptsHandler_register_bool_option(opts, "batch", false, true);
-  OptsHandler_register_int_option(opts, "verbose_level", 0, true);
-  OptsHandler_register_bool_option(opts, "backward_compatibility", false, true);
-  OptsHandler_register_option(opts, "pp_cpp_path", NULL, true);
-  OptsHandler_register_option(opts, "pp_m4_path", NULL, true);
-  OptsHandler_register_option(opts, "program_name", "tesk", false);
-  cinit_preprocessors_list_init(env);
-  error_pkg_init(env);
-  node_pkg_init(env);
-  Parser_init(env);
-  err_file = tmpfile();
-  StreamMgr_set_error_stream((StreamMgr_ptr)KavloEnv_get_value(env, ENV_STREAM_MANAGER),
-                             err_file);
-  char templ[] = "/tmp/parser_testXXXXXX";
-  dir = mkdtemp(templ);
-}
-
-void ParserReaderTest::TearDown() {
-  Parser_quit(env);
-  node_pkg_quit(env);
-  error_pkg_quit(env);
-  cinit_preprocessors_list_quit(env);
-  KavloEnv_remove_value(env, ENV_OPTS_HANDLER);
-  OptsHandler_destroy(opts);
-  words_pkg_quit(env);
-  ustring_pkg_quit(env);
-  stream_pkg_quit(env);
-  KavloEnv_destroy(env);
-  std::string cmd = "rm -rf '" + dir + "'";
-  if (system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
-}
-
-std::string ParserReaderTest::take_errors() {
-  fflush(err_file);
-  long size = ftell(err_file);
-  std::string text((size_t)size, '\0');
-  rewind(err_file);
-  size_t n = fread(&text[0], 1, (size_t)size, err_file);
-  text.resize(n);
-  rewind(err_file);
-  if (ftruncate(fileno(err_file), 0) != 0) ADD_FAILURE() << "cannot truncate";
-  return text;
+  CoreEnvTest::SetUp();
+  bring_up_core<CorePart::Parser>();
+  /* A syntax error is reported and the read goes on; the reader checks the
+     preprocessor options itself, so they take any value here. */
+  unset_batch(opts());
+  const struct {
+    const char* name;
+    const char* def;
+  } plain[] = {{"pp_list", ""}, {"pp_cpp_path", NULL}, {"pp_m4_path", NULL}};
+  for (const auto& o : plain) {
+    ASSERT_TRUE(OptsHandler_unregister_option(opts(), o.name)) << o.name;
+    ASSERT_TRUE(OptsHandler_register_option(opts(), o.name, o.def, true)) << o.name;
+  }
+  ASSERT_TRUE(OptsHandler_set_option_value(opts(), "program_name", "tesk"));
 }
 
 std::string ParserReaderTest::write_file(const std::string& name, const std::string& text) {
-  std::string path = dir + "/" + name;
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  return path;
+  return dir.write(name, text);
 }
 
 int ParserReaderTest::read_model_file(const char* path) {
@@ -90,9 +45,9 @@ std::string ParserReaderTest::modules_text() { return tree_text(Parser_get_parse
 
 void ParserReaderTest::set_option(const char* name, const char* value) {
   if (value == NULL) {
-    OptsHandler_reset_option_value(opts, name);
+    OptsHandler_reset_option_value(opts(), name);
   } else {
-    ASSERT_TRUE(OptsHandler_set_option_value(opts, name, value)) << name;
+    ASSERT_TRUE(OptsHandler_set_option_value(opts(), name, value)) << name;
   }
 }
 

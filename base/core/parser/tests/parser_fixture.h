@@ -1,6 +1,6 @@
-/* Test environment of the model reader: the services the reader uses, an
-   error stream captured in a file, models written into a scratch directory,
-   and a compact text form of parse trees. */
+/* Test environment of the model reader: the core up to the reader, models
+   written into a scratch directory, and a compact text form of parse
+   trees. */
 #ifndef TESK_BASE_CORE_PARSER_TESTS_PARSER_FIXTURE_H
 #define TESK_BASE_CORE_PARSER_TESTS_PARSER_FIXTURE_H
 
@@ -13,18 +13,16 @@
 #include "base/core/utils/OptsHandler.h"
 #include "base/core/parser/parser.h"
 #include "base/core/utils/defs.h"
+#include "tests/support/core_env.h"
 
 /* Result of a guarded call: the reader's result, or RAISED when an error
    unwound out of it. */
 enum { RAISED = -1 };
 
-class ParserReaderTest : public ::testing::Test {
+class ParserReaderTest : public CoreEnvTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
-  /* Everything written on the error stream since the last call. */
-  std::string take_errors();
   /* Writes a file in the scratch directory and returns its path. */
   std::string write_file(const std::string& name, const std::string& text);
   /* Parser_read_model on a file holding the text, in a guarded block. */
@@ -37,10 +35,7 @@ class ParserReaderTest : public ::testing::Test {
   /* Messages of the syntax-error list, in reading order, one a line. */
   std::string syntax_errors();
 
-  KavloEnv_ptr env = nullptr;
-  OptsHandler_ptr opts = nullptr;
-  FILE* err_file = nullptr;
-  std::string dir;
+  TempDir dir;
 };
 
 /* Runs a reader in a guarded block: RAISED when an error unwound. */

@@ -15,7 +15,7 @@ class ParserModelTest : public ParserReaderTest {
  protected:
   std::string body(const std::string& sections) {
     int result = read_model_text("MODULE main\n" + sections + "\n");
-    if (result != 0) return "failed: " + take_errors();
+    if (result != 0) return "failed: " + take_err();
     node_ptr modules = Parser_get_parsed_tree(env);
     return tree_text(node_get_right(node_get_left(modules)));
   }
@@ -24,7 +24,7 @@ class ParserModelTest : public ParserReaderTest {
   std::string formula(const char* head, const char* text) {
     node_ptr tree = Nil;
     int result = guarded_cmd_read(env, head, text, &tree);
-    if (result != 0) return "failed: " + take_errors();
+    if (result != 0) return "failed: " + take_err();
     return tree_text(node_get_right(node_get_left(tree)));
   }
 };
@@ -170,7 +170,7 @@ TEST_F(ParserModelTest, FormulaClassViolationsFailWithTheirMessage) {
     EXPECT_EQ(1, read_model_text(std::string("MODULE main\n") + c.sections + "\n"))
         << c.sections;
     EXPECT_EQ(std::string(c.message) + "\n", syntax_errors()) << c.sections;
-    EXPECT_NE(std::string::npos, take_errors().find(c.message)) << c.sections;
+    EXPECT_NE(std::string::npos, take_err().find(c.message)) << c.sections;
   }
   EXPECT_EQ(0, read_model_text("MODULE main\nTRANS next(x) = x\n"));
 }
@@ -179,13 +179,14 @@ TEST_F(ParserModelTest, SyntaxErrorsAreRecordedPrintedAndListedInOrder) {
   std::string path = write_file("m.zdl", "MODULE main\nVAR a : boolean;\nINIT x y\n");
   set_option("input_file", path.c_str());
   EXPECT_EQ(1, guarded_model_read(env, path.c_str()));
-  EXPECT_EQ("\nfile " + path + ": line 3: at token \"y\": syntax error\n", take_errors());
+  EXPECT_EQ("\nfile " + path + ": line 3: at token \"y\": syntax error\n", take_err());
 
   set_option("input_file", "m.zdl");
   parser_free_syntax_errors(env);
   parser_add_syntax_error(env, "m.zdl", 3, "x", "syntax error");
   parser_add_syntax_error(env, NULL, 4, "y", "second");
-  FILE* out = tmpfile();
+  TempFile file;
+  FILE* out = file.open();
   for (int pass = 0; pass < 2; ++pass) {
     node_ptr list = Parser_get_syntax_errors_list(env);
     ASSERT_EQ(2, node_list_length(list));
@@ -210,13 +211,13 @@ TEST_F(ParserModelTest, LaxModeKeepsTheGoodSectionsAroundAnError) {
   EXPECT_EQ("(CONS (INVAR a) (CONS (VAR (CONS (COLON a (BOOLEAN))))))",
             tree_text(node_get_right(node_get_left(Parser_get_parsed_tree(env)))));
   EXPECT_EQ("syntax error\n", syntax_errors());
-  EXPECT_EQ("", take_errors());
+  EXPECT_EQ("", take_err());
 }
 
 TEST_F(ParserModelTest, BatchModeEndsTheReadAtTheFirstError) {
   set_option("batch", "1");
   EXPECT_EQ(RAISED, read_model_text("MODULE main\nINIT x y\nINVAR z w\n"));
-  std::string errors = take_errors();
+  std::string errors = take_err();
   EXPECT_NE(std::string::npos, errors.find("line 2: at token \"y\": syntax error\n"));
   EXPECT_NE(std::string::npos, errors.find("Parser error\n"));
   EXPECT_EQ("syntax error\n", syntax_errors());
@@ -246,7 +247,7 @@ TEST_F(ParserModelTest, ScannerErrorsRaiseWithTheirMessages) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RAISED, read_model_text(std::string("MODULE main\n") + c.text)) << c.text;
-    std::string errors = take_errors();
+    std::string errors = take_err();
     EXPECT_NE(std::string::npos, errors.find(c.message)) << errors;
     EXPECT_NE(std::string::npos, errors.find("Parser error")) << errors;
   }
@@ -283,7 +284,7 @@ TEST_F(ParserModelTest, NestingDepthIsBounded) {
           return 0;
         },
         &call);
-    const std::string errors = take_errors();
+    const std::string errors = take_err();
     if (c.accepted) {
       EXPECT_EQ(0, call.result) << errors;
     } else {
@@ -332,19 +333,19 @@ TEST_F(ParserModelTest, LineDirectivesAndCommentsKeepLineNumbers) {
 TEST_F(ParserModelTest, TimeDomainNeedsTheTimedOption) {
   EXPECT_EQ(RAISED, read_model_text("@TIME_DOMAIN discrete\nMODULE main\n"));
   EXPECT_NE(std::string::npos,
-            take_errors().find("The current model is untimed since no command line option "
+            take_err().find("The current model is untimed since no command line option "
                                "-time has been specified."));
   EXPECT_EQ(RAISED, read_model_text("@TIME_DOMAIN sometimes\nMODULE main\n"));
   EXPECT_EQ("Unknown time domain (valid values are: none, discrete, continuous)\n",
             syntax_errors());
 
-  OptsHandler_register_bool_option(opts, "timed_enabled", true, true);
+  OptsHandler_register_bool_option(opts(), "timed_enabled", true, true);
   EXPECT_EQ(RAISED, read_model_text("@TIME_DOMAIN none\nMODULE main\n"));
   EXPECT_NE(std::string::npos,
-            take_errors().find("The current model is untimed but command line option -time "
+            take_err().find("The current model is untimed but command line option -time "
                                "has been specified."));
   ASSERT_EQ(0, read_model_text("@TIME_DOMAIN continuous\nMODULE main\nVAR c : clock;\n"))
-      << take_errors();
+      << take_err();
   EXPECT_EQ("(CONS (VAR (CONS (COLON c (CLOCK)))))",
             tree_text(node_get_right(node_get_left(Parser_get_parsed_tree(env)))));
 }
@@ -371,11 +372,11 @@ TEST_F(ParserModelTest, CommandStringsAreWrappedAndRestoreTheInputFile) {
   Parser_get_syntax_error(node_get_left(Parser_get_syntax_errors_list(env)), &file, NULL,
                           NULL, NULL);
   EXPECT_STREQ("<command-line>", file);
-  EXPECT_EQ(NULL, OptsHandler_get_string_option_value(opts, "input_file"));
+  EXPECT_EQ(NULL, OptsHandler_get_string_option_value(opts(), "input_file"));
 
   set_option("input_file", "model.zdl");
   EXPECT_EQ(RAISED, guarded_cmd_read(env, "SIMPWFF ", "x = 99999999999", &t));
-  EXPECT_STREQ("model.zdl", OptsHandler_get_string_option_value(opts, "input_file"));
+  EXPECT_STREQ("model.zdl", OptsHandler_get_string_option_value(opts(), "input_file"));
 }
 
 TEST_F(ParserModelTest, CommandsAndExpressionsFromFiles) {
@@ -393,21 +394,21 @@ TEST_F(ParserModelTest, ErrorsUnwindThroughTheReadersAndRestoreTheirState) {
   std::string cmd = write_file("bad.txt", "INIT x = $;\n");
   node_ptr t = Nil;
   EXPECT_EQ(RAISED, guarded(env, [&] { return Parser_read_cmd_from_file(env, cmd.c_str(), &t); }));
-  std::string errors = take_errors();
+  std::string errors = take_err();
   EXPECT_NE(std::string::npos, errors.find("file " + cmd + ": line 1: illegal character : \"$\"\n"))
       << errors;
-  EXPECT_STREQ("model.zdl", OptsHandler_get_string_option_value(opts, "input_file"));
+  EXPECT_STREQ("model.zdl", OptsHandler_get_string_option_value(opts(), "input_file"));
 
   EXPECT_EQ(RAISED, guarded(env, [&] {
-              return Parser_read_ltl_expr_from_file(env, (dir + "/none.txt").c_str());
+              return Parser_read_ltl_expr_from_file(env, (dir.path + "/none.txt").c_str());
             }));
-  EXPECT_NE(std::string::npos, take_errors().find("cannot open input file"));
-  EXPECT_STREQ("model.zdl", OptsHandler_get_string_option_value(opts, "input_file"));
+  EXPECT_NE(std::string::npos, take_err().find("cannot open input file"));
+  EXPECT_STREQ("model.zdl", OptsHandler_get_string_option_value(opts(), "input_file"));
 
   std::string psl = write_file("p.psl", "never a; never b;\n");
   EXPECT_EQ(1, guarded_psl_file_read(env, psl.c_str(), &t));
-  take_errors();
-  EXPECT_STREQ("model.zdl", OptsHandler_get_string_option_value(opts, "input_file"));
+  take_err();
+  EXPECT_STREQ("model.zdl", OptsHandler_get_string_option_value(opts(), "input_file"));
 
   /* the readers still work afterwards */
   EXPECT_EQ(0, Parser_read_cmd_from_file(env, write_file("ok.txt", "INIT x;\n").c_str(), &t));
@@ -418,14 +419,14 @@ TEST_F(ParserModelTest, ErrorsUnwindThroughTheReadersAndRestoreTheirState) {
 using ParserModelDeathTest = ParserModelTest;
 
 TEST_F(ParserModelDeathTest, AnErrorOutsideAGuardedBlockEndsTheProcessWithStatusOne) {
-  EXPECT_EXIT(Parser_read_model(env, (dir + "/none.zdl").c_str()),
+  EXPECT_EXIT(Parser_read_model(env, (dir.path + "/none.zdl").c_str()),
               testing::ExitedWithCode(1), "");
 }
 
 TEST_F(ParserModelTest, BackwardCompatibleCaseConditionWarns) {
   set_option("backward_compatibility", "1");
   EXPECT_EQ("(CONS (INIT (CASE (COLON TRUE a) FAILURE)))", body("INIT case 1 : a; esac"));
-  std::string errors = take_errors();
+  std::string errors = take_err();
   EXPECT_NE(std::string::npos, errors.find("Option backward_compatibility (-old) is deprecate"));
   EXPECT_NE(std::string::npos, errors.find("line 2) : Deprecated use of \"1\" for case condition"));
 }
@@ -438,13 +439,13 @@ class ParserPreprocessorTest : public ParserModelTest {
   int stray_files(const std::string& model) {
     int n = 0;
     for (const char* prefix : {"Kavlo"}) {
-      std::string cmd = "ls '" + dir + "' | grep -c '^" + prefix + "' > '" + dir + "/count'";
+      std::string cmd = "ls '" + dir.path + "' | grep -c '^" + prefix + "' > '" + dir.path + "/count'";
       if (system(cmd.c_str()) < 0) return -1;
-      FILE* f = fopen((dir + "/count").c_str(), "r");
+      FILE* f = fopen((dir.path + "/count").c_str(), "r");
       if (f == NULL) return -1;
       if (fscanf(f, "%d", &n) != 1) n = -1;
       fclose(f);
-      unlink((dir + "/count").c_str());
+      unlink((dir.path + "/count").c_str());
     }
     (void)model;
     return n;
@@ -455,7 +456,7 @@ TEST_F(ParserPreprocessorTest, ChainOfTwoPreprocessorsRemovesItsTemporaryFile) {
   set_option("pp_list", "cpp m4");
   std::string path = write_file("m.zdl", "#define WIDTH 4\ndefine(`NAME', `main')\n"
                                          "MODULE NAME\nVAR w : word[WIDTH];\n");
-  ASSERT_EQ(0, read_model_file(path.c_str())) << take_errors();
+  ASSERT_EQ(0, read_model_file(path.c_str())) << take_err();
   EXPECT_EQ("(CONS (MODULE (MODTYPE main) (CONS (VAR (CONS (COLON w (UNSIGNED_WORD 4)))))))",
             modules_text());
   EXPECT_EQ(0, stray_files(path));
@@ -467,9 +468,9 @@ TEST_F(ParserPreprocessorTest, FileNamesAreNeverGivenToAShell) {
   set_option("pp_list", "m4");
   std::string name = "q\"$(touch pwned)`touch pwned2`'.zdl";
   std::string path = write_file(name, "MODULE main\n");
-  ASSERT_EQ(0, read_model_file(path.c_str())) << take_errors();
+  ASSERT_EQ(0, read_model_file(path.c_str())) << take_err();
   struct stat st;
-  EXPECT_NE(0, stat((dir + "/pwned").c_str(), &st));
+  EXPECT_NE(0, stat((dir.path + "/pwned").c_str(), &st));
   EXPECT_NE(0, stat("pwned", &st));
   EXPECT_NE(0, stat("pwned2", &st));
 }
@@ -477,29 +478,29 @@ TEST_F(ParserPreprocessorTest, FileNamesAreNeverGivenToAShell) {
 TEST_F(ParserPreprocessorTest, FailuresAreErrorsNotShorterModels) {
   set_option("pp_list", "m4");
   EXPECT_EQ(RAISED, read_model_text("MODULE main\nm4exit(3)\n"));
-  EXPECT_NE(std::string::npos, take_errors().find("error executing command \"m4 \""));
+  EXPECT_NE(std::string::npos, take_err().find("error executing command \"m4 \""));
 
   set_option("pp_list", "m4 m4");
   EXPECT_EQ(RAISED, read_model_text("MODULE main\nm4exit(3)\n"));
-  EXPECT_NE(std::string::npos, take_errors().find("error executing command"));
+  EXPECT_NE(std::string::npos, take_err().find("error executing command"));
   EXPECT_EQ(0, stray_files(""));
 
   set_option("pp_list", "cpp frobnicate");
   EXPECT_EQ(RAISED, read_model_text("MODULE main\n"));
-  EXPECT_NE(std::string::npos, take_errors().find("Unknown preprocessor: frobnicate"));
+  EXPECT_NE(std::string::npos, take_err().find("Unknown preprocessor: frobnicate"));
   EXPECT_EQ(0, stray_files(""));
 
   /* a lookup that reports an error of its own after the first stage ran */
   set_option("pp_list", "cpp m4");
-  set_option("pp_m4_path", (dir + "/no-such-m4").c_str());
+  set_option("pp_m4_path", (dir.path + "/no-such-m4").c_str());
   EXPECT_EQ(RAISED, read_model_text("MODULE main\n"));
-  EXPECT_NE(std::string::npos, take_errors().find("no-such-m4 does not exist"));
+  EXPECT_NE(std::string::npos, take_err().find("no-such-m4 does not exist"));
   EXPECT_EQ(0, stray_files(""));
   set_option("pp_m4_path", NULL);
 
   set_option("pp_list", "m4");
-  EXPECT_EQ(RAISED, read_model_file((dir + "/missing.zdl").c_str()));
-  EXPECT_NE(std::string::npos, take_errors().find("cannot open input file"));
+  EXPECT_EQ(RAISED, read_model_file((dir.path + "/missing.zdl").c_str()));
+  EXPECT_NE(std::string::npos, take_err().find("cannot open input file"));
 
   set_lax(false);
   EXPECT_EQ(1, read_model_text("MODULE main\nINIT ( ;\n"));

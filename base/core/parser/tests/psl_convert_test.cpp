@@ -28,7 +28,7 @@ class PslConvertTest : public ParserReaderTest {
 
   node_ptr read(const char* text) {
     node_ptr tree = Nil;
-    EXPECT_EQ(0, guarded_psl_string_read(env, text, &tree)) << text << ": " << take_errors();
+    EXPECT_EQ(0, guarded_psl_string_read(env, text, &tree)) << text << ": " << take_err();
     return tree;
   }
 
@@ -41,7 +41,7 @@ class PslConvertTest : public ParserReaderTest {
       core = PslNode_convert_to_core(env, property);
       return 0;
     });
-    std::string errors = take_errors();
+    std::string errors = take_err();
     if (result == RAISED) return "error: " + errors;
     EXPECT_EQ("", errors) << text;
     return as_tree ? tree_text(core) : printed(core);
@@ -232,7 +232,7 @@ TEST_F(PslConvertTest, BadBoundsOfTheNextFamilyAreErrors) {
               PslNode_pslltl2ltl(env, next, CONV_PSL_TO_CORE);
               return 0;
             }));
-  std::string errors = take_errors();
+  std::string errors = take_err();
   EXPECT_NE(std::string::npos, errors.find("In PSL expression '")) << errors;
   EXPECT_NE(std::string::npos,
             errors.find("expr in next*[expr] must be a constant positive integer number.\n"))
@@ -319,7 +319,7 @@ TEST_F(PslConvertTest, IdentifiersCompareAndConvert) {
               PslNode_convert_id(env, make(PLUS, a, number(1)), CONV_PSL_TO_CORE);
               return 0;
             }));
-  std::string errors = take_errors();
+  std::string errors = take_err();
   EXPECT_NE(std::string::npos,
             errors.find("PslNode_convert_id: operator type not supported \"210\""));
   EXPECT_NE(std::string::npos, errors.find("*** internal error *** \nInvalid op"));
@@ -470,7 +470,7 @@ TEST_F(PslConvertTest, RandomPropertiesConvertOrFailCleanly) {
     std::string text = generator.property(3);
     node_ptr property = Nil;
     if (guarded_psl_string_read(env, text.c_str(), &property) != 0) {
-      take_errors();
+      take_err();
       continue;
     }
     node_ptr core = Nil;
@@ -478,7 +478,7 @@ TEST_F(PslConvertTest, RandomPropertiesConvertOrFailCleanly) {
       core = PslNode_convert_to_core(env, property);
       return 0;
     });
-    take_errors();
+    take_err();
     EXPECT_EQ(0, frame_depth(env)) << text;
     if (result == RAISED) {
       ++rejected;

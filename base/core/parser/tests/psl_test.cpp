@@ -14,7 +14,7 @@ class ParserPslTest : public ParserReaderTest {
   std::string property(const char* text) {
     node_ptr tree = Nil;
     int result = guarded_psl_string_read(env, text, &tree);
-    if (result != 0) return "failed: " + take_errors();
+    if (result != 0) return "failed: " + take_err();
     return tree_text(tree);
   }
 };
@@ -91,7 +91,7 @@ TEST_F(ParserPslTest, TypeAndSyntaxErrorsAreReported) {
   }
   EXPECT_EQ("(EQUAL x 2147483647)", property("x = 2147483647"));
   EXPECT_EQ("(EQUAL x y)", property("x = $y"));
-  EXPECT_EQ("PSL parse error line 1: Invalid character: $\n", take_errors());
+  EXPECT_EQ("PSL parse error line 1: Invalid character: $\n", take_err());
   EXPECT_EQ("(IMPLIES 1 a)", property("1 -> a"));
   EXPECT_NE(std::string::npos,
             property("2 -> a").find("expected 'Boolean or Word', got 'Numeric' instead."));
@@ -100,7 +100,7 @@ TEST_F(ParserPslTest, TypeAndSyntaxErrorsAreReported) {
 TEST_F(ParserPslTest, EmbeddedPropertiesHandTheStreamBackToTheModel) {
   ASSERT_EQ(0, read_model_text("MODULE main\nPSLSPEC\n  always (a ->\n next b);\n"
                                "INVAR c\nPSLSPEC NAME p := never d;INIT e\n"))
-      << take_errors();
+      << take_err();
   EXPECT_EQ(
       "(CONS (MODULE (MODTYPE main) (CONS (INIT e) (CONS (PSLSPEC (PSL1015 d) p) (CONS "
       "(INVAR c) (CONS (PSLSPEC (PSL1014 (IMPLIES a (PSL1036 b))))))))))",
@@ -117,28 +117,28 @@ TEST_F(ParserPslTest, EmbeddedPropertiesHandTheStreamBackToTheModel) {
   EXPECT_EQ(1, read_model_text("MODULE main\nPSLSPEC always a"));
   EXPECT_EQ("PSL parse error line 2: Unexpected end of file (did you forget a semicolon "
             "';' ?)\n\n",
-            take_errors());
+            take_err());
   EXPECT_EQ(1, read_model_text("MODULE main\nVAR a : boolean;\nPSLSPEC\nalways a ~ b;\n"));
-  EXPECT_EQ("PSL parse error line 4: syntax error\n", take_errors());
+  EXPECT_EQ("PSL parse error line 4: syntax error\n", take_err());
 }
 
 TEST_F(ParserPslTest, PropertiesFromFiles) {
   node_ptr tree = Nil;
   std::string path = write_file("p.psl", "PSLSPEC always (a -> b);\n");
-  ASSERT_EQ(0, guarded_psl_file_read(env, path.c_str(), &tree)) << take_errors();
+  ASSERT_EQ(0, guarded_psl_file_read(env, path.c_str(), &tree)) << take_err();
   EXPECT_EQ("(PSL1014 (IMPLIES a b))", tree_text(tree));
 
   path = write_file("q.psl", "never a;\n\n");
-  ASSERT_EQ(0, guarded_psl_file_read(env, path.c_str(), &tree)) << take_errors();
+  ASSERT_EQ(0, guarded_psl_file_read(env, path.c_str(), &tree)) << take_err();
   EXPECT_EQ("(PSL1015 a)", tree_text(tree));
 
   path = write_file("r.psl", "never a; never b;\n");
   EXPECT_EQ(1, guarded_psl_file_read(env, path.c_str(), &tree));
   EXPECT_NE(std::string::npos,
-            take_errors().find("unexpected text left after parsing done : \"never b;\n\"."));
+            take_err().find("unexpected text left after parsing done : \"never b;\n\"."));
 
-  EXPECT_EQ(RAISED, guarded_psl_file_read(env, (dir + "/none.psl").c_str(), &tree));
-  EXPECT_NE(std::string::npos, take_errors().find("cannot open input file"));
+  EXPECT_EQ(RAISED, guarded_psl_file_read(env, (dir.path + "/none.psl").c_str(), &tree));
+  EXPECT_NE(std::string::npos, take_err().find("cannot open input file"));
 }
 
 TEST_F(ParserPslTest, OperatorCodesConvertBothWays) {

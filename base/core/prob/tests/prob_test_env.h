@@ -32,12 +32,7 @@ class ProbTest : public CoreEnvTest {
     CoreEnvTest::SetUp();
     /* syntax errors of property texts are reported, not raised */
     unset_batch(opts());
-    bring_up([] { Set_init(); }, [] { Set_quit(); });
-    bring_up(words_pkg_init, words_pkg_quit);
-    bring_up(PropPkg_init, PropPkg_quit);
-    bring_up(Parser_init, Parser_quit);
-    bring_up(wff_pkg_init, wff_pkg_quit);
-    bring_up(CompilePkg_init, CompilePkg_quit);
+    bring_up_core<CorePart::Props>();
     nm = node_mgr();
     dba = PROP_DB_ACCESSOR(KavloEnv_get_value(env, ENV_PROP_DBA));
     db = PROBLEM_DB(KavloEnv_get_value(env, ENV_PROBLEM_DB));

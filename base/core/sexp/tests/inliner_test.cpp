@@ -27,7 +27,6 @@ class InlinerTest : public CompileTest {
   void SetUp() override
   {
     CompileTest::SetUp();
-    DependencyPkg_init(env);  // the inliner orders its candidates by their dependencies
     layer = SymbTable_create_layer(st, "model", LAYER_INSERT_DEFAULT);
     for (const char* name : {"x", "y", "z", "k"}) declare(name, SYMB_TAG_INTEGER);
     for (const char* name : {"p", "q", "r"}) declare(name, SYMB_TAG_BOOLEAN);
@@ -38,7 +37,6 @@ class InlinerTest : public CompileTest {
   void TearDown() override
   {
     if (inliner != nullptr) SexpInliner_destroy(inliner);
-    DependencyPkg_quit(env);
     CompileTest::TearDown();
   }
 

@@ -18,9 +18,8 @@
 #include "base/core/trans/bdd/BddTrans.h"
 #include "base/core/trans/bdd/ClusterList.h"
 #include "base/core/trans/bdd/ClusterOptions.h"
-#include "tests/support/dd_env.h"
 
-class TransTest : public DdEnv<CompileModelTest> {
+class TransTest : public CompileModelTest {
  protected:
   BddEnc_ptr enc = nullptr;
   std::vector<bdd_ptr> kept;
@@ -29,7 +28,8 @@ class TransTest : public DdEnv<CompileModelTest> {
   void SetUp() override
   {
     CompileModelTest::SetUp();
-    bring_up_dd([this] {
+    bring_up_core<CorePart::Enc>();
+    at_teardown([this] {
       for (bdd_ptr b : kept) bdd_free(dd, b);
       kept.clear();
     });

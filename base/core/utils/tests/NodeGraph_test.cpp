@@ -22,7 +22,7 @@ class NodeGraphTest : public CoreEnvTest {
   void SetUp() override
   {
     CoreEnvTest::SetUp();
-    Set_init();
+    bring_up_core<CorePart::Words>();
     nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
     a = atom("a");
     b = atom("b");
@@ -33,7 +33,6 @@ class NodeGraphTest : public CoreEnvTest {
   void TearDown() override
   {
     NodeGraph_destroy(graph);
-    Set_quit();
     CoreEnvTest::TearDown();
   }
 

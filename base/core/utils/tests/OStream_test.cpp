@@ -1,10 +1,7 @@
 /* Tests of output streams and of the logger. */
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "base/core/utils/KavloEnv.h"
@@ -13,6 +10,7 @@
 #include "base/core/utils/OStream.h"
 #include "base/core/utils/StreamMgr.h"
 #include "base/core/utils/tests/ostream_capture.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -160,18 +158,13 @@ TEST_F(OStreamTest, CopySharesTheFileAndTheState) {
 }
 
 TEST(OStreamFile, CreateFileWritesOrAppends) {
-  char path[] = "/tmp/tesk_ostream_XXXXXX";
-  close(mkstemp(path));
+  TempFile file;
   for (boolean append : {false, false, true}) {
-    OStream_ptr os = OStream_create_file(path, append);
+    OStream_ptr os = OStream_create_file(file.path.c_str(), append);
     OStream_printf(os, "line\n");
     OStream_destroy(os);
   }
-  std::ifstream in(path);
-  std::stringstream all;
-  all << in.rdbuf();
-  EXPECT_EQ("line\nline\n", all.str());
-  remove(path);
+  EXPECT_EQ("line\nline\n", file.text());
 }
 
 using OStreamDeathTest = OStreamTest;

@@ -14,31 +14,9 @@
 #include "base/core/utils/StringMacro.h"
 #include "base/core/utils/getopt.h"
 #include "base/core/utils/utils.h"
+#include "tests/support/temp_file.h"
 
 namespace {
-
-/* A scratch directory removed with everything in it at the end. */
-class TempDir {
- public:
-  TempDir()
-  {
-    char pattern[] = "/tmp/tesk_utils_XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name, const std::string& content = "") const
-  {
-    std::string p = path_ + "/" + name;
-    FILE* f = fopen(p.c_str(), "w");
-    fputs(content.c_str(), f);
-    fclose(f);
-    return p;
-  }
-
- private:
-  std::string path_;
-};
 
 /* Runs Utils_getopt to the end and records what each call returned. */
 struct ScanResult {
@@ -278,30 +256,30 @@ TEST(UtilsPaths, CopiesAreCutToTheBuffer)
 TEST(UtilsFiles, Queries)
 {
   TempDir d;
-  std::string f = d.file("data.txt", "x");
-  std::string hard = d.path() + "/hard";
+  std::string f = d.write("data.txt", "x");
+  std::string hard = d.path + "/hard";
   ASSERT_EQ(link(f.c_str(), hard.c_str()), 0);
 
   EXPECT_TRUE(Utils_file_exists(f.c_str()));
-  EXPECT_FALSE(Utils_file_exists((d.path() + "/none").c_str()));
+  EXPECT_FALSE(Utils_file_exists((d.path + "/none").c_str()));
   EXPECT_FALSE(Utils_file_is_executable(f.c_str()));
   chmod(f.c_str(), 0700);
   EXPECT_TRUE(Utils_file_is_executable(f.c_str()));
 
-  std::string created = d.path() + "/created";
+  std::string created = d.path + "/created";
   EXPECT_TRUE(Utils_file_is_writable(created.c_str()));
   EXPECT_TRUE(Utils_file_exists(created.c_str()));
-  EXPECT_FALSE(Utils_file_is_writable((d.path() + "/no/such").c_str()));
+  EXPECT_FALSE(Utils_file_is_writable((d.path + "/no/such").c_str()));
 
   EXPECT_TRUE(Utils_files_are_the_same(f.c_str(), hard.c_str()));
   EXPECT_FALSE(Utils_files_are_the_same(f.c_str(), created.c_str()));
-  EXPECT_FALSE(Utils_files_are_the_same(f.c_str(), (d.path() + "/none").c_str()));
+  EXPECT_FALSE(Utils_files_are_the_same(f.c_str(), (d.path + "/none").c_str()));
 
-  EXPECT_TRUE(Utils_dir_contains_file("data.txt", d.path().c_str()));
-  EXPECT_FALSE(Utils_dir_contains_file("data", d.path().c_str()));
-  EXPECT_FALSE(Utils_dir_contains_file("data.txt", (d.path() + "/none").c_str()));
+  EXPECT_TRUE(Utils_dir_contains_file("data.txt", d.path.c_str()));
+  EXPECT_FALSE(Utils_dir_contains_file("data", d.path.c_str()));
+  EXPECT_FALSE(Utils_dir_contains_file("data.txt", (d.path + "/none").c_str()));
 
-  std::string list = "/nonexistent:;" + d.path() + ";/also/none";
+  std::string list = "/nonexistent:;" + d.path + ";/also/none";
   EXPECT_TRUE(Utils_path_list_contains_file("data.txt", list.c_str(), ":;"));
   EXPECT_FALSE(Utils_path_list_contains_file("other", list.c_str(), ":;"));
   EXPECT_FALSE(Utils_path_list_contains_file("data.txt", "", ":"));
@@ -310,16 +288,16 @@ TEST(UtilsFiles, Queries)
 TEST(UtilsFiles, OpenForReadingRefusesDirectories)
 {
   TempDir d;
-  std::string f = d.file("data.txt", "x");
+  std::string f = d.write("data.txt", "x");
   FILE* file = Utils_file_open_for_reading(f.c_str());
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(fgetc(file), 'x');
   fclose(file);
 
   errno = 0;
-  EXPECT_EQ(Utils_file_open_for_reading(d.path().c_str()), nullptr);
+  EXPECT_EQ(Utils_file_open_for_reading(d.path.c_str()), nullptr);
   EXPECT_EQ(errno, EISDIR);
-  EXPECT_EQ(Utils_file_open_for_reading((d.path() + "/none").c_str()), nullptr);
+  EXPECT_EQ(Utils_file_open_for_reading((d.path + "/none").c_str()), nullptr);
   EXPECT_EQ(errno, ENOENT);
 }
 
@@ -350,12 +328,12 @@ TEST(UtilsFiles, CopyStream)
 TEST(UtilsFiles, TempFileIsCreatedAndKept)
 {
   TempDir d;
-  std::string dir_slash = d.path() + "/";
+  std::string dir_slash = d.path + "/";
   char* a = Utils_get_temp_filename_in_dir(dir_slash.c_str(), "tmpXXXXXX");
-  char* b = Utils_get_temp_filename_in_dir(d.path().c_str(), "tmpXXXXXX");
+  char* b = Utils_get_temp_filename_in_dir(d.path.c_str(), "tmpXXXXXX");
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(std::string(a).rfind(d.path() + "/tmp", 0), 0u) << a;
+  EXPECT_EQ(std::string(a).rfind(d.path + "/tmp", 0), 0u) << a;
   EXPECT_EQ(strstr(a, "//"), nullptr) << a;
   EXPECT_STRNE(a, b);
   /* The file stays, so the name cannot be taken by anyone else. */
@@ -373,10 +351,10 @@ TEST(UtilsFiles, TempFileDefaultDirAndFallbacks)
   TempDir d;
   const char* old = getenv("TEMPDIR");
   std::string saved = old ? old : "";
-  setenv("TEMPDIR", d.path().c_str(), 1);
+  setenv("TEMPDIR", d.path.c_str(), 1);
   char* a = Utils_get_temp_filename_in_dir(NULL, "envXXXXXX");
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(std::string(a).rfind(d.path() + "/env", 0), 0u) << a;
+  EXPECT_EQ(std::string(a).rfind(d.path + "/env", 0), 0u) << a;
   Mem_free(a);
   if (old) setenv("TEMPDIR", saved.c_str(), 1);
   else unsetenv("TEMPDIR");
@@ -384,18 +362,18 @@ TEST(UtilsFiles, TempFileDefaultDirAndFallbacks)
   /* An unusable directory falls back to the current directory. */
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-  ASSERT_EQ(chdir(d.path().c_str()), 0);
+  ASSERT_EQ(chdir(d.path.c_str()), 0);
   char* b = Utils_get_temp_filename_in_dir("/no/such/dir", "cwdXXXXXX");
   ASSERT_EQ(chdir(cwd), 0);
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(strncmp(b, "cwd", 3), 0) << b;
-  EXPECT_TRUE(Utils_file_exists((d.path() + "/" + b).c_str()));
+  EXPECT_TRUE(Utils_file_exists((d.path + "/" + b).c_str()));
   Mem_free(b);
 
   /* Both attempts failing gives null. */
   EXPECT_EQ(Utils_get_temp_filename_in_dir("/no/such/dir", "no/such/XXXXXX"), nullptr);
   /* A template without XXXXXX is refused by mkstemp. */
-  EXPECT_EQ(Utils_get_temp_filename_in_dir(d.path().c_str(), "plain"), nullptr);
+  EXPECT_EQ(Utils_get_temp_filename_in_dir(d.path.c_str(), "plain"), nullptr);
 }
 
 TEST(UtilsFiles, ExpandHome)

@@ -1,5 +1,5 @@
-/* A fixture with the core packages, the word numbers and an expression
-   manager, and short builders for expressions. */
+/* A fixture with the core up to the expression package (word numbers,
+   the expression manager), and short builders for expressions. */
 #ifndef TESK_BASE_CORE_WFF_TESTS_EXPR_TEST_ENV_H
 #define TESK_BASE_CORE_WFF_TESTS_EXPR_TEST_ENV_H
 
@@ -29,8 +29,8 @@ class ExprTest : public CoreEnvTest {
   void SetUp() override
   {
     CoreEnvTest::SetUp();
-    bring_up(words_pkg_init, words_pkg_quit);
-    bring_up([this] { em = ExprMgr_create(env); }, [this] { ExprMgr_destroy(em); });
+    bring_up_core<CorePart::Exprs>();
+    em = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
     nm = ExprMgr_get_node_manager(em);
     wm = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
     T = ExprMgr_true(em);

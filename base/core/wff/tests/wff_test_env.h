@@ -20,8 +20,7 @@ class WffTest : public CoreEnvTest {
   void SetUp() override
   {
     CoreEnvTest::SetUp();
-    bring_up(words_pkg_init, words_pkg_quit);
-    bring_up(wff_pkg_init, wff_pkg_quit);
+    bring_up_core<CorePart::Exprs>();
     nm = node_mgr();
     T = Wff_make_truth(nm);
     F = Wff_make_falsity(nm);

@@ -131,7 +131,7 @@ TEST_F(BuiltinsTest, SourceFileTakesAnyName)
   EXPECT_EQ(take_err(), "");
 
   std::string dashed = write_file("-x", "echo dashed\n");
-  ASSERT_EQ(chdir(dir.c_str()), 0);
+  ASSERT_EQ(chdir(dir.path.c_str()), 0);
   EXPECT_EQ(Cmd_source_file(env, "-x", "-s"), 0);
   EXPECT_EQ(take_out(), "dashed \n");
   EXPECT_EQ(Cmd_source_file(env, "absent", "-s"), 0);
@@ -267,7 +267,7 @@ TEST_F(BuiltinsTest, ShowHelpRunsEveryUsage)
                         "      \t\tBy default the short help is printed.\n" +
                         rule + "\n" + rule + "\nCOMMAND = time\nusage: time [-h]\n"
                         "   -h \t\tPrints the command usage.\n" + rule + "\n");
-  setenv("TESK_LIBRARY_PATH", dir.c_str(), 1);
+  setenv("TESK_LIBRARY_PATH", dir.path.c_str(), 1);
   EXPECT_EQ(run("_show_help -f"), 0);
   EXPECT_NE(take_err().find("The manual for the command 'time'is not available.\n"),
             std::string::npos);

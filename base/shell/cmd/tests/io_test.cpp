@@ -58,7 +58,7 @@ TEST_F(IoTest, FileSearchOrder)
   EXPECT_EQ(Utils_file_search("z", list.c_str(), "e"), nullptr);
 
   /* "." stands for the name itself and comes first */
-  ASSERT_EQ(chdir(dir.c_str()), 0);
+  ASSERT_EQ(chdir(dir.path.c_str()), 0);
   write_file("x", "");
   found = Utils_file_search("x", ".:b", "r");
   EXPECT_STREQ(found, "x");

@@ -26,7 +26,7 @@ struct LineCase {
 
 class ShellTest : public CoreEnvTest {
  protected:
-  std::string dir; /* a scratch directory, removed at the end */
+  TempDir dir;
 
   void SetUp() override
   {
@@ -36,8 +36,6 @@ class ShellTest : public CoreEnvTest {
     KavloCore_set_prompt_string("Tesk > ");
     Cmd_init(env);
     KavloCmd_init(env);
-    char templ[] = "/tmp/tesk_shell_XXXXXX";
-    dir = mkdtemp(templ);
   }
 
   void TearDown() override
@@ -46,8 +44,6 @@ class ShellTest : public CoreEnvTest {
     Cmd_quit(env);
     KavloCore_free_tool_data();
     CoreEnvTest::TearDown();
-    std::string rm = "rm -rf '" + dir + "'";
-    EXPECT_EQ(system(rm.c_str()), 0);
   }
 
   int run(const std::string& line) { return Cmd_execute_command_line(env, line.c_str()); }
@@ -68,22 +64,12 @@ class ShellTest : public CoreEnvTest {
     }
   }
 
-  std::string path(const std::string& name) { return dir + "/" + name; }
-
+  std::string path(const std::string& name) { return dir.file(name); }
   std::string write_file(const std::string& name, const std::string& text)
   {
-    std::string p = path(name);
-    std::ofstream(p) << text;
-    return p;
+    return dir.write(name, text);
   }
-
-  static std::string read_file(const std::string& p)
-  {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  static std::string read_file(const std::string& p) { return file_text(p); }
 };
 
 #endif

@@ -12,9 +12,8 @@
 #include "base/core/dd/dd.h"
 #include "base/core/enc/bdd/BddEnc_eval.h"
 #include "base/core/enc/enc.h"
-#include "tests/support/dd_env.h"
 
-class BooleanizeTest : public DdEnv<CompileModelTest> {
+class BooleanizeTest : public CompileModelTest {
  protected:
   BoolEnc_ptr bool_enc = nullptr;
   BddEnc_ptr enc = nullptr;
@@ -22,7 +21,7 @@ class BooleanizeTest : public DdEnv<CompileModelTest> {
   void SetUp() override
   {
     CompileModelTest::SetUp();
-    bring_up_dd();
+    bring_up_core<CorePart::Enc>();
   }
 
   /* Reads, flattens and encodes the model. */

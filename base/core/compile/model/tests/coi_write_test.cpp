@@ -69,9 +69,8 @@ TEST_F(CoiWriteTest, OneFilePerWrittenGroup)
 {
   /* Three groups: {d}, {c} and {a, b, c}; the second has no LTL property. */
   ASSERT_TRUE(load(std::string(chain) + "LTLSPEC G d\nCTLSPEC AG c\nLTLSPEC G a\n"));
-  char dir[] = "/tmp/coi_write_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string prefix = std::string(dir) + "/p";
+  TempDir dir;
+  const std::string prefix = dir.file("p");
   EXPECT_EQ(Compile_write_properties_coi(env, hierarchy(), Prop_Ltl, true, prefix.c_str()), 0);
 
   auto file_text = [](const std::string& path) {
@@ -85,8 +84,6 @@ TEST_F(CoiWriteTest, OneFilePerWrittenGroup)
   EXPECT_EQ(file_text(prefix + ".0"), "Property  G d has COI:\n   {\n   d\n   }\n");
   EXPECT_EQ(file_text(prefix + ".1"), "Property  G a has COI:\n   {\n   a,\n   b,\n   c\n   }\n");
   EXPECT_EQ(file_text(prefix + ".2"), "<missing>");
-  for (const char* suffix : {".0", ".1"}) unlink((prefix + suffix).c_str());
-  rmdir(dir);
 
   /* A file that cannot be opened ends the output with 1. */
   take_err();

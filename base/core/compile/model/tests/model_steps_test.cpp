@@ -12,7 +12,7 @@ class ModelStepsTest : public FsmTest {
   void SetUp() override
   {
     FsmTest::SetUp();
-    set_input_file(opts(), model_path.c_str());
+    set_input_file(opts(), model_file.path.c_str());
   }
 
   BaseEnc_ptr bool_base() { return BASE_ENC(KavloEnv_get_value(env, ENV_BOOL_ENCODER)); }
@@ -156,7 +156,7 @@ TEST_F(ModelStepsTest, BuildModelBuildsTheMissingScalarFsm)
   bdd_ptr trans = BddTrans_get_monolithic_bdd(BddFsm_get_trans(stored_bdd()));
   EXPECT_TRUE(is_bdd_of(trans, SexpFsm_get_trans(stored_scalar())));
   bdd_free(dd, trans);
-  EXPECT_EQ("\nThe model has been built from file " + model_path + ".\n", take_log());
+  EXPECT_EQ("\nThe model has been built from file " + model_file.path + ".\n", take_log());
 }
 
 TEST_F(ModelStepsTest, BuildModelReusesTheStoredScalarFsm)
@@ -211,7 +211,7 @@ TEST_F(ModelStepsTest, BuildModelFailureLeavesNothing)
             take_err().find("Impossible to build a BDD FSM with infinite precision variables"));
   EXPECT_FALSE(cmp_struct_get_build_model(status()));
   EXPECT_EQ(nullptr, stored_bdd());
-  EXPECT_EQ("\nSomething went wrong while building the model from file " + model_path + ".\n",
+  EXPECT_EQ("\nSomething went wrong while building the model from file " + model_file.path + ".\n",
             take_log());
 }
 

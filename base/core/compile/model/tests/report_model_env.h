@@ -20,22 +20,22 @@
 #include "base/core/fsm/SexpFsm.h"
 #include "base/core/fsm/bdd/BddFsm.h"
 #include "base/core/prob/prop/PropDbAccessor.h"
-#include "tests/support/dd_env.h"
 
-class ReportModelTest : public DdEnv<CompileModelTest> {
+class ReportModelTest : public CompileModelTest {
  protected:
   PropDbAccessor_ptr dba = nullptr;
 
   void SetUp() override
   {
     CompileModelTest::SetUp();
-    Fsm_init(env); /* the compile package's quit destroys the builder */
-    bring_up(PropPkg_init, PropPkg_quit);
+    bring_up_core<CorePart::Fsm>();
+    bring_up_core<CorePart::Props>();
     dba = PROP_DB_ACCESSOR(KavloEnv_get_value(env, ENV_PROP_DBA));
     capture_output();
+    bring_up_core<CorePart::Enc>();
     /* The FSMs hold decision diagrams: they go before the encodings and
        the manager. */
-    bring_up_dd([this] {
+    at_teardown([this] {
       void* fsm = KavloEnv_remove_value(env, ENV_BDD_FSM);
       if (fsm != NULL) BddFsm_destroy(BDD_FSM(fsm));
       fsm = KavloEnv_remove_value(env, ENV_BOOL_FSM);
