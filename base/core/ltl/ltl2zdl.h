@@ -18,14 +18,14 @@
 #include "base/core/utils/defs.h"
 
 /* Translation flags. */
-#define LTL2ZDL_SIMPLIFY 0x01        /* preprocess with ltl2zdl_simplify_expr */
-#define LTL2ZDL_RETURN_VARS 0x02     /* with LTL2ZDL_NO_PAST_INIT: copy the variable lists out */
-#define LTL2ZDL_POLARITY 0x04        /* no JUSTICE for an until under polarity 1 */
-#define LTL2ZDL_SINGLE_JUSTICE 0x08  /* all JUSTICE folded into one fairness variable */
-#define LTL2ZDL_NO_PAST_INIT 0x10    /* past variables get no INIT */
-#define LTL2ZDL_IMPLICATIONS 0x20    /* transitions are implications oriented by polarity */
-#define LTL2ZDL_SAFETY 0x40          /* final condition and invariant instead of JUSTICE */
-#define LTL2ZDL_STRICT_SAFETY 0x80   /* with LTL2ZDL_SAFETY: strict safety */
+#define LTL2ZDL_FLAG_SIMPLIFY 0x01        /* preprocess with ltl2zdl_simplify_expr */
+#define LTL2ZDL_FLAG_RETURN_VARS 0x02     /* with LTL2ZDL_FLAG_NO_PAST_INIT: copy the variable lists out */
+#define LTL2ZDL_FLAG_POLARITY 0x04        /* no JUSTICE for an until under polarity 1 */
+#define LTL2ZDL_FLAG_SINGLE_JUSTICE 0x08  /* all JUSTICE folded into one fairness variable */
+#define LTL2ZDL_FLAG_NO_PAST_INIT 0x10    /* past variables get no INIT */
+#define LTL2ZDL_FLAG_IMPLICATIONS 0x20    /* transitions are implications oriented by polarity */
+#define LTL2ZDL_FLAG_SAFETY 0x40          /* final condition and invariant instead of JUSTICE */
+#define LTL2ZDL_FLAG_STRICT_SAFETY 0x80   /* with LTL2ZDL_FLAG_SAFETY: strict safety */
 
 /* Default name parts. */
 #define LTL2ZDL_VAR_PREFIX "LTL_"
@@ -70,7 +70,7 @@ node_ptr ltl2zdl_translate_with_options(SymbTable_ptr symb_table, unsigned int s
                                         Ltl2zdlNames_ptr names);
 
 /* The translator: the MODULE node of the tableau of the formula. With both
-   LTL2ZDL_RETURN_VARS and LTL2ZDL_NO_PAST_INIT, out receives copies of the
+   LTL2ZDL_FLAG_RETURN_VARS and LTL2ZDL_FLAG_NO_PAST_INIT, out receives copies of the
    variable lists. Unsupported operators raise the error manager's error. */
 node_ptr ltl2zdl_translate(SymbTable_ptr symb_table, unsigned int spec_number,
                            node_ptr formula, Ltl2zdlNames_ptr names, int flags,
