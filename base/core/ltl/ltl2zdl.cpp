@@ -289,6 +289,14 @@ node_ptr transform_ltl_expression(SymbTable_ptr symb_table, node_ptr formula, in
     if (!implications) return equal(a, b);
     return polarity == 0 ? ExprMgr_implies(e, a, b) : ExprMgr_implies(e, b, a);
   };
+  /* The same for a past variable, which looks back: a = next(v), or the
+     implication the other way round from a future variable's, so that
+     under either polarity the variable errs on the side that keeps the
+     tableau exact. */
+  auto tie_past = [&](node_ptr a, node_ptr nv) {
+    if (!implications) return equal(a, nv);
+    return polarity == 0 ? ExprMgr_implies(e, nv, a) : ExprMgr_implies(e, a, nv);
+  };
   auto define = [&](node_ptr v, node_ptr body) {
     l2s_record(s.env, L2S_DEFINES, NodeMgr_find_node(s.nodes, EQDEF, v, body));
   };
@@ -319,7 +327,7 @@ node_ptr transform_ltl_expression(SymbTable_ptr symb_table, node_ptr formula, in
     node_ptr a = sub(node_get_left(formula), polarity);
     node_ptr v = expr_to_name(symb_table, formula, false, names);
     l2s_record(s.env, L2S_PAST_VARS, v);
-    l2s_record(s.env, L2S_TRANS, tie(a, next(v)));
+    l2s_record(s.env, L2S_TRANS, tie_past(a, next(v)));
     if (!(flags & LTL2ZDL_FLAG_NO_PAST_INIT)) l2s_record(s.env, L2S_INITS, equal(v, ExprMgr_false(e)));
     return v;
   }
@@ -331,7 +339,7 @@ node_ptr transform_ltl_expression(SymbTable_ptr symb_table, node_ptr formula, in
                               names);
     l2s_record(s.env, L2S_PAST_VARS, w);
     define(v, ExprMgr_or(e, r, ExprMgr_and(e, l, w)));
-    l2s_record(s.env, L2S_TRANS, tie(v, next(w)));
+    l2s_record(s.env, L2S_TRANS, tie_past(v, next(w)));
     if (!(flags & LTL2ZDL_FLAG_NO_PAST_INIT)) l2s_record(s.env, L2S_INITS, equal(w, ExprMgr_false(e)));
     return v;
   }
@@ -450,6 +458,24 @@ node_ptr l2s_build_module(SymbTable_ptr symb_table, node_ptr top, NodeList_ptr j
                           body);
 }
 
+/* Refuses, as normalise_formula would, the operators that the translator
+   does not handle, before the predicate normaliser meets them. */
+void l2s_check_operators(const KavloEnv_ptr env, node_ptr formula)
+{
+  if (formula == Nil || l2s_is_leaf(node_get_type(formula), true)) return;
+  switch (node_get_type(formula)) {
+  case IMPLIES: case IFF: case XNOR: case XOR: case AND: case OR: case SINCE: case UNTIL:
+    l2s_check_operators(env, node_get_right(formula));
+    /* fall through */
+  case NOT: case OP_NEXT: case OP_PREC: case OP_GLOBAL: case OP_FUTURE: case OP_NOTPRECNOT:
+  case OP_HISTORICAL: case OP_ONCE:
+    l2s_check_operators(env, node_get_left(formula));
+    return;
+  default:
+    l2s_unexpected(env, "normalise_formula", formula);
+  }
+}
+
 /* Steps 1 to 4 of a translation: the formula ready for the transformation. */
 node_ptr l2s_prepare(SymbTable_ptr symb_table, node_ptr formula, int flags)
 {
@@ -461,6 +487,7 @@ node_ptr l2s_prepare(SymbTable_ptr symb_table, node_ptr formula, int flags)
   }
   else {
     Compile_check_next(symb_table, formula, Nil, false);
+    l2s_check_operators(s.env, formula);
     MasterCompilePredicateNormaliser_ptr normaliser =
         MasterCompilePredicateNormaliser_create(symb_table);
     struct Destroy {
