@@ -8,6 +8,9 @@
 #ifdef TESK_HAVE_RV
 #include "rv/core/rvsynth/rv.h"
 #endif
+#ifdef TESK_HAVE_RV_SHELL
+#include "rv/shell/rvCmd.h"
+#endif
 
 namespace {
 
@@ -40,6 +43,9 @@ int tesk_main(void* data)
 #endif
 #ifdef TESK_HAVE_SHELL
       {KavloCmd_init, KavloCmd_quit},
+#endif
+#ifdef TESK_HAVE_RV_SHELL
+      {Tesk_Init, Tesk_Quit},
 #endif
   };
   KavloCore_init(env, iq_fns, sizeof(iq_fns) / sizeof(iq_fns[0]));

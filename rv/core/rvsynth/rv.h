@@ -69,8 +69,8 @@ RV_monitor_ptr RV_monitor_db_get_unnamed(KavloEnv_ptr env);
 
 /* --------------------------------------------------------------- monitor */
 
-/* A new monitor of prop (or null) built from props (the caller's list,
-   kept, not copied). Nothing is built yet. */
+/* A new monitor of prop (or null) built from props (the list is taken
+   over and freed with the monitor). Nothing is built yet. */
 RV_monitor_ptr RV_monitor_create(KavloEnv_ptr env, Prop_ptr prop, lsList props);
 /* Removes the layers when still there and frees everything owned. */
 void RV_monitor_destroy(RV_monitor_ptr self);
@@ -79,7 +79,9 @@ void RV_monitor_destroy(RV_monitor_ptr self);
    when props holds exactly one, else as the unnamed monitor), replacing
    any monitor of the same key. Observables may be null or empty (every
    model variable is observed); the constraint may be null; its model
-   variables become observables. */
+   variables become observables. The list of properties is taken over.
+   An error (reported on the error stream) unwinds through the error
+   manager and stores nothing. */
 RV_monitor_ptr RV_build_monitor_from_props(KavloEnv_ptr env, lsList props, boolean ptLTL,
                                            bdd_ptr constraint, NodeList_ptr observables);
 

@@ -2,6 +2,7 @@
 #ifndef TESK_RV_CORE_RVSYNTH_RVINT_H
 #define TESK_RV_CORE_RVSYNTH_RVINT_H
 
+#include "base/core/compile/FlatHierarchy.h"
 #include "base/core/enc/bdd/BddEnc.h"
 #include "base/core/fsm/bdd/BddFsm.h"
 #include "base/core/utils/EnvObject_private.h"
@@ -77,5 +78,21 @@ boolean rv_verbose(KavloEnv_ptr env);
 void rv_monitor_db_store(KavloEnv_ptr env, Prop_ptr key, RV_monitor_ptr monitor);
 /* Destroys the monitor stored under the key, and the unnamed one. */
 void rv_monitor_db_drop(KavloEnv_ptr env, Prop_ptr key);
+
+/* The steps of a build. */
+/* Creates the layers, sets enc, symb_table and model_vars; a new list of
+   the observables resolved. */
+NodeList_ptr RV_synthesize(RV_monitor_ptr self, NodeList_ptr observables, boolean with_obs_layer);
+/* Declares the observables: their bits, fresh bits for expressions, the
+   cubes and equations. */
+void reset_observable_new(RV_monitor_ptr self, NodeList_ptr observables, boolean declare);
+/* The tableau of the formula as the module "ltl_spec_<n>", flattened in
+   the context into the layer and merged into the hierarchy. */
+void RV_ltl_spec_to_hierarchy(KavloEnv_ptr env, node_ptr formula, node_ptr context,
+                              SymbLayer_ptr layer, FlatHierarchy_ptr hierarchy, int n,
+                              NodeList_ptr* future, NodeList_ptr* past, boolean ptLTL);
+/* Builds fsm_pos and fsm_neg; on error removes the layers, reports and
+   propagates the error. */
+void RV_monitor_build_tableau(RV_monitor_ptr self, boolean ptLTL);
 
 #endif

@@ -282,6 +282,7 @@ void RV_monitor_destroy(RV_monitor_ptr self)
   rv_destroy_list(&self->observables);
   rv_destroy_list(&self->new_bits);
   rv_destroy_list(&self->nonobs_vars);
+  if (self->props != NULL) lsDestroy(self->props, NULL);
   env_object_deinit(ENV_OBJECT(self));
   delete self;
 }
@@ -505,7 +506,11 @@ NodeList_ptr RV_monitor_get_belief_states(RV_monitor_ptr self)
     node_ptr var = NodeList_get_elem_at(self->model_vars, it);
     if (!NodeList_belongs_to(self->observables, var)) NodeList_append(vars, var);
   }
-  bdd_ptr rest = bdd_dup(self->bs_pos);
+  /* States are picked over state and frozen variables: the input bits
+     that observations constrain are left out. */
+  bdd_ptr inputs = BddEnc_get_input_cube(self->enc);
+  bdd_ptr rest = bdd_forsome(dd, self->bs_pos, inputs);
+  bdd_free(dd, inputs);
   for (int taken = 0; taken < shown && !bdd_is_false(dd, rest); ++taken) {
     bdd_ptr state = BddEnc_pick_one_state(self->enc, rest);
     bdd_ptr assigned = NULL;
