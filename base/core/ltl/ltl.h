@@ -23,9 +23,11 @@ typedef node_ptr (*Ltl_TableauBuilder)(SymbTable_ptr symb_table, unsigned int sp
 /* Builds the tableau module of the formula with the builder, flattens one
    instance of it in the context (its variables declared in the layer) and
    merges the result into the flat hierarchy, whose symbol table is used.
-   Nothing happens for the constant TRUE. Errors of the translation or the
-   flattening unwind through the error manager; the module name is then
-   forgotten again and the layer holds none of the tableau's symbols. */
+   Nothing happens for the constant TRUE. The formula's names are read in
+   the main module (pass flattened formulas). Errors of the translation or
+   the flattening unwind through the error manager, leaving nothing of the
+   translation's working state behind; the counter has advanced, and the
+   caller disposes of the layer. */
 void Ltl_spec_to_hierarchy(const KavloEnv_ptr env, node_ptr formula, node_ptr context,
                            Ltl_TableauBuilder builder, SymbLayer_ptr layer,
                            FlatHierarchy_ptr flat_hierarchy);

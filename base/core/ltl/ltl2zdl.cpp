@@ -546,10 +546,15 @@ node_ptr ltl2zdl_translate_list(SymbTable_ptr symb_table, unsigned int spec_numb
   struct Tops {
     node_ptr top;
     NodeList_ptr justice;
-    ~Tops() { NodeList_destroy(justice); }
   };
-  std::vector<Tops> tops;
-  tops.reserve(prepared.size());
+  struct TopsOwner {
+    std::vector<Tops> tops;
+    ~TopsOwner()
+    {
+      for (Tops& t : tops) NodeList_destroy(t.justice);
+    }
+  } owner;
+  std::vector<Tops>& tops = owner.tops;
   NodeList_ptr all_justice = l2s_list(s.env, L2S_JUSTICE);
   for (node_ptr f : prepared) {
     const int before = NodeList_get_length(all_justice);

@@ -194,6 +194,23 @@ TEST_F(LtlTest, TableauxOfARunAreNumberedInOrder)
   SymbTable_remove_layer(st, tableau_layer);
 }
 
+TEST_F(LtlTest, ListsShareDeclarations)
+{
+  model();
+  node_ptr fp = un(OP_FUTURE, p());
+  node_ptr formulas = NodeMgr_cons(nm, fp, NodeMgr_cons(nm, n(AND, fp, un(OP_FUTURE, q())), Nil));
+  node_ptr modules = ltl2zdl_translate_list(st, 0, formulas, NULL, LTL2ZDL_FLAG_POLARITY, NULL);
+  ASSERT_NE(Nil, modules);
+  ASSERT_NE(Nil, node_get_right(modules));
+  Sections first = sections(node_get_left(modules));
+  Sections second = sections(node_get_left(node_get_right(modules)));
+  EXPECT_EQ(first.vars, second.vars);
+  EXPECT_EQ(2u, first.vars.size());
+  EXPECT_EQ(1u, first.justice.size());
+  EXPECT_EQ(1u, second.justice.size()); /* F p was recorded by the first */
+  EXPECT_NE(first.justice, second.justice);
+}
+
 TEST_F(LtlTest, AgOnlyFragment)
 {
   model();
