@@ -18,6 +18,7 @@
 #include "base/core/node/NodeMgr.h"
 #include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/opt/opt.h"
+#include "base/core/prob/prop/Prop_Rewriter.h"
 #include "base/core/trans/TransBase.h"
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/Logger.h"
@@ -295,7 +296,12 @@ void RV_monitor_build_tableau(RV_monitor_ptr self, boolean ptLTL)
   FlatHierarchy_ptr hierarchy = NULL;
   SexpFsm_ptr sexp = NULL;
   const boolean built = ErrorMgr_guard(errmgr, [&] {
-    Prop_ptr rewritten = self->prop;
+    self->rewriter = Prop_Rewriter_create(env, self->prop, WFF_REWRITE_METHOD_STANDARD,
+                                          WFF_REWRITE_INPUTS_AND_NEXT, PROP_REWRITER_FSM_BDD,
+                                          BASE_ENC(self->enc));
+    Prop_ptr rewritten = Prop_Rewriter_rewrite(self->rewriter);
+    Prop_Rewriter_update_original_property(self->rewriter);
+    self->prop = rewritten;
 
     node_ptr formula = Prop_get_expr_core(rewritten);
     node_ptr context = Nil;

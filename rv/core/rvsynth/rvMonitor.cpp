@@ -8,6 +8,7 @@
 #include "base/core/node/NodeMgr.h"
 #include "base/core/opt/opt.h"
 #include "base/core/prob/prop/PropDbAccessor.h"
+#include "base/core/prob/prop/Prop_Rewriter.h"
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/Logger.h"
 #include "base/core/utils/OStream.h"
@@ -282,6 +283,7 @@ void RV_monitor_destroy(RV_monitor_ptr self)
   rv_destroy_list(&self->observables);
   rv_destroy_list(&self->new_bits);
   rv_destroy_list(&self->nonobs_vars);
+  if (self->rewriter != NULL) Prop_Rewriter_destroy(self->rewriter);
   if (self->props != NULL) lsDestroy(self->props, NULL);
   env_object_deinit(ENV_OBJECT(self));
   delete self;
