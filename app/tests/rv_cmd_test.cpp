@@ -219,7 +219,12 @@ TEST_F(RvCmdTest, RebuildingAndQuittingLeaveNoMonitorLayer)
   EXPECT_EQ(one, monitor_layers().size());
   ASSERT_EQ(0, run("build_monitor -p \"G (mode = idle)\""));
   EXPECT_EQ(2 * one, monitor_layers().size());
-  EXPECT_NE(nullptr, RV_monitor_db_get(env, prop_at(0)));
+  RV_monitor_ptr monitor = RV_monitor_db_get(env, prop_at(0));
+  ASSERT_NE(nullptr, monitor);
+  /* The monitor holds the rewritten copy, but is found by the property
+     the command selected. */
+  EXPECT_NE(prop_at(0), RV_monitor_get_prop(monitor));
+  EXPECT_EQ(nullptr, RV_monitor_db_get(env, RV_monitor_get_prop(monitor)));
   EXPECT_NE(nullptr, RV_monitor_db_get(env, prop_at(1)));
   rv_package_quit(env);
   EXPECT_TRUE(monitor_layers().empty());
