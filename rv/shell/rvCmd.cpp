@@ -673,6 +673,8 @@ int RV_print_belief_states(KavloEnv_ptr env, int index)
   for (NodeListIter it = NodeList_get_first_iter(samples); !NodeListIter_is_end(it);
        it = NodeListIter_get_next(it)) {
     node_ptr sample = NodeList_get_elem_at(samples, it);
+    /* Nothing to show when every model variable is observed. */
+    if (sample == Nil) continue;
     char* text = MasterPrinter_sprint_node(printer, sample);
     if (rv_cmd_hooks.no_booleanizer(env) == 0) {
       node_ptr plain = rv_cmd_hooks.debooleanize(env, text);
