@@ -5,6 +5,12 @@
 #ifdef TESK_HAVE_SHELL
 #include "base/shell/cmd/cmd.h"
 #endif
+#ifdef TESK_HAVE_RV
+#include "rv/core/rvsynth/rv.h"
+#endif
+#ifdef TESK_HAVE_RV_SHELL
+#include "rv/shell/rvCmd.h"
+#endif
 
 namespace {
 
@@ -32,8 +38,14 @@ int tesk_main(void* data)
      Tesk_Quit). */
   FP_V_E iq_fns[][2] = {
       {KavloCore_addons_init, KavloCore_addons_quit},
+#ifdef TESK_HAVE_RV
+      {TeskLite_Init, TeskLite_Quit},
+#endif
 #ifdef TESK_HAVE_SHELL
       {KavloCmd_init, KavloCmd_quit},
+#endif
+#ifdef TESK_HAVE_RV_SHELL
+      {Tesk_Init, Tesk_Quit},
 #endif
   };
   KavloCore_init(env, iq_fns, sizeof(iq_fns) / sizeof(iq_fns[0]));

@@ -5,6 +5,9 @@
 #include <string.h>
 
 #include "base/core/compile/FormulaDependency.h"
+#include "base/core/fsm/BoolSexpFsm.h"
+#include "base/core/fsm/SexpFsm.h"
+#include "base/core/fsm/bdd/BddFsm.h"
 #include "base/core/compile/compile.h"
 #include "base/core/compile/compileCoi.h"
 #include "base/core/node/NodeMgr.h"
@@ -19,6 +22,8 @@
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/StreamMgr.h"
 #include "base/core/utils/utils.h"
+#include "base/core/wff/rewriters/MasterWffRewriter.h"
+#include "base/core/wff/rewriters/MasterWffRewriter_private.h"
 #include "base/core/wff/wff.h"
 #include "kdd/util/util.h"
 
@@ -59,13 +64,25 @@ static node_ptr prop_split_formula(node_ptr formula, node_ptr* body)
   return Nil;
 }
 
-/* FSMs are attached by the model builders, which this program does not
-   contain: a property never holds one, and copying or releasing one would
-   need those builders. */
-static void prop_check_no_fsms(const Prop_ptr self)
+/* The FSMs a property owns: copies go with copies, and the property
+   destroys its own. */
+static void prop_destroy_fsms(Prop_ptr self)
 {
-  core_assert(self->scalar_fsm == NULL && self->bool_fsm == NULL && self->bdd_fsm == NULL &&
-              self->be_fsm == NULL);
+  if (self->scalar_fsm != NULL) SexpFsm_destroy(self->scalar_fsm);
+  if (self->bool_fsm != NULL) BoolSexpFsm_destroy(self->bool_fsm);
+  if (self->bdd_fsm != NULL) BddFsm_destroy(self->bdd_fsm);
+  core_assert(self->be_fsm == NULL);
+  self->scalar_fsm = NULL;
+  self->bool_fsm = NULL;
+  self->bdd_fsm = NULL;
+}
+
+static void prop_copy_fsms(Prop_ptr copy)
+{
+  if (copy->scalar_fsm != NULL) copy->scalar_fsm = SexpFsm_copy(copy->scalar_fsm);
+  if (copy->bool_fsm != NULL) copy->bool_fsm = BoolSexpFsm_copy(copy->bool_fsm);
+  if (copy->bdd_fsm != NULL) copy->bdd_fsm = BddFsm_copy(copy->bdd_fsm);
+  core_assert(copy->be_fsm == NULL);
 }
 
 /* ---------------------------------------------------------------------- */
@@ -117,17 +134,17 @@ void prop_init(Prop_ptr self, const KavloEnv_ptr env)
 
 void prop_deinit(Prop_ptr self)
 {
-  prop_check_no_fsms(self);
+  prop_destroy_fsms(self);
   problem_deinit(PROBLEM(self));
 }
 
 void prop_copy_aux(const Prop_ptr self, Prop_ptr copy)
 {
-  prop_check_no_fsms(self);
   problem_copy_aux(PROBLEM(self), PROBLEM(copy));
   const Problem parent = copy->__parent__;
   *copy = *self; /* fields, the shared cone and the operation slots */
   copy->__parent__ = parent;
+  prop_copy_fsms(copy);
 }
 
 Prop_ptr Prop_create(const KavloEnv_ptr env)
@@ -665,4 +682,18 @@ Set_t Prop_compute_cone(const Prop_ptr self, FlatHierarchy_ptr hierarchy,
   Set_t cone = Compile_compute_coi(symb_table, hierarchy, dependencies);
   Set_release(dependencies);
   return cone;
+}
+
+boolean Prop_needs_rewriting(SymbTable_ptr symb_table, const Prop_ptr self)
+{
+  PROP_CHECK_INSTANCE(self);
+  if (self->type == Prop_Psl) return false;
+  MasterWffRewriter_ptr rewriter = MasterWffRewriter_create(prop_env(self));
+  struct Destroy {
+    MasterWffRewriter_ptr r;
+    ~Destroy() { MasterWffRewriter_destroy(r); }
+  } destroy{rewriter};
+  return master_wff_rewriter_throw_is_rewriting_needed(rewriter, symb_table,
+                                                       WFF_REWRITE_INPUTS_AND_NEXT,
+                                                       Prop_get_expr_core(self), Nil);
 }

@@ -169,6 +169,11 @@ int Prop_check_type(const Prop_ptr self, Prop_Type type);
 [[noreturn]] void ErrorMgr_error_property_contains_input_vars(ErrorMgr_ptr errmgr,
                                                               const Prop_ptr prop);
 
+/* True when the formula must be rewritten before checking (it mentions
+   input variables or next values where the checkers do not allow them);
+   always false for PSL. */
+boolean Prop_needs_rewriting(SymbTable_ptr symb_table, const Prop_ptr self);
+
 /* A new Set: the cone of influence in the hierarchy of the variables the
    formula and the hierarchy's fairness constraints depend on. The
    property's own cone is not changed. */
