@@ -6,8 +6,7 @@
    and joins the sequence there when it lands:
 
      the options of bounded model checking
-     (Bmc_init_opt, Bmc_Quit), traces (TracePkg_init / TracePkg_quit)
-     and the simulation state (simulate_pkg_quit). */
+     (Bmc_init_opt, Bmc_Quit) and the simulation state (simulate_pkg_quit). */
 #include <stdio.h>
 #include <string.h>
 
@@ -22,6 +21,7 @@
 #include "base/core/opt/opt.h"
 #include "base/core/parser/parser.h"
 #include "base/core/prob/prop/PropDbAccessor.h"
+#include "base/core/trace/trace.h"
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/Set.h"
 #include "base/core/utils/Logger.h"
@@ -72,14 +72,15 @@ static void kavlo_core_pkg_init(KavloEnv_ptr env)
   CompilePkg_init(env);
   Fsm_init(env); /* the FSM builder */
   Dd_init(env);
-  /* BMC options, traces: not in the tree yet */
+  /* BMC options: not in the tree yet */
+  TracePkg_init(env);
   timers_pkg_init(env);
 }
 
 static void kavlo_core_pkg_quit(KavloEnv_ptr env)
 {
   timers_pkg_quit(env);
-  /* traces: not in the tree yet */
+  TracePkg_quit(env);
   PropPkg_quit(env);
   /* BMC: not in the tree yet */
   Enc_quit_encodings(env);
@@ -112,7 +113,7 @@ static void kavlo_core_pkg_quit(KavloEnv_ptr env)
    KavloCore_reset. */
 static void kavlo_core_reset_quit(KavloEnv_ptr env)
 {
-  /* traces: not in the tree yet */
+  TracePkg_quit(env);
   PropPkg_quit(env);
   /* BMC, simulation state: not in the tree yet */
   Enc_quit_encodings(env);
@@ -148,7 +149,7 @@ static void kavlo_core_reset_init(KavloEnv_ptr env)
                                  get_reorder_method(opts));
   }
   PropPkg_init(env);
-  /* traces: not in the tree yet */
+  TracePkg_init(env);
   app_log_above(env, 2, "Done\n");
 }
 

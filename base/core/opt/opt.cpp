@@ -250,7 +250,7 @@ static boolean opt_traces_regexp_trigger(OptsHandler_ptr opts, const char* name,
   UNUSED_PARAM(name);
   if (action != ACTION_SET || value == NULL) return true;
   regex_t re;
-  int rc = regcomp(&re, value, REG_NOSUB);
+  int rc = regcomp(&re, value, REG_EXTENDED | REG_NOSUB);
   if (rc != 0) {
     char buf[256];
     regerror(rc, &re, buf, sizeof(buf));

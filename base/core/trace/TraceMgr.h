@@ -82,7 +82,7 @@ void TraceMgr_register_complete_trace_executor(TraceMgr_ptr self, const char* ex
 void TraceMgr_register_partial_trace_executor(TraceMgr_ptr self, const char* executor_name,
                                               const char* executor_desc,
                                               const PartialTraceExecutor_ptr executor);
-/* New arrays of the names (unique strings) sorted by strcmp. */
+/* New arrays of the names (UString_ptr) sorted by strcmp. */
 array_t* TraceMgr_get_complete_trace_executors(const TraceMgr_ptr self);
 array_t* TraceMgr_get_partial_trace_executors(const TraceMgr_ptr self);
 CompleteTraceExecutor_ptr TraceMgr_get_default_complete_trace_executor(const TraceMgr_ptr self);

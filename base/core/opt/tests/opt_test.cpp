@@ -70,8 +70,10 @@ TEST_F(CoreOptionsTest, TriggersKeepRelatedOptionsInStep)
   EXPECT_EQ(take_err(),
             "Error: the \"run_cpp\" option is no longer supported - use \"pp_list cpp\" instead.\n");
 
-  EXPECT_FALSE(set_traces_regexp(opts(), "a\\("));
-  EXPECT_EQ(take_err().rfind("Error: could not parse 'a\\(' (", 0), 0u);
+  EXPECT_FALSE(set_traces_regexp(opts(), "(a"));
+  EXPECT_EQ(take_err().rfind("Error: could not parse '(a' (", 0), 0u);
+  /* checked as an extended expression, as traces compile it */
+  EXPECT_TRUE(set_traces_regexp(opts(), "a\\("));
   EXPECT_TRUE(set_traces_regexp(opts(), "^a.*b$"));
 
   EXPECT_TRUE(set_trans_order_file(opts(), "t.ord"));
