@@ -236,7 +236,6 @@ void trace_set_language(Trace_ptr self, SymbTable_ptr st, const char* desc, cons
   self->kind = kind;
   self->is_volatile = is_volatile;
   self->allow_bits = allow_bits;
-  self->id = -1;
 
   if (is_volatile) {
     self->st = st;
@@ -627,9 +626,14 @@ boolean trace_step_put_value(Trace_ptr self, TraceIter step, node_ptr symbol, no
   /* a transition define has no storage on the first step */
   if (base == NULL) return false;
 
+  /* no value: the symbol becomes unassigned */
+  if (value == Nil) {
+    base[index] = Nil;
+    return true;
+  }
   const KavloEnv_ptr env = trace_env(self);
   ExprMgr_ptr exprs = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
-  node_ptr check = (value != Nil && node_get_type(value) == UNION)
+  node_ptr check = (node_get_type(value) == UNION)
                        ? ExprMgr_setin(exprs, symbol, value, self->st)
                        : ExprMgr_equal(exprs, symbol, value, self->st);
   const boolean wellformed = TypeChecker_is_expression_wellformed_in_context(
