@@ -73,9 +73,12 @@ void trace_plugin_print_list(const TracePlugin_ptr self, node_ptr list)
 
 void trace_plugin_print_assignment(const TracePlugin_ptr self, node_ptr symbol, node_ptr value)
 {
-  UNUSED_PARAM(self);
-  UNUSED_PARAM(symbol);
-  UNUSED_PARAM(value);
+  OStream_ptr out = TraceOpt_output_stream(self->opts);
+  OStream_printf(out, "  ");
+  self->print_symbol(self, symbol);
+  OStream_printf(out, " = ");
+  self->print_list(self, value);
+  OStream_printf(out, "\n");
 }
 
 void trace_plugin_print_header(const TracePlugin_ptr self) { UNUSED_PARAM(self); }
