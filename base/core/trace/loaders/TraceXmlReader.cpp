@@ -49,6 +49,25 @@ XmlTag tag_of(const char* name)
 
 const size_t kChunk = 32768;
 
+/* An attribute's value: without entity substitution the parser hands an
+   escaped "&" over as "&#38;". */
+std::string attribute_value(const xmlChar* begin, const xmlChar* end)
+{
+  const std::string raw((const char*)begin, (size_t)(end - begin));
+  std::string value;
+  value.reserve(raw.size());
+  for (size_t k = 0; k < raw.size(); ++k) {
+    if (raw.compare(k, 5, "&#38;") == 0) {
+      value += '&';
+      k += 4;
+    }
+    else {
+      value += raw[k];
+    }
+  }
+  return value;
+}
+
 struct Reader {
   KavloEnv_ptr env;
   StreamMgr_ptr streams;
@@ -102,8 +121,7 @@ struct Reader {
     collecting = false;
     for (int i = 0; i < nattrs; ++i) {
       const char* aname = (const char*)attrs[5 * i];
-      const std::string value((const char*)attrs[5 * i + 3],
-                              (size_t)(attrs[5 * i + 4] - attrs[5 * i + 3]));
+      const std::string value = attribute_value(attrs[5 * i + 3], attrs[5 * i + 4]);
       switch (tag_of(tag)) {
         case TAG_COUNTER_EXAMPLE:
           if (strncmp(aname, "type", 4) == 0) sink->set_type(atoi(value.c_str()));
