@@ -975,6 +975,13 @@ void CompileFlatten_set_prop_db_hooks(CompileFlatten_fill_props_fun fill,
   compile_flatten_clean_props = clean;
 }
 
+static CompileFlatten_register_trace_layer_fun compile_flatten_register_trace_layer = NULL;
+
+void CompileFlatten_set_trace_layer_hook(CompileFlatten_register_trace_layer_fun fun)
+{
+  compile_flatten_register_trace_layer = fun;
+}
+
 /* Undoes a flattening whose properties could not be registered. */
 static int compile_flatten_undo(const KavloEnv_ptr env, SymbTable_ptr st, SymbLayer_ptr layer,
                                 FlatHierarchy_ptr fh, void* prop_db)
@@ -1043,8 +1050,9 @@ int CompileFlatten_flatten_zdl(const KavloEnv_ptr env, boolean calc_vars_constra
   }
 
   KavloEnv_set_value(env, ENV_FLAT_HIERARCHY, fh);
-  /* Registering the layer with the trace manager joins with the traces
-     package. */
+  if (compile_flatten_register_trace_layer != NULL) {
+    compile_flatten_register_trace_layer(env, SymbLayer_get_name(layer));
+  }
 
   cmp_struct_ptr cmps = compile_status(env);
   if (Parser_get_syntax_errors_list(env) != Nil) {

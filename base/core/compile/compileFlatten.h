@@ -48,6 +48,13 @@ typedef void (*CompileFlatten_clean_props_fun)(void* prop_db);
 void CompileFlatten_set_prop_db_hooks(CompileFlatten_fill_props_fun fill,
                                       CompileFlatten_clean_props_fun clean);
 
+/* How flattening registers the layer "model" with the trace manager
+   "+4_trace_mgr", so that traces show its symbols: the trace package,
+   above the compiler, installs it when it starts (TracePkg_init). */
+typedef void (*CompileFlatten_register_trace_layer_fun)(const KavloEnv_ptr env,
+                                                         const char* layer_name);
+void CompileFlatten_set_trace_layer_hook(CompileFlatten_register_trace_layer_fun fun);
+
 /* A new flat hierarchy (owned by the caller) of one instance of the
    module, its symbols declared in the layer. */
 FlatHierarchy_ptr Compile_FlattenHierarchy(const KavloEnv_ptr env, const SymbTable_ptr st,

@@ -2,6 +2,7 @@
 #include <string.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/core/node/NodeMgr.h"
@@ -159,12 +160,16 @@ node_ptr eval_recur(TraceEvaluator_ptr self, node_ptr expr, boolean in_next)
   case NFUNCTION: {
     NodeMgr_ptr nodes = eval_nodes(self);
     /* the arguments in their order; a failed argument stays in place */
-    std::vector<node_ptr> args;
+    std::vector<std::pair<int, node_ptr>> args;
     for (node_ptr a = node_get_right(expr); a != Nil; a = node_get_right(a)) {
-      args.push_back(eval_recur(self, node_get_left(a), in_next));
+      args.emplace_back(node_get_type(a), eval_recur(self, node_get_left(a), in_next));
     }
+    /* shared cells of the same kind, so that equal applications are the
+       same node */
     node_ptr list = Nil;
-    for (auto it = args.rbegin(); it != args.rend(); ++it) list = NodeMgr_cons(nodes, *it, list);
+    for (auto it = args.rbegin(); it != args.rend(); ++it) {
+      list = NodeMgr_find_node(nodes, it->first, it->second, list);
+    }
     node_ptr app = NodeMgr_find_node(nodes, NFUNCTION, node_get_left(expr), list);
     node_ptr known = find_assoc(self->cache, app);
     if (known == Nil && self->assignments != NULL) known = find_assoc(self->assignments, app);

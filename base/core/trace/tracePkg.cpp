@@ -1,6 +1,7 @@
 /* The trace package: start-up, shut-down and symbol visibility. */
 #include <string.h>
 
+#include "base/core/compile/compileFlatten.h"
 #include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/opt/opt.h"
 #include "base/core/trace/TraceMgr.h"
@@ -31,6 +32,12 @@ boolean trace_pkg_default_plugin_trigger(OptsHandler_ptr opts, const char* name,
   return TraceMgr_set_default_plugin(TraceMgr_get(env), (int)n);
 }
 
+/* Flattening registers the model's layer with the manager. */
+void trace_pkg_register_layer(const KavloEnv_ptr env, const char* layer_name)
+{
+  if (KavloEnv_has_value(env, ENV_TRACE_MGR)) TraceMgr_register_layer(TraceMgr_get(env), layer_name);
+}
+
 } // namespace
 
 void TracePkg_init(const KavloEnv_ptr env)
@@ -38,6 +45,7 @@ void TracePkg_init(const KavloEnv_ptr env)
   if (KavloEnv_has_value(env, ENV_TRACE_MGR)) {
     TraceMgr_destroy(TRACE_MGR(KavloEnv_remove_value(env, ENV_TRACE_MGR)));
   }
+  CompileFlatten_set_trace_layer_hook(trace_pkg_register_layer);
   TraceMgr_ptr mgr = TraceMgr_create(env);
   KavloEnv_set_value(env, ENV_TRACE_MGR, mgr);
   OptsHandler_ptr opts = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));

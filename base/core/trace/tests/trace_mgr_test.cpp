@@ -332,3 +332,17 @@ TEST_F(TraceMgrTest, RestartReplacesTheManager)
   TracePkg_init(env);
   EXPECT_EQ(0, TraceMgr_get_size(mgr()));
 }
+
+namespace {
+
+class TraceLayerTest : public CompileModelTest {};
+
+} // namespace
+
+TEST_F(TraceLayerTest, FlatteningRegistersTheModelLayer)
+{
+  bring_up(TracePkg_init, TracePkg_quit);
+  ASSERT_TRUE(read("MODULE main\nVAR x : boolean;\n"));
+  ASSERT_EQ(0, CompileFlatten_flatten_zdl(env, true)) << take_err();
+  EXPECT_TRUE(TraceMgr_is_layer_registered(TraceMgr_get(env), "model"));
+}

@@ -254,3 +254,53 @@ TEST_F(TraceOpsTest, RandomTracesCopyAndEquality)
     ASSERT_FALSE(Trace_equals(t, c)) << round;
   }
 }
+
+TEST_F(TraceOpsTest, RigidFunctionValues)
+{
+  node_ptr app1 = n(NFUNCTION, n(DOT, Nil, atom("g")), n(CONS, number(1), Nil));
+  node_ptr app2 = n(NFUNCTION, n(DOT, Nil, atom("g")), n(CONS, number(2), Nil));
+  Trace_ptr t = lasso(2, 1);
+  EXPECT_TRUE(Trace_add_function_value(t, app1, number(5)));
+  EXPECT_TRUE(Trace_add_function_value(t, app1, number(5)));
+  EXPECT_FALSE(Trace_add_function_value(t, app1, number(6)));
+  NodeList_ptr values = Trace_get_function_values(t);
+  ASSERT_EQ(1, NodeList_get_length(values));
+  node_ptr eq = NodeList_get_elem_at(values, NodeList_get_first_iter(values));
+  EXPECT_EQ(EQUAL, node_get_type(eq));
+  EXPECT_EQ(app1, node_get_left(eq));
+  EXPECT_EQ(number(5), node_get_right(eq));
+  NodeList_destroy(values);
+  EXPECT_EQ(eq, TraceUtils_function_values_to_expr(env, t));
+
+  /* copies keep them, equality compares them */
+  Trace_ptr c = Trace_copy(t, NULL, true);
+  owned.push_back(c);
+  EXPECT_TRUE(Trace_equals(t, c));
+  EXPECT_TRUE(Trace_add_function_value(c, app2, number(7)));
+  EXPECT_FALSE(Trace_equals(t, c));
+
+  /* concatenation adds the applications t1 lacks and keeps t1's values */
+  Trace_ptr t2 = lasso(2, 1);
+  owned.pop_back();
+  Trace_add_function_value(t2, app1, number(9));
+  Trace_add_function_value(t2, app2, number(8));
+  Trace_concat(t, &t2);
+  values = Trace_get_function_values(t);
+  ASSERT_EQ(2, NodeList_get_length(values));
+  eq = NodeList_get_elem_at(values, NodeListIter_get_next(NodeList_get_first_iter(values)));
+  EXPECT_EQ(app2, node_get_left(eq));
+  EXPECT_EQ(number(8), node_get_right(eq));
+  eq = NodeList_get_elem_at(values, NodeList_get_first_iter(values));
+  EXPECT_EQ(number(5), node_get_right(eq));
+  NodeList_destroy(values);
+
+  /* the evaluator reads recorded applications from the step context */
+  hash_ptr ctx = trace_build_step_context(t, Trace_first_iter(t));
+  TraceEvaluator_ptr eval = TraceMgr_get_evaluator(mgr());
+  TraceEvaluator_set_context(eval, st, ctx);
+  EXPECT_EQ(number(5), TraceEvaluator_evaluate_expr(eval, app1));
+  EXPECT_EQ(number(8), TraceEvaluator_evaluate_expr(
+                           eval, n(NFUNCTION, n(DOT, Nil, atom("g")), n(CONS, n(PLUS, number(1), number(1)), Nil))));
+  TraceEvaluator_set_context(eval, st, NULL);
+  free_assoc(ctx);
+}
