@@ -1,4 +1,5 @@
 /* The base class of the trace plugins. */
+#include "base/core/compile/NodeAnonymizerST.h"
 #include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/trace/Trace.h"
 #include "base/core/trace/plugins/TracePlugin_private.h"
@@ -101,6 +102,10 @@ int TracePlugin_action(const TracePlugin_ptr self, const Trace_ptr trace, const 
   }
   self->visibility = new_assoc();
   self->trace = trace;
+  if (TraceOpt_obfuscate(opt)) {
+    self->anonymizer = NODE_ANONYMIZER_BASE(
+        NodeAnonymizerST_create(env, NULL, 1000, Trace_get_symb_table(trace)));
+  }
   self->opts = opt;
   int result = -1;
   if (!ErrorMgr_guard(errmgr, [&] { result = self->action(self); })) result = -1;
