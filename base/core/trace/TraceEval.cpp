@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/core/compile/symb_table/SymbType.h"
+#include "base/core/compile/type_checking/TypeChecker.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/node/node.h"
 #include "base/core/node/printers/MasterPrinter.h"
@@ -14,6 +16,8 @@
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/Object_private.h"
 #include "base/core/utils/Set.h"
+#include "base/core/utils/WordNumber.h"
+#include "base/core/utils/WordNumberMgr.h"
 #include "base/core/wff/ExprMgr.h"
 #include "kdd/util/util.h"
 
@@ -104,6 +108,24 @@ node_ptr eval_waread(TraceEvaluator_ptr self, node_ptr expr, boolean in_next)
   node_ptr array = eval_recur(self, node_get_left(expr), in_next);
   if (is_failure(array)) return array;
   ExprMgr_ptr exprs = eval_exprs(self);
+
+  /* a word index beyond the address width of a word-indexed array */
+  SymbType_ptr type = TypeChecker_get_expression_type_in_context(
+      SymbTable_get_type_checker(self->st), node_get_left(expr), Nil);
+  if (type != NULL && SymbType_is_wordarray(type) && index != Nil &&
+      (node_get_type(index) == NUMBER_UNSIGNED_WORD || node_get_type(index) == NUMBER_SIGNED_WORD)) {
+    const int awidth = SymbType_get_wordarray_awidth(type);
+    WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(eval_env(self), ENV_WORD_NUMBER_MGR));
+    WordNumber_ptr max = WordNumberMgr_max_unsigned_value(words, awidth);
+    if (WordNumber_get_unsigned_value(WORD_NUMBER(node_get_left(index))) >
+        WordNumber_get_unsigned_value(max)) {
+      const KavloEnv_ptr env = eval_env(self);
+      node_ptr size = NodeMgr_find_node(eval_nodes(self), NUMBER_UNSIGNED_WORD, (node_ptr)max, Nil);
+      std::string msg = std::string("Out of bound read for a word array: (size, index) = '(") +
+                        sprint(env, size) + ", " + sprint(env, index) + ")'\n";
+      return ErrorMgr_failure_make(ErrorMgr_get(env), msg.c_str(), 0, 0);
+    }
+  }
   for (;;) {
     if (array != Nil && node_get_type(array) == WAWRITE) {
       /* WAWRITE(array, COLON... (index, value)) */

@@ -42,13 +42,14 @@ void trace_pkg_register_layer(const KavloEnv_ptr env, const char* layer_name)
 
 void TracePkg_init(const KavloEnv_ptr env)
 {
+  OptsHandler_ptr opts = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
   if (KavloEnv_has_value(env, ENV_TRACE_MGR)) {
+    OptsHandler_remove_option_trigger(opts, DEFAULT_TRACE_PLUGIN, trace_pkg_default_plugin_trigger);
     TraceMgr_destroy(TRACE_MGR(KavloEnv_remove_value(env, ENV_TRACE_MGR)));
   }
   CompileFlatten_set_trace_layer_hook(trace_pkg_register_layer);
   TraceMgr_ptr mgr = TraceMgr_create(env);
   KavloEnv_set_value(env, ENV_TRACE_MGR, mgr);
-  OptsHandler_ptr opts = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
   OptsHandler_add_option_trigger(opts, DEFAULT_TRACE_PLUGIN, trace_pkg_default_plugin_trigger, env);
 
   /* the built-in plugins, in the order that fixes their numbers */

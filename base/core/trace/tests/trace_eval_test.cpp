@@ -103,3 +103,33 @@ TEST_F(TraceEvalTest, Evaluator)
   TraceEvaluator_set_context(eval, st, NULL);
   free_assoc(ctx);
 }
+
+namespace {
+
+class TraceEvalArrayTest : public CompileModelTest {};
+
+} // namespace
+
+TEST_F(TraceEvalArrayTest, WordArrayReads)
+{
+  ASSERT_TRUE(flatten_into_env("MODULE main\nVAR wa : array word[2] of boolean;\n")) << take_err();
+  bring_up(TracePkg_init, TracePkg_quit);
+  WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+  auto w = [&](uint64_t v, int width) {
+    return n(NUMBER_UNSIGNED_WORD, (node_ptr)WordNumberMgr_integer_to_word_number(words, v, width));
+  };
+  node_ptr wa = n(DOT, Nil, atom("wa"));
+  hash_ptr ctx = new_assoc();
+  insert_assoc(ctx, wa, n(WAWRITE, n(CONST_ARRAY, Nil, ExprMgr_false(em)),
+                          n(WAWRITE, w(1, 2), ExprMgr_true(em))));
+  TraceEvaluator_ptr eval = TraceMgr_get_evaluator(TraceMgr_get(env));
+  TraceEvaluator_set_context(eval, st, ctx);
+  EXPECT_EQ(ExprMgr_true(em), TraceEvaluator_evaluate_expr(eval, n(WAREAD, wa, w(1, 2))));
+  EXPECT_EQ(ExprMgr_false(em), TraceEvaluator_evaluate_expr(eval, n(WAREAD, wa, w(2, 2))));
+  node_ptr out = TraceEvaluator_evaluate_expr(eval, n(WAREAD, wa, w(5, 3)));
+  ASSERT_EQ(FAILURE, node_get_type(out));
+  EXPECT_STREQ("Out of bound read for a word array: (size, index) = '(0ud2_3, 0ud3_5)'\n",
+               ErrorMgr_failure_get_message(errmgr(), out));
+  TraceEvaluator_set_context(eval, st, NULL);
+  free_assoc(ctx);
+}

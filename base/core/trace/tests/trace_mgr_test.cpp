@@ -331,6 +331,11 @@ TEST_F(TraceMgrTest, RestartReplacesTheManager)
   registered(1);
   TracePkg_init(env);
   EXPECT_EQ(0, TraceMgr_get_size(mgr()));
+  /* the option still goes through the new manager, once */
+  EXPECT_FALSE(set_default_trace_plugin(opts(), TraceMgr_get_plugins_number(mgr())));
+  EXPECT_EQ("Error: Plugin " + std::to_string(TraceMgr_get_plugins_number(mgr())) +
+                " is not currently available\n",
+            take_err());
 }
 
 namespace {
