@@ -17,6 +17,7 @@
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/Logger.h"
 #include "base/core/utils/StreamMgr.h"
+#include "base/core/utils/node_record.h"
 #include "base/core/utils/utils.h"
 
 namespace {
@@ -365,6 +366,9 @@ boolean TraceXmlReader_read(KavloEnv_ptr env, FILE* file, const char* filename,
   xmlCtxtUseOptions(r.parser, XML_PARSE_NONET);
 
   OptsHandler_ptr opts = opt_get_handler(env);
+  /* messages of the expression parser and the type checker name the
+     document, without a model line */
+  LineNumberGuard line(-1);
   InputFileSwap input_file(opts, filename);
   if (opt_verbose_level_ge(opts, 4)) Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)), "xml parser ready\n");
 
