@@ -159,6 +159,11 @@ TEST_F(TraceXmlLoaderTest, BadValuesAndLoopsRefuseTheFile)
        doc("<node><state id=\"1\"><value variable=\"b\">TRUE | e = red</value></state></node>\n"),
        "Invalid value for 'b' : <TRUE | e = red> detected in XML File\n"},
       {"loop past the end", doc(kTwoSteps, "7 "), "Invalid loop : <7> detected in XML File\n"},
+      /* the longest name and text make an expression above 32 kB */
+      {"32 kB value",
+       doc("<node><state id=\"1\"><value variable=\"" + std::string(16381, 'n') + "\">1," +
+           std::string(16379, '2') + "</value></state></node>\n"),
+       "Invalid value for 'nnnn"},
       {"huge loop", doc(kTwoSteps, "99999999999 "), "Invalid loop : <2147483647> detected in XML File\n"},
   };
   for (const Case& c : cases) {
