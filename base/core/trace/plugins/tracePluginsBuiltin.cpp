@@ -19,7 +19,8 @@ void trace_pkg_register_builtin_plugins(const KavloEnv_ptr env, TraceMgr_ptr mgr
       {ENV_TRACE_EMPTY, TRACE_PLUGIN(TraceEmpty_create())},
   };
   for (const auto& p : plugins) {
-    TraceMgr_register_plugin(mgr, p.plugin);
-    KavloEnv_set_value(env, p.key, p.plugin);
+    /* the key holds the plugin's number plus one */
+    const int index = TraceMgr_register_plugin(mgr, p.plugin);
+    KavloEnv_set_value(env, p.key, PTR_FROM_INT(void*, index + 1));
   }
 }
