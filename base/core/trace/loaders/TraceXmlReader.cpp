@@ -125,7 +125,19 @@ struct Reader {
       const std::string value = attribute_value(attrs[5 * i + 3], attrs[5 * i + 4]);
       switch (tag_of(tag)) {
         case TAG_COUNTER_EXAMPLE:
-          if (strncmp(aname, "type", 4) == 0) sink->set_type(atoi(value.c_str()));
+          if (strncmp(aname, "type", 4) == 0) {
+            /* the known trace types, unspecified (-1) to induction sequence (3) */
+            errno = 0;
+            char* end = nullptr;
+            const long type = strtol(value.c_str(), &end, 10);
+            if (end == value.c_str() || *end != '\0' || errno != 0 || type < -1 || type > 3) {
+              StreamMgr_print_error(streams, "Invalid trace type : <%s> detected in XML File\n",
+                                    value.c_str());
+              fail();
+              return;
+            }
+            sink->set_type((int)type);
+          }
           else if (strncmp(aname, "desc", 4) == 0) sink->set_desc(value.c_str());
           break;
         case TAG_STATE:

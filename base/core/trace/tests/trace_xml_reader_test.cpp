@@ -144,6 +144,10 @@ TEST_F(TraceXmlReaderTest, BrokenDocumentsFailWithTheirMessage)
       {"100 kB loops", head + "</node><loops>" + big + "</loops></counter-example>",
        "Text longer than 16381 characters in XML File\n"},
       {"empty file", "", "At line 1: "},
+      {"unknown type", "<counter-example type=\"77\" desc=\"\"></counter-example>",
+       "Invalid trace type : <77> detected in XML File\n"},
+      {"huge type", "<counter-example type=\"99999999999\"></counter-example>",
+       "Invalid trace type : <99999999999> detected in XML File\n"},
   };
   for (const Broken& c : cases) {
     EXPECT_FALSE(read(c.document)) << c.what;
