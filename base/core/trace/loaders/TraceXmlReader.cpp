@@ -322,6 +322,7 @@ bool is_identifier(node_ptr n)
     case ARRAY:
       return is_identifier(node_get_left(n)) && node_get_right(n) != Nil;
     case BIT:
+    case NFUNCTION: /* a rigid function application */
       return is_identifier(node_get_left(n));
     default:
       return false;

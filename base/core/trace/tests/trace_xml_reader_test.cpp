@@ -198,6 +198,8 @@ TEST_F(TraceXmlReaderTest, ValuesParseOnlyAsAssignmentOrMembership)
   ASSERT_TRUE(TraceXml_parse_value(env, "m.a[-1]", "red", &symbol, &value)) << take_err();
   EXPECT_EQ(ARRAY, node_get_type(symbol));
   ASSERT_TRUE(TraceXml_parse_value(env, "w", "0ud4_3", &symbol, &value)) << take_err();
+  ASSERT_TRUE(TraceXml_parse_value(env, "f(1, x)", "3", &symbol, &value)) << take_err();
+  EXPECT_EQ(NFUNCTION, node_get_type(symbol));
   ASSERT_TRUE(TraceXml_parse_value(env, "s", "1, 2", &symbol, &value)) << take_err();
   EXPECT_EQ(UNION, node_get_type(value));
 
