@@ -5,6 +5,7 @@
 
 #include "base/core/opt/opt.h"
 #include "base/core/utils/Logger.h"
+#include "base/shell/cmd/traceCmd.h"
 #include "base/shell/cmd/cmdInt.h"
 #include "kdd/util/util.h"
 
@@ -196,6 +197,7 @@ void KavloCmd_init(KavloEnv_ptr env)
   CompileCmd_init(env);
   CInitCmd_init(env);
   OptCmd_init(env);
+  TraceCmd_init(env);
 }
 
 void KavloCmd_quit(KavloEnv_ptr env) { CmdCmd_quit(env); }

@@ -16,6 +16,8 @@
 #include "base/core/enc/enc.h"
 #include "base/core/fsm/FsmBuilder.h"
 #include "base/core/node/node.h"
+#include "base/core/trace/TraceMgr.h"
+#include "base/core/trace/exec/BDDTraceExecutors.h"
 #include "base/core/opt/opt.h"
 #include "base/core/prob/prop/Prop.h"
 #include "base/core/prob/prop/ProblemDbAccessor.h"
@@ -240,8 +242,15 @@ int Compile_build_model(KavloEnv_ptr env, TransType partition_method)
     KavloEnv_set_or_replace_value(env, ENV_BDD_FSM, fsm);
     if (old != NULL && old != fsm && !compile_bdd_fsm_held_by_props(env, old)) BddFsm_destroy(old);
     compile_log_above(env, 1, "Successfully created the BDD FSM\n");
-    /* The BDD trace executors ("bdd", complete and partial) are
-       registered here with the trace manager once they exist. */
+    if (KavloEnv_has_value(env, ENV_TRACE_MGR)) {
+      TraceMgr_ptr traces = TraceMgr_get(env);
+      TraceMgr_register_complete_trace_executor(
+          traces, "bdd", "BDD complete trace execution",
+          COMPLETE_TRACE_EXECUTOR(BDDCompleteTraceExecutor_create(fsm, enc)));
+      TraceMgr_register_partial_trace_executor(
+          traces, "bdd", "BDD partial trace execution",
+          PARTIAL_TRACE_EXECUTOR(BDDPartialTraceExecutor_create(fsm, enc)));
+    }
     cmp_struct_set_build_model(compile_status(env));
   });
 

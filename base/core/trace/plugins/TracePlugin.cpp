@@ -1,4 +1,5 @@
 /* The base class of the trace plugins. */
+#include "base/core/compile/NodeAnonymizerST.h"
 #include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/trace/Trace.h"
 #include "base/core/trace/plugins/TracePlugin_private.h"
@@ -73,9 +74,12 @@ void trace_plugin_print_list(const TracePlugin_ptr self, node_ptr list)
 
 void trace_plugin_print_assignment(const TracePlugin_ptr self, node_ptr symbol, node_ptr value)
 {
-  UNUSED_PARAM(self);
-  UNUSED_PARAM(symbol);
-  UNUSED_PARAM(value);
+  OStream_ptr out = TraceOpt_output_stream(self->opts);
+  OStream_printf(out, "  ");
+  self->print_symbol(self, symbol);
+  OStream_printf(out, " = ");
+  self->print_list(self, value);
+  OStream_printf(out, "\n");
 }
 
 void trace_plugin_print_header(const TracePlugin_ptr self) { UNUSED_PARAM(self); }
@@ -98,6 +102,10 @@ int TracePlugin_action(const TracePlugin_ptr self, const Trace_ptr trace, const 
   }
   self->visibility = new_assoc();
   self->trace = trace;
+  if (TraceOpt_obfuscate(opt)) {
+    self->anonymizer = NODE_ANONYMIZER_BASE(
+        NodeAnonymizerST_create(env, NULL, 1000, Trace_get_symb_table(trace)));
+  }
   self->opts = opt;
   int result = -1;
   if (!ErrorMgr_guard(errmgr, [&] { result = self->action(self); })) result = -1;
