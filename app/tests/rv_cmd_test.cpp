@@ -145,7 +145,8 @@ TEST_F(RvCmdTest, EveryCommandRefusesToRunBeforeTheModelIsBuilt)
   ASSERT_EQ(0, run("flatten_hierarchy"));
   take_err();
   for (const char* line : {"build_monitor -n 0", "heartbeat -n 0 -c \"mode = idle\"",
-                           "verify_constraint -n 0", "state_estimation -n 0"}) {
+                           "verify_constraint -n 0", "state_estimation -n 0",
+                           "verify_property -n 0 1", "heartbeat -n 0 -s 1.1"}) {
     EXPECT_EQ(1, run(line)) << line;
     EXPECT_TRUE(contains(take_err(), "A model must be built first.\n")) << line;
   }
@@ -187,6 +188,17 @@ TEST_F(RvCmdTest, RefusalsReturnOneWithTheirMessages)
       {"verify_constraint -n 0 -c \"mode = idle\"", "There's no monitor built!\n", ""},
       {"verify_constraint -c \"mode = idle\"", "No property number is given.\n", ""},
       {"state_estimation -n 0 extra", "usage: state_estimation [-h] [-x]", ""},
+      {"verify_property -n 0", "There are no traces currently available.\n", ""},
+      {"verify_property -n 0 -e 2x", "Error: engine \"2x\" is not a valid value (must be integer).\n",
+       ""},
+      {"verify_property -n 0 -e -1",
+       "Error: engine \"-1\" is not a valid value (must be positive).\n", ""},
+      {"verify_property -n 0 -O x",
+       "Error: optimization \"x\" is not a valid value (must be integer).\n", ""},
+      {"verify_property -n 0 -O -3",
+       "Error: optimization \"-3\" is not a valid value (must be positive).\n", ""},
+      {"verify_property -n 0 -a", "usage: verify_property [-h] [-x] [-e number]\n", ""},
+      {"heartbeat -n 0 -s 1.1", "Label \"1.1\" is invalid\n", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(1, run(c.line)) << c.line;
@@ -343,4 +355,63 @@ TEST_F(RvCmdTest, WithoutAPropertyOptionTheOnlyLtlPropertyIsMonitored)
   EXPECT_EQ("A monitor is built from exactly one property.\n", take_err());
   EXPECT_EQ(layers, monitor_layers().size());
   EXPECT_EQ(nullptr, RV_monitor_db_get_unnamed(env));
+}
+
+TEST_F(RvCmdTest, VerifyPropertyWritesTheSliceToAFileAndReportsBadSlices)
+{
+  ASSERT_NO_FATAL_FAILURE(go());
+  const std::string trace = write_file(
+      "t.xml",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<counter-example type=\"0\" desc=\"t\" >\n"
+      "<node><state id=\"1\"><value variable=\"mode\">idle</value></state></node>\n"
+      "<node><state id=\"2\"><value variable=\"mode\">busy</value></state></node>\n"
+      "<node><state id=\"3\"><value variable=\"mode\">done</value></state></node>\n"
+      "</counter-example>\n");
+  ASSERT_EQ(0, run("read_trace " + trace));
+  take_err();
+  ASSERT_EQ(1, run("verify_property -n 0 1"));
+  EXPECT_EQ("Error: perhaps the monitor is not built yet (see build_monitor).\n", take_err());
+  ASSERT_EQ(0, run("build_monitor -n 0"));
+  take_out();
+  take_err();
+
+  const std::string file = dir + "/verdicts";
+  files.push_back(file);
+  ASSERT_EQ(0, run("verify_property -n 0 -o " + file + " 1.2:3"));
+  EXPECT_EQ("", take_out());
+  EXPECT_EQ("", take_err());
+  FILE* f = fopen(file.c_str(), "r");
+  ASSERT_NE(nullptr, f);
+  char text[128] = {0};
+  EXPECT_EQ(strlen("2, error\n3, error\n"), fread(text, 1, sizeof text - 1, f));
+  fclose(f);
+  EXPECT_STREQ("2, error\n3, error\n", text);
+
+  ASSERT_EQ(0, run("verify_property -n 0 1.0:1"));
+  EXPECT_EQ("1, unknown\n", take_out());
+  ASSERT_EQ(0, run("verify_property -n 0 1.3:9"));
+  EXPECT_EQ("3, error\n", take_out());
+
+  struct Case {
+    std::string line;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"verify_property -n 0 1.4", "Error: invalid initial state of trace!\n"},
+      {"verify_property -n 0 1.-2", "Error: invalid initial state of trace!\n"},
+      {"verify_property -n 0 2", "Invalid trace number (valid values are 1-1).\n"},
+      {"verify_property -n 0 -o " + dir + "/no/such/dir 1", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(1, run(c.line)) << c.line;
+    const std::string e = take_err();
+    EXPECT_EQ(0u, e.find(c.err)) << c.line << "\n" << e;
+    EXPECT_FALSE(contains(e, "perhaps")) << c.line;
+    EXPECT_EQ("", take_out()) << c.line;
+  }
+  /* Without an infinite-state engine the run fails like one without a monitor. */
+  EXPECT_EQ(1, run("verify_property -n 0 -x 1"));
+  const std::string e = take_err();
+  EXPECT_EQ(0u, e.find("verify_property: unknown option x\nusage: verify_property")) << e;
+  EXPECT_TRUE(contains(e, "Error: perhaps the monitor is not built yet (see build_monitor).\n"));
 }

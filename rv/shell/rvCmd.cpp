@@ -1,4 +1,4 @@
-/* The runtime-verification commands: build_monitor, heartbeat,
+/* The runtime-verification commands: build_monitor, verify_property, heartbeat,
    verify_constraint and state_estimation, with their usage texts, and the
    state estimation of BDD monitors. */
 #include <stdio.h>
@@ -15,6 +15,9 @@
 #include "base/core/parser/parser.h"
 #include "base/core/prob/prop/PropDbAccessor.h"
 #include "base/core/simulate/simulate.h"
+#include "base/core/trace/Trace.h"
+#include "base/core/trace/TraceMgr.h"
+#include "base/core/trace/TraceUtils.h"
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/Logger.h"
 #include "base/core/utils/OStream.h"
@@ -113,6 +116,32 @@ int UsageBuildMonitor(KavloEnv_ptr env)
           {"  -k \t\tBMC search bounds (max_k) forRV on infinite-state systems (default value: "
            "0, not incremental)\n",
            true},
+      });
+}
+
+int UsageVerifyProperty(KavloEnv_ptr env)
+{
+  return rv_usage(
+      env,
+      "usage: verify_property [-h] %s\n {-n number | -P \"name\" | -p \"formula\" [IN context] | "
+      "-A}\n [-r | -R] [-o file]  trace_number[.from_state[:[to_state]]]\n",
+      "[-x] [-e number]",
+      {
+          {"  -h \t\tPrints the command usage.\n", false},
+          {"  -n number\tVerifies property number.\n", false},
+          {"  -P \"name\"\tVerifies property name.\n", false},
+          {"  -p \"formula\"\tVerifies the given formula.\n", false},
+          {"  -r \t\tAlways reset (ptLTL special mode).\n", false},
+          {"  -o filename\tSave results to filename.\n", false},
+          {"  -x \t\tRV for infinite-state systems.\n", true},
+          {"  -e number\tEngine of RV for infinite-state systems (0: simple, 1: optimized, 2: "
+           "incremental).\n",
+           true},
+          {"  trace_number\tThe number of the trace to be verified.\n", false},
+          {"  from_state\tBeginning state of the trace slice to be verified.\n", false},
+          {"  to_state\tEnd state of the trace slice to verified.\n  \t\t(if omitted, the last "
+           "state is assumed.)\n",
+           false},
       });
 }
 
@@ -442,6 +471,133 @@ int CommandBuildMonitor(KavloEnv_ptr env, int argc, char** argv)
 }
 
 /* ---------------------------------------------------------------------- */
+/* verify_property                                                         */
+
+namespace {
+
+/* Reads the value of -e or -O: 0, or 1 after the message. */
+int rv_read_natural(KavloEnv_ptr env, const char* what, const char* text, int* value)
+{
+  if (Utils_str_to_int(text, value) != 0) {
+    StreamMgr_print_error(rv_streams(env),
+                          "Error: %s \"%s\" is not a valid value (must be integer).\n", what, text);
+    return 1;
+  }
+  if (*value < 0) {
+    StreamMgr_print_error(rv_streams(env),
+                          "Error: %s \"%s\" is not a valid value (must be positive).\n", what, text);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int CommandVerifyProperty(KavloEnv_ptr env, int argc, char** argv)
+{
+  StreamMgr_ptr streams = rv_streams(env);
+  RvSelection selection;
+  const char* output_name = NULL;
+  boolean always_reset = false;
+  boolean infinite = false;
+  int engine = 2;
+  int optimisation = -1;
+
+  Utils_getopt_state state;
+  Utils_getopt_state_init(&state);
+  int c;
+  while ((c = Utils_getopt(&state, argc, argv, "hn:p:lP:o:arxO:e:")) != -1) {
+    switch (c) {
+      case 'n':
+      case 'P':
+      case 'p': {
+        const int status = rv_select_option(env, selection, c, state.optarg);
+        if (status == -2) return UsageVerifyProperty(env);
+        if (status != 0) return status;
+        break;
+      }
+      case 'o': output_name = state.optarg; break;
+      case 'r': always_reset = true; break;
+      case 'x': infinite = true; break;
+      case 'e':
+        if (rv_read_natural(env, "engine", state.optarg, &engine) != 0) return 1;
+        break;
+      case 'O':
+        if (rv_read_natural(env, "optimization", state.optarg, &optimisation) != 0) return 1;
+        break;
+      default: return UsageVerifyProperty(env);
+    }
+  }
+
+  if (!infinite && !rv_model_built(env, NULL)) return 1;
+
+  TraceMgr_ptr traces = TraceMgr_get(env);
+  const int count = TraceMgr_get_size(traces);
+  if (count == 0) {
+    StreamMgr_print_error(streams, "There are no traces currently available.\n");
+    return 1;
+  }
+  int trace_number = count;
+  int from_state = 0;
+  int to_state = 0;
+  if (state.optind < argc) {
+    const int status =
+        cmd_parse_trace_slice(env, argv[state.optind], &trace_number, &from_state, &to_state);
+    if (status != 0) return status;
+    if (trace_number < 1 || trace_number > count) {
+      StreamMgr_print_error(streams, "Invalid trace number (valid values are 1-%d).\n", count);
+      return 1;
+    }
+  }
+
+  /* The property. */
+  Prop_ptr prop = NULL;
+  if (selection.has_formula) {
+    const int index = PropDbAccessor_prop_parse_and_add(
+        rv_prop_db(env), rv_symb_table(env), selection.formula.c_str(), Prop_Ltl, Nil);
+    if (index == -1) return 1;
+    prop = rv_fetch_prop(env, index);
+    if (prop == NULL) return 1;
+  } else if (selection.given > 0) {
+    prop = rv_fetch_prop(env, selection.index);
+    if (prop == NULL || Prop_check_type(prop, Prop_Ltl) != 0) return 1;
+  } else {
+    return UsageVerifyProperty(env);
+  }
+
+  FILE* output = NULL;
+  if (output_name != NULL) {
+    output = CmdOpenFile(env, output_name);
+    if (output == NULL) return 1;
+  }
+
+  int result;
+  boolean no_monitor;
+  if (infinite) {
+    result = rv_cmd_hooks.verify_trace(env, prop, traces, trace_number, from_state, to_state,
+                                       output, always_reset, engine, optimisation);
+    if (result == -1) {
+      StreamMgr_print_error(streams, "verify_property: unknown option x\n");
+      result = UsageVerifyProperty(env);
+    }
+    no_monitor = result != 0;
+  } else {
+    /* A slice outside the trace is reported by the run itself. */
+    no_monitor = RV_monitor_db_get(env, prop) == NULL;
+    result = RV_verify_trace(env, prop, traces, trace_number, from_state, to_state, output,
+                             always_reset);
+  }
+  if (result != 0 && no_monitor) {
+    StreamMgr_print_error(streams,
+                          "Error: perhaps the monitor is not built yet (see build_monitor).\n");
+  }
+
+  if (output != NULL) Cmd_close_file(output);
+  StreamMgr_reset_indent_size(streams);
+  return result;
+}
+
+/* ---------------------------------------------------------------------- */
 /* heartbeat                                                               */
 
 int CommandHeartbeat(KavloEnv_ptr env, int argc, char** argv)
@@ -510,12 +666,26 @@ int CommandHeartbeat(KavloEnv_ptr env, int argc, char** argv)
     }
   }
 
-  /* The observation. Stored traces are not read by this command yet, and
-     a BDD monitor needs an observation. */
-  if (label != NULL || (constraint_text == NULL && !infinite)) return UsageHeartbeat(env);
+  /* The observation; a BDD monitor needs one. */
+  if (label == NULL && constraint_text == NULL && !infinite) return UsageHeartbeat(env);
   node_ptr expression = Nil;
   bdd_ptr observation = NULL;
-  if (constraint_text != NULL) {
+  if (label != NULL) {
+    TraceMgr_ptr traces = TraceMgr_get(env);
+    node_ptr parsed =
+        TraceUtils_parse_trace_label(NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR)), label);
+    if (parsed == Nil || !TraceMgr_is_valid_trace_label(traces, parsed)) {
+      StreamMgr_print_error(streams, "Label \"%s\" is invalid\n", label);
+      return 1;
+    }
+    Trace_ptr trace = TraceMgr_get_trace_at_index(traces, TraceUtils_label_get_trace(parsed));
+    TraceIter step = TraceMgr_get_iterator_from_label(traces, parsed);
+    if (infinite) {
+      expression = TraceUtils_step_to_expr(trace, step, TRACE_MASK_FROZEN_STATE);
+    } else {
+      observation = TraceUtils_step_to_bdd(trace, step, TRACE_MASK_FROZEN_STATE, rv_bdd_enc(env));
+    }
+  } else if (constraint_text != NULL) {
     if (infinite) {
       expression = Compile_compile_simpwff_from_string(env, rv_symb_table(env), constraint_text);
       if (expression == Nil) {

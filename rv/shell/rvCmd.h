@@ -79,6 +79,7 @@ void Tesk_Quit(KavloEnv_ptr env);
 void Tesk_reset(KavloEnv_ptr env);
 
 /* The command handlers. */
+int CommandVerifyProperty(KavloEnv_ptr env, int argc, char** argv);
 int CommandBuildMonitor(KavloEnv_ptr env, int argc, char** argv);
 int CommandHeartbeat(KavloEnv_ptr env, int argc, char** argv);
 int CommandVerifyConstraint(KavloEnv_ptr env, int argc, char** argv);

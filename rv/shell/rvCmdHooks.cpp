@@ -103,6 +103,7 @@ struct RvCommand {
   Cmd_handler_fn handler;
 };
 const RvCommand rv_commands[] = {
+    {"verify_property", CommandVerifyProperty},
     {"build_monitor", CommandBuildMonitor},
     {"heartbeat", CommandHeartbeat},
     {"verify_constraint", CommandVerifyConstraint},

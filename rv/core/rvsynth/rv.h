@@ -108,6 +108,15 @@ void RV_print_verdict(RV_monitor_ptr self, FILE* file);
 int RV_reset_by_index(KavloEnv_ptr env, int index, boolean hard);
 int RV_heartbeat_by_index(KavloEnv_ptr env, int index, bdd_ptr observation);
 
+typedef struct TraceMgr_TAG* TraceMgr_ptr;
+/* Runs the property's monitor over the states from_state..to_state of
+   stored trace trace_number (both counted from 1; from 0 is the first
+   state, to 0 or -1 the last), printing each state's number and verdict
+   to the file or (null) the output stream. 0; 1 when the property has no
+   monitor or the first state is not in the trace (after a message). */
+int RV_verify_trace(KavloEnv_ptr env, Prop_ptr prop, TraceMgr_ptr traces, int trace_number,
+                    int from_state, int to_state, FILE* file, boolean always_reset);
+
 /* Init, state constraints and fair states of the FSM (a BddFsm), and the
    model's initial states when with_model_init. */
 bdd_ptr RV_monitor_get_init_states(RV_monitor_ptr self, BddFsm_ptr fsm, boolean with_model_init);
