@@ -391,6 +391,12 @@ TEST_F(RvCmdTest, VerifyPropertyWritesTheSliceToAFileAndReportsBadSlices)
   EXPECT_EQ("1, unknown\n", take_out());
   ASSERT_EQ(0, run("verify_property -n 0 1.3:9"));
   EXPECT_EQ("3, error\n", take_out());
+  /* The verbose log names each state's observation. */
+  ASSERT_EQ(0, run("set verbose_level 1"));
+  ASSERT_EQ(0, run("verify_property -n 0 1.1:2"));
+  EXPECT_EQ("1, unknown\n2, unknown\n", take_out());
+  ASSERT_EQ(0, run("set verbose_level 0"));
+  take_err();
 
   struct Case {
     std::string line;

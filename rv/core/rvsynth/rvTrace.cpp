@@ -2,6 +2,8 @@
 #include <stdio.h>
 
 #include "base/core/enc/bdd/BddEnc.h"
+#include "base/core/enc/bdd/BddEnc_read.h"
+#include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/opt/opt.h"
 #include "base/core/trace/Trace.h"
 #include "base/core/trace/TraceMgr.h"
@@ -34,12 +36,16 @@ static bdd_ptr rv_trace_next_observation(RV_monitor_ptr monitor, Trace_ptr trace
   return observation;
 }
 
-static void rv_trace_log_state(KavloEnv_ptr env, int number)
+/* At verbose level above 0, the state's number and its observation. */
+static void rv_trace_log_state(RV_monitor_ptr monitor, int number, bdd_ptr observation)
 {
+  KavloEnv_ptr env = rv_env(monitor);
   OptsHandler_ptr opts = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
   if (!opt_verbose_level_gt(opts, 0)) return;
-  OStream_printf(Logger_get_ostream(LOGGER(KavloEnv_get_value(env, ENV_LOGGER))),
-                 "-- verifying state %d\n", number);
+  node_ptr expr = BddEnc_bdd_to_wff(monitor->enc, observation, monitor->model_vars);
+  OStream_nprintf(Logger_get_ostream(LOGGER(KavloEnv_get_value(env, ENV_LOGGER))),
+                  MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)),
+                  "-- verifying state %d (%N)\n", number, expr);
 }
 
 int RV_verify_trace(KavloEnv_ptr env, Prop_ptr prop, TraceMgr_ptr traces, int trace_number,
@@ -64,7 +70,7 @@ int RV_verify_trace(KavloEnv_ptr env, Prop_ptr prop, TraceMgr_ptr traces, int tr
   TraceIter step = Trace_ith_iter(trace, (unsigned int)first);
   RV_reset_internal(monitor, true);
   bdd_ptr observation = TraceUtils_step_to_bdd(trace, step, TRACE_MASK_STATE_PART, monitor->enc);
-  rv_trace_log_state(env, first);
+  rv_trace_log_state(monitor, first, observation);
   RV_heartbeat_internal(monitor, observation);
   bdd_free(dd, observation);
   RV_monitor_set_step(monitor, (unsigned int)first);
@@ -73,7 +79,7 @@ int RV_verify_trace(KavloEnv_ptr env, Prop_ptr prop, TraceMgr_ptr traces, int tr
   step = TraceIter_get_next(step);
   for (int i = first + 1; i <= last && !TraceIter_is_end(step); ++i) {
     observation = rv_trace_next_observation(monitor, trace, step);
-    rv_trace_log_state(env, i);
+    rv_trace_log_state(monitor, i, observation);
     if (always_reset) RV_reset_internal(monitor, false);
     RV_heartbeat_internal(monitor, observation);
     bdd_free(dd, observation);
