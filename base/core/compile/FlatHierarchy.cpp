@@ -156,6 +156,11 @@ void FlatHierarchy_destroy(FlatHierarchy_ptr self)
   FREE(self);
 }
 
+FlatHierarchy_ptr FlatHierarchy_get(const KavloEnv_ptr env)
+{
+  return FLAT_HIERARCHY(KavloEnv_get_value(env, ENV_FLAT_HIERARCHY));
+}
+
 static int fh_copy_cell(void* key, void* value, void* arg)
 {
   FlatHierarchy_ptr copy = FLAT_HIERARCHY(arg);

@@ -35,6 +35,8 @@ FlatHierarchy_ptr FlatHierarchy_create_from_members_without_urgent(SymbTable_ptr
                                                                    node_ptr justice,
                                                                    node_ptr compassion);
 void FlatHierarchy_destroy(FlatHierarchy_ptr self);
+/* The environment's flat hierarchy of the model, or null when none is stored. */
+FlatHierarchy_ptr FlatHierarchy_get(const KavloEnv_ptr env);
 FlatHierarchy_ptr FlatHierarchy_copy(const FlatHierarchy_ptr self);
 
 SymbTable_ptr FlatHierarchy_get_symb_table(const FlatHierarchy_ptr self);

@@ -121,6 +121,14 @@ void FormulaDependency_destroy(FormulaDependency_ptr self)
   Object_destroy(OBJECT(self), NULL);
 }
 
+FormulaDependency_ptr FormulaDependency_get(const KavloEnv_ptr env)
+{
+  FormulaDependency_ptr self =
+      FORMULA_DEPENDENCY(KavloEnv_get_value(env, ENV_DEPENDENCY));
+  core_assert(self != NULL);
+  return self;
+}
+
 Set_t formula_dependency_dispatch(FormulaDependency_ptr self, const SymbTable_ptr st,
                                   node_ptr formula, node_ptr context, int filter,
                                   boolean preserve_time, int time, hash_ptr memo)

@@ -46,6 +46,8 @@ FormulaDependency_ptr DependencyPkg_get_dependency(const KavloEnv_ptr env);
 
 FormulaDependency_ptr FormulaDependency_create(const KavloEnv_ptr env);
 void FormulaDependency_destroy(FormulaDependency_ptr self);
+/* The environment's master dependency walker; it must be there. */
+FormulaDependency_ptr FormulaDependency_get(const KavloEnv_ptr env);
 
 /* The symbols of the kinds of the filter that the expression depends on;
    with preserve_time, state variables read inside next() stand as

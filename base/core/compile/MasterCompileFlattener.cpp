@@ -51,6 +51,14 @@ void MasterCompileFlattener_destroy(MasterCompileFlattener_ptr self)
   Object_destroy(OBJECT(self), NULL);
 }
 
+MasterCompileFlattener_ptr MasterCompileFlattener_get(const KavloEnv_ptr env)
+{
+  MasterCompileFlattener_ptr self =
+      MASTER_COMPILE_FLATTENER(KavloEnv_get_value(env, ENV_FLATTENER));
+  core_assert(self != NULL);
+  return self;
+}
+
 node_ptr* master_compile_flattener_alloc_elements(MasterCompileFlattener_ptr self, int count)
 {
   node_ptr* elements = ALLOC(node_ptr, count > 0 ? count : 1);

@@ -15,6 +15,8 @@ typedef struct MasterCompileFlattener_TAG* MasterCompileFlattener_ptr;
 MasterCompileFlattener_ptr MasterCompileFlattener_create(const KavloEnv_ptr env);
 /* Destroys the master with its walkers and its array structures. */
 void MasterCompileFlattener_destroy(MasterCompileFlattener_ptr self);
+/* The environment's master flattener; it must be there. */
+MasterCompileFlattener_ptr MasterCompileFlattener_get(const KavloEnv_ptr env);
 
 node_ptr MasterCompileFlattener_flatten(MasterCompileFlattener_ptr self, SymbTable_ptr st,
                                         hash_ptr def_hash, node_ptr expr, node_ptr context,

@@ -117,6 +117,11 @@ void DDMgr_destroy(DDMgr_ptr self)
   Object_destroy(OBJECT(self), NULL);
 }
 
+DDMgr_ptr DDMgr_get(const KavloEnv_ptr env)
+{
+  return DD_MGR(KavloEnv_get_value(env, ENV_DD_MGR));
+}
+
 DdKernel* DDMgr_get_dd_manager(const DDMgr_ptr self) { return self->dd; }
 
 /* ------------------------------------------------------------------ */

@@ -30,6 +30,8 @@ typedef void (*DD_LIST_WALK_FN)(DDMgr_ptr, node_ptr);
 /* ---- Creation ---- */
 DDMgr_ptr DDMgr_create(const KavloEnv_ptr env);
 void DDMgr_destroy(DDMgr_ptr self);
+/* The environment's decision-diagram manager, or null when none is stored. */
+DDMgr_ptr DDMgr_get(const KavloEnv_ptr env);
 DdKernel* DDMgr_get_dd_manager(const DDMgr_ptr self);
 
 /* ---- BDDs ---- */

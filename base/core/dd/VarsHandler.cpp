@@ -171,6 +171,11 @@ void VarsHandler_destroy(VarsHandler_ptr self)
   delete self;
 }
 
+VarsHandler_ptr VarsHandler_get(const KavloEnv_ptr env)
+{
+  return VARS_HANDLER(KavloEnv_get_value(env, ENV_DD_VARS_HANDLER));
+}
+
 DDMgr_ptr VarsHandler_get_dd_manager(const VarsHandler_ptr self) { return self->dd; }
 
 boolean VarsHandler_can_group(const VarsHandler_ptr self, int from_level, int size, int chunk)

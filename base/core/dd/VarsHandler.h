@@ -12,6 +12,7 @@
 #include <stdio.h>
 
 #include "base/core/dd/DDMgr.h"
+#include "base/core/utils/KavloEnv.h"
 
 typedef struct VarsHandler_TAG* VarsHandler_ptr;
 #define VARS_HANDLER(x) ((VarsHandler_ptr)(x))
@@ -28,6 +29,8 @@ typedef VarsGroup* VarsGroup_ptr;
 
 VarsHandler_ptr VarsHandler_create(DDMgr_ptr dd);
 void VarsHandler_destroy(VarsHandler_ptr self);
+/* The environment's variables handler, or null when none is stored. */
+VarsHandler_ptr VarsHandler_get(const KavloEnv_ptr env);
 DDMgr_ptr VarsHandler_get_dd_manager(const VarsHandler_ptr self);
 
 /* Reserves size consecutive levels at from_level or after it (anywhere

@@ -160,6 +160,11 @@ void BoolSexpFsm_destroy(BoolSexpFsm_ptr self)
   Object_destroy(OBJECT(self), NULL);
 }
 
+BoolSexpFsm_ptr BoolSexpFsm_get(const KavloEnv_ptr env)
+{
+  return BOOL_SEXP_FSM(KavloEnv_get_value(env, ENV_BOOL_FSM));
+}
+
 BoolEnc_ptr BoolSexpFsm_get_bool_enc(const BoolSexpFsm_ptr self)
 {
   return BoolEncClient_get_bool_enc(BOOL_ENC_CLIENT(self->enc));

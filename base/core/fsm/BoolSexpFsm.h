@@ -11,6 +11,7 @@
 #include "base/core/enc/bdd/BddEnc.h"
 #include "base/core/enc/bool/BoolEnc.h"
 #include "base/core/fsm/SexpFsm.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/Set.h"
 
 typedef struct BoolSexpFsm_TAG* BoolSexpFsm_ptr;
@@ -28,6 +29,8 @@ BoolSexpFsm_ptr BoolSexpFsm_create_from_scalar_fsm(const SexpFsm_ptr scalar_fsm,
                                                    SymbLayer_ptr det_layer);
 BoolSexpFsm_ptr BoolSexpFsm_copy(const BoolSexpFsm_ptr self);
 void BoolSexpFsm_destroy(BoolSexpFsm_ptr self);
+/* The environment's boolean FSM of the model, or null when none is stored. */
+BoolSexpFsm_ptr BoolSexpFsm_get(const KavloEnv_ptr env);
 
 /* The boolean encoding of the FSM's BDD encoding (lent). */
 BoolEnc_ptr BoolSexpFsm_get_bool_enc(const BoolSexpFsm_ptr self);

@@ -75,6 +75,11 @@ void FsmBuilder_destroy(FsmBuilder_ptr self)
   Object_destroy(OBJECT(self), NULL);
 }
 
+FsmBuilder_ptr FsmBuilder_get(const KavloEnv_ptr env)
+{
+  return FSM_BUILDER(KavloEnv_get_value(env, ENV_FSM_BUILDER));
+}
+
 /* ---------------------------------------------------------------------- */
 /* Scalar and boolean FSMs                                                 */
 

@@ -28,6 +28,8 @@ FsmBuilder_ptr FsmBuilder_create(KavloEnv_ptr env);
    the builder. Runs after CompilePkg_init. */
 void Fsm_init(const KavloEnv_ptr env);
 void FsmBuilder_destroy(FsmBuilder_ptr self);
+/* The environment's FSM builder, or null when none is stored. */
+FsmBuilder_ptr FsmBuilder_get(const KavloEnv_ptr env);
 
 /* A new scalar FSM of the hierarchy over the variable set. The FSM's INIT,
    INVAR and TRANS are rebuilt from the constraints and assignments of the

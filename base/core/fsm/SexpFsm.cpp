@@ -330,6 +330,11 @@ void SexpFsm_destroy(SexpFsm_ptr self)
   Object_destroy(OBJECT(self), NULL);
 }
 
+SexpFsm_ptr SexpFsm_get(const KavloEnv_ptr env)
+{
+  return SEXP_FSM(KavloEnv_get_value(env, ENV_SEXP_FSM));
+}
+
 SexpFsm_ptr SexpFsm_create_predicate_normalised_copy(
     const SexpFsm_ptr self, MasterCompilePredicateNormaliser_ptr normaliser)
 {

@@ -17,6 +17,7 @@
 
 #include "base/core/compile/FlatHierarchy.h"
 #include "base/core/compile/symb_table/SymbTable.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/NodeList.h"
 #include "base/core/utils/Set.h"
 #include "base/core/utils/defs.h"
@@ -34,6 +35,8 @@ SexpFsm_ptr SexpFsm_create(const FlatHierarchy_ptr hierarchy, const Set_t vars_s
 SexpFsm_ptr SexpFsm_copy(const SexpFsm_ptr self);
 /* Destroys through the virtual finalize. */
 void SexpFsm_destroy(SexpFsm_ptr self);
+/* The environment's scalar FSM of the model, or null when none is stored. */
+SexpFsm_ptr SexpFsm_get(const KavloEnv_ptr env);
 
 /* A copy whose INIT, INVAR, TRANS, INPUT, JUSTICE and COMPASSION are each
    normalised by the master predicate normaliser. */

@@ -193,6 +193,11 @@ void HrcNode_destroy(HrcNode_ptr self)
   Object_destroy(OBJECT(self), NULL);
 }
 
+HrcNode_ptr HrcNode_get(const KavloEnv_ptr env)
+{
+  return HRC_NODE(KavloEnv_get_value(env, ENV_HRC_HIERARCHY));
+}
+
 void HrcNode_destroy_recur(HrcNode_ptr self)
 {
   HRC_NODE_CHECK_INSTANCE(self);

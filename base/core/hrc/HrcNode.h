@@ -41,6 +41,8 @@ typedef struct SymbTable_TAG* SymbTable_ptr;
 HrcNode_ptr HrcNode_create(const KavloEnv_ptr env);
 /* Destroys the node only (not its children). */
 void HrcNode_destroy(HrcNode_ptr self);
+/* The root of the environment's module hierarchy, or null when none is stored. */
+HrcNode_ptr HrcNode_get(const KavloEnv_ptr env);
 /* Destroys the node and its whole subtree. */
 void HrcNode_destroy_recur(HrcNode_ptr self);
 /* Back to the state of a fresh node, keeping the record; the subtree

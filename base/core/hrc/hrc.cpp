@@ -59,6 +59,11 @@ void HrcDumperFactories_destroy(HrcDumperFactories_ptr self)
   if (self != NULL) FREE(self);
 }
 
+HrcDumperFactories_ptr HrcDumperFactories_get(const KavloEnv_ptr env)
+{
+  return (HrcDumperFactories_ptr)KavloEnv_get_value(env, ENV_HRC_DUMPER_FACTORIES);
+}
+
 /* The slot of the format; an invalid format is an impossible case reported
    in the name of the caller. */
 static HrcDumperFactory* hrc_factory_slot(HrcDumperFactories_ptr self, HrcDumperFormat format,

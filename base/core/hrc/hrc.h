@@ -40,6 +40,8 @@ void hrc_pkg_quit(KavloEnv_ptr env);
 HrcDumperFactories_ptr HrcDumperFactories_create(void);
 /* Null is accepted. */
 void HrcDumperFactories_destroy(HrcDumperFactories_ptr self);
+/* The environment's hierarchy dumper factories, or null when none is stored. */
+HrcDumperFactories_ptr HrcDumperFactories_get(const KavloEnv_ptr env);
 /* An invalid format ends the process (status 4): validate it first. */
 void HrcDumperFactories_set_factory(HrcDumperFactories_ptr self, HrcDumperFactory factory,
                                     HrcDumperFormat format);

@@ -199,6 +199,10 @@ NodeMgr_ptr NodeMgr_create(KavloEnv_ptr env) {
 
 void NodeMgr_destroy(NodeMgr_ptr self) { Object_destroy(OBJECT(self), NULL); }
 
+NodeMgr_ptr NodeMgr_get(const KavloEnv_ptr env) {
+  return NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+}
+
 node_ptr NodeMgr_find_node(NodeMgr_ptr self, int type, node_ptr left, node_ptr right) {
   if (self->hashed >= self->grow_at) node_mgr_grow(self);
 

@@ -14,6 +14,8 @@ typedef struct NodeMgr_TAG* NodeMgr_ptr;
 
 NodeMgr_ptr NodeMgr_create(KavloEnv_ptr env);
 void NodeMgr_destroy(NodeMgr_ptr self);
+/* The environment's node manager, or null when none is stored. */
+NodeMgr_ptr NodeMgr_get(const KavloEnv_ptr env);
 
 /* The hash-consed node (type, left, right), created at current_line_number
    when missing. */

@@ -44,6 +44,10 @@ void logger_pkg_quit(const KavloEnv_ptr env) {
   if (self != NULL) Logger_destroy(self);
 }
 
+Logger_ptr Logger_get(const KavloEnv_ptr env) {
+  return LOGGER(KavloEnv_get_value(env, ENV_LOGGER));
+}
+
 void Logger_log(const Logger_ptr self, const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);

@@ -25,6 +25,8 @@ void Logger_destroy(Logger_ptr self);
 void logger_pkg_init(const KavloEnv_ptr env);
 /* Removes the logger from the environment and destroys it. */
 void logger_pkg_quit(const KavloEnv_ptr env);
+/* The environment's logger, or null when none is stored. */
+Logger_ptr Logger_get(const KavloEnv_ptr env);
 
 void Logger_log(const Logger_ptr self, const char* fmt, ...);
 void Logger_nlog(const Logger_ptr self, MasterPrinter_ptr printer,

@@ -195,6 +195,11 @@ void OptsHandler_destroy(OptsHandler_ptr self)
   delete self;
 }
 
+OptsHandler_ptr OptsHandler_get(const KavloEnv_ptr env)
+{
+  return OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
+}
+
 /* ------------------------------------------------------------ registration */
 
 boolean OptsHandler_register_generic_option(OptsHandler_ptr self, const char* name,

@@ -57,6 +57,8 @@ typedef struct Opts_EnumRec_TAG {
 
 OptsHandler_ptr OptsHandler_create(void);
 void OptsHandler_destroy(OptsHandler_ptr self);
+/* The environment's option table, or null when none is stored. */
+OptsHandler_ptr OptsHandler_get(const KavloEnv_ptr env);
 
 /* ------------------------------------------------------------ registration
 

@@ -32,6 +32,10 @@ void stream_pkg_quit(const KavloEnv_ptr env) {
   if (self != NULL) StreamMgr_destroy(self);
 }
 
+StreamMgr_ptr StreamMgr_get(const KavloEnv_ptr env) {
+  return STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+}
+
 void StreamMgr_set_error_stream(StreamMgr_ptr self, FILE* err) {
   OStream_set_stream(self->err_stream, err);
 }

@@ -31,6 +31,8 @@ void StreamMgr_destroy(StreamMgr_ptr self);
 void stream_pkg_init(const KavloEnv_ptr env);
 /* Removes the manager from the environment and destroys it. */
 void stream_pkg_quit(const KavloEnv_ptr env);
+/* The environment's stream manager, or null when none is stored. */
+StreamMgr_ptr StreamMgr_get(const KavloEnv_ptr env);
 
 /* A FILE other than the current one replaces it; the current one is
    flushed and closed unless it is stdout or stderr. */

@@ -56,6 +56,11 @@ void UStringMgr_destroy(UStringMgr_ptr self)
   Mem_free(self);
 }
 
+UStringMgr_ptr UStringMgr_get(const KavloEnv_ptr env)
+{
+  return USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
+}
+
 /* A fresh record holding a copy of the text, taken from the free chain (a
    new pool when it is empty). */
 static UString_ptr ustring_mgr_string_alloc(UStringMgr_ptr self, const char* text)

@@ -6,6 +6,7 @@
 #ifndef TESK_BASE_CORE_UTILS_USTRINGMGR_H
 #define TESK_BASE_CORE_UTILS_USTRINGMGR_H
 
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/defs.h"
 
 typedef struct UString_TAG {
@@ -25,6 +26,8 @@ typedef struct UStringMgr_TAG* UStringMgr_ptr;
 
 UStringMgr_ptr UStringMgr_create(void);
 void UStringMgr_destroy(UStringMgr_ptr self);
+/* The environment's string manager, or null when none is stored. */
+UStringMgr_ptr UStringMgr_get(const KavloEnv_ptr env);
 
 /* The unique record of the text, created when absent. */
 UString_ptr UStringMgr_find_string(UStringMgr_ptr self, const char* text);

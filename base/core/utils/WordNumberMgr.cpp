@@ -73,6 +73,11 @@ void WordNumberMgr_destroy(WordNumberMgr_ptr self)
   Object_destroy(OBJECT(self), NULL);
 }
 
+WordNumberMgr_ptr WordNumberMgr_get(const KavloEnv_ptr env)
+{
+  return WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+}
+
 static void word_number_mgr_finalize(Object_ptr object, void* arg)
 {
   UNUSED_PARAM(arg);

@@ -24,6 +24,8 @@ void words_pkg_quit(KavloEnv_ptr env);
 
 WordNumberMgr_ptr WordNumberMgr_create(KavloEnv_ptr env);
 void WordNumberMgr_destroy(WordNumberMgr_ptr self);
+/* The environment's word-number manager, or null when none is stored. */
+WordNumberMgr_ptr WordNumberMgr_get(const KavloEnv_ptr env);
 /* The word itself: word numbers are already unique. */
 WordNumber_ptr WordNumberMgr_unique_word_number(WordNumberMgr_ptr self, WordNumber_ptr w);
 

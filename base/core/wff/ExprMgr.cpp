@@ -28,6 +28,11 @@ void ExprMgr_destroy(ExprMgr_ptr self)
   Object_destroy(OBJECT(self), NULL);
 }
 
+ExprMgr_ptr ExprMgr_get(const KavloEnv_ptr env)
+{
+  return EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
+}
+
 static void expr_mgr_finalize(Object_ptr object, void* arg)
 {
   UNUSED_PARAM(arg);

@@ -58,6 +58,8 @@ void ExprMgr_set_symbol_queries(const ExprMgrSymbolQueries* queries);
 /* Takes the node, error and word-number managers of the environment. */
 ExprMgr_ptr ExprMgr_create(KavloEnv_ptr env);
 void ExprMgr_destroy(ExprMgr_ptr self);
+/* The environment's expression manager, or null when none is stored. */
+ExprMgr_ptr ExprMgr_get(const KavloEnv_ptr env);
 NodeMgr_ptr ExprMgr_get_node_manager(const ExprMgr_ptr self);
 
 Expr_ptr ExprMgr_true(const ExprMgr_ptr self);

@@ -26,6 +26,10 @@ void MasterLogicRecognizer_destroy(MasterLogicRecognizer_ptr self) {
   Object_destroy(OBJECT(self), NULL);
 }
 
+MasterLogicRecognizer_ptr MasterLogicRecognizer_get(const KavloEnv_ptr env) {
+  return MASTER_LOGIC_RECOGNIZER(KavloEnv_get_value(env, ENV_MASTER_LOGIC_RECOGNIZER));
+}
+
 LogicType MasterLogicRecognizer_recognize(MasterLogicRecognizer_ptr self,
                                           node_ptr expression, node_ptr context) {
   MASTER_LOGIC_RECOGNIZER_CHECK_INSTANCE(self);

@@ -21,6 +21,8 @@ MasterLogicRecognizer_ptr MasterLogicRecognizer_create(const KavloEnv_ptr env);
 MasterLogicRecognizer_ptr MasterLogicRecognizer_create_empty(const KavloEnv_ptr env);
 /* Frees the cache and destroys every registered recognizer. */
 void MasterLogicRecognizer_destroy(MasterLogicRecognizer_ptr self);
+/* The environment's logic recogniser, or null when none is stored. */
+MasterLogicRecognizer_ptr MasterLogicRecognizer_get(const KavloEnv_ptr env);
 
 /* The logic kind of the expression in the context (Nil for none); a kind
    already cached is returned at once. */

@@ -157,6 +157,11 @@ void SymbTable_destroy(SymbTable_ptr self)
   Object_destroy(OBJECT(self), NULL);
 }
 
+SymbTable_ptr SymbTable_get(const KavloEnv_ptr env)
+{
+  return SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
+}
+
 TypeChecker_ptr SymbTable_get_type_checker(const SymbTable_ptr self) { return self->type_checker; }
 
 void symb_table_set_type_checker(SymbTable_ptr self, TypeChecker_ptr checker)

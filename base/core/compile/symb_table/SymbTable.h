@@ -63,6 +63,8 @@ typedef GenHash_foreach_fn SymbTableHashDestroyFun;
 
 SymbTable_ptr SymbTable_create(const KavloEnv_ptr env);
 void SymbTable_destroy(SymbTable_ptr self);
+/* The environment's symbol table, or null when none is stored. */
+SymbTable_ptr SymbTable_get(const KavloEnv_ptr env);
 /* A new table with every layer, class and symbol except the names of the
    blacklist (a Set, may be empty). */
 SymbTable_ptr SymbTable_copy(const SymbTable_ptr self, Set_t blacklist);

@@ -83,6 +83,11 @@ void BddEnc_destroy(BddEnc_ptr self)
   Object_destroy(OBJECT(self), NULL);
 }
 
+BddEnc_ptr BddEnc_get(const KavloEnv_ptr env)
+{
+  return BDD_ENC(KavloEnv_get_value(env, ENV_BDD_ENCODER));
+}
+
 /* Frees a BDD or ADD field and clears it. */
 static void bdd_enc_free_field(DDMgr_ptr dd, DdEdge* field)
 {

@@ -17,6 +17,7 @@
 #include "base/core/enc/BoolEncClient.h"
 #include "base/core/enc/VarOrderGroups.h"
 #include "base/core/enc/bool/BoolEnc.h"
+#include "base/core/utils/KavloEnv.h"
 
 typedef struct BddEnc_TAG* BddEnc_ptr;
 #define BDD_ENC(x) ((BddEnc_ptr)(x))
@@ -27,6 +28,8 @@ typedef struct BddEnc_TAG* BddEnc_ptr;
 BddEnc_ptr BddEnc_create(SymbTable_ptr symb_table, BoolEnc_ptr bool_enc,
                          VarsHandler_ptr vars_handler, VarOrderGroups_ptr order_groups);
 void BddEnc_destroy(BddEnc_ptr self);
+/* The environment's BDD encoding, or null when none is stored. */
+BddEnc_ptr BddEnc_get(const KavloEnv_ptr env);
 /* An independent encoding over a copy of the symbol table and a new boolean
    encoding, sharing the manager and the variables handler. The copied
    table and boolean encoding belong to the caller: destroy the clone, then

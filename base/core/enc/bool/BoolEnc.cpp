@@ -66,6 +66,11 @@ void BoolEnc_destroy(BoolEnc_ptr self)
   Object_destroy(OBJECT(self), NULL);
 }
 
+BoolEnc_ptr BoolEnc_get(const KavloEnv_ptr env)
+{
+  return BOOL_ENC(KavloEnv_get_value(env, ENV_BOOL_ENCODER));
+}
+
 void BoolEnc_init(BoolEnc_ptr self, SymbTable_ptr symb_table)
 {
   BaseEnc_init(BASE_ENC(self), symb_table);

@@ -8,6 +8,7 @@
 
 #include "base/core/enc/BaseEnc.h"
 #include "base/core/enc/BoolEncClient.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/Set.h"
 
 #define BOOL_ENC(x) ((BoolEnc_ptr)(x))
@@ -22,6 +23,8 @@ typedef void (*BoolEncTraverseFn)(BoolEnc_ptr self, int code, node_ptr node, voi
 
 BoolEnc_ptr BoolEnc_create(SymbTable_ptr symb_table);
 void BoolEnc_destroy(BoolEnc_ptr self);
+/* The environment's boolean encoding, or null when none is stored. */
+BoolEnc_ptr BoolEnc_get(const KavloEnv_ptr env);
 
 boolean BoolEnc_is_var_bit(const BoolEnc_ptr self, node_ptr var);
 node_ptr BoolEnc_make_var_bit(const BoolEnc_ptr self, node_ptr var, int index);

@@ -110,6 +110,11 @@ void BddFsm_destroy(BddFsm_ptr self)
   FREE(self);
 }
 
+BddFsm_ptr BddFsm_get(const KavloEnv_ptr env)
+{
+  return BDD_FSM(KavloEnv_get_value(env, ENV_BDD_FSM));
+}
+
 BddFsm_ptr BddFsm_copy(const BddFsm_ptr self)
 {
   BDD_FSM_CHECK_INSTANCE(self);

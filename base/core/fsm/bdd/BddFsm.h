@@ -36,6 +36,8 @@ BddFsm_ptr BddFsm_create(BddEnc_ptr encoding, bdd_ptr init, bdd_ptr invar_states
                          bdd_ptr invar_inputs, BddTrans_ptr trans, BddJusticeList_ptr justice,
                          BddCompassionList_ptr compassion);
 void BddFsm_destroy(BddFsm_ptr self);
+/* The environment's BDD FSM of the model, or null when none is stored. */
+BddFsm_ptr BddFsm_get(const KavloEnv_ptr env);
 /* Copies of trans and the lists, the same cache. */
 BddFsm_ptr BddFsm_copy(const BddFsm_ptr self);
 /* Shares the other's cache (keep_family) or takes a deep copy of it. */

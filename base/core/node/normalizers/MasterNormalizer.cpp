@@ -19,6 +19,10 @@ MasterNormalizer_ptr MasterNormalizer_create(const KavloEnv_ptr env) {
   return self;
 }
 
+MasterNormalizer_ptr MasterNormalizer_get(const KavloEnv_ptr env) {
+  return MASTER_NORMALIZER(KavloEnv_get_value(env, ENV_NORMALIZER));
+}
+
 node_ptr MasterNormalizer_normalize_node(MasterNormalizer_ptr self, node_ptr n) {
   /* The owner may change or free the input nodes after the call: the memo
      is emptied on every way out, an error unwinding through here too. */

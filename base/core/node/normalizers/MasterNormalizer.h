@@ -15,6 +15,8 @@ typedef struct MasterNormalizer_TAG* MasterNormalizer_ptr;
 #define MASTER_NORMALIZER_CHECK_INSTANCE(x) core_assert(MASTER_NORMALIZER(x) != NULL)
 
 MasterNormalizer_ptr MasterNormalizer_create(const KavloEnv_ptr env);
+/* The environment's normaliser, or null when none is stored. */
+MasterNormalizer_ptr MasterNormalizer_get(const KavloEnv_ptr env);
 
 /* The hash-consed equal of n.  A node that no registered normaliser
    handles gives Nil.  Nothing is remembered between calls. */

@@ -95,6 +95,18 @@ MasterPrinter_ptr MasterPrinter_create(const KavloEnv_ptr env) {
   return self;
 }
 
+MasterPrinter_ptr MasterPrinter_get(const KavloEnv_ptr env) {
+  return MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+}
+
+MasterPrinter_ptr MasterPrinter_get_iwff(const KavloEnv_ptr env) {
+  return MASTER_PRINTER(KavloEnv_get_value(env, ENV_IWFF_PRINTER));
+}
+
+MasterPrinter_ptr MasterPrinter_get_sexp(const KavloEnv_ptr env) {
+  return MASTER_PRINTER(KavloEnv_get_value(env, ENV_SEXP_PRINTER));
+}
+
 void MasterPrinter_set_stream_type(MasterPrinter_ptr self, StreamType type,
                                    const StreamTypeArg* arg) {
   switch (type) {

@@ -47,6 +47,12 @@ typedef union StreamTypeArg_TAG {
 } StreamTypeArg;
 
 MasterPrinter_ptr MasterPrinter_create(const KavloEnv_ptr env);
+/* The environment's wff printer, or null when none is stored. */
+MasterPrinter_ptr MasterPrinter_get(const KavloEnv_ptr env);
+/* The environment's indenting wff printer, or null when none is stored. */
+MasterPrinter_ptr MasterPrinter_get_iwff(const KavloEnv_ptr env);
+/* The environment's s-expression printer, or null when none is stored. */
+MasterPrinter_ptr MasterPrinter_get_sexp(const KavloEnv_ptr env);
 
 /* Invalid types are an internal error.  Switching to PRINTER_STREAM_STRING
    clears the string unless the printer already is in string mode. */

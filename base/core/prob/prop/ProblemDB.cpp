@@ -116,6 +116,11 @@ void ProblemDB_destroy(ProblemDB_ptr self)
   Object_destroy(OBJECT(self), NULL);
 }
 
+ProblemDB_ptr ProblemDB_get(const KavloEnv_ptr env)
+{
+  return PROBLEM_DB(KavloEnv_get_value(env, ENV_PROBLEM_DB));
+}
+
 /* ---------------------------------------------------------------------- */
 /* Slots                                                                   */
 

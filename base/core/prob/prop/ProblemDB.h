@@ -38,6 +38,8 @@ typedef struct ProblemDBIter_TAG {
 ProblemDB_ptr ProblemDB_create(const KavloEnv_ptr env);
 /* Releases every problem still held, the tag tables and the strings. */
 void ProblemDB_destroy(ProblemDB_ptr self);
+/* The environment's problem database, or null when none is stored. */
+ProblemDB_ptr ProblemDB_get(const KavloEnv_ptr env);
 
 /* Holds the problem (no tag) in a new slot; returns its index. */
 int ProblemDB_add_problem(ProblemDB_ptr self, Problem_ptr problem);

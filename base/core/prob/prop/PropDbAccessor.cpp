@@ -137,6 +137,11 @@ void PropDbAccessor_destroy(PropDbAccessor_ptr self)
   Object_destroy(OBJECT(self), NULL);
 }
 
+PropDbAccessor_ptr PropDbAccessor_get(const KavloEnv_ptr env)
+{
+  return PROP_DB_ACCESSOR(KavloEnv_get_value(env, ENV_PROP_DB));
+}
+
 /* ---------------------------------------------------------------------- */
 /* Adding                                                                  */
 

@@ -47,6 +47,8 @@ void PropPkg_quit(const KavloEnv_ptr env);
    database has none yet. */
 PropDbAccessor_ptr PropDbAccessor_create(ProblemDB_ptr problem_db);
 void PropDbAccessor_destroy(PropDbAccessor_ptr self);
+/* The environment's property database, or null when none is stored. */
+PropDbAccessor_ptr PropDbAccessor_get(const KavloEnv_ptr env);
 
 /* ----------------------------------------------------------------- adding */
 
