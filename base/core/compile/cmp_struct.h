@@ -5,6 +5,7 @@
 #ifndef TESK_BASE_CORE_COMPILE_CMP_STRUCT_H
 #define TESK_BASE_CORE_COMPILE_CMP_STRUCT_H
 
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/defs.h"
 
 typedef struct cmp_struct* cmp_struct_ptr;
@@ -19,6 +20,8 @@ typedef struct cmp_struct* cmp_struct_ptr;
 cmp_struct_ptr cmp_struct_create(void);
 /* Frees the record; nothing for null. */
 void cmp_struct_destroy(cmp_struct_ptr self);
+/* The environment's record, or null when none is stored. */
+cmp_struct_ptr cmp_struct_get(const KavloEnv_ptr env);
 
 int cmp_struct_get_read_model(cmp_struct_ptr self);
 void cmp_struct_set_read_model(cmp_struct_ptr self);

@@ -32,6 +32,11 @@ void cmp_struct_destroy(cmp_struct_ptr self)
   if (self != NULL) FREE(self);
 }
 
+cmp_struct_ptr cmp_struct_get(const KavloEnv_ptr env)
+{
+  return CMP_STRUCT(KavloEnv_get_value(env, ENV_COMPILE_STATUS));
+}
+
 #define CMP_STRUCT_FLAG(flag)                                             \
   int cmp_struct_get_##flag(cmp_struct_ptr self) { return self->flag; } \
   void cmp_struct_set_##flag(cmp_struct_ptr self) { self->flag = 1; }
