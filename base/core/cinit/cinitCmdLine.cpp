@@ -191,7 +191,7 @@ static boolean cinit_apply_nothing(OptsHandler_ptr opts, const char* value, Kavl
 
 static StreamMgr_ptr cinit_streams(KavloEnv_ptr env)
 {
-  return STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  return StreamMgr_get(env);
 }
 
 static boolean cinit_apply_dp(OptsHandler_ptr opts, const char* value, KavloEnv_ptr env)

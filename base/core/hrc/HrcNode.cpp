@@ -59,7 +59,7 @@ static KavloEnv_ptr hrc_node_env(const HrcNode_ptr self)
 
 static NodeMgr_ptr hrc_node_nodes(const HrcNode_ptr self)
 {
-  return NODE_MGR(KavloEnv_get_value(hrc_node_env(self), ENV_NODE_MGR));
+  return NodeMgr_get(hrc_node_env(self));
 }
 
 /* Gives every element of the list back to the node manager. */
@@ -608,8 +608,7 @@ Olist_ptr HrcNode_find_hrc_nodes_by_mod_type(const HrcNode_ptr self, const node_
 
 static node_ptr hrc_node_normalize(const HrcNode_ptr self, node_ptr name)
 {
-  MasterNormalizer_ptr normalizer =
-      MASTER_NORMALIZER(KavloEnv_get_value(hrc_node_env(self), ENV_NORMALIZER));
+  MasterNormalizer_ptr normalizer = MasterNormalizer_get(hrc_node_env(self));
   return MasterNormalizer_normalize_node(normalizer, name);
 }
 

@@ -121,8 +121,7 @@ const char* HrcDumperFormat_get_available(void) { return "debug, zdl, xml"; }
 
 HrcDumper_ptr Hrc_create_dumper(const KavloEnv_ptr env, FILE* output, HrcDumperFormat format)
 {
-  HrcDumperFactories_ptr factories =
-      (HrcDumperFactories_ptr)KavloEnv_get_value(env, ENV_HRC_DUMPER_FACTORIES);
+  HrcDumperFactories_ptr factories = HrcDumperFactories_get(env);
   HrcDumperFactory factory = HrcDumperFactories_get_factory(factories, format);
   if (factory == NULL) {
     ErrorMgr_internal_error(ErrorMgr_get(env), "No hierarchy dumper for the format %s",
@@ -139,9 +138,9 @@ int Hrc_dump_model(const KavloEnv_ptr env, HrcDumperFormat format, FILE* output,
   HrcDumper_enable_indentation(dumper, use_indentation);
 
   const boolean done = ErrorMgr_guard(ErrorMgr_get(env), [&] {
-    Hrc_dump_hierarchy(HRC_NODE(KavloEnv_get_value(env, ENV_HRC_HIERARCHY)), dumper);
+    Hrc_dump_hierarchy(HrcNode_get(env), dumper);
     if (opt_verbose_level_gt(opt_get_handler(env), 0)) {
-      Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)), "  done.\n");
+      Logger_log(Logger_get(env), "  done.\n");
     }
   });
   HrcDumper_destroy(dumper);

@@ -149,7 +149,7 @@ void node_pkg_quit(KavloEnv_ptr env) {
 }
 
 static FILE* node_pkg_output_file(KavloEnv_ptr env) {
-  StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  StreamMgr_ptr streams = StreamMgr_get(env);
   core_assert(streams != NULL);
   return StreamMgr_get_output_stream(streams);
 }
@@ -169,7 +169,7 @@ int node_debug_print_sexp(KavloEnv_ptr env, node_ptr n) {
 }
 
 void node_print_type_name(KavloEnv_ptr env, node_ptr n) {
-  MasterPrinter_ptr printer = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+  MasterPrinter_ptr printer = MasterPrinter_get(env);
   core_assert(printer != NULL && n != Nil);
   StreamTypeArg arg;
   arg.file = node_pkg_output_file(env);

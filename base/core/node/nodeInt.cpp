@@ -11,7 +11,7 @@
 #include "base/core/utils/StreamMgr.h"
 
 static StreamMgr_ptr node_pkg_streams(KavloEnv_ptr env) {
-  return env != NULL ? STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)) : NULL;
+  return env != NULL ? StreamMgr_get(env) : NULL;
 }
 
 static FILE* node_pkg_error_file(KavloEnv_ptr env) {
@@ -53,13 +53,13 @@ void node_pkg_report_error(KavloEnv_ptr env, boolean internal, const char* fmt, 
 
 boolean node_pkg_verbose_level_gt(KavloEnv_ptr env, int level) {
   if (env == NULL) return false;
-  OptsHandler_ptr opts = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
+  OptsHandler_ptr opts = OptsHandler_get(env);
   return opts != NULL && opt_verbose_level_gt(opts, level);
 }
 
 void node_pkg_log(KavloEnv_ptr env, const char* fmt, ...) {
   if (env == NULL) return;
-  Logger_ptr logger = LOGGER(KavloEnv_get_value(env, ENV_LOGGER));
+  Logger_ptr logger = Logger_get(env);
   if (logger == NULL) return;
   va_list args;
   va_start(args, fmt);

@@ -5,21 +5,21 @@
 
 static NodeMgr_ptr node_names_mgr(const KavloEnv_ptr env)
 {
-  return NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  return NodeMgr_get(env);
 }
 
 /* The hash-consed form of n through the environment's normaliser. */
 static node_ptr node_names_normalize(const KavloEnv_ptr env, node_ptr n)
 {
   if (n == Nil) return Nil;
-  MasterNormalizer_ptr normalizer = MASTER_NORMALIZER(KavloEnv_get_value(env, ENV_NORMALIZER));
+  MasterNormalizer_ptr normalizer = MasterNormalizer_get(env);
   core_assert(normalizer != NULL);
   return MasterNormalizer_normalize_node(normalizer, n);
 }
 
 node_ptr Compile_atom_from_string(const KavloEnv_ptr env, const char* text)
 {
-  UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
+  UStringMgr_ptr strings = UStringMgr_get(env);
   return Compile_find_atom(env, UStringMgr_find_string(strings, text));
 }
 

@@ -55,14 +55,14 @@ static const char* opt_enum_name(const Opts_EnumRec* values, int count, int numb
 
 static StreamMgr_ptr opt_streams(void* env)
 {
-  return STREAM_MGR(KavloEnv_get_value(KAVLO_ENV(env), ENV_STREAM_MANAGER));
+  return StreamMgr_get(KAVLO_ENV(env));
 }
 
 static FILE* opt_err(void* env) { return StreamMgr_get_error_stream(opt_streams(env)); }
 
 OptsHandler_ptr opt_get_handler(const KavloEnv_ptr env)
 {
-  return OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
+  return OptsHandler_get(env);
 }
 
 /* ---------------------------------------------------------------------- */

@@ -207,8 +207,7 @@ node_ptr parser_case_condition(node_ptr cond, int colon_line) {
 
 node_ptr parser_pred_default_name(node_ptr expr) {
   if (!parser_opt_bool("abstraction_use_expression_as_predicate_name")) return Nil;
-  MasterPrinter_ptr printer =
-      (MasterPrinter_ptr)KavloEnv_get_value(parser_reader.env, ENV_WFF_PRINTER);
+  MasterPrinter_ptr printer = MasterPrinter_get(parser_reader.env);
   char* text = MasterPrinter_sprint_node(printer, expr);
   size_t size = strlen(text) + 3;
   char* quoted = (char*)Mem_alloc(size);

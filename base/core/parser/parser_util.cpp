@@ -32,7 +32,7 @@ node_ptr Parser_get_parsed_tree(KavloEnv_ptr env) {
 
 static StreamMgr_ptr parser_streams(void) {
   if (parser_reader.env == NULL) return NULL;
-  return (StreamMgr_ptr)KavloEnv_get_value(parser_reader.env, ENV_STREAM_MANAGER);
+  return StreamMgr_get(parser_reader.env);
 }
 
 FILE* parser_error_stream(void) {
@@ -51,7 +51,7 @@ ErrorMgr_ptr parser_errmgr(void) {
 
 static OptsHandler_ptr parser_opts(void) {
   if (parser_reader.env == NULL) return NULL;
-  return (OptsHandler_ptr)KavloEnv_get_value(parser_reader.env, ENV_OPTS_HANDLER);
+  return OptsHandler_get(parser_reader.env);
 }
 
 boolean parser_opt_bool(const char* name) {
@@ -86,7 +86,7 @@ void parser_set_input_file(const char* name) {
 
 NodeMgr_ptr parser_node_mgr(void) {
   core_assert(parser_reader.env != NULL);
-  return (NodeMgr_ptr)KavloEnv_get_value(parser_reader.env, ENV_NODE_MGR);
+  return NodeMgr_get(parser_reader.env);
 }
 
 /* The nesting depth of every node the reader built during the read in
@@ -156,8 +156,7 @@ node_ptr parser_list_reverse(node_ptr list) {
 void parser_free_node(node_ptr n) { NodeMgr_free_node(parser_node_mgr(), n); }
 
 node_ptr parser_intern(const char* text) {
-  UStringMgr_ptr strings =
-      (UStringMgr_ptr)KavloEnv_get_value(parser_reader.env, ENV_STRING_MGR);
+  UStringMgr_ptr strings = UStringMgr_get(parser_reader.env);
   return (node_ptr)UStringMgr_find_string(strings, text);
 }
 

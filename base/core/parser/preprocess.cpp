@@ -65,7 +65,7 @@ static std::string command_text(const Words& words, const char* file) {
 
 static void log_at(int level, const char* fmt, const char* arg) {
   if (parser_opt_verbose_level() <= level) return;
-  Logger_ptr logger = (Logger_ptr)KavloEnv_get_value(parser_reader.env, ENV_LOGGER);
+  Logger_ptr logger = Logger_get(parser_reader.env);
   if (logger != NULL) {
     Logger_log(logger, fmt, arg);
   } else {

@@ -383,7 +383,7 @@ int parser_read_embedded_psl(node_ptr* property, node_ptr* name) {
 void Parser_init(KavloEnv_ptr env) {
   parser_set_environment(env);
   parser_free_syntax_errors(env);
-  OptsHandler_ptr opts = (OptsHandler_ptr)KavloEnv_get_value(env, ENV_OPTS_HANDLER);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   if (opts != NULL && !OptsHandler_is_option_registered(opts, "parser_is_lax")) {
     OptsHandler_register_bool_option(opts, "parser_is_lax", false, true);
   }

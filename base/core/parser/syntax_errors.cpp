@@ -16,7 +16,7 @@ static node_ptr syntax_errors_get(KavloEnv_ptr env) {
 
 void parser_add_syntax_error(KavloEnv_ptr env, const char* filename, int line,
                              const char* token, const char* message) {
-  NodeMgr_ptr nodes = (NodeMgr_ptr)KavloEnv_get_value(env, ENV_NODE_MGR);
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   node_ptr list = syntax_errors_get(env);
   if (KavloEnv_get_flag(env, PARSER_ERRORS_REVERSED_FLAG)) {
     /* keep the list newest first while errors are added */
@@ -25,7 +25,7 @@ void parser_add_syntax_error(KavloEnv_ptr env, const char* filename, int line,
   }
   node_ptr file = Nil;
   if (filename != NULL) {
-    UStringMgr_ptr strings = (UStringMgr_ptr)KavloEnv_get_value(env, ENV_STRING_MGR);
+    UStringMgr_ptr strings = UStringMgr_get(env);
     file = (node_ptr)UStringMgr_find_string(strings, filename);
   }
   node_ptr where = NodeMgr_new_node(nodes, COLON, file, NODE_FROM_INT(line));
@@ -39,7 +39,7 @@ void parser_free_syntax_errors(KavloEnv_ptr env) {
   node_ptr list = (node_ptr)KavloEnv_remove_value(env, PARSER_ERRORS_KEY);
   KavloEnv_set_flag(env, PARSER_ERRORS_REVERSED_FLAG, false);
   if (list == Nil) return;
-  NodeMgr_ptr nodes = (NodeMgr_ptr)KavloEnv_get_value(env, ENV_NODE_MGR);
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   while (list != Nil) {
     node_ptr entry = node_get_left(list);
     node_ptr where = node_get_left(entry);

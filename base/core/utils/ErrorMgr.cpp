@@ -48,9 +48,9 @@ ErrorMgr_ptr ErrorMgr_create(const KavloEnv_ptr env)
 
   self->depth = 0;
   self->contexts = Stack_create();
-  self->options = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
-  self->streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
-  self->strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
+  self->options = OptsHandler_get(env);
+  self->streams = StreamMgr_get(env);
+  self->strings = UStringMgr_get(env);
   self->current_node = Nil;
   self->warning_switches = new std::unordered_map<std::string, boolean>();
   return self;

@@ -33,7 +33,7 @@ void Logger_destroy(Logger_ptr self) {
 }
 
 void logger_pkg_init(const KavloEnv_ptr env) {
-  StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  StreamMgr_ptr streams = StreamMgr_get(env);
   STREAM_MGR_CHECK_INSTANCE(streams);
   KavloEnv_set_value(env, ENV_LOGGER,
                      Logger_create(StreamMgr_get_error_stream(streams)));

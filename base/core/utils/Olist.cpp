@@ -263,7 +263,7 @@ static void olist_test_visit(void* element) { UNUSED_PARAM(element); }
 
 void Olist_test(KavloEnv_ptr env)
 {
-  StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  StreamMgr_ptr streams = StreamMgr_get(env);
   StreamMgr_print_output(streams, "TESTING Olist class : in process ....\n");
 
   Olist_ptr list = Olist_create();

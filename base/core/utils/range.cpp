@@ -40,7 +40,7 @@ static void range_check_one(ErrorMgr_ptr errmgr, boolean is_fatal, node_ptr vari
 
 void Utils_range_check(KavloEnv_ptr env, node_ptr value)
 {
-  ErrorMgr_ptr errmgr = ERROR_MGR(KavloEnv_get_value(env, ENV_ERROR_MANAGER));
+  ErrorMgr_ptr errmgr = ErrorMgr_get(env);
   node_ptr variable = NODE_PTR(KavloEnv_get_value(env, ENV_RANGE_CHECK_VARIABLE));
   node_ptr range = NODE_PTR(KavloEnv_get_value(env, ENV_RANGE_CHECK_RANGE));
   const boolean is_fatal = !KavloEnv_has_flag(env, ENV_RANGE_CHECK_IS_FATAL) ||
@@ -60,7 +60,7 @@ void Utils_range_check(KavloEnv_ptr env, node_ptr value)
 void Utils_check_failure_node(KavloEnv_ptr env, node_ptr node)
 {
   if (node != Nil && node_get_type(node) == FAILURE) {
-    ErrorMgr_error_failure_node(ERROR_MGR(KavloEnv_get_value(env, ENV_ERROR_MANAGER)), node);
+    ErrorMgr_error_failure_node(ErrorMgr_get(env), node);
   }
 }
 

@@ -115,7 +115,7 @@ boolean Utils_print_timer(KavloEnv_ptr env, const char* name, const char* text)
 {
   Timer_ptr timer = utils_find_timer(env, name);
   if (timer == NULL) return false;
-  StreamMgr_ptr streams = (StreamMgr_ptr)KavloEnv_get_value(env, ENV_STREAM_MANAGER);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   Timer_print(timer, StreamMgr_get_error_stream(streams), text);
   return true;
 }

@@ -14,9 +14,9 @@ ExprMgr_ptr ExprMgr_create(KavloEnv_ptr env)
   ExprMgr_ptr self = ALLOC(ExprMgr, 1);
   env_object_init(ENV_OBJECT(self), env);
   OBJECT(self)->finalize = expr_mgr_finalize;
-  self->nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
-  self->errors = ERROR_MGR(KavloEnv_get_value(env, ENV_ERROR_MANAGER));
-  self->words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+  self->nodes = NodeMgr_get(env);
+  self->errors = ErrorMgr_get(env);
+  self->words = WordNumberMgr_get(env);
   self->expr_true = NodeMgr_find_node(self->nodes, TRUEEXP, Nil, Nil);
   self->expr_false = NodeMgr_find_node(self->nodes, FALSEEXP, Nil, Nil);
   return self;

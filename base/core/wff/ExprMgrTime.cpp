@@ -68,8 +68,7 @@ boolean is_frozen(const ExprMgr_ptr self, SymbTable_ptr st, node_ptr e)
 /* The expression as the wff printer writes it. */
 std::string wff_text(const ExprMgr_ptr self, node_ptr e)
 {
-  MasterPrinter_ptr printer = MASTER_PRINTER(
-      KavloEnv_get_value(EnvObject_get_environment(ENV_OBJECT(self)), ENV_WFF_PRINTER));
+  MasterPrinter_ptr printer = MasterPrinter_get(EnvObject_get_environment(ENV_OBJECT(self)));
   if (printer == NULL) return "";
   char* text = MasterPrinter_sprint_node(printer, e);
   std::string res = text != NULL ? text : "";

@@ -47,8 +47,8 @@ static LogicType logic_recognizer_core_recognize_child(LogicRecognizerBase_ptr s
 [[noreturn]] static void logic_recognizer_core_unhandled(LogicRecognizerBase_ptr self,
                                                          node_ptr expression) {
   const KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(self));
-  StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
-  StreamMgr_nprint_error(streams, MASTER_PRINTER(KavloEnv_get_value(env, ENV_SEXP_PRINTER)),
+  StreamMgr_ptr streams = StreamMgr_get(env);
+  StreamMgr_nprint_error(streams, MasterPrinter_get_sexp(env),
                          "Internal Error: unhandled operator in expr \n%N\n", expression);
   ErrorMgr_exit(ErrorMgr_get(env), 1);
 }

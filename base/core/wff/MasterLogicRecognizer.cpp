@@ -72,7 +72,7 @@ static node_ptr master_logic_recognizer_key(MasterLogicRecognizer_ptr self,
                                             node_ptr expression, node_ptr context) {
   if (context == Nil) return expression;
   const KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(self));
-  NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   return NodeMgr_find_node(nodes, CONTEXT, context, expression);
 }
 

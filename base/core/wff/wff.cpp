@@ -163,8 +163,7 @@ boolean Wff_is_propositional(SymbTable_ptr symb_table, node_ptr wff,
   if (typed && !wff_services_has_boolean_type(symb_table, wff, context)) return false;
 
   const KavloEnv_ptr env = wff_services_get_environment(symb_table);
-  MasterLogicRecognizer_ptr recognizer = MASTER_LOGIC_RECOGNIZER(
-      KavloEnv_get_value(env, ENV_MASTER_LOGIC_RECOGNIZER));
+  MasterLogicRecognizer_ptr recognizer = MasterLogicRecognizer_get(env);
 
   switch (MasterLogicRecognizer_recognize(recognizer, wff, context)) {
     case LOGIC_NEXT:
@@ -183,12 +182,12 @@ boolean Wff_is_propositional(SymbTable_ptr symb_table, node_ptr wff,
 /* ------------------------------------------------- package-private */
 
 void wff_print_expression_report(KavloEnv_ptr env, const char* message, node_ptr expr) {
-  StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  StreamMgr_ptr streams = StreamMgr_get(env);
   StreamMgr_print_error(streams, "%s", message);
-  StreamMgr_nprint_error(streams, MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)),
+  StreamMgr_nprint_error(streams, MasterPrinter_get(env),
                          "%N", expr);
   StreamMgr_print_error(streams, "\n");
-  StreamMgr_nprint_error(streams, MASTER_PRINTER(KavloEnv_get_value(env, ENV_SEXP_PRINTER)),
+  StreamMgr_nprint_error(streams, MasterPrinter_get_sexp(env),
                          "%N", expr);
 }
 

@@ -115,13 +115,13 @@ node_ptr w2w_wff_mk_nnf(hash_ptr memo, NodeMgr_ptr nodemgr, node_ptr wff,
 }
 
 node_ptr Wff_to_nnf(KavloEnv_ptr env, node_ptr wff) {
-  NodeMgr_ptr nodemgr = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  NodeMgr_ptr nodemgr = NodeMgr_get(env);
   return w2w_wff_mk_nnf(KavloEnv_get_handled_hash_ptr(env, ENV_WFF_NNF_HASH), nodemgr,
                         wff, 1);
 }
 
 node_ptr w2w_wff_expand_case(KavloEnv_ptr env, node_ptr wff) {
-  NodeMgr_ptr nodemgr = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  NodeMgr_ptr nodemgr = NodeMgr_get(env);
   const int type = node_get_type(wff);
 
   if (type != CASE && type != IFTHENELSE) {

@@ -47,7 +47,7 @@ void HrcDumper_dec_indent(HrcDumper_ptr self) { self->indent_level -= 1; }
 void hrc_dumper_init(HrcDumper_ptr self, const KavloEnv_ptr env, FILE* output)
 {
   env_object_init(ENV_OBJECT(self), env);
-  self->printer = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+  self->printer = MasterPrinter_get(env);
   self->output = output;
   self->use_indentation = true;
   self->indent_level = 0;
@@ -68,8 +68,7 @@ void hrc_dumper_init(HrcDumper_ptr self, const KavloEnv_ptr env, FILE* output)
 
 void hrc_dumper_deinit(HrcDumper_ptr self)
 {
-  StreamMgr_ptr streams =
-      STREAM_MGR(KavloEnv_get_value(hrc_dumper_env(self), ENV_STREAM_MANAGER));
+  StreamMgr_ptr streams = StreamMgr_get(hrc_dumper_env(self));
   if (self->output != NULL && self->output != StreamMgr_get_output_stream(streams) &&
       self->output != StreamMgr_get_error_stream(streams)) {
     fclose(self->output);
@@ -143,7 +142,7 @@ void hrc_dumper_dump_type(HrcDumper_ptr self, node_ptr type)
 
     case SCALAR: {
       /* the values are stored last-declared first */
-      NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(hrc_dumper_env(self), ENV_NODE_MGR));
+      NodeMgr_ptr nodes = NodeMgr_get(hrc_dumper_env(self));
       node_ptr values = node_list_reverse_copy(nodes, node_get_left(type));
       hrc_dumper_print(self, "{");
       for (node_ptr l = values; l != Nil; l = node_get_right(l)) {

@@ -64,8 +64,7 @@ void hrc_dumper_xml_dump_escaped_text(HrcDumper_ptr self, const char* text)
 
 void hrc_dumper_xml_dump_escaped_node(HrcDumper_ptr self, node_ptr node)
 {
-  MasterPrinter_ptr printer =
-      MASTER_PRINTER(KavloEnv_get_value(hrc_dumper_env(self), ENV_WFF_PRINTER));
+  MasterPrinter_ptr printer = MasterPrinter_get(hrc_dumper_env(self));
   char* text = MasterPrinter_sprint_node(printer, node);
   hrc_dumper_xml_dump_escaped_text(self, text);
   free(text);

@@ -39,7 +39,7 @@ TEST_F(HrcDumpTest, PackageHoldsAnEmptyRootAndTheFactories)
   EXPECT_TRUE(HrcNode_is_leaf(root));
   EXPECT_EQ(Nil, HrcNode_get_name(root));
 
-  auto factories = (HrcDumperFactories_ptr)KavloEnv_get_value(env, ENV_HRC_DUMPER_FACTORIES);
+  auto factories = HrcDumperFactories_get(env);
   EXPECT_EQ(HrcDumperZdl_create, HrcDumperFactories_get_factory(factories, HDF_ZDL));
   EXPECT_EQ(HrcDumperXml_create, HrcDumperFactories_get_factory(factories, HDF_XML));
   EXPECT_EQ(HrcDumperDebug_create, HrcDumperFactories_get_factory(factories, HDF_DEBUG));

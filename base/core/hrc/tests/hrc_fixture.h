@@ -31,8 +31,8 @@ class HrcTest : public CoreEnvTest {
 
   TempDir dir; /* where the models are written */
 
-  NodeMgr_ptr nodes() { return NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR)); }
-  HrcNode_ptr hierarchy() { return HRC_NODE(KavloEnv_get_value(env, ENV_HRC_HIERARCHY)); }
+  NodeMgr_ptr nodes() { return NodeMgr_get(env); }
+  HrcNode_ptr hierarchy() { return HrcNode_get(env); }
 
   node_ptr atom(const char* name) { return Compile_atom_from_string(env, name); }
   node_ptr number(int value) { return NodeMgr_find_node(nodes(), NUMBER, NODE_FROM_INT(value), Nil); }

@@ -25,7 +25,7 @@ static KavloEnv_ptr anonymizer_env(const NodeAnonymizerBase_ptr self)
 
 static NodeMgr_ptr anonymizer_nodes(const NodeAnonymizerBase_ptr self)
 {
-  return NODE_MGR(KavloEnv_get_value(anonymizer_env(self), ENV_NODE_MGR));
+  return NodeMgr_get(anonymizer_env(self));
 }
 
 /* ---------------------------------------------------------------------- */
@@ -125,8 +125,7 @@ node_ptr NodeAnonymizerBase_map_back(NodeAnonymizerBase_ptr self, node_ptr expr)
 
 node_ptr node_anonymizer_base_normalize(NodeAnonymizerBase_ptr self, node_ptr id)
 {
-  MasterNormalizer_ptr normalizer =
-      MASTER_NORMALIZER(KavloEnv_get_value(anonymizer_env(self), ENV_NORMALIZER));
+  MasterNormalizer_ptr normalizer = MasterNormalizer_get(anonymizer_env(self));
   return MasterNormalizer_normalize_node(normalizer, id);
 }
 
@@ -274,7 +273,7 @@ static boolean anonymizer_read_id(const KavloEnv_ptr env, const char** cursor, n
     if (!anonymizer_read_id(env, cursor, &left) || !anonymizer_read_id(env, cursor, &right)) {
       return false;
     }
-    *id = NodeMgr_find_node(NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR)), DOT, left, right);
+    *id = NodeMgr_find_node(NodeMgr_get(env), DOT, left, right);
     return true;
   }
   const size_t length = strcspn(p, ".,");

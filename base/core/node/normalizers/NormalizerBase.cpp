@@ -62,8 +62,7 @@ node_ptr normalizer_base_rebuild_node(NormalizerBase_ptr self, node_ptr n) {
 }
 
 NodeMgr_ptr normalizer_base_get_node_manager(NormalizerBase_ptr self) {
-  NodeMgr_ptr nodes = NODE_MGR(
-      KavloEnv_get_value(EnvObject_get_environment(ENV_OBJECT(self)), ENV_NODE_MGR));
+  NodeMgr_ptr nodes = NodeMgr_get(EnvObject_get_environment(ENV_OBJECT(self)));
   core_assert(nodes != NULL);
   return nodes;
 }

@@ -41,8 +41,7 @@ static node_ptr normalizer_core_normalize_node(NormalizerBase_ptr self, node_ptr
 
     case NUMBER_UNSIGNED_WORD:
     case NUMBER_SIGNED_WORD: {
-      WordNumberMgr_ptr words = WORD_NUMBER_MGR(
-          KavloEnv_get_value(EnvObject_get_environment(ENV_OBJECT(self)), ENV_WORD_NUMBER_MGR));
+      WordNumberMgr_ptr words = WordNumberMgr_get(EnvObject_get_environment(ENV_OBJECT(self)));
       core_assert(words != NULL);
       WordNumber_ptr value = WordNumberMgr_unique_word_number(words, WORD_NUMBER(node_get_left(n)));
       return NodeMgr_find_node(nodes, node_get_type(n), NODE_PTR(value), Nil);

@@ -75,7 +75,7 @@ MasterPrinter_ptr MasterPrinter_create(const KavloEnv_ptr env) {
   MASTER_PRINTER_CHECK_INSTANCE(self);
   master_node_walker_init(MASTER_NODE_WALKER(self), env);
 
-  self->stream_mgr = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  self->stream_mgr = StreamMgr_get(env);
   self->stream_type = PRINTER_STREAM_DEFAULT;
   self->stream.file = master_printer_std_file(self, false);
   self->func_arg = NULL;

@@ -183,7 +183,7 @@ static int sexp_variable(PrinterBase_ptr self, node_ptr n, const char* head) {
 }
 
 static int sexp_word_constant(PrinterBase_ptr self, node_ptr n) {
-  OptsHandler_ptr opts = OPTS_HANDLER(KavloEnv_get_value(sexp_env(self), ENV_OPTS_HANDLER));
+  OptsHandler_ptr opts = OptsHandler_get(sexp_env(self));
   core_assert(opts != NULL);
   const char* text = WordNumber_to_based_string(WORD_NUMBER(node_get_left(n)),
                                                 get_output_word_format(opts),

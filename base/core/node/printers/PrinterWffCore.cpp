@@ -152,7 +152,7 @@ static int wff_failure(PrinterBase_ptr self, node_ptr n) {
 
 /* A word constant in the base of the option output_word_format. */
 static int wff_word_constant(PrinterBase_ptr self, node_ptr n) {
-  OptsHandler_ptr opts = OPTS_HANDLER(KavloEnv_get_value(wff_env(self), ENV_OPTS_HANDLER));
+  OptsHandler_ptr opts = OptsHandler_get(wff_env(self));
   core_assert(opts != NULL);
   return wff_str(self, WordNumber_to_based_string(WORD_NUMBER(node_get_left(n)),
                                                   get_output_word_format(opts),

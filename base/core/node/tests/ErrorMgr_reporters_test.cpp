@@ -31,7 +31,7 @@ class ErrorMgrReportersTest : public CoreEnvTest {
   {
     CoreEnvTest::SetUp();
     set_input_file(opts(), "m.zdl");
-    nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+    nodes = NodeMgr_get(env);
     x = atom("x");
     y = atom("y");
   }
@@ -43,7 +43,7 @@ class ErrorMgrReportersTest : public CoreEnvTest {
 
   node_ptr atom(const char* name)
   {
-    UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
+    UStringMgr_ptr strings = UStringMgr_get(env);
     return NodeMgr_find_node(nodes, ATOM, NODE_PTR(UStringMgr_find_string(strings, name)), Nil);
   }
   node_ptr find(int type, node_ptr l, node_ptr r = Nil)

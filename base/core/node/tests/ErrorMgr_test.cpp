@@ -43,7 +43,7 @@ TEST_F(ErrorMgrTest, LocationDefaultsToStdinAndOmitsLineZero)
 
 TEST_F(ErrorMgrTest, EmptyFormatStillFinishesTheError)
 {
-  NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   ErrorMgr_io_atom_push(errmgr(), NodeMgr_find_node(nodes, TRUEEXP, Nil, Nil));
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-zero-length"
@@ -100,7 +100,7 @@ TEST_F(ErrorMgrTest, FailureNodes)
   EXPECT_STREQ(ErrorMgr_failure_get_message(errmgr(), f), "array out of bounds");
   EXPECT_EQ(ErrorMgr_failure_get_kind(errmgr(), f), 2);
   EXPECT_EQ(ErrorMgr_failure_get_lineno(errmgr(), f), 12);
-  NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   node_ptr t = NodeMgr_find_node(nodes, TRUEEXP, Nil, Nil);
   EXPECT_STREQ(ErrorMgr_failure_get_message(errmgr(), t), "Unknown");
   EXPECT_EQ(ErrorMgr_failure_get_kind(errmgr(), t), 3);

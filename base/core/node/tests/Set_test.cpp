@@ -16,7 +16,7 @@ class SetTest : public CoreEnvTest {
   {
     CoreEnvTest::SetUp();
     bring_up_core<CorePart::Words>();
-    nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+    nodes = NodeMgr_get(env);
     a = atom("a");
     b = atom("b");
     c = atom("c");
@@ -24,7 +24,7 @@ class SetTest : public CoreEnvTest {
 
   node_ptr atom(const char* name)
   {
-    UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
+    UStringMgr_ptr strings = UStringMgr_get(env);
     return NodeMgr_find_node(nodes, ATOM, NODE_PTR(UStringMgr_find_string(strings, name)), Nil);
   }
   node_ptr num(int i) { return NodeMgr_find_node(nodes, NUMBER, NODE_FROM_INT(i), Nil); }
@@ -224,7 +224,7 @@ TEST_F(SetTest, NodeListViewsAndSetsOfSets)
 
 TEST_F(SetTest, Print)
 {
-  MasterPrinter_ptr wff = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+  MasterPrinter_ptr wff = MasterPrinter_get(env);
   Set_t s = make({a, NodeMgr_find_node(nodes, AND, b, c)});
   Set_print(wff, err, s, nullptr, nullptr);
   Set_print(wff, err, Set_make_empty(), nullptr, nullptr);

@@ -299,7 +299,7 @@ TEST_F(CorePrinterTest, SexpForms) {
       {find(CLOCK), "\n\n ********* No Match \n********** Descriptor: 146 \n\n"},
   });
 
-  UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
+  UStringMgr_ptr strings = UStringMgr_get(env);
   char token[] = "tok";
   char message[] = ": bad";
   node_ptr syntax_error = NodeMgr_new_node(

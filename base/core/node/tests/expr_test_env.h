@@ -33,12 +33,12 @@ class ExprEnvTest : public CoreEnvTest {
     return l;
   }
   node_ptr signed_word(int64_t value, int width) {
-    WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+    WordNumberMgr_ptr words = WordNumberMgr_get(env);
     return find(NUMBER_SIGNED_WORD,
                 NODE_PTR(WordNumberMgr_signed_integer_to_word_number(words, value, width)));
   }
   node_ptr unsigned_word(uint64_t value, int width) {
-    WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+    WordNumberMgr_ptr words = WordNumberMgr_get(env);
     return find(NUMBER_UNSIGNED_WORD,
                 NODE_PTR(WordNumberMgr_integer_to_word_number(words, value, width)));
   }

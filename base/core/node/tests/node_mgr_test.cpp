@@ -142,7 +142,7 @@ TEST_F(NodeMgrTest, TypeNodesAreHashConsed) {
 
 TEST_F(NodeMgrTest, PackageStoresTheManagerInTheEnvironment) {
   node_mgr_pkg_init(env_);
-  NodeMgr_ptr mgr = NODE_MGR(KavloEnv_get_value(env_, ENV_NODE_MGR));
+  NodeMgr_ptr mgr = NodeMgr_get(env_);
   ASSERT_NE(nullptr, mgr);
   EXPECT_NE(nullptr, NodeMgr_find_node(mgr, TRUEEXP, Nil, Nil));
   node_mgr_pkg_quit(env_);

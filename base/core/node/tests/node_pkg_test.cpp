@@ -18,8 +18,8 @@ class NodePkgTest : public NodeEnvTest {
   void SetUp() override {
     NodeEnvTest::SetUp();
     node_pkg_init(env_);
-    pkg_mgr_ = NODE_MGR(KavloEnv_get_value(env_, ENV_NODE_MGR));
-    wff_ = MASTER_PRINTER(KavloEnv_get_value(env_, ENV_WFF_PRINTER));
+    pkg_mgr_ = NodeMgr_get(env_);
+    wff_ = MasterPrinter_get(env_);
   }
   void TearDown() override {
     node_pkg_quit(env_);
@@ -35,14 +35,14 @@ TEST_F(NodePkgTest, InitStoresTheServicesAndQuitRemovesThem) {
   ASSERT_NE(nullptr, wff_);
   EXPECT_TRUE(KavloEnv_has_value(env_, ENV_IWFF_PRINTER));
   EXPECT_TRUE(KavloEnv_has_value(env_, ENV_SEXP_PRINTER));
-  EXPECT_NE(KavloEnv_get_value(env_, ENV_IWFF_PRINTER), (void*)wff_);
+  EXPECT_NE(MasterPrinter_get_iwff(env_), (void*)wff_);
 
   // A printer key that already has a value keeps it.
-  MasterPrinter_ptr sexp = MASTER_PRINTER(KavloEnv_get_value(env_, ENV_SEXP_PRINTER));
+  MasterPrinter_ptr sexp = MasterPrinter_get_sexp(env_);
   node_mgr_pkg_quit(env_);
   node_pkg_init(env_);
-  EXPECT_EQ(sexp, KavloEnv_get_value(env_, ENV_SEXP_PRINTER));
-  EXPECT_EQ((void*)wff_, KavloEnv_get_value(env_, ENV_WFF_PRINTER));
+  EXPECT_EQ(sexp, MasterPrinter_get_sexp(env_));
+  EXPECT_EQ((void*)wff_, MasterPrinter_get(env_));
 
   // The printers and the normaliser are registered in their masters.
   struct Registered {
@@ -58,7 +58,7 @@ TEST_F(NodePkgTest, InitStoresTheServicesAndQuitRemovesThem) {
         << r.key << " " << r.walker;
   }
   EXPECT_EQ(nullptr, MasterNodeWalker_get_walker(
-                         MASTER_NODE_WALKER(KavloEnv_get_value(env_, ENV_SEXP_PRINTER)),
+                         MASTER_NODE_WALKER(MasterPrinter_get_sexp(env_)),
                          "PSL Printer"));
 
   // Quit destroys what is stored, the normaliser included.

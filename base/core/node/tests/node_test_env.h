@@ -97,7 +97,7 @@ class NodeEnvTest : public NodeMgrTestBase {
   void SetUp() override {
     NodeMgrTestBase::SetUp();
     stream_pkg_init(env_);
-    streams_ = STREAM_MGR(KavloEnv_get_value(env_, ENV_STREAM_MANAGER));
+    streams_ = StreamMgr_get(env_);
     out_ = out_file_.open();
     ASSERT_NE(nullptr, out_);
     StreamMgr_set_output_stream(streams_, out_);

@@ -25,7 +25,7 @@ class NormalizerTest : public ExprEnvTest {
  protected:
   void SetUp() override {
     ExprEnvTest::SetUp();
-    master_ = MASTER_NORMALIZER(KavloEnv_get_value(env, ENV_NORMALIZER));
+    master_ = MasterNormalizer_get(env);
     counted_calls = 0;
     counted_returns_nil = false;
   }

@@ -108,7 +108,7 @@ TEST_F(PslPrinterTest, MixedWithCoreExpressionsAndPriorityPassedThrough) {
 }
 
 TEST_F(PslPrinterTest, PropertiesInPslSyntax) {
-  MasterPrinter_ptr master = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+  MasterPrinter_ptr master = MasterPrinter_get(env);
   auto property = [&](node_ptr n) {
     char* text = PrinterPsl_sprint_property(master, n);
     std::string result = text != NULL ? text : "(null)";

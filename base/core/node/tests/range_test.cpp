@@ -19,8 +19,8 @@ class RangeTest : public CoreEnvTest {
   void SetUp() override
   {
     CoreEnvTest::SetUp();
-    nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
-    UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
+    nodes = NodeMgr_get(env);
+    UStringMgr_ptr strings = UStringMgr_get(env);
     x = NodeMgr_find_node(nodes, ATOM, NODE_PTR(UStringMgr_find_string(strings, "x")), Nil);
     Utils_set_range_check_data(env, x, list({0, 1, 2}));
   }

@@ -49,7 +49,7 @@ void ParserIdList_parse_from_file(ParserIdList_ptr self, FILE* f)
 {
   KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(self));
   ErrorMgr_ptr errmgr = ErrorMgr_get(env);
-  if (f == NULL) f = StreamMgr_get_input_stream(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)));
+  if (f == NULL) f = StreamMgr_get_input_stream(StreamMgr_get(env));
 
   OrdReading reading;
   reading.env = env;
@@ -70,7 +70,7 @@ void ParserIdList_parse_from_file(ParserIdList_ptr self, FILE* f)
 void parser_idlist_error(const char* message)
 {
   KavloEnv_ptr env = parser_idlist_current->env;
-  StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  StreamMgr_ptr streams = StreamMgr_get(env);
   StreamMgr_print_error(streams, "\nIn id list file ");
   StreamMgr_print_error(streams, "line %d: ", parser_idlist_current->line);
   StreamMgr_print_error(streams, "at token \"%s\": %s\n", parser_idlist_text,

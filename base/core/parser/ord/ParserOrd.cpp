@@ -25,13 +25,13 @@ typedef struct ParserOrd_TAG {
 
 node_ptr ord_make_atom(const KavloEnv_ptr env, const char* text)
 {
-  UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
+  UStringMgr_ptr strings = UStringMgr_get(env);
   return ord_find_node(env, ATOM, NODE_PTR(UStringMgr_find_string(strings, text)), Nil);
 }
 
 node_ptr ord_find_node(const KavloEnv_ptr env, int type, node_ptr left, node_ptr right)
 {
-  return NodeMgr_find_node(NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR)), type, left, right);
+  return NodeMgr_find_node(NodeMgr_get(env), type, left, right);
 }
 
 void ord_commit_names(const OrdReading& reading, NodeList_ptr list,
@@ -100,7 +100,7 @@ void ParserOrd_parse_from_file(ParserOrd_ptr self, FILE* f)
 {
   if (f == NULL) {
     KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(self));
-    f = StreamMgr_get_input_stream(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)));
+    f = StreamMgr_get_input_stream(StreamMgr_get(env));
   }
   parser_ord_run(self, parser_ord_scan_file(f));
 }
@@ -116,12 +116,12 @@ void parser_ord_error(const char* message)
 {
   if (parser_ord_current->illegal_char) return; /* already reported */
   KavloEnv_ptr env = parser_ord_current->env;
-  StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  StreamMgr_ptr streams = StreamMgr_get(env);
   StreamMgr_print_error(streams, "\n");
   StreamMgr_print_error(streams, "file stdin: ");
   StreamMgr_print_error(streams, "line %d: ", parser_ord_current->line);
   StreamMgr_print_error(streams, "at token \"%s\": %s\n", parser_ord_text, message);
-  if (opt_batch(OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER)))) {
+  if (opt_batch(OptsHandler_get(env))) {
     ErrorMgr_finish_error(ErrorMgr_get(env));
   }
 }

@@ -25,7 +25,7 @@ void psl_expr_print_type(FILE* file, int type) {
 }
 
 static NodeMgr_ptr nodes_of(KavloEnv_ptr env) {
-  return (NodeMgr_ptr)KavloEnv_get_value(env, ENV_NODE_MGR);
+  return NodeMgr_get(env);
 }
 
 static PslExpr expr_of(int type, PslNode_ptr node) {
@@ -195,7 +195,7 @@ PslExpr psl_expr_make_replicated_property(KavloEnv_ptr env, PslExpr replicator,
 }
 
 PslExpr psl_expr_make_atom(KavloEnv_ptr env, const char* text) {
-  UStringMgr_ptr strings = (UStringMgr_ptr)KavloEnv_get_value(env, ENV_STRING_MGR);
+  UStringMgr_ptr strings = UStringMgr_get(env);
   return expr_of(SC_IDENTIFIER,
                  new_node(env, ATOM, (node_ptr)UStringMgr_find_string(strings, text), Nil));
 }
@@ -256,13 +256,13 @@ PslExpr psl_expr_make_number(KavloEnv_ptr env, int value) {
 }
 
 PslExpr psl_expr_make_real_number(KavloEnv_ptr env, const char* text) {
-  UStringMgr_ptr strings = (UStringMgr_ptr)KavloEnv_get_value(env, ENV_STRING_MGR);
+  UStringMgr_ptr strings = UStringMgr_get(env);
   return expr_of(SC_NUM_EXPR, new_node(env, NUMBER_REAL,
                                        (node_ptr)UStringMgr_find_string(strings, text), Nil));
 }
 
 PslExpr psl_expr_make_word_number(KavloEnv_ptr env, const char* text) {
-  WordNumberMgr_ptr words = (WordNumberMgr_ptr)KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR);
+  WordNumberMgr_ptr words = WordNumberMgr_get(env);
   const char* error = NULL;
   WordNumber_ptr w = WordNumberMgr_parsed_string_to_word_number(words, text, &error);
   if (w == NULL)

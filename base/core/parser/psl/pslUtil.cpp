@@ -5,11 +5,11 @@
 #include "base/core/utils/StreamMgr.h"
 
 NodeMgr_ptr psl_node_mgr(KavloEnv_ptr env) {
-  return NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  return NodeMgr_get(env);
 }
 
 FILE* psl_error_stream(KavloEnv_ptr env) {
-  return StreamMgr_get_error_stream(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)));
+  return StreamMgr_get_error_stream(StreamMgr_get(env));
 }
 
 void psl_print_with_node(KavloEnv_ptr env, const char* prefix, node_ptr node,

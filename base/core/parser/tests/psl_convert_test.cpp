@@ -24,7 +24,7 @@ struct Case {
 
 class PslConvertTest : public ParserReaderTest {
  protected:
-  NodeMgr_ptr nodes() { return (NodeMgr_ptr)KavloEnv_get_value(env, ENV_NODE_MGR); }
+  NodeMgr_ptr nodes() { return NodeMgr_get(env); }
 
   node_ptr read(const char* text) {
     node_ptr tree = Nil;
@@ -48,7 +48,7 @@ class PslConvertTest : public ParserReaderTest {
   }
 
   std::string printed(node_ptr n) {
-    MasterPrinter_ptr printer = (MasterPrinter_ptr)KavloEnv_get_value(env, ENV_WFF_PRINTER);
+    MasterPrinter_ptr printer = MasterPrinter_get(env);
     char* text = MasterPrinter_sprint_node(printer, n);
     std::istringstream words(text);
     Mem_free(text);
@@ -73,7 +73,7 @@ class PslConvertTest : public ParserReaderTest {
   }
 
   node_ptr atom(const char* name) {
-    UStringMgr_ptr strings = (UStringMgr_ptr)KavloEnv_get_value(env, ENV_STRING_MGR);
+    UStringMgr_ptr strings = UStringMgr_get(env);
     return psl_new_node(nodes(), ATOM, (node_ptr)UStringMgr_find_string(strings, name), Nil);
   }
   node_ptr number(int n) { return psl_node_make_number(nodes(), n); }

@@ -38,7 +38,7 @@ class NodeGraphTest : public CoreEnvTest {
 
   node_ptr atom(const char* name)
   {
-    UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
+    UStringMgr_ptr strings = UStringMgr_get(env);
     return NodeMgr_find_node(nodes, ATOM, NODE_PTR(UStringMgr_find_string(strings, name)), Nil);
   }
   Set_t make(std::initializer_list<node_ptr> members)

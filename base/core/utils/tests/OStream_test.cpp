@@ -237,11 +237,11 @@ TEST_F(LoggerTest, DestroyClosesItsFile) {
 TEST(LoggerPkg, LoggerStaysOnTheErrorFileOfItsCreation) {
   KavloEnv_ptr env = KavloEnv_create();
   stream_pkg_init(env);
-  StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  StreamMgr_ptr streams = StreamMgr_get(env);
   Capture first, second;
   StreamMgr_set_error_stream(streams, first.open());
   logger_pkg_init(env);
-  Logger_ptr logger = LOGGER(KavloEnv_get_value(env, ENV_LOGGER));
+  Logger_ptr logger = Logger_get(env);
   ASSERT_NE(nullptr, logger);
   FILE* first_file = StreamMgr_release_error_file(streams);
   StreamMgr_set_error_stream(streams, second.open());

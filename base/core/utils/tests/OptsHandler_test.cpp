@@ -659,7 +659,7 @@ TEST(OptsHandlerEnv, StoredUnderItsKey)
   KavloEnv_ptr env = KavloEnv_create();
   OptsHandler_ptr h = OptsHandler_create();
   KavloEnv_set_value(env, ENV_OPTS_HANDLER, h);
-  OptsHandler_ptr found = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
+  OptsHandler_ptr found = OptsHandler_get(env);
   EXPECT_EQ(found, h);
   OptsHandler_register_bool_option(found, "batch", true, false);
   EXPECT_TRUE(OptsHandler_get_bool_option_value(h, "batch"));

@@ -129,11 +129,11 @@ TEST_F(StreamMgrTest, IndentationMovesBothStreams) {
 TEST(StreamPkg, InitStoresAndQuitRemoves) {
   KavloEnv_ptr env = KavloEnv_create();
   stream_pkg_init(env);
-  StreamMgr_ptr mgr = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  StreamMgr_ptr mgr = StreamMgr_get(env);
   ASSERT_NE(nullptr, mgr);
   EXPECT_EQ(stdout, StreamMgr_get_output_stream(mgr));
   stream_pkg_quit(env);
-  EXPECT_EQ(nullptr, KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  EXPECT_EQ(nullptr, StreamMgr_get(env));
   KavloEnv_destroy(env);
 }
 

@@ -56,14 +56,14 @@ class WordNumberTest : public ::testing::Test {
   {
     env = KavloEnv_create();
     words_pkg_init(env);
-    mgr = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+    mgr = WordNumberMgr_get(env);
     ASSERT_NE(mgr, nullptr);
   }
 
   void TearDown() override
   {
     words_pkg_quit(env);
-    EXPECT_EQ(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR), nullptr);
+    EXPECT_EQ(WordNumberMgr_get(env), nullptr);
     KavloEnv_destroy(env);
   }
 

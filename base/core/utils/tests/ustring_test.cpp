@@ -111,7 +111,7 @@ TEST(UStringPkg, StoresTheManagerInTheEnvironment)
 {
   KavloEnv_ptr env = KavloEnv_create();
   ustring_pkg_init(env);
-  UStringMgr_ptr mgr = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
+  UStringMgr_ptr mgr = UStringMgr_get(env);
   ASSERT_NE(mgr, nullptr);
   EXPECT_EQ(UStringMgr_find_string(mgr, "x"), UStringMgr_find_string(mgr, "x"));
   ustring_pkg_quit(env);

@@ -69,11 +69,11 @@ static KavloEnv_ptr master_wff_rewriter_env(MasterWffRewriter_ptr self) {
 }
 
 static NodeMgr_ptr master_wff_rewriter_nodes(MasterWffRewriter_ptr self) {
-  return NODE_MGR(KavloEnv_get_value(master_wff_rewriter_env(self), ENV_NODE_MGR));
+  return NodeMgr_get(master_wff_rewriter_env(self));
 }
 
 static ExprMgr_ptr master_wff_rewriter_exprs(MasterWffRewriter_ptr self) {
-  return EXPR_MGR(KavloEnv_get_value(master_wff_rewriter_env(self), ENV_EXPR_MANAGER));
+  return ExprMgr_get(master_wff_rewriter_env(self));
 }
 
 /* The registered rewriter that handles wff; a formula that none handles

@@ -104,10 +104,10 @@ static WffRewriteFormulaKind wff_rewriter_core_name_kind(WffRewriterBase_ptr sel
   }
 
   const KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(self));
-  Logger_ptr logger = LOGGER(KavloEnv_get_value(env, ENV_LOGGER));
-  OptsHandler_ptr opts = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
+  Logger_ptr logger = Logger_get(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   Logger_log_at_level(logger, opts, 0, "%s: ", "wff_rewriter_core_rewrite_formula");
-  Logger_nlog_at_level(logger, MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)), opts,
+  Logger_nlog_at_level(logger, MasterPrinter_get(env), opts,
                        0, "Internal error: Unknown identifier %N is met during PROP REWRITE\n",
                        name);
   ErrorMgr_exit(ErrorMgr_get(env), 1);
@@ -115,7 +115,7 @@ static WffRewriteFormulaKind wff_rewriter_core_name_kind(WffRewriterBase_ptr sel
 
 [[noreturn]] static void wff_rewriter_core_unexpected(WffRewriterBase_ptr self, int type) {
   const KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(self));
-  StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  StreamMgr_ptr streams = StreamMgr_get(env);
   StreamMgr_print_error(streams, "Error: %s:%d:%s: unexpected operator of type %d\n",
                         __FILE__, __LINE__, "wff_rewriter_core_rewrite_formula", type);
   ErrorMgr_exit(ErrorMgr_get(env), 1);
@@ -130,7 +130,7 @@ static WffRewriteFormulaKind wff_rewriter_core_rewrite_formula(
   if (wff == Nil) return WFF_REWRITE_FORMULA_KIND_STATE;
 
   const KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(self));
-  NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   const int type = node_get_type(wff);
   node_ptr left = node_get_left(wff);
   node_ptr right = node_get_right(wff);

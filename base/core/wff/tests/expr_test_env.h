@@ -30,9 +30,9 @@ class ExprTest : public CoreEnvTest {
   {
     CoreEnvTest::SetUp();
     bring_up_core<CorePart::Exprs>();
-    em = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
+    em = ExprMgr_get(env);
     nm = ExprMgr_get_node_manager(em);
-    wm = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+    wm = WordNumberMgr_get(env);
     T = ExprMgr_true(em);
     F = ExprMgr_false(em);
   }

@@ -13,7 +13,7 @@ class LogicRecognizerTest : public WffTest {
  protected:
   MasterLogicRecognizer_ptr master()
   {
-    return MASTER_LOGIC_RECOGNIZER(KavloEnv_get_value(env, ENV_MASTER_LOGIC_RECOGNIZER));
+    return MasterLogicRecognizer_get(env);
   }
   LogicType recognize(node_ptr e, node_ptr ctx = Nil)
   {

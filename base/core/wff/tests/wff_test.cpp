@@ -20,8 +20,8 @@ WffRewriterBase_ptr other_factory(KavloEnv_ptr) { return nullptr; }
 
 TEST_F(WffPkgTest, InitStoresTheServicesAndTheCoreFactoryOnce)
 {
-  EXPECT_NE(KavloEnv_get_value(env, ENV_EXPR_MANAGER), nullptr);
-  EXPECT_NE(KavloEnv_get_value(env, ENV_MASTER_LOGIC_RECOGNIZER), nullptr);
+  EXPECT_NE(ExprMgr_get(env), nullptr);
+  EXPECT_NE(MasterLogicRecognizer_get(env), nullptr);
   ASSERT_NE(rewriters(), nullptr);
   ASSERT_EQ(Slist_get_size(rewriters()), 1u);
   EXPECT_EQ(Slist_top(rewriters()), reinterpret_cast<void*>(WffRewriterCore_create));

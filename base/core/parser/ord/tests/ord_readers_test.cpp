@@ -22,7 +22,7 @@ class OrdReaderTest : public CoreEnvTest {
   void SetUp() override
   {
     CoreEnvTest::SetUp();
-    nm = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+    nm = NodeMgr_get(env);
   }
   void TearDown() override
   {
@@ -34,7 +34,7 @@ class OrdReaderTest : public CoreEnvTest {
   node_ptr num(int v) { return n(NUMBER, NODE_FROM_INT(v)); }
   node_ptr atom(const char* name)
   {
-    UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
+    UStringMgr_ptr strings = UStringMgr_get(env);
     return n(ATOM, NODE_PTR(UStringMgr_find_string(strings, name)));
   }
   node_ptr top(const char* name) { return n(DOT, Nil, atom(name)); }
