@@ -55,7 +55,7 @@ static KavloEnv_ptr fh_env(const FlatHierarchy_ptr self)
 
 static ExprMgr_ptr fh_exprs(const FlatHierarchy_ptr self)
 {
-  return EXPR_MGR(KavloEnv_get_value(fh_env(self), ENV_EXPR_MANAGER));
+  return ExprMgr_get(fh_env(self));
 }
 
 static boolean fh_verbose(const FlatHierarchy_ptr self, int level)
@@ -65,7 +65,7 @@ static boolean fh_verbose(const FlatHierarchy_ptr self, int level)
 
 static Logger_ptr fh_logger(const FlatHierarchy_ptr self)
 {
-  return LOGGER(KavloEnv_get_value(fh_env(self), ENV_LOGGER));
+  return Logger_get(fh_env(self));
 }
 
 static int fh_free_cell(void* key, void* value, void* arg)
@@ -348,7 +348,7 @@ static void flat_hierarchy_calc_var_const_recur(FlatHierarchy_ptr self, node_ptr
       Logger_log(fh_logger(self), "Constant expression found in a %s statement in",
                  constr_type_to_string(kind));
       ErrorMgr_print_error_location(ErrorMgr_get(fh_env(self)));
-      Logger_nlog(fh_logger(self), MASTER_PRINTER(KavloEnv_get_value(fh_env(self), ENV_WFF_PRINTER)),
+      Logger_nlog(fh_logger(self), MasterPrinter_get(fh_env(self)),
                   " The expression is \"%N\"", expr);
     }
     if (ExprMgr_is_true(fh_exprs(self), expr)) {
@@ -369,7 +369,7 @@ static void flat_hierarchy_calc_var_const_recur(FlatHierarchy_ptr self, node_ptr
       case TRANS: key = NodeMgr_find_node(self->nodes, NEXT, var, Nil); break;
       case INVAR: case URGENT: key = var; break;
       default: {
-        StreamMgr_print_error(STREAM_MGR(KavloEnv_get_value(fh_env(self), ENV_STREAM_MANAGER)),
+        StreamMgr_print_error(StreamMgr_get(fh_env(self)),
                               "flat_hierarchy_calc_var_const_recur: Unknown expr type\n");
         ErrorMgr_exit(ErrorMgr_get(fh_env(self)), 1);
       }
@@ -550,7 +550,7 @@ static std::vector<std::pair<node_ptr, node_ptr>> fh_assign_entries_in_order(con
     const std::unordered_set<node_ptr>* taken;
     MasterPrinter_ptr printer;
     std::vector<std::pair<std::string, std::pair<node_ptr, node_ptr>>> entries;
-  } rest = {&taken, MASTER_PRINTER(KavloEnv_get_value(fh_env(self), ENV_WFF_PRINTER)), {}};
+  } rest = {&taken, MasterPrinter_get(fh_env(self)), {}};
   assoc_foreach(
       self->assign_hash,
       [](void* key, void* cell, void* arg) {
@@ -671,8 +671,8 @@ void FlatHierarchy_self_check(const FlatHierarchy_ptr self)
     Set_t deps = Compile_get_expression_dependencies(self->st, expr, Nil);
     const boolean contained = Set_contains(self->vars, deps);
     if (!contained) {
-      StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
-      MasterPrinter_ptr printer = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+      StreamMgr_ptr streams = StreamMgr_get(env);
+      MasterPrinter_ptr printer = MasterPrinter_get(env);
       FILE* err = StreamMgr_get_error_stream(streams);
       StreamMgr_nprint_error(streams, printer, "The dependency set of expr\n%N\n", expr);
       Set_print(printer, err, deps, NULL, NULL);

@@ -40,11 +40,11 @@ class Flattener {
       : self_(self), st_(st), def_hash_(def_hash), mode_(mode)
   {
     env_ = EnvObject_get_environment(ENV_OBJECT(self));
-    nodes_ = NODE_MGR(KavloEnv_get_value(env_, ENV_NODE_MGR));
+    nodes_ = NodeMgr_get(env_);
     errmgr_ = ErrorMgr_get(env_);
-    exprs_ = EXPR_MGR(KavloEnv_get_value(env_, ENV_EXPR_MANAGER));
-    words_ = WORD_NUMBER_MGR(KavloEnv_get_value(env_, ENV_WORD_NUMBER_MGR));
-    opts_ = OPTS_HANDLER(KavloEnv_get_value(env_, ENV_OPTS_HANDLER));
+    exprs_ = ExprMgr_get(env_);
+    words_ = WordNumberMgr_get(env_);
+    opts_ = OptsHandler_get(env_);
   }
 
   node_ptr flatten(node_ptr expr, node_ptr ctx);
@@ -830,7 +830,7 @@ node_ptr Flattener::flatten(node_ptr expr, node_ptr ctx)
       return flatten_name(expr, ctx);
 
     case SELF: {
-      StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env_, ENV_STREAM_MANAGER));
+      StreamMgr_ptr streams = StreamMgr_get(env_);
       StreamMgr_print_error(streams, "flattener_core_flatten: invalid usage of identifier \"self\"\n");
       ErrorMgr_exit(errmgr_, 1);
     }
@@ -903,8 +903,8 @@ node_ptr Flattener::flatten(node_ptr expr, node_ptr ctx)
     case EQDEF:
       return flatten_assignment(expr, ctx);
     default: {
-      StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env_, ENV_STREAM_MANAGER));
-      StreamMgr_nprint_error(streams, MASTER_PRINTER(KavloEnv_get_value(env_, ENV_WFF_PRINTER)),
+      StreamMgr_ptr streams = StreamMgr_get(env_);
+      StreamMgr_nprint_error(streams, MasterPrinter_get(env_),
                              "flattener_core_flatten: unhandled node %N (of type %d)\n", expr, kind);
       ErrorMgr_exit(errmgr_, 1);
     }

@@ -261,7 +261,7 @@ static Set_t dependency_timed_name(DependencyBase_ptr self, const SymbTable_ptr 
                                    boolean preserve_time, int time, boolean timeless)
 {
   if (preserve_time && !timeless && time != DEPENDENCY_TIME_NONE) {
-    ExprMgr_ptr exprs = EXPR_MGR(KavloEnv_get_value(dependency_env(self), ENV_EXPR_MANAGER));
+    ExprMgr_ptr exprs = ExprMgr_get(dependency_env(self));
     name = time == DEPENDENCY_TIME_NEXT ? ExprMgr_next(exprs, name, st)
                                         : ExprMgr_attime(exprs, name, time, st);
   }
@@ -311,7 +311,7 @@ static Set_t dependency_variable_array(DependencyBase_ptr self, const SymbTable_
                                        hash_ptr memo)
 {
   KavloEnv_ptr env = dependency_env(self);
-  NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   SymbType_ptr type = SymbTable_get_variable_array_type(st, name);
   Set_t result = Set_make_empty();
   auto add_element = [&](node_ptr index) {
@@ -322,7 +322,7 @@ static Set_t dependency_variable_array(DependencyBase_ptr self, const SymbTable_
     Set_release(deps);
   };
   if (SymbType_is_wordarray(type)) {
-    WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+    WordNumberMgr_ptr words = WordNumberMgr_get(env);
     const int width = SymbType_get_wordarray_awidth(type);
     const uint64_t count = width >= 63 ? UINT64_MAX : (UINT64_C(1) << width);
     for (uint64_t i = 0; i < count; ++i) {
@@ -377,9 +377,9 @@ Set_t dependency_get_symbol_dependencies(DependencyBase_ptr self, const SymbTabl
     return (symbolic && (filter & DEP_CONSTANT)) ? Set_make_singleton(name) : Set_make_empty();
   }
   KavloEnv_ptr env = dependency_env(self);
-  StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  StreamMgr_ptr streams = StreamMgr_get(env);
   StreamMgr_print_error(streams, "Undefined symbol \"");
-  StreamMgr_nprint_error(streams, MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)), "%N",
+  StreamMgr_nprint_error(streams, MasterPrinter_get(env), "%N",
                          name);
   StreamMgr_print_error(streams, "\"\n");
   ErrorMgr_exit(ErrorMgr_get(env), 1);
@@ -395,7 +395,7 @@ static boolean dependency_pkg_verbose(const KavloEnv_ptr env)
 void DependencyPkg_init(const KavloEnv_ptr env)
 {
   if (dependency_pkg_verbose(env)) {
-    Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)),
+    Logger_log(Logger_get(env),
                "Instantiating the FormulaDependency instance within the given environment...\n");
   }
   FormulaDependency_ptr master = FormulaDependency_create(env);
@@ -410,17 +410,17 @@ void DependencyPkg_quit(const KavloEnv_ptr env)
 {
   FormulaDependency_ptr master = FORMULA_DEPENDENCY(KavloEnv_remove_value(env, ENV_DEPENDENCY));
   if (dependency_pkg_verbose(env)) {
-    Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)),
+    Logger_log(Logger_get(env),
                "Clearing the formula dependency instance in the given environment...\n");
   }
-  SymbTable_ptr st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
+  SymbTable_ptr st = SymbTable_get(env);
   if (st != NULL) FormulaDependency_clear_memo(st);
   if (master != NULL) FormulaDependency_destroy(master);
 }
 
 FormulaDependency_ptr DependencyPkg_get_dependency(const KavloEnv_ptr env)
 {
-  FormulaDependency_ptr master = FORMULA_DEPENDENCY(KavloEnv_get_value(env, ENV_DEPENDENCY));
+  FormulaDependency_ptr master = FormulaDependency_get(env);
   core_assert(master != NULL);
   return master;
 }

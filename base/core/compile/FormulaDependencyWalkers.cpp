@@ -66,7 +66,7 @@ node_ptr child_right(node_ptr n) { return n != Nil ? node_get_right(n) : Nil; }
   KavloEnv_ptr env = dependency_walker_env(self);
   /* what the extension layer handles is a model error without it */
   Compile_error_unsupported_construct(env, formula);
-  StreamMgr_print_error(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)),
+  StreamMgr_print_error(StreamMgr_get(env),
                         "\n%s: Reached undefined connective (%d)\n", walker,
                         node_get_type(formula));
   ErrorMgr_exit(ErrorMgr_get(env), 1);
@@ -107,7 +107,7 @@ Set_t dependency_core_walk(const DependencyWalk& w, node_ptr formula)
       return w.operand_in(node_get_right(formula), node_get_left(formula), w.filter, w.time);
 
     case ATTIME: {
-      ExprMgr_ptr exprs = EXPR_MGR(KavloEnv_get_value(dependency_walker_env(w.self), ENV_EXPR_MANAGER));
+      ExprMgr_ptr exprs = ExprMgr_get(dependency_walker_env(w.self));
       return w.operand_in(node_get_left(formula), w.context, w.filter,
                           ExprMgr_attime_get_time(exprs, formula));
     }

@@ -36,7 +36,7 @@ static KavloEnv_ptr hrc_flattener_env(const HrcFlattener_ptr self)
 
 static NodeMgr_ptr hrc_flattener_nodes(const HrcFlattener_ptr self)
 {
-  return NODE_MGR(KavloEnv_get_value(hrc_flattener_env(self), ENV_NODE_MGR));
+  return NodeMgr_get(hrc_flattener_env(self));
 }
 
 /* The conjunction AND(e_n, ... AND(e_1, Nil)) of the list, contextualised. */
@@ -80,7 +80,7 @@ static node_ptr hrc_flattener_specs(HrcFlattener_ptr self, Olist_ptr specs, int 
       name = NameResolution_get_resolved_name(SymbTable_resolve_symbol(self->st, name, context));
       if (!FlatHierarchy_add_property_name(self->hierarchy, name)) {
         char* text = MasterPrinter_sprint_node(
-            MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)), name);
+            MasterPrinter_get(env), name);
         std::string copy = text != NULL ? text : "";
         FREE(text);
         ErrorMgr_internal_error(ErrorMgr_get(env), "Property named %s already declared",

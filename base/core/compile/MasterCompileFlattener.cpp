@@ -74,12 +74,12 @@ node_ptr MasterCompileFlattener_flatten(MasterCompileFlattener_ptr self, SymbTab
   NodeWalker_ptr walker = master_node_walker_get_handler(MASTER_NODE_WALKER(self), expr);
   if (walker == NULL) {
     KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(self));
-    StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+    StreamMgr_ptr streams = StreamMgr_get(env);
     StreamMgr_print_error(streams, "Error: no compatible flattener found for expression:\n");
-    StreamMgr_nprint_error(streams, MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)),
+    StreamMgr_nprint_error(streams, MasterPrinter_get(env),
                            "%N", expr);
     StreamMgr_print_error(streams, "\n");
-    StreamMgr_nprint_error(streams, MASTER_PRINTER(KavloEnv_get_value(env, ENV_SEXP_PRINTER)),
+    StreamMgr_nprint_error(streams, MasterPrinter_get_sexp(env),
                            "%N", expr);
     ErrorMgr_exit(ErrorMgr_get(env), 1);
   }
@@ -178,13 +178,13 @@ node_ptr FlattenerBase_flatten(FlattenerBase_ptr self, SymbTable_ptr st, hash_pt
 
 static boolean flattener_pkg_verbose(const KavloEnv_ptr env)
 {
-  return opt_verbose_level_gt(OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER)), 4);
+  return opt_verbose_level_gt(OptsHandler_get(env), 4);
 }
 
 void FlattenerPkg_init(const KavloEnv_ptr env)
 {
   if (flattener_pkg_verbose(env)) {
-    Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)),
+    Logger_log(Logger_get(env),
                "Instantiating the Flattener instance within the given environment...\n");
   }
   MasterCompileFlattener_ptr master = MasterCompileFlattener_create(env);
@@ -198,7 +198,7 @@ void FlattenerPkg_quit(const KavloEnv_ptr env)
   MasterCompileFlattener_ptr master =
       MASTER_COMPILE_FLATTENER(KavloEnv_remove_value(env, ENV_FLATTENER));
   if (flattener_pkg_verbose(env)) {
-    Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)),
+    Logger_log(Logger_get(env),
                "Clearing the Flattener instance in the given environment...\n");
   }
   if (master != NULL) MasterCompileFlattener_destroy(master);
@@ -206,7 +206,7 @@ void FlattenerPkg_quit(const KavloEnv_ptr env)
 
 MasterCompileFlattener_ptr FlattenerPkg_get_flattener(const KavloEnv_ptr env)
 {
-  MasterCompileFlattener_ptr master = MASTER_COMPILE_FLATTENER(KavloEnv_get_value(env, ENV_FLATTENER));
+  MasterCompileFlattener_ptr master = MasterCompileFlattener_get(env);
   core_assert(master != NULL);
   return master;
 }
@@ -232,7 +232,7 @@ static node_ptr compile_flatten_guarded(const SymbTable_ptr st, node_ptr expr, n
   if (!ErrorMgr_guard(errmgr, [&] {
         result = MasterCompileFlattener_flatten(master, st, def_hash, expr, context, mode);
       })) {
-    StreamMgr_print_error(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)), "\n");
+    StreamMgr_print_error(StreamMgr_get(env), "\n");
     ErrorMgr_print_definition_contexts(errmgr);
     ErrorMgr_exit(errmgr, 1);
   }
@@ -263,7 +263,7 @@ node_ptr Compile_flatten_get_definition(const SymbTable_ptr st, node_ptr name, i
 node_ptr CompileFlatten_make_array_struct(const KavloEnv_ptr env, SymbType_ptr type, int lower,
                                           int upper, node_ptr* elements)
 {
-  NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   node_ptr range = NodeMgr_find_node(nodes, TWODOTS,
                                      NodeMgr_find_node(nodes, NUMBER, NODE_FROM_INT(lower), Nil),
                                      NodeMgr_find_node(nodes, NUMBER, NODE_FROM_INT(upper), Nil));
@@ -303,7 +303,7 @@ int CompileFlatten_get_range_size(node_ptr array_struct)
 node_ptr compile_normalize_node(const KavloEnv_ptr env, node_ptr n)
 {
   if (n == Nil) return Nil;
-  MasterNormalizer_ptr normalizer = MASTER_NORMALIZER(KavloEnv_get_value(env, ENV_NORMALIZER));
+  MasterNormalizer_ptr normalizer = MasterNormalizer_get(env);
   core_assert(normalizer != NULL);
   return MasterNormalizer_normalize_node(normalizer, n);
 }

@@ -127,10 +127,10 @@ boolean Compile_is_expr_booleanizable(const SymbTable_ptr st, node_ptr expr,
 
   BooleanizableCheck c;
   c.st = st;
-  c.nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  c.nodes = NodeMgr_get(env);
   c.errmgr = ErrorMgr_get(env);
-  c.wff_printer = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
-  c.streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  c.wff_printer = MasterPrinter_get(env);
+  c.streams = StreamMgr_get(env);
   c.word_unbooleanizable = word_unbooleanizable;
   c.memo = own_memo ? new_assoc() : cache;
   c.debug = OptsHandler_is_option_registered(opts, "debug_compile_is_booleanizable");

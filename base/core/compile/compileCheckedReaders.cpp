@@ -18,7 +18,7 @@ enum { READER_PROP_CTL = 102, READER_PROP_LTL, READER_PROP_PSL, READER_PROP_INVA
 
 FILE* reader_err(const KavloEnv_ptr env)
 {
-  return StreamMgr_get_error_stream(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)));
+  return StreamMgr_get_error_stream(StreamMgr_get(env));
 }
 
 /* The reader's result, or Nil when it failed (also by raising). */
@@ -54,7 +54,7 @@ node_ptr reader_wrapped(const KavloEnv_ptr env, const SymbTable_ptr st, node_ptr
 
 node_ptr reader_true(const KavloEnv_ptr env)
 {
-  return ExprMgr_true(EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER)));
+  return ExprMgr_true(ExprMgr_get(env));
 }
 
 }  // namespace

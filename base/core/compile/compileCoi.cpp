@@ -173,8 +173,8 @@ static void coi_init(const SymbTable_ptr st, FlatHierarchy_ptr hierarchy, hash_p
 {
   KavloEnv_ptr env = compile_st_environment(st);
   OptsHandler_ptr opts = opt_get_handler(env);
-  Logger_ptr logger = LOGGER(KavloEnv_get_value(env, ENV_LOGGER));
-  MasterPrinter_ptr printer = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+  Logger_ptr logger = Logger_get(env);
+  MasterPrinter_ptr printer = MasterPrinter_get(env);
   if (opt_verbose_level_gt(opts, 0)) Logger_log(logger, "Initializing Cone Of Influence...\n");
   const boolean talk = opt_verbose_level_gt(opts, 1);
   if (talk) Logger_log(logger, "*** INIT COI ***\n");
@@ -350,7 +350,7 @@ struct ConstantsWalk {
         const int count = node_get_type(expr) >= PSL_OP_FIRST ? dependency_psl_operands(expr, ops) : -1;
         if (count >= 0) return all({ops[0], ops[1], ops[2]}, context);
         KavloEnv_ptr env = compile_st_environment(st);
-        StreamMgr_print_error(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)),
+        StreamMgr_print_error(StreamMgr_get(env),
                               "\nformulaGetConstantsRecur: Reached undefined connective (%d)\n",
                               node_get_type(expr));
         ErrorMgr_exit(ErrorMgr_get(env), 1);

@@ -30,7 +30,7 @@ namespace {
 inline node_ptr uint_node(unsigned int v) { return (node_ptr)(uintptr_t)v; }
 inline unsigned int node_uint(node_ptr n) { return (unsigned int)(uintptr_t)n; }
 
-NodeMgr_ptr nodes_of(const KavloEnv_ptr env) { return NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR)); }
+NodeMgr_ptr nodes_of(const KavloEnv_ptr env) { return NodeMgr_get(env); }
 
 /* Kinds that are never rewritten and count as leaves. Array structures and
    kinds outside the core expressions (PSL nodes) are opaque too: their
@@ -126,7 +126,7 @@ class DagRewriter {
   DagRewriter(const KavloEnv_ptr env, SymbTable_ptr st, hash_ptr dag_info, hash_ptr defines)
       : env_(env), nodes_(nodes_of(env)), st_(st), dag_info_(dag_info), defines_(defines)
   {
-    OptsHandler_ptr opts = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
+    OptsHandler_ptr opts = OptsHandler_get(env);
     counter_threshold_ = get_daggifier_counter_threshold(opts);
     depth_threshold_ = get_daggifier_depth_threshold(opts);
   }
@@ -278,16 +278,16 @@ void Compile_write_dag_defines(const KavloEnv_ptr env, FILE* out, hash_ptr defin
 void compile_write_dag_defines_anonymized(const KavloEnv_ptr env, FILE* out, hash_ptr defines,
                                           NodeAnonymizerBase_ptr anonymizer)
 {
-  OptsHandler_ptr opts = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
-  WriteDefinesArg arg = {anonymizer, out, MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)),
-                         LOGGER(KavloEnv_get_value(env, ENV_LOGGER)),
+  OptsHandler_ptr opts = OptsHandler_get(env);
+  WriteDefinesArg arg = {anonymizer, out, MasterPrinter_get(env),
+                         Logger_get(env),
                          (bool)opt_verbose_level_gt(opts, 0), false};
   for (node_ptr entry : compile_dag_defines_in_order(defines)) write_define_entry(entry, &arg);
 }
 
 void Compile_print_dag_stats(const KavloEnv_ptr env, hash_ptr defines)
 {
-  StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  StreamMgr_ptr streams = StreamMgr_get(env);
   const char* stars =
       "********************************************************************************";
   int entries = 0;

@@ -48,12 +48,12 @@ static boolean compile_verbose(const KavloEnv_ptr env, int level)
 
 static Logger_ptr compile_logger(const KavloEnv_ptr env)
 {
-  return LOGGER(KavloEnv_get_value(env, ENV_LOGGER));
+  return Logger_get(env);
 }
 
 static StreamMgr_ptr compile_streams(const KavloEnv_ptr env)
 {
-  return STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  return StreamMgr_get(env);
 }
 
 static hash_ptr compile_module_hash(const KavloEnv_ptr env)
@@ -124,7 +124,7 @@ void CompileFlatten_forget_name(const KavloEnv_ptr env, node_ptr name)
 {
   hash_ptr modules = compile_module_hash(env);
   if (modules != NULL) remove_assoc(modules, compile_normalize_node(env, name));
-  SymbTable_ptr st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
+  SymbTable_ptr st = SymbTable_get(env);
   if (st != NULL) {
     hash_ptr defs = SymbTable_get_handled_hash_ptr(st, COMPILE_FLATTEN_DEF_HASH, NULL, NULL, NULL,
                                                    NULL, symb_table_handled_hash_clear_trigger,
@@ -221,7 +221,7 @@ class ModuleInstantiator {
     for (node_ptr l = stack; l != Nil; l = node_get_right(l)) {
       if (node_get_left(l) == normal) {
         char* text = MasterPrinter_sprint_node(
-            MASTER_PRINTER(KavloEnv_get_value(env_, ENV_WFF_PRINTER)), name);
+            MasterPrinter_get(env_), name);
         std::string copy = text != NULL ? text : "";
         FREE(text);
         ErrorMgr_report_error(errmgr_, "module \"%s\" is recursively defined", copy.c_str());
@@ -243,7 +243,7 @@ class ModuleInstantiator {
     if (instance == Nil) ErrorMgr_report_error(errmgr_, "module 'main' cannot have formal parameters");
     StreamMgr_print_error(compile_streams(env_), "While creating instance ");
     StreamMgr_nprint_error(compile_streams(env_),
-                           MASTER_PRINTER(KavloEnv_get_value(env_, ENV_WFF_PRINTER)), "%N",
+                           MasterPrinter_get(env_), "%N",
                            instance);
     ErrorMgr_report_error(errmgr_, "too few actual parameters");
   }
@@ -1013,9 +1013,9 @@ int CompileFlatten_flatten_zdl(const KavloEnv_ptr env, boolean calc_vars_constra
     compile_flatten_reset_core(env);
     return 1;
   }
-  HrcNode_ptr hrc = HRC_NODE(KavloEnv_get_value(env, ENV_HRC_HIERARCHY));
+  HrcNode_ptr hrc = HrcNode_get(env);
 
-  SymbTable_ptr st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
+  SymbTable_ptr st = SymbTable_get(env);
   SymbLayer_ptr layer = SymbTable_create_layer(st, COMPILE_MODEL_LAYER, LAYER_INSERT_DEFAULT);
   SymbTable_layer_add_to_class(st, COMPILE_MODEL_LAYER, MODEL_LAYERS_CLASS);
   SymbTable_set_default_layers_class_name(st, MODEL_LAYERS_CLASS);

@@ -68,7 +68,7 @@ node_ptr compile_reduce(const SymbTable_ptr st, ExprMgr_ptr exprs, node_ptr expr
 
 node_ptr Compile_flatten_to_constant_number(const SymbTable_ptr st, node_ptr expr, node_ptr context)
 {
-  ExprMgr_ptr exprs = EXPR_MGR(KavloEnv_get_value(compile_st_environment(st), ENV_EXPR_MANAGER));
+  ExprMgr_ptr exprs = ExprMgr_get(compile_st_environment(st));
   node_ptr result = compile_reduce(st, exprs, expr, context);
   if (compile_is_kind(result, NUMBER) || compile_is_kind(result, NUMBER_UNSIGNED_WORD) ||
       compile_is_kind(result, NUMBER_SIGNED_WORD)) {
@@ -80,7 +80,7 @@ node_ptr Compile_flatten_to_constant_number(const SymbTable_ptr st, node_ptr exp
 node_ptr Compile_follow_definitions(const SymbTable_ptr st, node_ptr expr, node_ptr context)
 {
   KavloEnv_ptr env = compile_st_environment(st);
-  ExprMgr_ptr exprs = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
+  ExprMgr_ptr exprs = ExprMgr_get(env);
   NodeMgr_ptr nodes = compile_node_mgr(env);
   node_ptr e = expr;
   node_ptr ctx = context;
@@ -116,7 +116,7 @@ node_ptr Compile_follow_definitions(const SymbTable_ptr st, node_ptr expr, node_
       result = Compile_flatten_expression(st, e, ctx);
     }
     else if (NameResolution_is_ambiguous(rn)) {
-      MasterPrinter_ptr printer = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+      MasterPrinter_ptr printer = MasterPrinter_get(env);
       char* text = MasterPrinter_sprint_node(printer, name);
       std::string copy = text != NULL ? text : "";
       FREE(text);

@@ -17,7 +17,7 @@ static inline KavloEnv_ptr compile_st_environment(const SymbTable_ptr st)
 
 static inline NodeMgr_ptr compile_node_mgr(const KavloEnv_ptr env)
 {
-  return NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  return NodeMgr_get(env);
 }
 
 static inline boolean compile_is_kind(node_ptr n, int kind)

@@ -30,8 +30,8 @@ struct Instantiation {
   Instantiation(SymbTable_ptr table, SymbLayer_ptr l)
       : st(table), layer(l), env(compile_st_environment(table)), nodes(compile_node_mgr(env)),
         errmgr(ErrorMgr_get(env)),
-        streams(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER))),
-        printer(MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)))
+        streams(StreamMgr_get(env)),
+        printer(MasterPrinter_get(env))
   {
   }
 
@@ -280,7 +280,7 @@ struct Instantiation {
     }
 
     if (SymbType_is_wordarray(type) && opt_expand_wordarrays(opts)) {
-      WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+      WordNumberMgr_ptr words = WordNumberMgr_get(env);
       const int width = SymbType_get_wordarray_awidth(type);
       SymbType_ptr sub = SymbType_get_wordarray_subtype(type);
       SymbLayer_declare_variable_array(layer, name, type);

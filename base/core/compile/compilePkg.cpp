@@ -19,7 +19,7 @@
    front of the list. */
 static node_ptr compile_pkg_value_node(const KavloEnv_ptr env, const char* value, node_ptr rest)
 {
-  return NodeMgr_cons(NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR)),
+  return NodeMgr_cons(NodeMgr_get(env),
                       Compile_atom_from_string(env, value), rest);
 }
 
@@ -44,7 +44,7 @@ void CompilePkg_set_model_quit_hook(CompilePkg_model_quit_fun fun) { compile_pkg
 void CompilePkg_quit(const KavloEnv_ptr env)
 {
   if (opt_verbose_level_gt(opt_get_handler(env), 2)) {
-    Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)), "Shutting down the compiler...\n");
+    Logger_log(Logger_get(env), "Shutting down the compiler...\n");
   }
   hash_ptr booleanize = (hash_ptr)KavloEnv_remove_value(env, ENV_BOOLEANIZE_HASH);
   if (booleanize != NULL) free_assoc(booleanize);
@@ -57,7 +57,7 @@ void CompilePkg_quit(const KavloEnv_ptr env)
 
   DependencyPkg_quit(env);
   FlattenerPkg_quit(env);
-  SymbTable_ptr st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
+  SymbTable_ptr st = SymbTable_get(env);
   if (st != NULL) compile_cone_clear_caches(st);
   SymbTablePkg_quit(env);
   PnePkg_quit(env);

@@ -49,8 +49,8 @@ struct CheckServices {
   explicit CheckServices(SymbTable_ptr table)
       : st(table), env(compile_st_environment(table)), nodes(compile_node_mgr(env)),
         errmgr(ErrorMgr_get(env)),
-        streams(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER))),
-        printer(MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)))
+        streams(StreamMgr_get(env)),
+        printer(MasterPrinter_get(env))
   {
   }
 
@@ -336,7 +336,7 @@ class AssignCheck : CheckServices {
   void run(node_ptr assign_list)
   {
     OptsHandler_ptr opts = opt_get_handler(env);
-    Logger_ptr logger = LOGGER(KavloEnv_get_value(env, ENV_LOGGER));
+    Logger_ptr logger = Logger_get(env);
     const boolean talk = opt_verbose_level_gt(opts, 0);
     for (node_ptr l = assign_list; l != Nil; l = node_get_right(l)) {
       node_ptr process = node_get_left(node_get_left(l));
@@ -618,7 +618,7 @@ void Compile_check_input_vars(const SymbTable_ptr st, FlatHierarchy_ptr hierarch
 {
   InputCheck check(st);
   OptsHandler_ptr opts = opt_get_handler(check.env);
-  Logger_ptr logger = LOGGER(KavloEnv_get_value(check.env, ENV_LOGGER));
+  Logger_ptr logger = Logger_get(check.env);
   if (SymbTable_get_input_vars_num(st) == 0) {
     if (opt_verbose_level_gt(opts, 1)) Logger_log(logger, "No check for input vars\n");
     return;

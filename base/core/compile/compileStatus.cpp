@@ -59,12 +59,12 @@ void cmp_struct_unset_bmc_init(cmp_struct_ptr self) { self->bmc_init = 0; }
 
 cmp_struct_ptr compile_status(const KavloEnv_ptr env)
 {
-  return CMP_STRUCT(KavloEnv_get_value(env, ENV_COMPILE_STATUS));
+  return cmp_struct_get(env);
 }
 
 static boolean compile_cone_of_influence(const KavloEnv_ptr env)
 {
-  return opt_cone_of_influence(OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER)));
+  return opt_cone_of_influence(OptsHandler_get(env));
 }
 
 static int compile_check_fail(FILE* err, const char* message)

@@ -78,7 +78,7 @@ void Compile_error_unsupported_construct(const KavloEnv_ptr env, node_ptr n)
     case NFUNCTION:
       if (node_get_left(n) != Nil) {
         /* the callee is a name, which the core printer prints */
-        MasterPrinter_ptr printer = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+        MasterPrinter_ptr printer = MasterPrinter_get(env);
         std::string callee;
         char* text = MasterPrinter_sprint_node(printer, node_get_left(n));
         if (text != NULL) callee = text;

@@ -148,13 +148,13 @@ node_ptr compile_temporal_run(const KavloEnv_ptr env, node_ptr formula, const ch
                               const char* changed)
 {
   R rewriter;
-  rewriter.nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  rewriter.nodes = NodeMgr_get(env);
   node_ptr result = rewriter.recur(formula);
-  OptsHandler_ptr opts = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
+  OptsHandler_ptr opts = OptsHandler_get(env);
   if (opt_verbose_level_gt(opts, 6)) {
-    Logger_ptr logger = LOGGER(KavloEnv_get_value(env, ENV_LOGGER));
+    Logger_ptr logger = Logger_get(env);
     if (result == formula) Logger_log(logger, "%s", unchanged);
-    else Logger_nlog(logger, MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)), changed, result);
+    else Logger_nlog(logger, MasterPrinter_get(env), changed, result);
   }
   return result;
 }

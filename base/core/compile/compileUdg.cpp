@@ -62,8 +62,8 @@ class UdgWriter {
         st_(st),
         layer_names_(layer_names),
         hierarchy_(hierarchy),
-        nodes_(NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR))),
-        printer_(MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER))),
+        nodes_(NodeMgr_get(env)),
+        printer_(MasterPrinter_get(env)),
         opts_(opt_get_handler(env)),
         printed_(new_assoc()),
         ids_(new_assoc()),
@@ -361,7 +361,7 @@ class UdgWriter {
 
   void flattening_failed()
   {
-    StreamMgr_print_error(STREAM_MGR(KavloEnv_get_value(env_, ENV_STREAM_MANAGER)),
+    StreamMgr_print_error(StreamMgr_get(env_),
                           "compile_write_udg_flat_define: Flattening failed\n");
   }
 
@@ -510,7 +510,7 @@ class UdgWriter {
     if (!wrote_define_) fputs("-- Symbols introduced by the dumper:\n", out_);
     wrote_define_ = true;
     if (opt_verbose_level_gt(opts_, 0)) {
-      Logger_log(LOGGER(KavloEnv_get_value(env_, ENV_LOGGER)), "-- occurrences: %d\n", count + 1);
+      Logger_log(Logger_get(env_), "-- occurrences: %d\n", count + 1);
     }
     /* The introduced name was written where it replaced the expression:
        its definition is written in full all the same, or the graph would

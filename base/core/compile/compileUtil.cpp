@@ -21,7 +21,7 @@
 node_ptr Compile_Util_symbol_from_expr(const KavloEnv_ptr env, node_ptr expr, const char* prefix,
                                        const char* suffix)
 {
-  MasterPrinter_ptr printer = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+  MasterPrinter_ptr printer = MasterPrinter_get(env);
   char* printed = MasterPrinter_sprint_node(printer, expr);
   std::string text = printed != NULL ? printed : "";
   FREE(printed);
@@ -77,7 +77,7 @@ node_ptr Compile_word_to_int_expression(const KavloEnv_ptr env, node_ptr expr, S
 {
   if (type == NULL || !SymbType_is_word(type)) return Nil;
   NodeMgr_ptr nodes = compile_node_mgr(env);
-  WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+  WordNumberMgr_ptr words = WordNumberMgr_get(env);
   const int width = SymbType_get_word_width(type);
   const boolean is_signed = SymbType_is_signed_word(type);
   if ((is_signed && width > 32) || (!is_signed && width >= 32)) {
@@ -158,7 +158,7 @@ boolean Compile_is_array_define_element(const SymbTable_ptr st, node_ptr expr)
 boolean compile_write_constants(const SymbTable_ptr st, FILE* out)
 {
   KavloEnv_ptr env = compile_st_environment(st);
-  MasterPrinter_ptr printer = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+  MasterPrinter_ptr printer = MasterPrinter_get(env);
   boolean written = false;
   SymbTableIter iter;
   for (SymbTable_gen_iter(st, &iter, SYMB_KIND_CONSTANT); !SymbTable_iter_is_end(st, &iter);
@@ -195,8 +195,8 @@ int compile_free_pair_cell(void* key, void* value, void* nodemgr)
 void compile_flatten_error_bit_selection(const KavloEnv_ptr env, node_ptr key)
 {
   ErrorMgr_ptr errmgr = ErrorMgr_get(env);
-  StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
-  MasterPrinter_ptr printer = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+  StreamMgr_ptr streams = StreamMgr_get(env);
+  MasterPrinter_ptr printer = MasterPrinter_get(env);
   ErrorMgr_print_error_location(errmgr);
   StreamMgr_nprint_error(streams, printer, "Bit selection '%N':\n", key);
   StreamMgr_print_error(streams, "Error: Current version does not support assignment of bit selections.\n");

@@ -512,9 +512,9 @@ void compile_write_context_init(CompileWriteContext* ctx, const KavloEnv_ptr env
   ctx->hierarchy = hierarchy;
   ctx->force_flattening = force_flattening;
   ctx->def_cache = new_assoc();
-  ctx->printer = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
-  ctx->nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
-  ctx->opts = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
+  ctx->printer = MasterPrinter_get(env);
+  ctx->nodes = NodeMgr_get(env);
+  ctx->opts = OptsHandler_get(env);
 }
 
 void compile_write_context_deinit(CompileWriteContext* ctx)
@@ -544,7 +544,7 @@ void compile_write_dag_end(CompileWriteContext* ctx)
   }
   if (ctx->anonymizer != NULL && ctx->print_key_map &&
       !NodeAnonymizerBase_is_map_empty(ctx->anonymizer)) {
-    StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(ctx->env, ENV_STREAM_MANAGER));
+    StreamMgr_ptr streams = StreamMgr_get(ctx->env);
     NodeAnonymizerBase_print_map(ctx->anonymizer, StreamMgr_get_output_stream(streams));
   }
   if (ctx->defines != NULL && opt_daggifier_statistics(ctx->opts)) {
@@ -668,7 +668,7 @@ void compile_write_compassion(CompileWriteContext* ctx, node_ptr list, const cha
 void compile_write_psl_specs(CompileWriteContext* ctx, node_ptr list, const char* what)
 {
   if (list == Nil) return;
-  StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(ctx->env, ENV_STREAM_MANAGER));
+  StreamMgr_ptr streams = StreamMgr_get(ctx->env);
   StreamMgr_print_error(streams, "\n********   WARNING   ********\n");
   StreamMgr_print_error(streams,
                         "This version does not support the %s of PSL properties.\n"

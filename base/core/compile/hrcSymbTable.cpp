@@ -21,13 +21,13 @@ static KavloEnv_ptr hrc_st_env(SymbTable_ptr st) { return EnvObject_get_environm
 
 static NodeMgr_ptr hrc_nodes(const KavloEnv_ptr env)
 {
-  return NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  return NodeMgr_get(env);
 }
 
 static node_ptr hrc_normalize(const KavloEnv_ptr env, node_ptr n)
 {
   if (n == Nil) return Nil;
-  return MasterNormalizer_normalize_node(MASTER_NORMALIZER(KavloEnv_get_value(env, ENV_NORMALIZER)), n);
+  return MasterNormalizer_normalize_node(MasterNormalizer_get(env), n);
 }
 
 static node_ptr hrc_resolved_name(SymbTable_ptr st, node_ptr name, node_ptr context)
@@ -76,7 +76,7 @@ void hrc_symb_table_utils_declare_variables(SymbTable_ptr st, SymbLayer_ptr laye
     node_ptr name = hrc_normalize(env, node_get_left(cell));
     node_ptr type = node_get_right(cell);
     if (type != Nil && node_get_type(type) == PROCESS) {
-      StreamMgr_print_error(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)), "%s\n",
+      StreamMgr_print_error(StreamMgr_get(env), "%s\n",
                             "Processes are not yet supported by the HRC hierarchy");
       error_unreachable_code_msg_fn("hrc_symb_table_utils_declare_variables");
     }
@@ -232,7 +232,7 @@ node_ptr HrcUtils_remove_context(NodeMgr_ptr nodemgr, node_ptr name, node_ptr co
 node_ptr HrcUtils_make_module_name(HrcNode_ptr node, node_ptr suffix)
 {
   KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(node));
-  MasterPrinter_ptr printer = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+  MasterPrinter_ptr printer = MasterPrinter_get(env);
   char* module = MasterPrinter_sprint_node(printer, HrcNode_get_name(node));
   std::string text = module != NULL ? module : "";
   FREE(module);
@@ -247,7 +247,7 @@ node_ptr HrcUtils_make_module_name(HrcNode_ptr node, node_ptr suffix)
     if (c == '.' || c == '"') c = '_';
   }
   if (quoted) text = "\"" + text + "\"";
-  UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
+  UStringMgr_ptr strings = UStringMgr_get(env);
   return NodeMgr_find_node(hrc_nodes(env), ATOM,
                            NODE_PTR(UStringMgr_find_string(strings, text.c_str())), Nil);
 }

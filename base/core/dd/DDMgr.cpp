@@ -27,7 +27,7 @@ void dd_log_above(DDMgr_ptr dd, int level, const char* fmt, ...)
   if (vasprintf(&text, fmt, args) < 0) text = NULL;
   va_end(args);
   if (text == NULL) return;
-  Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)), "%s", text);
+  Logger_log(Logger_get(env), "%s", text);
   free(text);
 }
 
@@ -37,7 +37,7 @@ void dd_log_above(DDMgr_ptr dd, int level, const char* fmt, ...)
 
 static MasterPrinter_ptr dd_wff_printer(void* env)
 {
-  return MASTER_PRINTER(KavloEnv_get_value(KAVLO_ENV(env), ENV_WFF_PRINTER));
+  return MasterPrinter_get(KAVLO_ENV(env));
 }
 
 static int dd_leaf_print(DdKernel*, FILE* out, node_ptr expr, void* env)
@@ -88,7 +88,7 @@ static void dd_mgr_finalize(Object_ptr object, void*)
 static void init_dd_package(DDMgr_ptr self, const KavloEnv_ptr env)
 {
   env_object_init(ENV_OBJECT(self), env);
-  ExprMgr_ptr exprs = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
+  ExprMgr_ptr exprs = ExprMgr_get(env);
   /* Every variable gets its own level table: a small initial table (they
      double as their variables get vertices) keeps the memory of a model
      with 10^5 variables small. */
@@ -311,7 +311,7 @@ int bdd_pick_all_terms(DDMgr_ptr dd, bdd_ptr f, bdd_ptr* vars, int n, bdd_ptr* r
   }
   if (nv != NULL) bdd_free(dd, nv);
   if (failed) {
-    StreamMgr_print_error(STREAM_MGR(KavloEnv_get_value(dd_env(dd), ENV_STREAM_MANAGER)),
+    StreamMgr_print_error(StreamMgr_get(dd_env(dd)),
                           "Error from Kdd_PickAllTerms.\n");
     return 1;
   }
@@ -490,7 +490,7 @@ void dd_set_random_seed(long seed)
 node_ptr dd_list_map(DDMgr_ptr dd, DD_LIST_MAP_FN fn, node_ptr list)
 {
   if (list == Nil) return Nil;
-  NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(dd_env(dd), ENV_NODE_MGR));
+  NodeMgr_ptr nodes = NodeMgr_get(dd_env(dd));
   node_ptr head = NodeMgr_cons(nodes, fn(dd, node_get_left(list)), Nil);
   node_ptr tail = head;
   for (node_ptr l = node_get_right(list); l != Nil; l = node_get_right(l)) {

@@ -15,7 +15,7 @@ static inline KavloEnv_ptr dd_env(DDMgr_ptr dd) { return EnvObject_get_environme
 
 static inline ErrorMgr_ptr dd_errmgr(DDMgr_ptr dd)
 {
-  return ERROR_MGR(KavloEnv_get_value(dd_env(dd), ENV_ERROR_MANAGER));
+  return ErrorMgr_get(dd_env(dd));
 }
 
 /* Writes a formatted line to the logger when "verbose_level" is above

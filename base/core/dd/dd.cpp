@@ -6,7 +6,7 @@
 
 static DDMgr_ptr dd_of(void* env)
 {
-  return DD_MGR(KavloEnv_get_value(KAVLO_ENV(env), ENV_DD_MGR));
+  return DDMgr_get(KAVLO_ENV(env));
 }
 
 boolean opt_dynamic_reorder_trigger(OptsHandler_ptr opts, const char*, const char*,

@@ -114,7 +114,7 @@ const char* dd_reorder_command_to_string(int kind)
 
 static StreamMgr_ptr dd_streams(KavloEnv_ptr env)
 {
-  return STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  return StreamMgr_get(env);
 }
 
 int Dd_dynamic_var_ordering(KavloEnv_ptr env, DDMgr_ptr dd, int method, int kind)

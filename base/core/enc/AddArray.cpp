@@ -49,7 +49,7 @@ AddVec_ptr all_false(DDMgr_ptr dd, int n)
 /* The constant n on c bits. */
 AddVec_ptr constant_word(DDMgr_ptr dd, unsigned long long n, int c)
 {
-  WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(vec_env(dd), ENV_WORD_NUMBER_MGR));
+  WordNumberMgr_ptr words = WordNumberMgr_get(vec_env(dd));
   return AddVec_from_word_number(dd, WordNumberMgr_integer_to_word_number(words, n, c));
 }
 

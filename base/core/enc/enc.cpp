@@ -133,7 +133,7 @@ void Enc_init_bool_encoding(KavloEnv_ptr env)
     return;
   }
   enc_log_above(env, 1, "\nInitializing global boolean encoding...\n");
-  SymbTable_ptr st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
+  SymbTable_ptr st = SymbTable_get(env);
   KavloEnv_set_value(env, ENV_BOOL_ENCODER, BoolEnc_create(st));
   enc_log_above(env, 1, "Global boolean encoding initialized.\n");
 }
@@ -160,7 +160,7 @@ static VarOrderGroups_ptr enc_initial_order(KavloEnv_ptr env, const char* order_
                "\nHeuristics \"%s\" is going to be used to create varordering statically\n",
                Enc_bdd_static_order_heuristics_to_string((BddSohEnum)heuristics));
   }
-  FlatHierarchy_ptr hierarchy = FLAT_HIERARCHY(KavloEnv_get_value(env, ENV_FLAT_HIERARCHY));
+  FlatHierarchy_ptr hierarchy = FlatHierarchy_get(env);
   if (hierarchy != NULL) {
     enc_construct_bdd_order_statically(env, hierarchy, bool_enc, groups);
   }
@@ -179,9 +179,9 @@ void Enc_init_bdd_encoding(KavloEnv_ptr env, const char* order_file_name)
 {
   core_assert(KavloEnv_has_value(env, ENV_BOOL_ENCODER));
   core_assert(!KavloEnv_has_value(env, ENV_BDD_ENCODER));
-  BoolEnc_ptr bool_enc = BOOL_ENC(KavloEnv_get_value(env, ENV_BOOL_ENCODER));
-  SymbTable_ptr st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
-  VarsHandler_ptr handler = VARS_HANDLER(KavloEnv_get_value(env, ENV_DD_VARS_HANDLER));
+  BoolEnc_ptr bool_enc = BoolEnc_get(env);
+  SymbTable_ptr st = SymbTable_get(env);
+  VarsHandler_ptr handler = VarsHandler_get(env);
 
   VarOrderGroups_ptr order = enc_initial_order(env, order_file_name, bool_enc);
   enc_log_above(env, 1, "\nInitializing global BDD encoding...\n");

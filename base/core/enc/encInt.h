@@ -15,25 +15,25 @@
 
 static inline NodeMgr_ptr enc_nodes(const KavloEnv_ptr env)
 {
-  return NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  return NodeMgr_get(env);
 }
 static inline ExprMgr_ptr enc_exprs(const KavloEnv_ptr env)
 {
-  return EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
+  return ExprMgr_get(env);
 }
 static inline Logger_ptr enc_logger(const KavloEnv_ptr env)
 {
-  return LOGGER(KavloEnv_get_value(env, ENV_LOGGER));
+  return Logger_get(env);
 }
 static inline MasterPrinter_ptr enc_printer(const KavloEnv_ptr env)
 {
-  return MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+  return MasterPrinter_get(env);
 }
 static inline OptsHandler_ptr enc_opts(const KavloEnv_ptr env) { return opt_get_handler(env); }
 static inline ErrorMgr_ptr enc_errmgr(const KavloEnv_ptr env) { return ErrorMgr_get(env); }
 static inline StreamMgr_ptr enc_streams(const KavloEnv_ptr env)
 {
-  return STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  return StreamMgr_get(env);
 }
 static inline boolean enc_verbose_gt(const KavloEnv_ptr env, int level)
 {

@@ -17,7 +17,7 @@ add_ptr add_exist_abstract(DDMgr_ptr dd, add_ptr a, bdd_ptr cube)
 
 bdd_ptr add_to_bdd_greater_than(DDMgr_ptr dd, add_ptr f, int k)
 {
-  NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(dd_env(dd), ENV_NODE_MGR));
+  NodeMgr_ptr nodes = NodeMgr_get(dd_env(dd));
   AddRef leaf(dd, add_leaf(dd, NodeMgr_find_node(nodes, NUMBER, NODE_FROM_INT(k), Nil)));
   AddRef g(dd, add_apply(dd, const_op_gt, f, leaf.get()));
   leaf.reset();

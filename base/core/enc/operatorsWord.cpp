@@ -119,7 +119,7 @@ node_ptr node_word_make_from_number(WordNumber_ptr number, KavloEnv_ptr env)
 
 node_ptr node_word_make_from_int(int value, int width, KavloEnv_ptr env)
 {
-  WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+  WordNumberMgr_ptr words = WordNumberMgr_get(env);
   /* The pattern of the value cut to the width. */
   uint64_t pattern = (uint64_t)(int64_t)value;
   if (width < 64) pattern &= (((uint64_t)1) << width) - 1;
@@ -236,7 +236,7 @@ node_ptr node_word_bit_range(node_ptr word, node_ptr range, KavloEnv_ptr env)
   const int high = NODE_TO_INT(node_get_left(node_get_left(range)));
   const int low = NODE_TO_INT(node_get_left(node_get_right(range)));
   if (is_word_constant(word)) {
-    WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+    WordNumberMgr_ptr words = WordNumberMgr_get(env);
     WordNumber_ptr n = WordNumberMgr_bit_select(words, WordNumber_ptr(node_get_left(word)), high, low);
     return NodeMgr_find_node(enc_nodes(env), NUMBER_UNSIGNED_WORD, NODE_PTR(n), Nil);
   }

@@ -52,7 +52,7 @@ static OptsHandler_ptr fsm_builder_opts(const FsmBuilder_ptr self)
 
 static Logger_ptr fsm_builder_logger(const FsmBuilder_ptr self)
 {
-  return LOGGER(KavloEnv_get_value(fsm_builder_env(self), ENV_LOGGER));
+  return Logger_get(fsm_builder_env(self));
 }
 
 static boolean fsm_builder_verbose_gt(const FsmBuilder_ptr self, int level)
@@ -181,7 +181,7 @@ class FsmBuilderClusterCutter {
       Logger_log(logger, "FsmBuilder: created cluster for expression");
       if (fsm_builder_verbose_gt(builder_, 5)) {
         KavloEnv_ptr env = fsm_builder_env(builder_);
-        Logger_nlog(logger, MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)), ": %N", expr);
+        Logger_nlog(logger, MasterPrinter_get(env), ": %N", expr);
       }
       Logger_log(logger, "\n");
     }
@@ -226,10 +226,10 @@ static node_ptr fsm_builder_drop_repeated_conjuncts(FsmBuilder_ptr self, node_pt
     node_ptr left = fsm_builder_drop_repeated_conjuncts(self, node_get_left(expr));
     node_ptr right = fsm_builder_drop_repeated_conjuncts(self, node_get_right(expr));
     KavloEnv_ptr env = fsm_builder_env(self);
-    return NodeMgr_find_node(NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR)), AND, left, right);
+    return NodeMgr_find_node(NodeMgr_get(env), AND, left, right);
   }
   if (!self->seen_conjuncts->insert(expr).second) {
-    return ExprMgr_true(EXPR_MGR(KavloEnv_get_value(fsm_builder_env(self), ENV_EXPR_MANAGER)));
+    return ExprMgr_true(ExprMgr_get(fsm_builder_env(self)));
   }
   return expr;
 }
@@ -271,7 +271,7 @@ static NodeList_ptr fsm_builder_read_trans_order_file(FsmBuilder_ptr self, const
   }
   FILE* file = Utils_file_open_for_reading(file_name);
   if (file == NULL) {
-    StreamMgr_print_error(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)),
+    StreamMgr_print_error(StreamMgr_get(env),
                           "While opening the specified trans ordering file:\n");
     ErrorMgr_error_file_not_found(ErrorMgr_get(env), file_name);
   }
@@ -311,7 +311,7 @@ static Set_t fsm_builder_trans_order(FsmBuilder_ptr self, BddEnc_ptr enc, SexpFs
    order. */
 static node_ptr fsm_builder_trans_expr(FsmBuilder_ptr self, BddEnc_ptr enc, SexpFsm_ptr fsm)
 {
-  ExprMgr_ptr exprs = EXPR_MGR(KavloEnv_get_value(fsm_builder_env(self), ENV_EXPR_MANAGER));
+  ExprMgr_ptr exprs = ExprMgr_get(fsm_builder_env(self));
   Set_t order = fsm_builder_trans_order(self, enc, fsm);
   FsmOnExit release_order([order] { Set_release(order); });
   node_ptr trans = SexpFsm_get_trans(fsm);
@@ -423,7 +423,7 @@ static void fsm_pkg_destroy_fsm(KavloEnv_ptr env, const char* key, const char* t
   void* fsm = KavloEnv_remove_value(env, key);
   if (fsm == NULL) return;
   if (opt_verbose_level_gt(opt_get_handler(env), 1)) {
-    Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)), "%s", text);
+    Logger_log(Logger_get(env), "%s", text);
   }
   destroy(fsm);
 }

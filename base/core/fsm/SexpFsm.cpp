@@ -252,12 +252,12 @@ KavloEnv_ptr sexp_fsm_get_environment(const SexpFsm_ptr self)
 
 ExprMgr_ptr sexp_fsm_get_expr_manager(const SexpFsm_ptr self)
 {
-  return EXPR_MGR(KavloEnv_get_value(sexp_fsm_get_environment(self), ENV_EXPR_MANAGER));
+  return ExprMgr_get(sexp_fsm_get_environment(self));
 }
 
 NodeMgr_ptr sexp_fsm_get_node_manager(const SexpFsm_ptr self)
 {
-  return NODE_MGR(KavloEnv_get_value(sexp_fsm_get_environment(self), ENV_NODE_MGR));
+  return NodeMgr_get(sexp_fsm_get_environment(self));
 }
 
 static boolean sexp_fsm_has_infinite_precision_var(const SymbTable_ptr st, const Set_t vars,

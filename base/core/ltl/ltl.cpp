@@ -33,13 +33,13 @@ void Ltl_spec_to_hierarchy(const KavloEnv_ptr env, node_ptr formula, node_ptr co
   node_ptr module = builder(st, n, formula);
   CompileFlatten_hash_module(env, module);
 
-  OptsHandler_ptr opts = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
+  OptsHandler_ptr opts = OptsHandler_get(env);
   if (opt_verbose_level_gt(opts, 0)) {
-    Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)), "Flattening the generated tableau....");
+    Logger_log(Logger_get(env), "Flattening the generated tableau....");
   }
 
-  NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
-  UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
+  NodeMgr_ptr nodes = NodeMgr_get(env);
+  UStringMgr_ptr strings = UStringMgr_get(env);
   node_ptr module_name =
       NodeMgr_find_node(nodes, ATOM, NODE_PTR(UStringMgr_find_string(strings, name.c_str())), Nil);
   FlatHierarchy_ptr tableau =

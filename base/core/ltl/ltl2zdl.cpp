@@ -49,9 +49,9 @@ L2s l2s_of(SymbTable_ptr st)
   L2s s;
   s.env = env;
   s.st = st;
-  s.nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
-  s.exprs = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
-  s.strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
+  s.nodes = NodeMgr_get(env);
+  s.exprs = ExprMgr_get(env);
+  s.strings = UStringMgr_get(env);
   return s;
 }
 
@@ -97,8 +97,8 @@ unsigned int l2s_spec_number(const KavloEnv_ptr env)
 
 [[noreturn]] void l2s_unexpected(const KavloEnv_ptr env, const char* where, node_ptr expr)
 {
-  StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
-  StreamMgr_nprint_error(streams, MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)),
+  StreamMgr_ptr streams = StreamMgr_get(env);
+  StreamMgr_nprint_error(streams, MasterPrinter_get(env),
                          "Unexpected expression found during %s: %N\n", where, expr);
   ErrorMgr_finish_error(ErrorMgr_get(env));
 }
@@ -218,8 +218,8 @@ node_ptr expr_to_name(SymbTable_ptr symb_table, node_ptr formula, boolean name_a
 node_ptr normalise_formula(const KavloEnv_ptr env, node_ptr formula)
 {
   if (formula == Nil) return Nil;
-  NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
-  ExprMgr_ptr e = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
+  NodeMgr_ptr nodes = NodeMgr_get(env);
+  ExprMgr_ptr e = ExprMgr_get(env);
   const int type = node_get_type(formula);
   if (l2s_is_leaf(type, true)) return formula;
 
@@ -619,8 +619,8 @@ node_ptr ltl2zdl_build_safety_tableau_strict(SymbTable_ptr symb_table, unsigned 
 node_ptr ltl2zdl_simplify_expr(const KavloEnv_ptr env, node_ptr formula, SymbTable_ptr symb_table)
 {
   if (formula == Nil) return Nil;
-  NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
-  ExprMgr_ptr e = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
+  NodeMgr_ptr nodes = NodeMgr_get(env);
+  ExprMgr_ptr e = ExprMgr_get(env);
   auto simp = [&](node_ptr n) { return ltl2zdl_simplify_expr(env, n, symb_table); };
   const int type = node_get_type(formula);
   switch (type) {
@@ -630,7 +630,7 @@ node_ptr ltl2zdl_simplify_expr(const KavloEnv_ptr env, node_ptr formula, SymbTab
   case ITYPE:
     return formula;
   case NEXT: {
-    StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+    StreamMgr_ptr streams = StreamMgr_get(env);
     StreamMgr_print_error(streams, "Unexpected next operator.\n");
     ErrorMgr_finish_error(ErrorMgr_get(env));
   }

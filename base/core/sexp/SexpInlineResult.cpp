@@ -21,7 +21,7 @@ typedef struct SexpInlineResult_TAG {
 
 static ExprMgr_ptr result_exprs(const SexpInlineResult_ptr self)
 {
-  return EXPR_MGR(KavloEnv_get_value(self->environment, ENV_EXPR_MANAGER));
+  return ExprMgr_get(self->environment);
 }
 
 SexpInlineResult_ptr sexp_inline_result_create(const KavloEnv_ptr env, Expr_ptr input,
@@ -112,7 +112,7 @@ Expr_ptr SexpInlineResult_get_sorted_conjunction(const SexpInlineResult_ptr self
   result_split_conjuncts(SexpInlineResult_get_invariants_expr(self), conjuncts);
   /* Ordered by their text, which does not depend on where the nodes lie
      (equal texts keep the order of the sets). */
-  MasterPrinter_ptr printer = MASTER_PRINTER(KavloEnv_get_value(self->environment, ENV_WFF_PRINTER));
+  MasterPrinter_ptr printer = MasterPrinter_get(self->environment);
   std::vector<std::pair<std::string, Expr_ptr>> keyed;
   for (Expr_ptr c : conjuncts) {
     char* text = MasterPrinter_sprint_node(printer, c);

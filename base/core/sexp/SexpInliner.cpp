@@ -85,12 +85,12 @@ static KavloEnv_ptr inliner_env(const SexpInliner_ptr self)
 
 static ExprMgr_ptr inliner_exprs(const SexpInliner_ptr self)
 {
-  return EXPR_MGR(KavloEnv_get_value(inliner_env(self), ENV_EXPR_MANAGER));
+  return ExprMgr_get(inliner_env(self));
 }
 
 static NodeMgr_ptr inliner_nodes(const SexpInliner_ptr self)
 {
-  return NODE_MGR(KavloEnv_get_value(inliner_env(self), ENV_NODE_MGR));
+  return NodeMgr_get(inliner_env(self));
 }
 
 static OptsHandler_ptr inliner_opts(const SexpInliner_ptr self)
@@ -100,12 +100,12 @@ static OptsHandler_ptr inliner_opts(const SexpInliner_ptr self)
 
 static Logger_ptr inliner_logger(const SexpInliner_ptr self)
 {
-  return LOGGER(KavloEnv_get_value(inliner_env(self), ENV_LOGGER));
+  return Logger_get(inliner_env(self));
 }
 
 static MasterPrinter_ptr inliner_printer(const SexpInliner_ptr self)
 {
-  return MASTER_PRINTER(KavloEnv_get_value(inliner_env(self), ENV_WFF_PRINTER));
+  return MasterPrinter_get(inliner_env(self));
 }
 
 /* ---------------------------------------------------------------------- */
@@ -697,7 +697,7 @@ static node_ptr sexp_inliner_auto_learn_equals(SexpInliner_ptr self, LearningCon
 static void sexp_inliner_print_equalities_array(SexpInliner_ptr self,
                                                 const std::vector<CandidateEq>& array)
 {
-  StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(inliner_env(self), ENV_STREAM_MANAGER));
+  StreamMgr_ptr streams = StreamMgr_get(inliner_env(self));
   FILE* err = StreamMgr_get_error_stream(streams);
   MasterPrinter_ptr printer = inliner_printer(self);
   fprintf(err, "The ordered equalities array is:\n");

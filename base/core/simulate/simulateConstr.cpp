@@ -59,8 +59,8 @@ bdd_ptr simulate_get_constraints_from_string(const KavloEnv_ptr env, const char*
                                              BddEnc_ptr enc, boolean allow_nexts,
                                              boolean allow_inputs)
 {
-  OptsHandler_ptr opts = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
-  StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  OptsHandler_ptr opts = OptsHandler_get(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   ErrorMgr_ptr errmgr = ErrorMgr_get(env);
   SymbTable_ptr st = BaseEnc_get_symb_table(BASE_ENC(enc));
   InputFileGuard input_file(opts);

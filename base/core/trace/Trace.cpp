@@ -23,13 +23,13 @@ KavloEnv_ptr trace_env(const Trace_ptr self) { return EnvObject_get_environment(
 
 OptsHandler_ptr trace_opts(const Trace_ptr self)
 {
-  return OPTS_HANDLER(KavloEnv_get_value(trace_env(self), ENV_OPTS_HANDLER));
+  return OptsHandler_get(trace_env(self));
 }
 
 /* The printed form of a node (a copy freed by the caller's std::string). */
 std::string trace_sprint(const KavloEnv_ptr env, node_ptr n)
 {
-  char* text = MasterPrinter_sprint_node(MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)), n);
+  char* text = MasterPrinter_sprint_node(MasterPrinter_get(env), n);
   std::string result = text != NULL ? text : "";
   FREE(text);
   return result;
@@ -38,7 +38,7 @@ std::string trace_sprint(const KavloEnv_ptr env, node_ptr n)
 void trace_log(const Trace_ptr self, int level, const char* fmt, int id)
 {
   if (!opt_verbose_level_ge(trace_opts(self), level)) return;
-  Logger_ptr logger = LOGGER(KavloEnv_get_value(trace_env(self), ENV_LOGGER));
+  Logger_ptr logger = Logger_get(trace_env(self));
   if (id == INT32_MIN)
     Logger_log(logger, fmt);
   else
@@ -247,7 +247,7 @@ void trace_set_language(Trace_ptr self, SymbTable_ptr st, const char* desc, cons
   }
 
   OptsHandler_ptr opts = trace_opts(self);
-  Logger_ptr logger = LOGGER(KavloEnv_get_value(env, ENV_LOGGER));
+  Logger_ptr logger = Logger_get(env);
   TypeChecker_ptr tc = SymbTable_get_type_checker(self->st);
   const boolean has_artifacts = SymbTable_layer_class_exists(self->st, ARTIFACTS_LAYERS_CLASS);
 
@@ -286,7 +286,7 @@ void trace_set_language(Trace_ptr self, SymbTable_ptr st, const char* desc, cons
   }
 
   if (NodeList_is_empty(self->symbols) && opt_verbose_level_ge(opts, 4)) {
-    StreamMgr_print_error(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)),
+    StreamMgr_print_error(StreamMgr_get(env),
                           "Warning: Trace has empty language.\n");
   }
 
@@ -368,8 +368,8 @@ void trace_log_allocation_stats(const Trace_ptr self)
 {
   if (!opt_verbose_level_ge(trace_opts(self), 4)) return;
   const KavloEnv_ptr env = trace_env(self);
-  StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
-  MasterPrinter_ptr printer = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+  StreamMgr_ptr streams = StreamMgr_get(env);
+  MasterPrinter_ptr printer = MasterPrinter_get(env);
   FILE* err = StreamMgr_get_error_stream(streams);
   static const char* const headers[TRACE_SECTIONS] = {
       NULL,
@@ -632,7 +632,7 @@ boolean trace_step_put_value(Trace_ptr self, TraceIter step, node_ptr symbol, no
     return true;
   }
   const KavloEnv_ptr env = trace_env(self);
-  ExprMgr_ptr exprs = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
+  ExprMgr_ptr exprs = ExprMgr_get(env);
   node_ptr check = (node_get_type(value) == UNION)
                        ? ExprMgr_setin(exprs, symbol, value, self->st)
                        : ExprMgr_equal(exprs, symbol, value, self->st);
@@ -705,7 +705,7 @@ boolean Trace_step_is_loopback(const Trace_ptr self, TraceIter step)
 void Trace_step_force_loopback(const Trace_ptr self, TraceIter step)
 {
   if (!trace_step_state_equals_last(self, step)) {
-    StreamMgr_print_error(STREAM_MGR(KavloEnv_get_value(trace_env(self), ENV_STREAM_MANAGER)),
+    StreamMgr_print_error(StreamMgr_get(trace_env(self)),
                           "WARNING: state not a loopback state\n");
   }
   step->loopback = true;
@@ -780,7 +780,7 @@ boolean Trace_add_function_value(Trace_ptr self, node_ptr application, node_ptr 
 
 NodeList_ptr Trace_get_function_values(const Trace_ptr self)
 {
-  ExprMgr_ptr exprs = EXPR_MGR(KavloEnv_get_value(trace_env(self), ENV_EXPR_MANAGER));
+  ExprMgr_ptr exprs = ExprMgr_get(trace_env(self));
   NodeList_ptr result = NodeList_create();
   NodeListIter a = NodeList_get_first_iter(self->function_apps);
   NodeListIter v = NodeList_get_first_iter(self->function_values);

@@ -39,17 +39,17 @@ KavloEnv_ptr eval_env(const TraceEvaluator_ptr self)
 
 NodeMgr_ptr eval_nodes(const TraceEvaluator_ptr self)
 {
-  return NODE_MGR(KavloEnv_get_value(eval_env(self), ENV_NODE_MGR));
+  return NodeMgr_get(eval_env(self));
 }
 
 ExprMgr_ptr eval_exprs(const TraceEvaluator_ptr self)
 {
-  return EXPR_MGR(KavloEnv_get_value(eval_env(self), ENV_EXPR_MANAGER));
+  return ExprMgr_get(eval_env(self));
 }
 
 std::string sprint(const KavloEnv_ptr env, node_ptr n)
 {
-  char* text = MasterPrinter_sprint_node(MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)), n);
+  char* text = MasterPrinter_sprint_node(MasterPrinter_get(env), n);
   std::string result = text != NULL ? text : "";
   FREE(text);
   return result;
@@ -115,7 +115,7 @@ node_ptr eval_waread(TraceEvaluator_ptr self, node_ptr expr, boolean in_next)
   if (type != NULL && SymbType_is_wordarray(type) && index != Nil &&
       (node_get_type(index) == NUMBER_UNSIGNED_WORD || node_get_type(index) == NUMBER_SIGNED_WORD)) {
     const int awidth = SymbType_get_wordarray_awidth(type);
-    WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(eval_env(self), ENV_WORD_NUMBER_MGR));
+    WordNumberMgr_ptr words = WordNumberMgr_get(eval_env(self));
     WordNumber_ptr max = WordNumberMgr_max_unsigned_value(words, awidth);
     if (WordNumber_get_unsigned_value(WORD_NUMBER(node_get_left(index))) >
         WordNumber_get_unsigned_value(max)) {
@@ -318,7 +318,7 @@ node_ptr trace_evaluator_make_failure(const KavloEnv_ptr env, const char* fmt, n
 hash_ptr trace_build_step_context(const Trace_ptr trace, TraceIter step)
 {
   const KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(trace));
-  NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   hash_ptr context = new_assoc();
   TraceIter next = TraceIter_get_next(step);
   node_ptr sym;

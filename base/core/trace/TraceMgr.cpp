@@ -53,18 +53,18 @@ KavloEnv_ptr mgr_env(const TraceMgr_ptr self) { return EnvObject_get_environment
 
 StreamMgr_ptr mgr_streams(const TraceMgr_ptr self)
 {
-  return STREAM_MGR(KavloEnv_get_value(mgr_env(self), ENV_STREAM_MANAGER));
+  return StreamMgr_get(mgr_env(self));
 }
 
 boolean mgr_verbose(const TraceMgr_ptr self, int level)
 {
-  return opt_verbose_level_ge(OPTS_HANDLER(KavloEnv_get_value(mgr_env(self), ENV_OPTS_HANDLER)),
+  return opt_verbose_level_ge(OptsHandler_get(mgr_env(self)),
                               level);
 }
 
 Logger_ptr mgr_logger(const TraceMgr_ptr self)
 {
-  return LOGGER(KavloEnv_get_value(mgr_env(self), ENV_LOGGER));
+  return Logger_get(mgr_env(self));
 }
 
 void trace_mgr_finalize(Object_ptr object, void* dummy)
@@ -109,7 +109,7 @@ void register_executor(TraceMgr_ptr self, ExecutorTable<Exec>* table, const char
 template <typename Exec>
 array_t* executor_names(const TraceMgr_ptr self, const ExecutorTable<Exec>* table)
 {
-  UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(mgr_env(self), ENV_STRING_MGR));
+  UStringMgr_ptr strings = UStringMgr_get(mgr_env(self));
   array_t* names = array_alloc(sizeof(UString_ptr), 0);
   for (const auto& e : *table) array_insert_last(UString_ptr, names, UStringMgr_find_string(strings, e.first.c_str()));
   return names;
@@ -145,7 +145,7 @@ TraceMgr_ptr TraceMgr_create(const KavloEnv_ptr env)
   self->evaluator = NULL;
   self->current_trace = -1;
   self->default_plugin =
-      get_default_trace_plugin(OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER)));
+      get_default_trace_plugin(OptsHandler_get(env));
   self->internal_plugins = 0;
   return self;
 }
@@ -256,7 +256,7 @@ int show_one_trace(const KavloEnv_ptr env, TraceMgr_ptr mgr, int plugin, int pos
                           PTR_TO_INT(KavloEnv_get_value(env, ENV_TRACE_EMBEDDED_XML_DUMPER)) ==
                               plugin + 1);
   if (!is_xml && TraceMgr_is_plugin_internal(mgr, plugin)) {
-    StreamMgr_print_output(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)),
+    StreamMgr_print_output(StreamMgr_get(env),
                            "<!-- ################### Trace number: %d ################### -->\n",
                            position + 1);
   }
@@ -271,7 +271,7 @@ int TraceMgr_show_traces(const KavloEnv_ptr env, const int plugin_index, const b
                          int to_state)
 {
   TraceMgr_ptr self = TraceMgr_get(env);
-  StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  StreamMgr_ptr streams = StreamMgr_get(env);
   StreamMgr_set_indent_size(streams, 2);
 
   if (show_all) {
@@ -313,7 +313,7 @@ int TraceMgr_show_traces(const KavloEnv_ptr env, const int plugin_index, const b
 int TraceMgr_show_plugins(const KavloEnv_ptr env, const boolean show_all, const int plugin_index)
 {
   TraceMgr_ptr self = TraceMgr_get(env);
-  StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  StreamMgr_ptr streams = StreamMgr_get(env);
   const int n = TraceMgr_get_plugins_number(self);
   auto line = [&](int i) {
     StreamMgr_print_output(streams, i == self->default_plugin ? "[D]  %d\t %s\n" : "     %d\t %s\n",
@@ -436,7 +436,7 @@ int TraceMgr_execute_partial_traces(const KavloEnv_ptr env, const TraceMgr_ptr s
   if (executor == NULL) return 1;
   const int first = trace_no == 0 ? 1 : trace_no;
   const int last = trace_no == 0 ? TraceMgr_get_size(self) : trace_no;
-  SexpFsm_ptr sexp_fsm = SEXP_FSM(KavloEnv_get_value(env, ENV_SEXP_FSM));
+  SexpFsm_ptr sexp_fsm = SexpFsm_get(env);
   NodeList_ptr language = SexpFsm_get_symbols_list(sexp_fsm);
   TraceExecutor_ptr base = TRACE_EXECUTOR(executor);
   const int old_verbosity = trace_executor_get_verbosity(base);
@@ -476,7 +476,7 @@ TraceEvaluator_ptr TraceMgr_get_evaluator(TraceMgr_ptr self) { return self->eval
 void TraceMgr_register_layer(TraceMgr_ptr self, const char* layer_name)
 {
   if (TraceMgr_is_layer_registered(self, layer_name)) return;
-  if (opt_verbose_level_gt(OPTS_HANDLER(KavloEnv_get_value(mgr_env(self), ENV_OPTS_HANDLER)), 1)) {
+  if (opt_verbose_level_gt(OptsHandler_get(mgr_env(self)), 1)) {
     Logger_log(mgr_logger(self), "TraceMgr: registered layer '%s'\n", layer_name);
   }
   for (char*& l : *self->layers) {
@@ -490,7 +490,7 @@ void TraceMgr_register_layer(TraceMgr_ptr self, const char* layer_name)
 
 void TraceMgr_unregister_layer(TraceMgr_ptr self, const char* layer_name)
 {
-  if (opt_verbose_level_gt(OPTS_HANDLER(KavloEnv_get_value(mgr_env(self), ENV_OPTS_HANDLER)), 1)) {
+  if (opt_verbose_level_gt(OptsHandler_get(mgr_env(self)), 1)) {
     Logger_log(mgr_logger(self), "TraceMgr: unregistering layer '%s'...\n", layer_name);
   }
   for (char*& l : *self->layers) {

@@ -219,7 +219,7 @@ boolean Trace_is_complete(Trace_ptr self, NodeList_ptr vars, boolean report)
   FILE* err = NULL;
   if (report) {
     err = StreamMgr_get_error_stream(
-        STREAM_MGR(KavloEnv_get_value(trace_env(self), ENV_STREAM_MANAGER)));
+        StreamMgr_get(trace_env(self)));
   }
   return self->is_complete(self, vars, err);
 }
@@ -227,7 +227,7 @@ boolean Trace_is_complete(Trace_ptr self, NodeList_ptr vars, boolean report)
 boolean trace_is_complete(Trace_ptr self, NodeList_ptr vars, FILE* report)
 {
   const KavloEnv_ptr env = trace_env(self);
-  MasterPrinter_ptr printer = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+  MasterPrinter_ptr printer = MasterPrinter_get(env);
   boolean result = true;
   int number = 1;
   for (TraceStep* step = self->first_step; step != NULL; step = step->next, ++number) {

@@ -53,8 +53,8 @@ void TraceOpt_destroy(TraceOpt_ptr self)
 
 TraceOpt_ptr trace_opt_update_from_env(const KavloEnv_ptr env)
 {
-  TraceOpt_ptr self = TraceOpt_create(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)));
-  OptsHandler_ptr opts = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
+  TraceOpt_ptr self = TraceOpt_create(StreamMgr_get(env));
+  OptsHandler_ptr opts = OptsHandler_get(env);
   self->show_defines = opt_traces_show_defines(opts);
   self->show_defines_with_next =
       opt_backward_compatibility(opts) ? false : opt_traces_show_defines_with_next(opts);

@@ -14,7 +14,7 @@ namespace {
 
 ExprMgr_ptr trace_exprs(const Trace_ptr trace)
 {
-  return EXPR_MGR(KavloEnv_get_value(EnvObject_get_environment(ENV_OBJECT(trace)), ENV_EXPR_MANAGER));
+  return ExprMgr_get(EnvObject_get_environment(ENV_OBJECT(trace)));
 }
 
 const char* const xml_tags[] = {"counter-example", "node",  "state", "combinatorial",
@@ -79,7 +79,7 @@ bdd_ptr TraceUtils_step_to_bdd(const Trace_ptr trace, const TraceIter step, uint
 
 node_ptr TraceUtils_function_values_to_expr(const KavloEnv_ptr env, const Trace_ptr trace)
 {
-  ExprMgr_ptr exprs = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
+  ExprMgr_ptr exprs = ExprMgr_get(env);
   NodeList_ptr values = Trace_get_function_values(trace);
   node_ptr result = ExprMgr_true(exprs);
   for (NodeListIter it = NodeList_get_first_iter(values); !NodeListIter_is_end(it);
@@ -92,7 +92,7 @@ node_ptr TraceUtils_function_values_to_expr(const KavloEnv_ptr env, const Trace_
 
 node_ptr TraceUtils_frozen_values_to_expr(const KavloEnv_ptr env, const Trace_ptr trace)
 {
-  ExprMgr_ptr exprs = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
+  ExprMgr_ptr exprs = ExprMgr_get(env);
   SymbTable_ptr st = Trace_get_symb_table(trace);
   node_ptr result = ExprMgr_true(exprs);
   TraceStepIter it = Trace_step_iter(trace, Trace_first_iter(trace), TRACE_MASK_FROZEN);

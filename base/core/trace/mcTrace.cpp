@@ -63,10 +63,10 @@ void mc_trace_step_put_values(Trace_ptr trace, TraceIter step, BddEnc_ptr bdd_en
   DDMgr_ptr dd = BddEnc_get_dd_manager(bdd_enc);
   SymbTable_ptr st = enc_symb_table(bdd_enc);
   const KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(st));
-  NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
-  WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+  NodeMgr_ptr nodes = NodeMgr_get(env);
+  WordNumberMgr_ptr words = WordNumberMgr_get(env);
   const boolean keep_single = opt_keep_single_value_vars(
-      OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER)));
+      OptsHandler_get(env));
 
   bdd_ptr one = bdd_get_one_cube(dd, bdd);
   add_ptr cube = bdd_to_add(dd, one);
@@ -101,7 +101,7 @@ void mc_trace_step_put_values(Trace_ptr trace, TraceIter step, BddEnc_ptr bdd_en
         node_ptr leaf = add_first_defined_leaf(dd, restricted);
         add_free(dd, restricted);
         if (width != 1) w = WordNumberMgr_left_shift(words, w, 1);
-        if (leaf == ExprMgr_true(EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER)))) {
+        if (leaf == ExprMgr_true(ExprMgr_get(env))) {
           w = WordNumberMgr_plus(words, w, unit);
         }
       }

@@ -42,7 +42,7 @@ void trace_pkg_register_layer(const KavloEnv_ptr env, const char* layer_name)
 
 void TracePkg_init(const KavloEnv_ptr env)
 {
-  OptsHandler_ptr opts = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
+  OptsHandler_ptr opts = OptsHandler_get(env);
   if (KavloEnv_has_value(env, ENV_TRACE_MGR)) {
     OptsHandler_remove_option_trigger(opts, DEFAULT_TRACE_PLUGIN, trace_pkg_default_plugin_trigger);
     TraceMgr_destroy(TRACE_MGR(KavloEnv_remove_value(env, ENV_TRACE_MGR)));
@@ -63,7 +63,7 @@ void TracePkg_quit(const KavloEnv_ptr env)
 {
   if (!KavloEnv_has_value(env, ENV_TRACE_MGR)) return;
   TraceMgr_ptr mgr = TRACE_MGR(KavloEnv_remove_value(env, ENV_TRACE_MGR));
-  OptsHandler_ptr opts = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
+  OptsHandler_ptr opts = OptsHandler_get(env);
   OptsHandler_remove_option_trigger(opts, DEFAULT_TRACE_PLUGIN, trace_pkg_default_plugin_trigger);
   for (const char* key : builtin_plugin_keys) {
     if (KavloEnv_has_value(env, key)) KavloEnv_remove_value(env, key);
@@ -89,7 +89,7 @@ boolean TracePkg_is_visible_symbol(const KavloEnv_ptr env, TraceOpt_ptr trace_op
     }
     break;
   }
-  char* name = MasterPrinter_sprint_node(MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)), n);
+  char* name = MasterPrinter_sprint_node(MasterPrinter_get(env), n);
   const char* text = name != NULL ? name : "";
   boolean visible = true;
   const char* prefix = TraceOpt_hiding_prefix(trace_opt);

@@ -29,11 +29,11 @@ BoolEval::BoolEval(BddEnc_ptr e, SymbLayer_ptr layer)
 {
   st = BaseEnc_get_symb_table(BASE_ENC(enc));
   env = EnvObject_get_environment(ENV_OBJECT(st));
-  nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
-  exprs = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
-  words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+  nodes = NodeMgr_get(env);
+  exprs = ExprMgr_get(env);
+  words = WordNumberMgr_get(env);
   errmgr = ErrorMgr_get(env);
-  streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  streams = StreamMgr_get(env);
   memo = compile_beval_get_handled_hash(st, COMPILE_BEVAL_HASH);
 }
 

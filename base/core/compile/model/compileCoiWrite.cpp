@@ -22,12 +22,12 @@ namespace {
 
 StreamMgr_ptr coi_streams(const KavloEnv_ptr env)
 {
-  return STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  return StreamMgr_get(env);
 }
 
 PropDbAccessor_ptr coi_prop_db(const KavloEnv_ptr env)
 {
-  return PROP_DB_ACCESSOR(KavloEnv_get_value(env, ENV_PROP_DBA));
+  return PropDbAccessor_get(env);
 }
 
 boolean coi_type_selected(Prop_ptr prop, Prop_Type type)
@@ -84,7 +84,7 @@ struct CoiModel {
    message about a property of a type that has no section. */
 boolean coi_add_specs(const KavloEnv_ptr env, FlatHierarchy_ptr hierarchy, Set_t props)
 {
-  NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   for (const SpecSection& section : SPEC_SECTIONS) section.set(hierarchy, Nil);
   for (SetIter it = Set_get_first_iter(props); !SetIter_is_end(it); it = SetIter_next(it)) {
     Prop_ptr prop = PROP(Set_get_member_at(props, it));
@@ -110,7 +110,7 @@ boolean coi_add_specs(const KavloEnv_ptr env, FlatHierarchy_ptr hierarchy, Set_t
 int Compile_write_properties_coi(const KavloEnv_ptr env, FlatHierarchy_ptr hierarchy,
                                  Prop_Type prop_type, boolean only_vars, const char* prefix)
 {
-  NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   NodeList_ptr groups = PropDbAccessor_get_coi_grouped_props(coi_prop_db(env), hierarchy);
   int result = 0;
   int written = 0;
@@ -211,7 +211,7 @@ void Compile_write_coi_group_fsm(const KavloEnv_ptr env, FlatHierarchy_ptr hiera
 
 void Compile_write_coi_prop(const KavloEnv_ptr env, Set_t cone, Set_t props, OStream_ptr stream)
 {
-  MasterPrinter_ptr printer = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+  MasterPrinter_ptr printer = MasterPrinter_get(env);
   const char* word;
   if (Set_get_size(props) == 1) {
     OStream_printf(stream, "Propert%s", "y ");
@@ -244,8 +244,8 @@ void Compile_write_coi_prop(const KavloEnv_ptr env, Set_t cone, Set_t props, OSt
 void Compile_write_coi_prop_fsm(const KavloEnv_ptr env, FlatHierarchy_ptr hierarchy, Set_t cone,
                                 Set_t props, OStream_ptr stream)
 {
-  NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
-  ExprMgr_ptr exprs = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
+  NodeMgr_ptr nodes = NodeMgr_get(env);
+  ExprMgr_ptr exprs = ExprMgr_get(env);
   SymbTable_ptr st = FlatHierarchy_get_symb_table(hierarchy);
 
   CoiModel model;

@@ -33,13 +33,13 @@
 static void compile_log_above(KavloEnv_ptr env, int level, const char* text)
 {
   if (opt_verbose_level_gt(opt_get_handler(env), level)) {
-    Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)), "%s", text);
+    Logger_log(Logger_get(env), "%s", text);
   }
 }
 
 static SymbTable_ptr compile_symb_table(KavloEnv_ptr env)
 {
-  return SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
+  return SymbTable_get(env);
 }
 
 /* True when the table has a variable of enumerative (not boolean) type or
@@ -75,7 +75,7 @@ static void compile_undo_encode_variables(KavloEnv_ptr env, const EncodeUndo& un
     BoolEnc_destroy(BOOL_ENC(KavloEnv_remove_value(env, ENV_BOOL_ENCODER)));
   }
   else if (undo.model_in_bool_enc) {
-    BaseEnc_remove_layer(BASE_ENC(KavloEnv_get_value(env, ENV_BOOL_ENCODER)), MODEL_LAYER_NAME);
+    BaseEnc_remove_layer(BASE_ENC(BoolEnc_get(env)), MODEL_LAYER_NAME);
   }
 
   OptsHandler_ptr opts = opt_get_handler(env);
@@ -97,12 +97,12 @@ int Compile_encode_variables(KavloEnv_ptr env, const char* input_order_file_name
                   order_file != NULL ? order_file : ""};
   try {
     Enc_init_bool_encoding(env);
-    BaseEnc_commit_layer(BASE_ENC(KavloEnv_get_value(env, ENV_BOOL_ENCODER)), MODEL_LAYER_NAME);
+    BaseEnc_commit_layer(BASE_ENC(BoolEnc_get(env)), MODEL_LAYER_NAME);
     undo.model_in_bool_enc = true;
 
     Enc_init_bdd_encoding(env, input_order_file_name);
     if (!only_if_enums || compile_model_has_enums(env)) {
-      BaseEnc_commit_layer(BASE_ENC(KavloEnv_get_value(env, ENV_BDD_ENCODER)), MODEL_LAYER_NAME);
+      BaseEnc_commit_layer(BASE_ENC(BddEnc_get(env)), MODEL_LAYER_NAME);
     }
   }
   catch (...) {
@@ -128,8 +128,8 @@ int Compile_create_flat_model(KavloEnv_ptr env)
   }
   vars = Set_freeze(vars);
 
-  FsmBuilder_ptr builder = FSM_BUILDER(KavloEnv_get_value(env, ENV_FSM_BUILDER));
-  FlatHierarchy_ptr fh = FLAT_HIERARCHY(KavloEnv_get_value(env, ENV_FLAT_HIERARCHY));
+  FsmBuilder_ptr builder = FsmBuilder_get(env);
+  FlatHierarchy_ptr fh = FlatHierarchy_get(env);
   SexpFsm_ptr fsm = NULL;
   try {
     fsm = FsmBuilder_create_scalar_fsm(builder, fh, vars);
@@ -153,14 +153,14 @@ int Compile_create_boolean_model(KavloEnv_ptr env)
      (go_bmc, for one) encoded the variables without building it. */
   if (!KavloEnv_has_value(env, ENV_SEXP_FSM)) Compile_create_flat_model(env);
 
-  BddEnc_ptr bdd_enc = BDD_ENC(KavloEnv_get_value(env, ENV_BDD_ENCODER));
+  BddEnc_ptr bdd_enc = BddEnc_get(env);
   SymbTable_ptr st = BaseEnc_get_symb_table(BASE_ENC(bdd_enc));
   DDMgr_ptr dd = BddEnc_get_dd_manager(bdd_enc);
   int reorder_method = 0;
   const boolean reordering = dd_reordering_status(dd, &reorder_method) != 0;
   if (reordering) dd_disable_dynamic_reordering(dd);
 
-  BaseEnc_ptr encs[] = {BASE_ENC(KavloEnv_get_value(env, ENV_BOOL_ENCODER)), BASE_ENC(bdd_enc)};
+  BaseEnc_ptr encs[] = {BASE_ENC(BoolEnc_get(env)), BASE_ENC(bdd_enc)};
   /* A forced rebuild finds the layer of the previous boolean FSM, which
      may still be in use and refers to it: the layer is reused rather than
      made a second time. It leaves the encodings while the new FSM declares
@@ -184,7 +184,7 @@ int Compile_create_boolean_model(KavloEnv_ptr env)
   ErrorMgr_ptr errmgr = ErrorMgr_get(env);
   BoolSexpFsm_ptr fsm = NULL;
   const boolean built = ErrorMgr_guard(errmgr, [&] {
-    SexpFsm_ptr scalar = SEXP_FSM(KavloEnv_get_value(env, ENV_SEXP_FSM));
+    SexpFsm_ptr scalar = SexpFsm_get(env);
     fsm = BoolSexpFsm_create_from_scalar_fsm(scalar, bdd_enc, det_layer);
   });
   if (!built) {
@@ -214,7 +214,7 @@ int Compile_create_boolean_model(KavloEnv_ptr env)
 static boolean compile_bdd_fsm_held_by_props(KavloEnv_ptr env, BddFsm_ptr fsm)
 {
   if (!KavloEnv_has_value(env, ENV_PROP_DB)) return false;
-  PropDbAccessor_ptr db = PROP_DB_ACCESSOR(KavloEnv_get_value(env, ENV_PROP_DB));
+  PropDbAccessor_ptr db = PropDbAccessor_get(env);
   const int size = ProblemDbAccessor_get_size(PROBLEM_DB_ACCESSOR(db));
   for (int i = 0; i < size; ++i) {
     Prop_ptr prop = PropDbAccessor_get_prop_at_index(db, i);
@@ -231,14 +231,14 @@ int Compile_build_model(KavloEnv_ptr env, TransType partition_method)
   const boolean built = ErrorMgr_guard(ErrorMgr_get(env), [&] {
     if (!KavloEnv_has_value(env, ENV_SEXP_FSM)) Compile_create_flat_model(env);
     compile_log_above(env, 1, "\nCreating the BDD FSM...\n");
-    FsmBuilder_ptr builder = FSM_BUILDER(KavloEnv_get_value(env, ENV_FSM_BUILDER));
-    BddEnc_ptr enc = BDD_ENC(KavloEnv_get_value(env, ENV_BDD_ENCODER));
-    SexpFsm_ptr scalar = SEXP_FSM(KavloEnv_get_value(env, ENV_SEXP_FSM));
+    FsmBuilder_ptr builder = FsmBuilder_get(env);
+    BddEnc_ptr enc = BddEnc_get(env);
+    SexpFsm_ptr scalar = SexpFsm_get(env);
     BddFsm_ptr fsm =
         FsmBuilder_create_bdd_fsm(builder, enc, scalar, (TransType)get_partition_method(opts));
     /* A forced rebuild replaces the FSM; the old one goes unless a
        property still holds it. */
-    BddFsm_ptr old = BDD_FSM(KavloEnv_get_value(env, ENV_BDD_FSM));
+    BddFsm_ptr old = BddFsm_get(env);
     KavloEnv_set_or_replace_value(env, ENV_BDD_FSM, fsm);
     if (old != NULL && old != fsm && !compile_bdd_fsm_held_by_props(env, old)) BddFsm_destroy(old);
     compile_log_above(env, 1, "Successfully created the BDD FSM\n");
@@ -256,7 +256,7 @@ int Compile_build_model(KavloEnv_ptr env, TransType partition_method)
 
   if (opt_verbose_level_gt(opts, 0)) {
     const char* input = get_input_file(opts);
-    Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)),
+    Logger_log(Logger_get(env),
                built ? "\nThe model has been built from file %s.\n"
                      : "\nSomething went wrong while building the model from file %s.\n",
                input != NULL ? input : "(null)");
@@ -267,14 +267,14 @@ int Compile_build_model(KavloEnv_ptr env, TransType partition_method)
 int App_read_model(KavloEnv_ptr env, const char* filename)
 {
   OptsHandler_ptr opts = opt_get_handler(env);
-  StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  StreamMgr_ptr streams = StreamMgr_get(env);
   ErrorMgr_ptr errmgr = ErrorMgr_get(env);
 
   if (filename != NULL) set_input_file(opts, filename);
   const char* input = get_input_file(opts);
   const boolean verbose = opt_verbose_level_gt(opts, 0);
   if (verbose) {
-    Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)), "Parsing file \"%s\" ..... ", input != NULL ? input : "stdin");
+    Logger_log(Logger_get(env), "Parsing file \"%s\" ..... ", input != NULL ? input : "stdin");
   }
 
   if (Parser_read_model(env, input) != 0) ErrorMgr_exit(errmgr, 1);
@@ -290,10 +290,10 @@ int App_read_model(KavloEnv_ptr env, const char* filename)
   }
 
   if (verbose) {
-    Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)), "done.\n");
+    Logger_log(Logger_get(env), "done.\n");
     fflush(StreamMgr_get_error_stream(streams));
   }
-  cmp_struct_ptr cmps = CMP_STRUCT(KavloEnv_get_value(env, ENV_COMPILE_STATUS));
+  cmp_struct_ptr cmps = cmp_struct_get(env);
   if (cmps != NULL) cmp_struct_set_read_model(cmps);
   return 0;
 }

@@ -32,12 +32,12 @@
 
 static StreamMgr_ptr compile_report_streams(const KavloEnv_ptr env)
 {
-  return STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  return StreamMgr_get(env);
 }
 
 static Logger_ptr compile_report_logger(const KavloEnv_ptr env)
 {
-  return LOGGER(KavloEnv_get_value(env, ENV_LOGGER));
+  return Logger_get(env);
 }
 
 int Compile_print_usage(const KavloEnv_ptr env, OStream_ptr stream)
@@ -45,7 +45,7 @@ int Compile_print_usage(const KavloEnv_ptr env, OStream_ptr stream)
   static const char* const RULE =
       "######################################################################\n";
   StreamMgr_ptr streams = compile_report_streams(env);
-  DDMgr_ptr dd = DD_MGR(KavloEnv_get_value(env, ENV_DD_MGR));
+  DDMgr_ptr dd = DDMgr_get(env);
 
   OStream_printf(stream, "%s", RULE);
   OStream_flush(stream);
@@ -65,7 +65,7 @@ int Compile_print_usage(const KavloEnv_ptr env, OStream_ptr stream)
                           "The BddFsm has not been built. Use the command \"go\" to build it.\n");
   }
   else {
-    BddFsm_print_info(BDD_FSM(KavloEnv_get_value(env, ENV_BDD_FSM)), stream);
+    BddFsm_print_info(BddFsm_get(env), stream);
   }
   return 0;
 }
@@ -84,9 +84,9 @@ int Compile_print_fsm_stats(const KavloEnv_ptr env, BddFsm_ptr fsm, FILE* out,
 
 void Compile_print_predicates(const KavloEnv_ptr env)
 {
-  SymbTable_ptr st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
-  FlatHierarchy_ptr hierarchy = FLAT_HIERARCHY(KavloEnv_get_value(env, ENV_FLAT_HIERARCHY));
-  NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  SymbTable_ptr st = SymbTable_get(env);
+  FlatHierarchy_ptr hierarchy = FlatHierarchy_get(env);
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   StreamMgr_ptr streams = compile_report_streams(env);
 
   if (FlatHierarchy_get_urgent(hierarchy) != Nil) {
@@ -114,7 +114,7 @@ void Compile_print_predicates(const KavloEnv_ptr env)
 
   compile_report_foreach_model_formula(st, hierarchy, nodes, add);
 
-  MasterPrinter_ptr printer = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+  MasterPrinter_ptr printer = MasterPrinter_get(env);
   StreamMgr_print_output(streams, "\nFSM consists of the following Predicates:\n");
   for (SetIter it = Set_get_first_iter(work.predicates); !SetIter_is_end(it); it = SetIter_next(it)) {
     StreamMgr_nprint_output(streams, printer, "%N\n\n", Set_get_member_at(work.predicates, it));
@@ -157,12 +157,12 @@ int Compile_output_boolean_model(const KavloEnv_ptr env, const char* file_name, 
                file_name != NULL ? file_name : "stdout");
   }
 
-  BddEnc_ptr enc = BDD_ENC(KavloEnv_get_value(env, ENV_BDD_ENCODER));
+  BddEnc_ptr enc = BddEnc_get(env);
   NodeList_ptr layers = NULL;
   const boolean done = ErrorMgr_guard(ErrorMgr_get(env), [&] {
     layers = compile_report_bool_layers(enc);
     Compile_write_boolean_model(env, out, enc, layers, "MODULE main",
-                                BOOL_SEXP_FSM(KavloEnv_get_value(env, ENV_BOOL_FSM)), true);
+                                BoolSexpFsm_get(env), true);
 
     const char* order_file = get_output_order_file(opts);
     const boolean on_output_stream = out == StreamMgr_get_output_stream(streams) || out == stdout;
@@ -183,7 +183,7 @@ int Compile_output_boolean_model(const KavloEnv_ptr env, const char* file_name, 
 void compile_check_print_io_atom_stack(const KavloEnv_ptr env, hash_ptr lines, FILE* out)
 {
   ErrorMgr_ptr errmgr = ErrorMgr_get(env);
-  MasterPrinter_ptr printer = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+  MasterPrinter_ptr printer = MasterPrinter_get(env);
   while (!ErrorMgr_io_atom_is_empty(errmgr)) {
     node_ptr expr = ErrorMgr_io_atom_pop(errmgr);
     UtilsIO_node_fprintf(printer, out, "in definition of %N", expr);

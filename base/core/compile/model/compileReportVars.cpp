@@ -39,9 +39,9 @@ struct VarsReport {
 
   explicit VarsReport(KavloEnv_ptr e, OStream_ptr stream, boolean verb)
       : env(e),
-        st(SYMB_TABLE(KavloEnv_get_value(e, ENV_SYMB_TABLE))),
-        nodes(NODE_MGR(KavloEnv_get_value(e, ENV_NODE_MGR))),
-        printer(MASTER_PRINTER(KavloEnv_get_value(e, ENV_WFF_PRINTER))),
+        st(SymbTable_get(e)),
+        nodes(NodeMgr_get(e)),
+        printer(MasterPrinter_get(e)),
         out(stream),
         verbose(verb)
   {
@@ -73,7 +73,7 @@ struct VarsReport {
       default:
         ErrorMgr_report_error(ErrorMgr_get(env), "Unsupported type found.");
     }
-    MasterNormalizer_ptr normalizer = MASTER_NORMALIZER(KavloEnv_get_value(env, ENV_NORMALIZER));
+    MasterNormalizer_ptr normalizer = MasterNormalizer_get(env);
     return MasterNormalizer_normalize_node(normalizer, SymbType_to_node(type, nodes));
   }
 
@@ -201,7 +201,7 @@ struct VarsReport {
           break;
       }
       if (opt_verbose_level_gt(opt_get_handler(env), 0)) {
-        StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+        StreamMgr_ptr streams = StreamMgr_get(env);
         char* text = SymbType_sprint(type, printer);
         StreamMgr_print_error(streams, "**WARNING** For type %s not possible to compute bits.\n", text);
         FREE(text);

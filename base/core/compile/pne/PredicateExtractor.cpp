@@ -72,8 +72,8 @@ MasterCompilePredicateExtractor_ptr MasterCompilePredicateExtractor_create(SymbT
   self->cluster_to_preds = new std::unordered_map<Set_t, Set_t>();
   self->memo = new std::unordered_map<node_ptr, Set_t>();
 
-  NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
-  WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+  NodeMgr_ptr nodes = NodeMgr_get(env);
+  WordNumberMgr_ptr words = WordNumberMgr_get(env);
   node_ptr zero = NodeMgr_find_node(
       nodes, NUMBER_UNSIGNED_WORD, NODE_PTR(WordNumberMgr_integer_to_word_number(words, 0, 1)), Nil);
   node_ptr one = NodeMgr_find_node(
@@ -106,7 +106,7 @@ void MasterCompilePredicateExtractor_compute_preds_from_hierarchy(
     MasterCompilePredicateExtractor_ptr self, FlatHierarchy_ptr fh)
 {
   KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(self));
-  NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   compile_report_foreach_model_formula(self->st, fh, nodes, [self](node_ptr formula) {
     MasterCompilePredicateExtractor_compute_preds(self, formula);
   });
@@ -206,7 +206,7 @@ void MasterCompilePredicateExtractor_print(MasterCompilePredicateExtractor_ptr s
                           "Function MasterCompilePredicateExtractor_print needs at least one  of "
                           "printPredicates and printClusters to be true.");
   }
-  MasterPrinter_ptr wff = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+  MasterPrinter_ptr wff = MasterPrinter_get(env);
 
   if (!print_clusters) {
     fprintf(file, "\nPredicates are :\n-------------------------------\n");

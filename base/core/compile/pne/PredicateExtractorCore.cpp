@@ -49,8 +49,8 @@ class CoreExtractor {
       : self_(self), master_(master)
   {
     env_ = EnvObject_get_environment(ENV_OBJECT(self));
-    nodes_ = NODE_MGR(KavloEnv_get_value(env_, ENV_NODE_MGR));
-    exprs_ = EXPR_MGR(KavloEnv_get_value(env_, ENV_EXPR_MANAGER));
+    nodes_ = NodeMgr_get(env_);
+    exprs_ = ExprMgr_get(env_);
     st_ = MasterCompilePredicateExtractor_get_symb_table(master);
     checker_ = master_compile_predicate_extractor_get_type_checker(master);
   }

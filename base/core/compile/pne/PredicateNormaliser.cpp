@@ -86,7 +86,7 @@ void MasterCompilePredicateNormaliser_print_predicates(MasterCompilePredicateNor
                                                        FILE* file, node_ptr expr)
 {
   KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(self));
-  MasterPrinter_ptr wff = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+  MasterPrinter_ptr wff = MasterPrinter_get(env);
   Set_t preds = Set_make_empty();
   MasterCompilePredicateNormaliser_get_predicates_only(self, &preds, expr);
   for (SetIter it = Set_get_first_iter(preds); !SetIter_is_end(it); it = SetIter_next(it)) {

@@ -28,8 +28,8 @@ class CoreNormaliser {
       : self_(self), master_(master)
   {
     env_ = EnvObject_get_environment(ENV_OBJECT(self));
-    nodes_ = NODE_MGR(KavloEnv_get_value(env_, ENV_NODE_MGR));
-    exprs_ = EXPR_MGR(KavloEnv_get_value(env_, ENV_EXPR_MANAGER));
+    nodes_ = NodeMgr_get(env_);
+    exprs_ = ExprMgr_get(env_);
     errmgr_ = ErrorMgr_get(env_);
     st_ = MasterCompilePredicateNormaliser_get_symb_table(master);
     checker_ = master_compile_predicate_normaliser_get_type_checker(master);
@@ -72,7 +72,7 @@ class CoreNormaliser {
   }
   node_ptr word1(int value)
   {
-    WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(env_, ENV_WORD_NUMBER_MGR));
+    WordNumberMgr_ptr words = WordNumberMgr_get(env_);
     return find(NUMBER_UNSIGNED_WORD, NODE_PTR(WordNumberMgr_integer_to_word_number(words, value, 1)),
                 Nil);
   }
@@ -374,7 +374,7 @@ node_ptr CoreNormaliser::name(node_ptr p, node_ptr c, SymbType_ptr type)
     return sub(SymbTable_get_actual_parameter(st_, n),
                SymbTable_get_actual_parameter_context(st_, n));
   }
-  char* text = MasterPrinter_sprint_node(MASTER_PRINTER(KavloEnv_get_value(env_, ENV_WFF_PRINTER)),
+  char* text = MasterPrinter_sprint_node(MasterPrinter_get(env_),
                                          n != Nil ? n : p);
   std::string copy = text != NULL ? text : "";
   FREE(text);
@@ -445,8 +445,8 @@ void CoreNormaliser::collect(Set_t* preds, node_ptr e)
       error_unreachable_code();
 
     default: {
-      StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env_, ENV_STREAM_MANAGER));
-      StreamMgr_nprint_error(streams, MASTER_PRINTER(KavloEnv_get_value(env_, ENV_SEXP_PRINTER)),
+      StreamMgr_ptr streams = StreamMgr_get(env_);
+      StreamMgr_nprint_error(streams, MasterPrinter_get_sexp(env_),
                              "%N", e);
       ErrorMgr_internal_error(errmgr_, "unknown kind of an expression (see above)");
     }
@@ -472,7 +472,7 @@ node_ptr predicate_normaliser_core_normalise_specification(
   LineNumberGuard line(-1); /* the parser's line while walking */
   node_ptr result = PredicateNormaliserBase_normalise_expr(self, master, expr, Nil, true);
   KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(self));
-  NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   TypeChecker_is_expression_wellformed(master_compile_predicate_normaliser_get_type_checker(master),
                                        NodeMgr_find_node(nodes, SPEC, result, Nil));
   return result;

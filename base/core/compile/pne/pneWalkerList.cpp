@@ -66,7 +66,7 @@ static void pne_factory_free(void* element)
 void pne_log(const KavloEnv_ptr env, const char* text)
 {
   if (opt_verbose_level_gt(opt_get_handler(env), 4)) {
-    Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)), "%s", text);
+    Logger_log(Logger_get(env), "%s", text);
   }
 }
 
@@ -158,7 +158,7 @@ NodeWalker_ptr pne_master_handler(MasterNodeWalker_ptr master, const PneWalkerLi
   NodeWalker_ptr walker = master_node_walker_get_handler(master, expr);
   if (walker != NULL) return walker;
   KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(master));
-  StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  StreamMgr_ptr streams = StreamMgr_get(env);
   StreamMgr_print_error(streams, "Error: no compatible predicate %s found for expression:\n",
                         list->what);
   StreamMgr_nprint_error(streams, pne_printer(env, ENV_WFF_PRINTER), "%N", expr);
@@ -192,7 +192,7 @@ void pne_unsupported_operator(const KavloEnv_ptr env, const char* who, node_ptr 
 
 void pne_unknown_kind(const KavloEnv_ptr env, node_ptr expr)
 {
-  StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  StreamMgr_ptr streams = StreamMgr_get(env);
   StreamMgr_nprint_error(streams, pne_printer(env, ENV_SEXP_PRINTER), "%N", expr);
   StreamMgr_print_error(streams, "unknown token = %d\n", node_get_type(expr));
   error_unreachable_code();

@@ -73,7 +73,7 @@ static node_ptr name_resolution_resolve_in_context(SymbTable_ptr st, node_ptr ex
                                                    node_ptr context)
 {
   KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(st));
-  NodeMgr_ptr nodemgr = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  NodeMgr_ptr nodemgr = NodeMgr_get(env);
   if (expr == Nil) return NAME_RESOLUTION_FAILURE;
 
   switch (node_get_type(expr)) {
@@ -152,7 +152,7 @@ node_ptr NameResolution_resolve(NameResolution_ptr self, SymbTable_ptr st, node_
                                 node_ptr context)
 {
   KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(st));
-  NodeMgr_ptr nodemgr = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  NodeMgr_ptr nodemgr = NodeMgr_get(env);
   name_resolution_reset(self);
 
   node_ptr n = compile_normalize_node(env, name);
@@ -285,7 +285,7 @@ void NameResolution_print_error_message(const NameResolution_ptr self, MasterPri
 
 void NameResolution_throw_error(const NameResolution_ptr self, const KavloEnv_ptr env)
 {
-  MasterPrinter_ptr printer = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+  MasterPrinter_ptr printer = MasterPrinter_get(env);
   std::string text;
   name_resolution_message(self, printer, text);
   ErrorMgr_report_error(ErrorMgr_get(env), "%s", text.c_str());

@@ -249,10 +249,10 @@ SymbCache_ptr SymbCache_create(SymbTable_ptr table, const KavloEnv_ptr env)
 {
   SymbCache_ptr self = new SymbCache();
   self->environment = env;
-  self->options = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
-  self->nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
-  self->printer = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
-  self->logger = LOGGER(KavloEnv_get_value(env, ENV_LOGGER));
+  self->options = OptsHandler_get(env);
+  self->nodes = NodeMgr_get(env);
+  self->printer = MasterPrinter_get(env);
+  self->logger = Logger_get(env);
   self->symb_table = table;
   self->capacity = SYMB_CACHE_INITIAL_CAPACITY;
   self->array = ALLOC(node_ptr, self->capacity);

@@ -110,11 +110,11 @@ SymbLayer_ptr SymbLayer_create(const char* name, const LayerInsertPolicy policy,
   SymbLayer_ptr self = ALLOC(SymbLayer, 1);
   SYMB_LAYER_CHECK_INSTANCE(self);
   KavloEnv_ptr env = SymbCache_get_environment(cache);
-  self->options = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
-  self->streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
-  self->printer = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
-  self->errmgr = ERROR_MGR(KavloEnv_get_value(env, ENV_ERROR_MANAGER));
-  self->logger = LOGGER(KavloEnv_get_value(env, ENV_LOGGER));
+  self->options = OptsHandler_get(env);
+  self->streams = StreamMgr_get(env);
+  self->printer = MasterPrinter_get(env);
+  self->errmgr = ErrorMgr_get(env);
+  self->logger = Logger_get(env);
   self->name = name == NULL ? NULL : Mem_strdup(name);
   self->insert_policy = policy;
   self->committed_to_encs = 0;

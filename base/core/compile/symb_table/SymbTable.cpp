@@ -40,7 +40,7 @@ static void symb_table_log(const SymbTable_ptr self, const char* fmt, const char
                            const char* b = NULL)
 {
   if (!opt_verbose_level_gt(self->options, 3)) return;
-  Logger_ptr logger = LOGGER(KavloEnv_get_value(symb_table_env(self), ENV_LOGGER));
+  Logger_ptr logger = Logger_get(symb_table_env(self));
   Logger_log(logger, fmt, a, b);
 }
 
@@ -78,11 +78,11 @@ void symb_table_init(SymbTable_ptr self, const KavloEnv_ptr env)
 {
   env_object_init(ENV_OBJECT(self), env);
   OBJECT(self)->finalize = symb_table_finalize;
-  self->options = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
-  self->streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
-  self->nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
-  self->printer = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
-  self->strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
+  self->options = OptsHandler_get(env);
+  self->streams = StreamMgr_get(env);
+  self->nodes = NodeMgr_get(env);
+  self->printer = MasterPrinter_get(env);
+  self->strings = UStringMgr_get(env);
   self->cache = SymbCache_create(self, env);
   self->categories = new std::unordered_map<node_ptr, int>();
   self->temp_layer_name_suffix = 0;
@@ -331,7 +331,7 @@ void SymbTable_layer_add_to_class(SymbTable_ptr self, const char* layer_name,
   if (symb_table_class_index(names, layer_name) >= 0) return;
   array_insert_last(char*, names, Mem_strdup(layer_name));
   if (opt_verbose_level_gt(self->options, 3)) {
-    Logger_ptr logger = LOGGER(KavloEnv_get_value(symb_table_env(self), ENV_LOGGER));
+    Logger_ptr logger = Logger_get(symb_table_env(self));
     Logger_log(logger, "SymbTable: Added layer '%s' to class ", layer_name);
     Logger_log(logger, "'%s'\n", class_name != NULL ? class_name : self->default_class_name);
   }

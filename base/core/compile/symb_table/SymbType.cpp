@@ -41,7 +41,7 @@ static KavloEnv_ptr symb_type_env(const SymbType_ptr self)
 
 static NodeMgr_ptr symb_type_nodemgr(const KavloEnv_ptr env)
 {
-  return NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  return NodeMgr_get(env);
 }
 
 static SymbEnumKind symb_type_classify_enum(const KavloEnv_ptr env, node_ptr values)
@@ -65,8 +65,8 @@ static SymbEnumKind symb_type_classify_enum(const KavloEnv_ptr env, node_ptr val
       case TIME:
         error_unreachable_code();
       default: {
-        StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
-        MasterPrinter_ptr wff = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+        StreamMgr_ptr streams = StreamMgr_get(env);
+        MasterPrinter_ptr wff = MasterPrinter_get(env);
         StreamMgr_nprint_error(streams, wff, "%N", values);
         StreamMgr_print_error(streams, "\n\n");
         error_unreachable_code();
@@ -374,7 +374,7 @@ node_ptr SymbType_get_all_word_values(const SymbType_ptr self)
   core_assert(SymbType_is_unsigned_word(self));
   KavloEnv_ptr env = symb_type_env(self);
   NodeMgr_ptr nodemgr = symb_type_nodemgr(env);
-  WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+  WordNumberMgr_ptr words = WordNumberMgr_get(env);
   const int width = SymbType_get_word_width(self);
   core_assert(width > 0 && width < 64);
   node_ptr result = Nil;

@@ -41,7 +41,7 @@ static SymbType_ptr symb_table_pkg_get(const KavloEnv_ptr env, const char* key)
 
 static NodeMgr_ptr symb_table_pkg_nodes(const KavloEnv_ptr env)
 {
-  return NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  return NodeMgr_get(env);
 }
 
 static hash_ptr symb_table_pkg_cache(const KavloEnv_ptr env, const char* key)
@@ -53,12 +53,12 @@ static hash_ptr symb_table_pkg_cache(const KavloEnv_ptr env, const char* key)
 
 static boolean symb_table_pkg_verbose(const KavloEnv_ptr env, int level)
 {
-  return opt_verbose_level_gt(OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER)), level);
+  return opt_verbose_level_gt(OptsHandler_get(env), level);
 }
 
 static void symb_table_pkg_log(const KavloEnv_ptr env, const char* text)
 {
-  Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)), "%s", text);
+  Logger_log(Logger_get(env), "%s", text);
 }
 
 /* ---------------------------------------------------------------- life cycle */
@@ -370,13 +370,13 @@ SymbType_ptr SymbType_from_node(const KavloEnv_ptr env, node_ptr type_node)
         ErrorMgr_error_not_constant_width_of_word_type(errmgr, type_node);
       }
       const int awidth = NODE_TO_INT(node_get_left(width));
-      OptsHandler_ptr opts = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
+      OptsHandler_ptr opts = OptsHandler_get(env);
       if (!SymbType_is_enum(subtype) && !opt_expand_wordarrays(opts)) {
         return SymbTablePkg_wordarray_type(env, awidth, subtype);
       }
       int32_t max = -1;
       if (awidth >= 1 && awidth <= WordNumber_max_width()) {
-        WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+        WordNumberMgr_ptr words = WordNumberMgr_get(env);
         max = (int32_t)WordNumber_get_unsigned_value(WordNumberMgr_max_unsigned_value(words, awidth));
       }
       if (max > 0) return SymbTablePkg_array_type(subtype, 0, max);
@@ -388,8 +388,8 @@ SymbType_ptr SymbType_from_node(const KavloEnv_ptr env, node_ptr type_node)
     case INTARRAY_TYPE: {
       SymbType_ptr subtype = SymbType_from_node(env, node_get_left(type_node));
       if (SymbType_is_enum(subtype)) {
-        StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
-        MasterPrinter_ptr wff = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+        StreamMgr_ptr streams = StreamMgr_get(env);
+        MasterPrinter_ptr wff = MasterPrinter_get(env);
         StreamMgr_nprint_error(streams, wff,
                                "Enum/Range as element type for unbounded arrays not supported '%N",
                                type_node);

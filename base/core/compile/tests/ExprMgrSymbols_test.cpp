@@ -24,7 +24,7 @@ class ExprSymbolsTest : public ExprTest {
   {
     ExprTest::SetUp();
     bring_up_core<CorePart::Compile>();
-    st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
+    st = SymbTable_get(env);
     layer = SymbTable_create_layer(st, "model", LAYER_INSERT_DEFAULT);
     b = state("b", type(SYMB_TAG_BOOLEAN));
     c = state("c", type(SYMB_TAG_BOOLEAN));

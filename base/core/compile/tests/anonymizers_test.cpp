@@ -33,8 +33,8 @@ class AnonymizerTest : public CoreEnvTest {
   {
     CoreEnvTest::SetUp();
     bring_up_core<CorePart::Compile>();
-    nm = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
-    st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
+    nm = NodeMgr_get(env);
+    st = SymbTable_get(env);
     layer = SymbTable_create_layer(st, "model", LAYER_INSERT_DEFAULT);
   }
   void TearDown() override
@@ -60,14 +60,14 @@ class AnonymizerTest : public CoreEnvTest {
   node_ptr num(int v) { return n(NUMBER, NODE_FROM_INT(v)); }
   node_ptr uword(int value, int width)
   {
-    WordNumberMgr_ptr wm = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+    WordNumberMgr_ptr wm = WordNumberMgr_get(env);
     return n(NUMBER_UNSIGNED_WORD, NODE_PTR(WordNumberMgr_integer_to_word_number(wm, value, width)));
   }
 
   std::string str(node_ptr e)
   {
     if (e == Nil) return "<nil>";
-    char* text = MasterPrinter_sprint_node(MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)), e);
+    char* text = MasterPrinter_sprint_node(MasterPrinter_get(env), e);
     std::string s = text;
     Mem_free(text);
     return s;

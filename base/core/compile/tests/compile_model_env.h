@@ -41,8 +41,8 @@ class CompileModelTest : public CoreEnvTest {
     CoreEnvTest::SetUp();
     bring_up_core<CorePart::Compile>();
     nm = node_mgr();
-    em = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
-    st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
+    em = ExprMgr_get(env);
+    st = SymbTable_get(env);
   }
 
   void TearDown() override

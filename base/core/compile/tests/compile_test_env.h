@@ -31,9 +31,9 @@ class CompileTest : public CoreEnvTest {
     CoreEnvTest::SetUp();
     bring_up_core<CorePart::Compile>();
     nm = node_mgr();
-    wm = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
-    em = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
-    st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
+    wm = WordNumberMgr_get(env);
+    em = ExprMgr_get(env);
+    st = SymbTable_get(env);
   }
 
   void TearDown() override

@@ -175,7 +175,7 @@ class CompileStatusTest : public CompileTest {
   void SetUp() override
   {
     CompileTest::SetUp();
-    cmps = CMP_STRUCT(KavloEnv_get_value(env, ENV_COMPILE_STATUS));
+    cmps = cmp_struct_get(env);
     out = open_memstream(&buf, &len);
   }
   void TearDown() override

@@ -110,7 +110,7 @@ class ConeTest : public CompileModelTest {
     return members(result);
   }
   /* The environment's compilation status. */
-  cmp_struct_ptr status() { return CMP_STRUCT(KavloEnv_get_value(env, ENV_COMPILE_STATUS)); }
+  cmp_struct_ptr status() { return cmp_struct_get(env); }
 };
 
 TEST_F(ConeTest, FullConesFollowAssignmentsAndConstraints)

@@ -49,7 +49,7 @@ TEST_F(FlattenTest, ResolvesNamesInContexts)
   NameResolution_ptr rn = SymbTable_resolve_symbol(st, atom("x"), Nil);
   EXPECT_EQ(var("x"), NameResolution_get_resolved_name(rn));
   EXPECT_TRUE(NameResolution_is_undefined(rn));
-  char* msg = NameResolution_get_error_message(rn, MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)));
+  char* msg = NameResolution_get_error_message(rn, MasterPrinter_get(env));
   EXPECT_STREQ("\"x\" undefined", msg);
   FREE(msg);
 
@@ -70,7 +70,7 @@ TEST_F(FlattenTest, ResolvesNamesInContexts)
   SymbLayer_declare_state_var(layer, dot(m(), "c"), boolean_type());
   rn = SymbTable_resolve_symbol(st, atom("c"), m());
   EXPECT_TRUE(NameResolution_is_ambiguous(rn));
-  msg = NameResolution_get_error_message(rn, MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)));
+  msg = NameResolution_get_error_message(rn, MasterPrinter_get(env));
   EXPECT_STREQ("Symbol \"c\" is ambiguous in \"m\"", msg);
   FREE(msg);
   EXPECT_TRUE(fails([&] { flat(atom("c"), m()); }));

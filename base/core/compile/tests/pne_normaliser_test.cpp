@@ -57,7 +57,7 @@ class NormaliserTest : public PneTest {
     node_ptr original = flat(text);
     node_ptr normalised = normalise(text);
     EXPECT_TRUE(atoms_free_of_conditionals(normalised)) << text << " -> " << str(normalised);
-    WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+    WordNumberMgr_ptr words = WordNumberMgr_get(env);
     for (int xv = 0; xv < 4; ++xv) {
       for (int bits = 0; bits < 32; ++bits) {
         std::map<node_ptr, node_ptr> values = {

@@ -35,10 +35,10 @@ class RewriterTest : public WffTest {
   {
     WffTest::SetUp();
     bring_up_core<CorePart::Compile>();
-    st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
+    st = SymbTable_get(env);
     model = SymbTable_create_layer(st, "model", LAYER_INSERT_DEFAULT);
     layer = SymbTable_create_layer(st, "monitors", LAYER_INSERT_DEFAULT);
-    em = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
+    em = ExprMgr_get(env);
     s = var("s"), t = var("t"), i = var("i"), x = var("x"), y = var("y");
     for (node_ptr b : {s, t}) SymbLayer_declare_state_var(model, b, type(SYMB_TAG_BOOLEAN));
     for (node_ptr k : {x, y}) SymbLayer_declare_state_var(model, k, type(SYMB_TAG_INTEGER));
@@ -332,7 +332,7 @@ TEST_F(RewriterTest, ImplicationMovesItsAssumptionIntoTheModel)
     auto section = [&](node_ptr e) { return e == Nil ? T : NodeMgr_normalize_node(nm, e); };
     auto text = [&](node_ptr e) {
       char* p = MasterPrinter_sprint_node(
-          MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)), e);
+          MasterPrinter_get(env), e);
       std::string r = p ? p : "";
       free(p);
       return r;

@@ -10,7 +10,7 @@ class SymbTypeTest : public CompileTest {
  protected:
   std::string text(SymbType_ptr t)
   {
-    char* s = SymbType_sprint(t, MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)));
+    char* s = SymbType_sprint(t, MasterPrinter_get(env));
     std::string result = s;
     FREE(s);
     return result;

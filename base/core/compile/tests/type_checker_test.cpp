@@ -508,7 +508,7 @@ TEST_F(TypeCheckerTest, UnhandledKindsAndPureVirtualOperations)
 {
   /* kinds the extension layer types are a model error without it */
   node_ptr frac = n(NUMBER_FRAC, NODE_PTR(UStringMgr_find_string(
-                                     USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR)), "1/2")));
+                                     UStringMgr_get(env), "1/2")));
   EXPECT_TRUE(fails([&] { type_of(frac); }));
   EXPECT_NE(std::string::npos, take_err().find("real constant 1/2 is not supported by this build"));
   EXPECT_TRUE(fails([&] { type_of(n(NFUNCTION, var("f"), Nil)); }));

@@ -60,7 +60,7 @@ class TypeCheckerTest : public CompileTest {
   std::string text_of(SymbType_ptr type)
   {
     if (type == NULL) return "<none>";
-    char* text = SymbType_sprint(type, MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)));
+    char* text = SymbType_sprint(type, MasterPrinter_get(env));
     std::string result = text;
     FREE(text);
     return result;

@@ -26,27 +26,27 @@ KavloEnv_ptr type_checking_env(void* env_object)
 
 OptsHandler_ptr type_checking_options(const KavloEnv_ptr env)
 {
-  return OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
+  return OptsHandler_get(env);
 }
 
 NodeMgr_ptr type_checking_nodes(const KavloEnv_ptr env)
 {
-  return NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  return NodeMgr_get(env);
 }
 
 FILE* type_checking_err(const KavloEnv_ptr env)
 {
-  return StreamMgr_get_error_stream(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)));
+  return StreamMgr_get_error_stream(StreamMgr_get(env));
 }
 
 void type_checking_print_wff(const KavloEnv_ptr env, FILE* out, node_ptr n)
 {
-  MasterPrinter_fprint_node(MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)), out, n);
+  MasterPrinter_fprint_node(MasterPrinter_get(env), out, n);
 }
 
 void type_checking_print_sexp(const KavloEnv_ptr env, FILE* out, node_ptr n)
 {
-  MasterPrinter_fprint_node(MASTER_PRINTER(KavloEnv_get_value(env, ENV_SEXP_PRINTER)), out, n);
+  MasterPrinter_fprint_node(MasterPrinter_get_sexp(env), out, n);
 }
 
 node_ptr type_checking_make_key(const KavloEnv_ptr env, node_ptr expr, node_ptr context)
@@ -71,7 +71,7 @@ static boolean type_checker_verbose(const TypeChecker_ptr self, int level)
 
 static void type_checker_log(const TypeChecker_ptr self, const char* text)
 {
-  Logger_log(LOGGER(KavloEnv_get_value(type_checker_env(self), ENV_LOGGER)), "%s", text);
+  Logger_log(Logger_get(type_checker_env(self)), "%s", text);
 }
 
 /* Called on every redeclaration of a symbol of the table. */

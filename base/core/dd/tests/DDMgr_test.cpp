@@ -48,22 +48,22 @@ class DDMgrTest : public DdEnvTest {
 
 TEST_F(DdEnvTest, InitStoresServicesAndQuitRemovesThem)
 {
-  EXPECT_NE(KavloEnv_get_value(env, ENV_DD_MGR), nullptr);
-  EXPECT_NE(KavloEnv_get_value(env, ENV_DD_VARS_HANDLER), nullptr);
+  EXPECT_NE(DDMgr_get(env), nullptr);
+  EXPECT_NE(VarsHandler_get(env), nullptr);
   EXPECT_EQ(dd_get_size(dd), 0);
   EXPECT_EQ(Kdd_GetMemoSlots(kernel()), 0x40000u);
   /* The package's constants are the expression manager's. */
-  ExprMgr_ptr exprs = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
+  ExprMgr_ptr exprs = ExprMgr_get(env);
   EXPECT_EQ(Kdd_LeafValue(Kdd_GetTrue(kernel())), ExprMgr_true(exprs));
   EXPECT_EQ(Kdd_LeafValue(Kdd_GetFalse(kernel())), ExprMgr_false(exprs));
   EXPECT_EQ(Kdd_LeafValue(Kdd_GetNumOne(kernel())), ExprMgr_number(exprs, 1));
   EXPECT_EQ(Kdd_LeafValue(Kdd_GetNumZero(kernel())), ExprMgr_number(exprs, 0));
   /* Quit and init again (as a reset does). */
   Dd_quit(env);
-  EXPECT_EQ(KavloEnv_get_value(env, ENV_DD_MGR), nullptr);
-  EXPECT_EQ(KavloEnv_get_value(env, ENV_DD_VARS_HANDLER), nullptr);
+  EXPECT_EQ(DDMgr_get(env), nullptr);
+  EXPECT_EQ(VarsHandler_get(env), nullptr);
   Dd_init(env);
-  dd = DD_MGR(KavloEnv_get_value(env, ENV_DD_MGR));
+  dd = DDMgr_get(env);
   ASSERT_NE(dd, nullptr);
 }
 
@@ -274,7 +274,7 @@ TEST_F(DDMgrTest, NullResultsAreReported)
        [&] {
          /* TRUE where a0 is, a1 elsewhere: a new diagram. */
          KDD_LEAF_OP op = [](node_ptr l, node_ptr r, void* env) {
-           ExprMgr_ptr exprs = EXPR_MGR(KavloEnv_get_value(KAVLO_ENV(env), ENV_EXPR_MANAGER));
+           ExprMgr_ptr exprs = ExprMgr_get(KAVLO_ENV(env));
            return ExprMgr_is_true(exprs, l) ? r : l;
          };
          add_apply(dd, op, a0, a1);
@@ -301,7 +301,7 @@ TEST_F(DDMgrTest, NullResultsAreReported)
 
 TEST_F(DDMgrTest, AddsOverExpressionLeaves)
 {
-  ExprMgr_ptr exprs = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
+  ExprMgr_ptr exprs = ExprMgr_get(env);
   add_ptr v = add_new_var_with_index(dd, 1);
   add_ptr five = add_leaf(dd, ExprMgr_number(exprs, 5));
   add_ptr seven = add_leaf(dd, ExprMgr_number(exprs, 7));

@@ -134,7 +134,7 @@ TEST_F(VarsHandlerTest, HandlerDestructionGivesBlocksBack)
   delete a;
   delete b;
   Dd_init(env);
-  dd = DD_MGR(KavloEnv_get_value(env, ENV_DD_MGR));
+  dd = DDMgr_get(env);
 }
 
 TEST_F(VarsHandlerTest, UpdateFollowsTheOrder)

@@ -213,7 +213,7 @@ TEST_F(DdOutputTest, LeafOnlyDumpHasIdentifierZero)
 
 TEST_F(DdOutputTest, FormatsWithoutGeneralLeavesRejectThem)
 {
-  ExprMgr_ptr exprs = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
+  ExprMgr_ptr exprs = ExprMgr_get(env);
   add_ptr ax = add_new_var_with_index(dd, 0);
   add_ptr three = add_leaf(dd, ExprMgr_number(exprs, 3));
   add_ptr f = add_ifthenelse(dd, ax, three, ax);

@@ -156,7 +156,7 @@ TEST_F(ReorderCtlTest, OptionTriggersFollowTheManager)
   EXPECT_TRUE(set_dynamic_reorder(opts()));
   EXPECT_TRUE(reset_dynamic_reorder(opts()));
   Dd_init(env);
-  dd = DD_MGR(KavloEnv_get_value(env, ENV_DD_MGR));
+  dd = DDMgr_get(env);
 }
 
 TEST_F(ReorderCtlTest, PackageParameters)

@@ -20,7 +20,7 @@ class DdEnvTest : public CoreEnvTest {
     bring_up_core<CorePart::Dd>();
   }
   DdKernel* kernel() { return DDMgr_get_dd_manager(dd); }
-  VarsHandler_ptr handler() { return VARS_HANDLER(KavloEnv_get_value(env, ENV_DD_VARS_HANDLER)); }
+  VarsHandler_ptr handler() { return VarsHandler_get(env); }
 };
 
 #endif

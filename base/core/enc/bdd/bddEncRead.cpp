@@ -137,7 +137,7 @@ node_ptr BddEnc_assign_symbols(BddEnc_ptr self, bdd_ptr bdd, NodeList_ptr symbol
   KavloEnv_ptr env = bdd_enc_env(self);
   NodeMgr_ptr nodes = enc_nodes(env);
   ExprMgr_ptr exprs = enc_exprs(env);
-  WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+  WordNumberMgr_ptr words = WordNumberMgr_get(env);
 
   BddRef cube(dd, bdd_pick_one_path_cube(dd, bdd));
   AddRef cube_add(dd, bdd_to_add(dd, cube.get()));

@@ -265,10 +265,10 @@ void BddEnc_print_bdd_wff(BddEnc_ptr self, bdd_ptr bdd, NodeList_ptr variables, 
   }
   FILE* out = OStream_get_stream(stream);
   if (indented) {
-    MasterPrinter_fprint_node_at(MASTER_PRINTER(KavloEnv_get_value(env, ENV_IWFF_PRINTER)), out, wff, indent);
+    MasterPrinter_fprint_node_at(MasterPrinter_get_iwff(env), out, wff, indent);
   }
   else {
-    MasterPrinter_fprint_node(MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)), out, wff);
+    MasterPrinter_fprint_node(MasterPrinter_get(env), out, wff);
   }
   fprintf(out, "\n");
   if (factor) {
@@ -301,7 +301,7 @@ void BddEnc_print_formula_info(BddEnc_ptr self, node_ptr expr, boolean with_mode
 
 void BddEnc_print_formula(const KavloEnv_ptr env, node_ptr expr, boolean with_models, boolean with_formula)
 {
-  BddEnc_ptr self = BDD_ENC(KavloEnv_get_value(env, ENV_BDD_ENCODER));
+  BddEnc_ptr self = BddEnc_get(env);
   StreamMgr_ptr streams = enc_streams(env);
   TypeChecker_ptr checker = BaseEnc_get_type_checker(BASE_ENC(self));
   SymbType_ptr type = TypeChecker_get_expression_type(checker, expr, Nil);

@@ -166,7 +166,7 @@ boolean BoolEnc_is_var_encoded(const BoolEnc_ptr self, node_ptr var)
 
 const char* bool_enc_make_bool_name(const BoolEnc_ptr self, const char* name)
 {
-  UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(bool_enc_env(self), ENV_STRING_MGR));
+  UStringMgr_ptr strings = UStringMgr_get(bool_enc_env(self));
   const std::string text = std::string(name) + "_bool";
   return UStringMgr_get_string_text(UStringMgr_find_string(strings, text.c_str()));
 }
@@ -361,7 +361,7 @@ node_ptr BoolEnc_get_value_from_var_bits(const BoolEnc_ptr self, const BitValues
     return Nil;
   }
   if (SymbType_is_word(type)) {
-    WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+    WordNumberMgr_ptr words = WordNumberMgr_get(env);
     const int width = SymbType_get_word_width(type);
     WordNumber_ptr one = WordNumberMgr_integer_to_word_number(words, 1, width);
     WordNumber_ptr number = WordNumberMgr_integer_to_word_number(words, 0, width);

@@ -28,7 +28,7 @@ class EncTest : public CompileTest {
     bring_up_core<CorePart::Enc>();
   }
 
-  VarsHandler_ptr handler() { return VARS_HANDLER(KavloEnv_get_value(env, ENV_DD_VARS_HANDLER)); }
+  VarsHandler_ptr handler() { return VarsHandler_get(env); }
 
   SymbLayer_ptr layer(const char* name, LayerInsertPolicy policy = LAYER_INSERT_DEFAULT)
   {
@@ -39,14 +39,14 @@ class EncTest : public CompileTest {
   BoolEnc_ptr bool_enc()
   {
     if (!KavloEnv_has_value(env, ENV_BOOL_ENCODER)) Enc_init_bool_encoding(env);
-    return BOOL_ENC(KavloEnv_get_value(env, ENV_BOOL_ENCODER));
+    return BoolEnc_get(env);
   }
   BddEnc_ptr bdd_enc(VarOrderGroups_ptr order = nullptr)
   {
     if (!KavloEnv_has_value(env, ENV_BDD_ENCODER)) {
       KavloEnv_set_value(env, ENV_BDD_ENCODER, BddEnc_create(st, bool_enc(), handler(), order));
     }
-    return BDD_ENC(KavloEnv_get_value(env, ENV_BDD_ENCODER));
+    return BddEnc_get(env);
   }
   /* Commits the layer to the boolean encoding, then to the BDD one. */
   void commit(const char* name)

@@ -22,7 +22,7 @@ class EncOpsTest : public CoreEnvTest {
   {
     CoreEnvTest::SetUp();
     bring_up_core<CorePart::Dd>();
-    exprs = EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER));
+    exprs = ExprMgr_get(env);
     nm = node_mgr();
     T = ExprMgr_true(exprs);
     F = ExprMgr_false(exprs);
@@ -38,7 +38,7 @@ class EncOpsTest : public CoreEnvTest {
   std::string failure_message(node_ptr n) { return ErrorMgr_failure_get_message(errmgr(), n); }
   WordNumber_ptr word_number(unsigned value, int width)
   {
-    WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+    WordNumberMgr_ptr words = WordNumberMgr_get(env);
     return WordNumberMgr_integer_to_word_number(words, value, width);
   }
 };

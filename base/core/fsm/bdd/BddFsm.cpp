@@ -24,7 +24,7 @@ ErrorMgr_ptr bdd_fsm_errmgr(const BddFsm_ptr self) { return ErrorMgr_get(bdd_fsm
 
 static StreamMgr_ptr bdd_fsm_streams(const BddFsm_ptr self)
 {
-  return STREAM_MGR(KavloEnv_get_value(bdd_fsm_env(self), ENV_STREAM_MANAGER));
+  return StreamMgr_get(bdd_fsm_env(self));
 }
 
 OStream_ptr bdd_fsm_out(const BddFsm_ptr self)
@@ -416,7 +416,7 @@ boolean bdd_fsm_compute_reachable_states(BddFsm_ptr self, int k, int t)
 {
   BDD_FSM_CHECK_INSTANCE(self);
   DDMgr_ptr dd = self->dd;
-  NodeMgr_ptr nm = NODE_MGR(KavloEnv_get_value(bdd_fsm_env(self), ENV_NODE_MGR));
+  NodeMgr_ptr nm = NodeMgr_get(bdd_fsm_env(self));
   BddFsmCache_ptr cache = self->cache;
   const int64_t start = Util_cpu_time();
 

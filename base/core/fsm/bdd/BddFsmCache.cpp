@@ -127,7 +127,7 @@ void BddFsmCache_set_reachable_layers(BddFsmCache_ptr self, node_ptr layers, int
                                       boolean completed)
 {
   BDD_FSM_CACHE_CHECK_INSTANCE(self);
-  NodeMgr_ptr nm = NODE_MGR(KavloEnv_get_value(dd_env(self->dd), ENV_NODE_MGR));
+  NodeMgr_ptr nm = NodeMgr_get(dd_env(self->dd));
   /* The list decides how many layers there are: a count that disagrees
      with it would leave holes or lose BDDs. */
   (void)count;

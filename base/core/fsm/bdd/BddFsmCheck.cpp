@@ -23,7 +23,7 @@ double bdd_fsm_log2(double x) { return log(x) / 0.6931471805599453; }
 
 MasterPrinter_ptr bdd_fsm_wff_printer(const BddFsm_ptr self)
 {
-  return MASTER_PRINTER(KavloEnv_get_value(bdd_fsm_env(self), ENV_WFF_PRINTER));
+  return MasterPrinter_get(bdd_fsm_env(self));
 }
 
 /* ------------------------------------------------------------------ */
@@ -263,7 +263,7 @@ int BddFsm_dump_fsm(BddFsm_ptr self, const KavloEnv_ptr env, node_ptr expr, cons
 {
   BDD_FSM_CHECK_INSTANCE(self);
   BddFsm_ptr fsm =
-      KavloEnv_has_value(env, ENV_BDD_FSM) ? BDD_FSM(KavloEnv_get_value(env, ENV_BDD_FSM)) : self;
+      KavloEnv_has_value(env, ENV_BDD_FSM) ? BddFsm_get(env) : self;
   DDMgr_ptr dd = fsm->dd;
   BddEnc_ptr enc = fsm->enc;
 
@@ -327,7 +327,7 @@ int BddFsm_dump_fsm(BddFsm_ptr self, const KavloEnv_ptr env, node_ptr expr, cons
 /* Runs the report between two lines of 70 '#' on the output stream; 0. */
 static int framed(const KavloEnv_ptr env, const std::function<void()>& report)
 {
-  StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  StreamMgr_ptr streams = StreamMgr_get(env);
   const std::string rule = std::string(70, '#') + "\n";
   StreamMgr_print_output(streams, "%s", rule.c_str());
   report();
@@ -343,7 +343,7 @@ int bdd_fsm_print_reachable_states_command(BddFsm_ptr self, const KavloEnv_ptr e
   set_forward_search(opts);
   set_print_reachable(opts);
   BddFsm_ptr fsm =
-      KavloEnv_has_value(env, ENV_BDD_FSM) ? BDD_FSM(KavloEnv_get_value(env, ENV_BDD_FSM)) : self;
+      KavloEnv_has_value(env, ENV_BDD_FSM) ? BddFsm_get(env) : self;
   return framed(env, [&] {
     BddFsm_print_reachable_states_info(fsm, print_states, print_defines, print_formula, stream);
   });

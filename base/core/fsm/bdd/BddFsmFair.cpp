@@ -213,7 +213,7 @@ static const int el_fwd_option_count = (int)(sizeof(el_fwd_options) / sizeof(el_
 
 static FILE* env_err(const KavloEnv_ptr env)
 {
-  return StreamMgr_get_error_stream(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)));
+  return StreamMgr_get_error_stream(StreamMgr_get(env));
 }
 
 boolean BddFsm_el_fwd_check_options(const KavloEnv_ptr env, int flags, boolean verbose)

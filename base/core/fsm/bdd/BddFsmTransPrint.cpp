@@ -255,7 +255,7 @@ static void print_csv_values(TransIter& it, MasterPrinter_ptr printer, bdd_ptr b
                              NodeList_ptr symbols, OStream_ptr stream)
 {
   if (NodeList_is_empty(symbols)) return;
-  NodeMgr_ptr nm = NODE_MGR(KavloEnv_get_value(bdd_fsm_env(it.fsm), ENV_NODE_MGR));
+  NodeMgr_ptr nm = NodeMgr_get(bdd_fsm_env(it.fsm));
   node_ptr values = BddEnc_assign_symbols(it.enc, bdd, symbols, false, NULL);
   for (node_ptr c = values; c != Nil; c = node_get_right(c)) {
     OStream_nprintf(stream, printer, "\"%N\"%s", node_get_right(node_get_left(c)), "\t");
@@ -288,7 +288,7 @@ static void print_csv(TransIter& it, MasterPrinter_ptr printer, OStream_ptr stre
 
 static void print_dot_legend(TransIter& it, MasterPrinter_ptr printer, OStream_ptr stream)
 {
-  NodeMgr_ptr nm = NODE_MGR(KavloEnv_get_value(bdd_fsm_env(it.fsm), ENV_NODE_MGR));
+  NodeMgr_ptr nm = NodeMgr_get(bdd_fsm_env(it.fsm));
   OStream_printf(stream,
                  "{ rank = sink;\n  Legend [shape=none, margin=0, label=<\n"
                  "    <TABLE BORDER=\"1\" CELLBORDER=\"0\" CELLSPACING=\"0\" CELLPADDING=\"2\">\n"
@@ -331,7 +331,7 @@ void BddFsm_print_fair_transitions_info(BddFsm_ptr self, BddFsmTransPrinterForma
   }
 
   MasterPrinter_ptr printer = bdd_fsm_wff_printer(self);
-  NodeMgr_ptr nm = NODE_MGR(KavloEnv_get_value(bdd_fsm_env(self), ENV_NODE_MGR));
+  NodeMgr_ptr nm = NodeMgr_get(bdd_fsm_env(self));
   {
     TransIter it(self);
     it.state_symbols = scalar_symbols(self, SYMB_KIND_STATE_FROZEN_VARS);

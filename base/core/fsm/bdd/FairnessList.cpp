@@ -17,7 +17,7 @@ typedef struct BddFairnessList_TAG {
 
 static NodeMgr_ptr list_nm(const BddFairnessList_ptr self)
 {
-  return NODE_MGR(KavloEnv_get_value(dd_env(self->dd), ENV_NODE_MGR));
+  return NodeMgr_get(dd_env(self->dd));
 }
 
 static node_ptr bdd_node(NodeMgr_ptr nm, bdd_ptr b)

@@ -169,7 +169,7 @@ TEST_F(FsmBuilderTest, CommitsTheLayersOfItsVariables)
   EXPECT_TRUE(BaseEnc_layer_occurs(BASE_ENC(bdd_enc()), "model"));
   SymbLayer_ptr extra = SymbTable_create_layer(st, "extra", LAYER_INSERT_DEFAULT);
   SymbLayer_declare_state_var(extra, var("w"), SymbType_create(env, SYMB_TAG_BOOLEAN, Nil));
-  BaseEnc_commit_layer(BASE_ENC(KavloEnv_get_value(env, ENV_BOOL_ENCODER)), "extra");
+  BaseEnc_commit_layer(BASE_ENC(BoolEnc_get(env)), "extra");
   EXPECT_FALSE(BaseEnc_layer_occurs(BASE_ENC(bdd_enc()), "extra"));
 
   SexpFsm_ptr scalar = scalar_over({"x", "w"});

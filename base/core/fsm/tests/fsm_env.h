@@ -65,13 +65,13 @@ class FsmTest : public CompileModelTest {
 
   FlatHierarchy_ptr hierarchy()
   {
-    return FLAT_HIERARCHY(KavloEnv_get_value(env, ENV_FLAT_HIERARCHY));
+    return FlatHierarchy_get(env);
   }
-  FsmBuilder_ptr builder() { return FSM_BUILDER(KavloEnv_get_value(env, ENV_FSM_BUILDER)); }
-  BddEnc_ptr bdd_enc() { return BDD_ENC(KavloEnv_get_value(env, ENV_BDD_ENCODER)); }
-  SexpFsm_ptr stored_scalar() { return SEXP_FSM(KavloEnv_get_value(env, ENV_SEXP_FSM)); }
-  BoolSexpFsm_ptr stored_boolean() { return BOOL_SEXP_FSM(KavloEnv_get_value(env, ENV_BOOL_FSM)); }
-  BddFsm_ptr stored_bdd() { return BDD_FSM(KavloEnv_get_value(env, ENV_BDD_FSM)); }
+  FsmBuilder_ptr builder() { return FsmBuilder_get(env); }
+  BddEnc_ptr bdd_enc() { return BddEnc_get(env); }
+  SexpFsm_ptr stored_scalar() { return SexpFsm_get(env); }
+  BoolSexpFsm_ptr stored_boolean() { return BoolSexpFsm_get(env); }
+  BddFsm_ptr stored_bdd() { return BddFsm_get(env); }
 
   /* The set of the named top-level variables, frozen (release it). */
   Set_t vars(std::initializer_list<const char*> names)

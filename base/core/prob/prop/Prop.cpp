@@ -40,17 +40,17 @@ static KavloEnv_ptr prop_env(const Prop_ptr self)
 
 static MasterPrinter_ptr prop_wff_printer(const KavloEnv_ptr env)
 {
-  return MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+  return MasterPrinter_get(env);
 }
 
 static StreamMgr_ptr prop_streams(const KavloEnv_ptr env)
 {
-  return STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  return StreamMgr_get(env);
 }
 
 static NodeMgr_ptr prop_nodemgr(const KavloEnv_ptr env)
 {
-  return NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  return NodeMgr_get(env);
 }
 
 /* The context (Nil when none) and the body of a formula. */
@@ -634,7 +634,7 @@ Prop_ptr prop_convert_to_invar(Prop_ptr self)
 
   const KavloEnv_ptr env = prop_env(self);
   node_ptr operand = node_get_left(body);
-  SymbTable_ptr st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
+  SymbTable_ptr st = SymbTable_get(env);
   if (!Wff_is_propositional(st, operand, context, true)) return NULL;
 
   node_ptr invar = NodeMgr_find_node(prop_nodemgr(env), CONTEXT, context, operand);

@@ -41,7 +41,7 @@ static ProblemDB_ptr prop_db_problems(const PropDbAccessor_ptr self)
 
 static StreamMgr_ptr prop_db_streams(const PropDbAccessor_ptr self)
 {
-  return STREAM_MGR(KavloEnv_get_value(prop_db_env(self), ENV_STREAM_MANAGER));
+  return StreamMgr_get(prop_db_env(self));
 }
 
 static OptsHandler_ptr prop_db_opts(const PropDbAccessor_ptr self)
@@ -54,7 +54,7 @@ static void prop_db_log_above(const PropDbAccessor_ptr self, int level, const ch
                               const char* type, int index)
 {
   if (!opt_verbose_level_gt(prop_db_opts(self), level)) return;
-  Logger_log(LOGGER(KavloEnv_get_value(prop_db_env(self), ENV_LOGGER)), fmt, type, index);
+  Logger_log(Logger_get(prop_db_env(self)), fmt, type, index);
 }
 
 /* Calls fn on every property, in index order. */
@@ -377,7 +377,7 @@ Set_t PropDbAccessor_get_props_at_indices(const PropDbAccessor_ptr self, const c
 
 static NodeMgr_ptr prop_db_nodes(const PropDbAccessor_ptr self)
 {
-  return NODE_MGR(KavloEnv_get_value(prop_db_env(self), ENV_NODE_MGR));
+  return NodeMgr_get(prop_db_env(self));
 }
 
 static Set_t prop_db_cell_cone(node_ptr cell) { return (Set_t)node_get_right(cell); }
@@ -385,7 +385,7 @@ static Set_t prop_db_cell_cone(node_ptr cell) { return (Set_t)node_get_right(cel
 NodeList_ptr PropDbAccessor_get_ordered_props(const PropDbAccessor_ptr self,
                                               const FlatHierarchy_ptr hierarchy)
 {
-  Logger_ptr logger = LOGGER(KavloEnv_get_value(prop_db_env(self), ENV_LOGGER));
+  Logger_ptr logger = Logger_get(prop_db_env(self));
   OptsHandler_ptr opts = prop_db_opts(self);
   Logger_log_at_level(logger, opts, 2, "Ordering properties by COI size\n");
 
@@ -438,7 +438,7 @@ lsList PropDbAccessor_get_coi_ordered_props_of_type(const PropDbAccessor_ptr sel
 
 static FlatHierarchy_ptr prop_db_flat_hierarchy(const PropDbAccessor_ptr self)
 {
-  return FLAT_HIERARCHY(KavloEnv_get_value(prop_db_env(self), ENV_FLAT_HIERARCHY));
+  return FlatHierarchy_get(prop_db_env(self));
 }
 
 lsList PropDbAccessor_get_ordered_props_of_type(const PropDbAccessor_ptr self,
@@ -573,7 +573,7 @@ int PropDbAccessor_check_property(const PropDbAccessor_ptr self, const Prop_Type
     return done ? 0 : 1;
   }
 
-  SymbTable_ptr st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
+  SymbTable_ptr st = SymbTable_get(env);
   const int added = PropDbAccessor_prop_parse_and_add(self, st, formula, type, Nil);
   if (added == -1) return 1;
   Prop_verify(PropDbAccessor_get_prop_at_index(self, added));

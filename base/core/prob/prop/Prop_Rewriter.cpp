@@ -58,15 +58,15 @@ static void prop_rewriter_prepare_fsms(const KavloEnv_ptr env, Prop_ptr prop, in
 {
   if (kinds == 0) return;
   if (prop->scalar_fsm == NULL && KavloEnv_has_value(env, ENV_SEXP_FSM)) {
-    prop->scalar_fsm = SexpFsm_copy((SexpFsm_ptr)KavloEnv_get_value(env, ENV_SEXP_FSM));
+    prop->scalar_fsm = SexpFsm_copy(SexpFsm_get(env));
   }
   if ((kinds & PROP_REWRITER_FSM_BOOL) && prop->bool_fsm == NULL &&
       KavloEnv_has_value(env, ENV_BOOL_FSM)) {
-    prop->bool_fsm = BoolSexpFsm_copy((BoolSexpFsm_ptr)KavloEnv_get_value(env, ENV_BOOL_FSM));
+    prop->bool_fsm = BoolSexpFsm_copy(BoolSexpFsm_get(env));
   }
   if ((kinds & PROP_REWRITER_FSM_BDD) && prop->bdd_fsm == NULL &&
       KavloEnv_has_value(env, ENV_BDD_FSM)) {
-    prop->bdd_fsm = BddFsm_copy((BddFsm_ptr)KavloEnv_get_value(env, ENV_BDD_FSM));
+    prop->bdd_fsm = BddFsm_copy(BddFsm_get(env));
   }
 }
 
@@ -139,9 +139,9 @@ static BaseEnc_ptr prop_rewriter_bool_enc(const Prop_Rewriter_ptr self)
 static Prop_ptr prop_rewriter_rewrite(Prop_Rewriter_ptr self)
 {
   KavloEnv_ptr env = rewriter_env(self);
-  OptsHandler_ptr opts = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
-  Logger_ptr logger = LOGGER(KavloEnv_get_value(env, ENV_LOGGER));
-  MasterPrinter_ptr printer = MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+  OptsHandler_ptr opts = OptsHandler_get(env);
+  Logger_ptr logger = Logger_get(env);
+  MasterPrinter_ptr printer = MasterPrinter_get(env);
   Prop_ptr prop = self->prop;
 
   if (opt_verbose_level_ge(opts, 3)) {
@@ -205,7 +205,7 @@ static Prop_ptr prop_rewriter_rewrite(Prop_Rewriter_ptr self)
           BoolSexpFsm_create_from_scalar_fsm(product, BDD_ENC(self->enc), self->layer);
     }
     if (self->fsm_kinds & PROP_REWRITER_FSM_BDD) {
-      FsmBuilder_ptr builder = FSM_BUILDER(KavloEnv_get_value(env, ENV_FSM_BUILDER));
+      FsmBuilder_ptr builder = FsmBuilder_get(env);
       rewritten->bdd_fsm = FsmBuilder_create_bdd_fsm(builder, BDD_ENC(self->enc), product,
                                                      (TransType)get_partition_method(opts));
     }

@@ -34,8 +34,8 @@ class ProbTest : public CoreEnvTest {
     unset_batch(opts());
     bring_up_core<CorePart::Props>();
     nm = node_mgr();
-    dba = PROP_DB_ACCESSOR(KavloEnv_get_value(env, ENV_PROP_DBA));
-    db = PROBLEM_DB(KavloEnv_get_value(env, ENV_PROBLEM_DB));
+    dba = PropDbAccessor_get(env);
+    db = ProblemDB_get(env);
     capture_output();
   }
   /* The formula body in the context (Nil: the main module). */

@@ -17,7 +17,7 @@ class PropFillTest : public ProbTest {
   void SetUp() override
   {
     ProbTest::SetUp();
-    st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
+    st = SymbTable_get(env);
     SymbLayer_ptr layer = SymbTable_create_layer(st, "model", LAYER_INSERT_DEFAULT);
     for (const char* name : {"x", "y", "z"}) {
       SymbLayer_declare_state_var(layer, var(name), SymbType_create(env, SYMB_TAG_BOOLEAN, Nil));

@@ -35,7 +35,7 @@ void log_at_4(const void* self, const char* text)
 {
   const KavloEnv_ptr env = executor_env(self);
   if (opt_verbose_level_ge(opt_get_handler(env), 4)) {
-    Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)), "%s", text);
+    Logger_log(Logger_get(env), "%s", text);
   }
 }
 
@@ -141,7 +141,7 @@ Trace_ptr bdd_partial_trace_executor_execute(const PartialTraceExecutor_ptr self
   FILE* out = trace_executor_get_output_stream(TRACE_EXECUTOR(self));
   FILE* err = trace_executor_get_error_stream(TRACE_EXECUTOR(self));
   const bool verbose = trace_executor_get_verbosity(TRACE_EXECUTOR(self)) > 0;
-  NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  NodeMgr_ptr nodes = NodeMgr_get(env);
 
   Trace_ptr completed = NULL;
   int matched = 0;

@@ -6,7 +6,7 @@ namespace {
 
 StreamMgr_ptr executor_streams(TraceExecutor_ptr self)
 {
-  return STREAM_MGR(KavloEnv_get_value(EnvObject_get_environment(ENV_OBJECT(self)), ENV_STREAM_MANAGER));
+  return StreamMgr_get(EnvObject_get_environment(ENV_OBJECT(self)));
 }
 
 } // namespace

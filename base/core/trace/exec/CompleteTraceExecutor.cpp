@@ -36,15 +36,15 @@ boolean CompleteTraceExecutor_execute(const CompleteTraceExecutor_ptr self, cons
 int trace_exec_complete_trace(const KavloEnv_ptr env, const Trace_ptr trace,
                               const CompleteTraceExecutor_ptr executor)
 {
-  SexpFsm_ptr sexp_fsm = SEXP_FSM(KavloEnv_get_value(env, ENV_SEXP_FSM));
+  SexpFsm_ptr sexp_fsm = SexpFsm_get(env);
   if (Trace_is_complete(trace, SexpFsm_get_vars_list(sexp_fsm), true)) {
-    if (opt_verbose_level_gt(OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER)), 0)) {
-      Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)), "Executing trace of length %d\n",
+    if (opt_verbose_level_gt(OptsHandler_get(env), 0)) {
+      Logger_log(Logger_get(env), "Executing trace of length %d\n",
                  (int)Trace_get_length(trace));
     }
     return CompleteTraceExecutor_execute(executor, trace, NULL) ? 0 : 1;
   }
-  StreamMgr_print_error(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)),
+  StreamMgr_print_error(StreamMgr_get(env),
                         "Error: cannot execute incomplete trace.\n");
   return 1;
 }

@@ -37,14 +37,14 @@ Trace_ptr PartialTraceExecutor_execute(const PartialTraceExecutor_ptr self, cons
 int trace_exec_partial_trace(const KavloEnv_ptr env, const Trace_ptr trace,
                              const PartialTraceExecutor_ptr executor, const NodeList_ptr language)
 {
-  if (opt_verbose_level_gt(OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER)), 0)) {
-    Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)), "Executing trace of length %d\n",
+  if (opt_verbose_level_gt(OptsHandler_get(env), 0)) {
+    Logger_log(Logger_get(env), "Executing trace of length %d\n",
                (int)Trace_get_length(trace));
   }
   Trace_ptr result = PartialTraceExecutor_execute(executor, trace, language, NULL);
   if (result == NULL) return 1;
   const int index = TraceMgr_register_trace(TraceMgr_get(env), result);
-  StreamMgr_print_output(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)),
+  StreamMgr_print_output(StreamMgr_get(env),
                          "-- New complete trace is stored at %d index.\n", index + 1);
   return 0;
 }

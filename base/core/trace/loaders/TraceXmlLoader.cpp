@@ -69,8 +69,8 @@ class TraceBuilder : public TraceXmlSink {
         loader_(loader),
         trace_(trace),
         step_(Trace_first_iter(trace)),
-        streams_(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER))),
-        nodes_(NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR)))
+        streams_(StreamMgr_get(env)),
+        nodes_(NodeMgr_get(env))
   {
   }
 
@@ -92,7 +92,7 @@ class TraceBuilder : public TraceXmlSink {
     node_ptr value = Nil;
     if (!TraceXml_parse_value(env_, name, text, &symbol, &value)) return false;
     SymbTable_ptr st = Trace_get_symb_table(trace_);
-    MasterNormalizer_ptr norm = MASTER_NORMALIZER(KavloEnv_get_value(env_, ENV_NORMALIZER));
+    MasterNormalizer_ptr norm = MasterNormalizer_get(env_);
     symbol = resolve_identifier(symbol);
     value = MasterNormalizer_normalize_node(norm, Compile_flatten_expression(st, value, Nil));
 
@@ -173,7 +173,7 @@ class TraceBuilder : public TraceXmlSink {
   /* The symbol as the same node as the language's. */
   node_ptr resolve_identifier(node_ptr n)
   {
-    MasterNormalizer_ptr norm = MASTER_NORMALIZER(KavloEnv_get_value(env_, ENV_NORMALIZER));
+    MasterNormalizer_ptr norm = MasterNormalizer_get(env_);
     if (n == Nil) return Nil;
     const int type = node_get_type(n);
     if (type == ATOM) {
@@ -184,7 +184,7 @@ class TraceBuilder : public TraceXmlSink {
     }
     node_ptr right = node_get_right(n);
     if (type == ARRAY && right != Nil && node_get_type(right) == UMINUS) {
-      ExprMgr_ptr exprs = EXPR_MGR(KavloEnv_get_value(env_, ENV_EXPR_MANAGER));
+      ExprMgr_ptr exprs = ExprMgr_get(env_);
       right = ExprMgr_unary_minus(exprs, MasterNormalizer_normalize_node(norm, node_get_left(right)));
     }
     return NodeMgr_find_node(nodes_, type, resolve_identifier(node_get_left(n)),
@@ -193,7 +193,7 @@ class TraceBuilder : public TraceXmlSink {
 
   void report(node_ptr symbol, ReportKind kind, int time)
   {
-    MasterPrinter_ptr printer = MASTER_PRINTER(KavloEnv_get_value(env_, ENV_WFF_PRINTER));
+    MasterPrinter_ptr printer = MasterPrinter_get(env_);
     FILE* err = StreamMgr_get_error_stream(streams_);
     if (kind == REPORT_INCONSISTENT_FUNCTION) {
       StreamMgr_print_error(streams_, "%s: multiple inconsistent assignement for function '",
@@ -296,7 +296,7 @@ Trace_ptr trace_xml_loader_load(TraceLoader_ptr loader, SymbTable_ptr st, NodeLi
 Trace_ptr TraceUtils_read_xml_trace(const KavloEnv_ptr env, const char* xml_filename,
                                     boolean halt_if_undefined, boolean halt_if_wrong_section)
 {
-  SexpFsm_ptr fsm = SEXP_FSM(KavloEnv_get_value(env, ENV_SEXP_FSM));
+  SexpFsm_ptr fsm = SexpFsm_get(env);
   TraceXmlLoader_ptr loader =
       TraceXmlLoader_create(xml_filename, halt_if_undefined, halt_if_wrong_section);
   Trace_ptr trace = TraceLoader_load(TRACE_LOADER(loader), SexpFsm_get_symb_table(fsm),

@@ -334,7 +334,7 @@ bool is_identifier(node_ptr n)
 boolean TraceXml_parse_value(KavloEnv_ptr env, const char* name, const char* text,
                              node_ptr* symbol, node_ptr* value)
 {
-  StreamMgr_ptr streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  StreamMgr_ptr streams = StreamMgr_get(env);
   const bool set = strchr(text, ',') != nullptr;
   const std::string expr =
       set ? std::string(name) + " in { " + text + " }" : std::string(name) + " = " + text;
@@ -364,7 +364,7 @@ boolean TraceXmlReader_read(KavloEnv_ptr env, FILE* file, const char* filename,
 {
   Reader r;
   r.env = env;
-  r.streams = STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  r.streams = StreamMgr_get(env);
   r.sink = sink;
 
   xmlSAXHandler sax;
@@ -383,7 +383,7 @@ boolean TraceXmlReader_read(KavloEnv_ptr env, FILE* file, const char* filename,
      document, without a model line */
   LineNumberGuard line(-1);
   InputFileSwap input_file(opts, filename);
-  if (opt_verbose_level_ge(opts, 4)) Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)), "xml parser ready\n");
+  if (opt_verbose_level_ge(opts, 4)) Logger_log(Logger_get(env), "xml parser ready\n");
 
   bool ok = true;
   bool io_error = false;
@@ -415,7 +415,7 @@ boolean TraceXmlReader_read(KavloEnv_ptr env, FILE* file, const char* filename,
       StreamMgr_print_error(r.streams, "At line %d: %s", err->line, err->message);
     }
   }
-  if (opt_verbose_level_ge(opts, 4)) Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)), "xml parser reset\n");
+  if (opt_verbose_level_ge(opts, 4)) Logger_log(Logger_get(env), "xml parser reset\n");
   xmlFreeParserCtxt(r.parser);
   return ok ? true : false;
 }

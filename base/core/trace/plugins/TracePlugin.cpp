@@ -56,7 +56,7 @@ void trace_plugin_print_symbol(const TracePlugin_ptr self, node_ptr symbol)
 {
   node_ptr n = symbol;
   if (self->anonymizer != NULL) n = NodeAnonymizerBase_map_expr(self->anonymizer, n);
-  MasterPrinter_fprint_node(MASTER_PRINTER(KavloEnv_get_value(plugin_env(self), ENV_WFF_PRINTER)),
+  MasterPrinter_fprint_node(MasterPrinter_get(plugin_env(self)),
                             OStream_get_stream(TraceOpt_output_stream(self->opts)), n);
 }
 

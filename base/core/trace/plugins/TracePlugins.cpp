@@ -313,8 +313,7 @@ void trace_table_finalize(Object_ptr object, void*)
 
 void trace_xml_dumper_print_symbol(const TracePlugin_ptr self, node_ptr symbol)
 {
-  MasterPrinter_ptr printer = MASTER_PRINTER(KavloEnv_get_value(
-      EnvObject_get_environment(ENV_OBJECT(Trace_get_symb_table(self->trace))), ENV_WFF_PRINTER));
+  MasterPrinter_ptr printer = MasterPrinter_get(EnvObject_get_environment(ENV_OBJECT(Trace_get_symb_table(self->trace))));
   node_ptr shown = self->anonymizer != NULL ? NodeAnonymizerBase_map_expr(self->anonymizer, symbol)
                                             : symbol;
   char* text = MasterPrinter_sprint_node(printer, shown);

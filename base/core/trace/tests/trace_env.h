@@ -69,7 +69,7 @@ class TraceTest : public CompileModelTest {
   node_ptr number(int v) { return n(NUMBER, NODE_FROM_INT(v)); }
   node_ptr word(uint64_t v, int width = 4)
   {
-    WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+    WordNumberMgr_ptr words = WordNumberMgr_get(env);
     return n(NUMBER_UNSIGNED_WORD, (node_ptr)WordNumberMgr_integer_to_word_number(words, v, width));
   }
   /* An enumeration constant of the model. */

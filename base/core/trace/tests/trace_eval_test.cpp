@@ -114,7 +114,7 @@ TEST_F(TraceEvalArrayTest, WordArrayReads)
 {
   ASSERT_TRUE(flatten_into_env("MODULE main\nVAR wa : array word[2] of boolean;\n")) << take_err();
   bring_up(TracePkg_init, TracePkg_quit);
-  WordNumberMgr_ptr words = WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR));
+  WordNumberMgr_ptr words = WordNumberMgr_get(env);
   auto w = [&](uint64_t v, int width) {
     return n(NUMBER_UNSIGNED_WORD, (node_ptr)WordNumberMgr_integer_to_word_number(words, v, width));
   };

@@ -38,7 +38,7 @@ class TraceXmlLoaderTest : public CompileModelTest {
     CompileModelTest::TearDown();
   }
 
-  SymbTable_ptr st() { return SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE)); }
+  SymbTable_ptr st() { return SymbTable_get(env); }
 
   /* Loads the document; the trace (or null) is left in trace. */
   Trace_ptr load(const std::string& text, bool halt_undefined = true, bool halt_section = true)
@@ -56,7 +56,7 @@ class TraceXmlLoaderTest : public CompileModelTest {
   {
     node_ptr v = Trace_step_get_value(trace, Trace_ith_iter(trace, step), sym(name));
     if (v == Nil) return "-";
-    char* s = MasterPrinter_sprint_node(MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)), v);
+    char* s = MasterPrinter_sprint_node(MasterPrinter_get(env), v);
     std::string r = s;
     Mem_free(s);
     return r;

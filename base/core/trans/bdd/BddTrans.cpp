@@ -37,7 +37,7 @@ static void bdd_trans_clusterlist_destroy(BddTransClusters* transition)
 {
   KavloEnv_ptr env =
       EnvObject_get_environment(ENV_OBJECT(ClusterList_get_dd_manager(transition->forward)));
-  ErrorMgr_internal_error(ERROR_MGR(KavloEnv_get_value(env, ENV_ERROR_MANAGER)),
+  ErrorMgr_internal_error(ErrorMgr_get(env),
                           "impossible code in bdd_trans_clusterlist_compute_image");
 }
 

@@ -27,7 +27,7 @@ static KavloEnv_ptr cl_env(const ClusterList_ptr self)
 
 static NodeMgr_ptr cl_nodes(const ClusterList_ptr self)
 {
-  return NODE_MGR(KavloEnv_get_value(cl_env(self), ENV_NODE_MGR));
+  return NodeMgr_get(cl_env(self));
 }
 
 static boolean cl_verbose_gt(const ClusterList_ptr self, int level)
@@ -37,7 +37,7 @@ static boolean cl_verbose_gt(const ClusterList_ptr self, int level)
 
 static Logger_ptr cl_logger(const ClusterList_ptr self)
 {
-  return LOGGER(KavloEnv_get_value(cl_env(self), ENV_LOGGER));
+  return Logger_get(cl_env(self));
 }
 
 /* Logs the text when "verbose_level" is above the level. */

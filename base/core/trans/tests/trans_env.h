@@ -51,7 +51,7 @@ class TransTest : public CompileModelTest {
 
   FlatHierarchy_ptr hierarchy()
   {
-    return FLAT_HIERARCHY(KavloEnv_get_value(env, ENV_FLAT_HIERARCHY));
+    return FlatHierarchy_get(env);
   }
 
   bdd_ptr bdd_of(const char* text) { return keep(BddEnc_expr_to_bdd(enc, expr(text), Nil)); }

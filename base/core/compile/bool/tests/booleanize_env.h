@@ -29,7 +29,7 @@ class BooleanizeTest : public CompileModelTest {
   {
     ASSERT_TRUE(flatten_into_env(model)) << take_err();
     enc = encode_layer("model");
-    bool_enc = BOOL_ENC(KavloEnv_get_value(env, ENV_BOOL_ENCODER));
+    bool_enc = BoolEnc_get(env);
   }
 
   node_ptr bexpr(const char* text) { return Compile_expr_to_bexpr(enc, expr(text)); }
@@ -108,7 +108,7 @@ class BooleanizeTest : public CompileModelTest {
 
   node_ptr bit(const char* name, int i) { return n(BIT, var(name), NODE_FROM_INT(i)); }
 
-  WordNumberMgr_ptr words() { return WORD_NUMBER_MGR(KavloEnv_get_value(env, ENV_WORD_NUMBER_MGR)); }
+  WordNumberMgr_ptr words() { return WordNumberMgr_get(env); }
   node_ptr uw(uint64_t value, int width)
   {
     return n(NUMBER_UNSIGNED_WORD, NODE_PTR(WordNumberMgr_integer_to_word_number(words(), value, width)));

@@ -15,10 +15,10 @@ class ModelStepsTest : public FsmTest {
     set_input_file(opts(), model_file.path.c_str());
   }
 
-  BaseEnc_ptr bool_base() { return BASE_ENC(KavloEnv_get_value(env, ENV_BOOL_ENCODER)); }
+  BaseEnc_ptr bool_base() { return BASE_ENC(BoolEnc_get(env)); }
   BaseEnc_ptr bdd_base() { return BASE_ENC(bdd_enc()); }
   /* The environment's compilation status. */
-  cmp_struct_ptr status() { return CMP_STRUCT(KavloEnv_get_value(env, ENV_COMPILE_STATUS)); }
+  cmp_struct_ptr status() { return cmp_struct_get(env); }
 };
 
 static const char* const kBooleans =
@@ -344,7 +344,7 @@ TEST_F(ModelStepsTest, ShutDownDestroysTheStoredFsms)
   Enc_quit_encodings(env);
   CompilePkg_quit(env);
   EXPECT_EQ(nullptr, status());
-  EXPECT_EQ(nullptr, KavloEnv_get_value(env, ENV_FSM_BUILDER));
+  EXPECT_EQ(nullptr, FsmBuilder_get(env));
   EXPECT_EQ(nullptr, stored_bdd());
   EXPECT_EQ(nullptr, stored_boolean());
   EXPECT_EQ(nullptr, stored_scalar());
@@ -363,6 +363,6 @@ TEST_F(ModelStepsTest, ShutDownDestroysTheStoredFsms)
   Fsm_init(env);
   ASSERT_NE(nullptr, status());
   EXPECT_FALSE(cmp_struct_get_build_model(status()));
-  EXPECT_NE(nullptr, KavloEnv_get_value(env, ENV_FSM_BUILDER));
-  st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
+  EXPECT_NE(nullptr, FsmBuilder_get(env));
+  st = SymbTable_get(env);
 }

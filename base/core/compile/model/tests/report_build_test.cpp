@@ -56,7 +56,7 @@ TEST_F(ReportBuildTest, FsmStatisticsAndPredicates)
 {
   ASSERT_TRUE(load(counter));
   build();
-  BddFsm_ptr fsm = BDD_FSM(KavloEnv_get_value(env, ENV_BDD_FSM));
+  BddFsm_ptr fsm = BddFsm_get(env);
   take_out();
   EXPECT_EQ(written_by([&](FILE* f) { Compile_print_fsm_stats(env, NULL, f, false); }), "");
   EXPECT_EQ(take_out(), "");
@@ -92,7 +92,7 @@ TEST_F(ReportBuildTest, BooleanModelAndVariableOrder)
 
   TempFile order;
   set_output_order_file(opts(), order.path.c_str());
-  BddEnc_ptr enc = BDD_ENC(KavloEnv_get_value(env, ENV_BDD_ENCODER));
+  BddEnc_ptr enc = BddEnc_get(env);
 
   /* No reordering: the order is not dumped. */
   take_err();

@@ -30,7 +30,7 @@ class ReportModelTest : public CompileModelTest {
     CompileModelTest::SetUp();
     bring_up_core<CorePart::Fsm>();
     bring_up_core<CorePart::Props>();
-    dba = PROP_DB_ACCESSOR(KavloEnv_get_value(env, ENV_PROP_DBA));
+    dba = PropDbAccessor_get(env);
     capture_output();
     bring_up_core<CorePart::Enc>();
     /* The FSMs hold decision diagrams: they go before the encodings and
@@ -53,7 +53,7 @@ class ReportModelTest : public CompileModelTest {
 
   FlatHierarchy_ptr hierarchy()
   {
-    return FLAT_HIERARCHY(KavloEnv_get_value(env, ENV_FLAT_HIERARCHY));
+    return FlatHierarchy_get(env);
   }
 
   /* Encodes the variables and builds the scalar and BDD FSMs. */

@@ -128,7 +128,7 @@ TEST_F(StableOutputTest, BooleanModelAndVariableOrder)
     Compile_create_flat_model(env);
     Compile_create_boolean_model(env);
     std::string text = written_by([&](FILE* f) { Compile_output_boolean_model(env, NULL, f); });
-    BddEnc_ptr enc = BDD_ENC(KavloEnv_get_value(env, ENV_BDD_ENCODER));
+    BddEnc_ptr enc = BddEnc_get(env);
     for (int dump_type : {0, 1}) {
       TempFile order;
       BddEnc_write_var_order(enc, order.path.c_str(), dump_type);

@@ -27,7 +27,7 @@ class WriteBoolTest : public BooleanizeTest {
   void build(const std::string& model)
   {
     ASSERT_NO_FATAL_FAILURE(encode(model));
-    FlatHierarchy_ptr hierarchy = FLAT_HIERARCHY(KavloEnv_get_value(env, ENV_FLAT_HIERARCHY));
+    FlatHierarchy_ptr hierarchy = FlatHierarchy_get(env);
     fsm = BoolSexpFsm_create(hierarchy, FlatHierarchy_get_vars(hierarchy), enc, NULL);
   }
 

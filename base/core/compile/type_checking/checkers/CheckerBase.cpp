@@ -112,7 +112,7 @@ void check_base_print_type(CheckerBase_ptr self, FILE* out, node_ptr expr, node_
                             "check_base_print_type: the type checker was not able \n"
                             "to retrieve the given expression type");
   }
-  SymbType_print(type, MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)), out);
+  SymbType_print(type, MasterPrinter_get(env), out);
 }
 
 SymbType_ptr checker_base_type_of(CheckerBase_ptr self, node_ptr expr, node_ptr context)
