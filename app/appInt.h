@@ -8,12 +8,12 @@
 
 static inline StreamMgr_ptr app_streams(KavloEnv_ptr env)
 {
-  return STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  return StreamMgr_get(env);
 }
 
 static inline Logger_ptr app_logger(KavloEnv_ptr env)
 {
-  return LOGGER(KavloEnv_get_value(env, ENV_LOGGER));
+  return Logger_get(env);
 }
 
 #endif

@@ -30,7 +30,7 @@ typedef enum BatchEnd_TAG {
    (list_properties). */
 static BatchEnd app_batch_list_properties(KavloEnv_ptr env)
 {
-  PropDbAccessor_ptr dba = PROP_DB_ACCESSOR(KavloEnv_get_value(env, ENV_PROP_DBA));
+  PropDbAccessor_ptr dba = PropDbAccessor_get(env);
   FILE* out = StreamMgr_get_output_stream(app_streams(env));
   const int failed = PropDbAccessor_print_list(dba, false, PROP_DB_PRINT_FMT_TABULAR, Prop_NoType,
                                                Prop_NoStatus, -1, out);
@@ -53,8 +53,8 @@ static BatchEnd app_batch_write_flat_model(KavloEnv_ptr env, const char* file_na
 {
   FILE* out = app_batch_open_output(env, file_name);
   if (out == NULL) return BATCH_ABORT;
-  SymbTable_ptr st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
-  FlatHierarchy_ptr fh = FLAT_HIERARCHY(KavloEnv_get_value(env, ENV_FLAT_HIERARCHY));
+  SymbTable_ptr st = SymbTable_get(env);
+  FlatHierarchy_ptr fh = FlatHierarchy_get(env);
   try {
     Compile_write_flattened_model_dag(env, out, st, SymbTable_get_class_layer_names(st, NULL),
                                       "MODULE main", fh, true);
@@ -92,7 +92,7 @@ static BatchEnd app_batch_write_boolean_model(KavloEnv_ptr env, const char* file
    words), or the model declares uninterpreted functions. */
 static boolean app_batch_has_infinite_domains(KavloEnv_ptr env)
 {
-  SexpFsm_ptr fsm = SEXP_FSM(KavloEnv_get_value(env, ENV_SEXP_FSM));
+  SexpFsm_ptr fsm = SexpFsm_get(env);
   SymbTable_ptr st = SexpFsm_get_symb_table(fsm);
   if (SymbTable_contains_functions(st)) return true;
   Set_t vars = SexpFsm_get_vars(fsm);
@@ -169,7 +169,7 @@ static BatchEnd app_batch_steps(KavloEnv_ptr env, boolean check_domains)
                             "reduction has been enabled.\n");
       return BATCH_EXIT;
     }
-    BddFsm_check_machine(BDD_FSM(KavloEnv_get_value(env, ENV_BDD_FSM)));
+    BddFsm_check_machine(BddFsm_get(env));
   }
 
   /* Verifying the properties needs the property checkers, which are not

@@ -145,7 +145,7 @@ static void kavlo_core_reset_init(KavloEnv_ptr env)
   Dd_init(env);
   OptsHandler_ptr opts = opt_get_handler(env);
   if (opt_dynamic_reorder(opts)) {
-    dd_enable_dynamic_reordering(DD_MGR(KavloEnv_get_value(env, ENV_DD_MGR)),
+    dd_enable_dynamic_reordering(DDMgr_get(env),
                                  get_reorder_method(opts));
   }
   PropPkg_init(env);

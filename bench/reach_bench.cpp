@@ -97,7 +97,7 @@ void run_workload(KavloEnv_ptr env, const std::string& label, const std::string&
   for (const std::string& step : steps) bench::run(env, step);
   const double built = since(t0);
 
-  BddFsm_ptr fsm = BDD_FSM(KavloEnv_get_value(env, ENV_BDD_FSM));
+  BddFsm_ptr fsm = BddFsm_get(env);
   if (fsm == NULL) bench::fail("no BDD FSM after build_model");
   int diameter = 0;
   if (!BddFsm_compute_reachable(fsm, -1, -1, &diameter)) {

@@ -33,7 +33,7 @@ class CoreModelTest : public testing::Test {
   void TearDown() override { KavloEnv_destroy(env); }
 
   /* The environment's compilation status. */
-  cmp_struct_ptr status() { return CMP_STRUCT(KavloEnv_get_value(env, ENV_COMPILE_STATUS)); }
+  cmp_struct_ptr status() { return cmp_struct_get(env); }
 
   /* Reads, flattens and builds every FSM of the model. */
   void build()

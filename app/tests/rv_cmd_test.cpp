@@ -77,8 +77,8 @@ class RvCmdTest : public testing::Test {
     return path;
   }
 
-  StreamMgr_ptr streams() { return STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)); }
-  SymbTable_ptr st() { return SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE)); }
+  StreamMgr_ptr streams() { return StreamMgr_get(env); }
+  SymbTable_ptr st() { return SymbTable_get(env); }
 
   static std::string take(FILE* f, char*& buf, size_t& len)
   {
@@ -117,8 +117,8 @@ class RvCmdTest : public testing::Test {
 
   node_ptr name_of(const char* text)
   {
-    NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
-    UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
+    NodeMgr_ptr nodes = NodeMgr_get(env);
+    UStringMgr_ptr strings = UStringMgr_get(env);
     return NodeMgr_find_node(nodes, DOT, Nil,
                              NodeMgr_find_node(nodes, ATOM,
                                                NODE_PTR(UStringMgr_find_string(strings, text)),
@@ -128,7 +128,7 @@ class RvCmdTest : public testing::Test {
   Prop_ptr prop_at(int index)
   {
     return PropDbAccessor_get_prop_at_index(
-        PROP_DB_ACCESSOR(KavloEnv_get_value(env, ENV_PROP_DB)), index);
+        PropDbAccessor_get(env), index);
   }
 };
 
@@ -247,7 +247,7 @@ TEST_F(RvCmdTest, ATableauErrorRemovesTheLayersAndStoresNothing)
 {
   ASSERT_NO_FATAL_FAILURE(go());
   /* A CTL operator has no LTL tableau. */
-  NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   node_ptr formula = NodeMgr_find_node(nodes, EX, name_of("mode"), Nil);
   Prop_ptr prop = Prop_create_partial(env, formula, Prop_Ltl);
   lsList props = lsSingleton(prop, NULL);

@@ -260,15 +260,15 @@ TEST_F(RvVerdictTest, VerdictsMatchTheFairPathsOfRandomModels)
     const Model model = random_model(rng);
     ASSERT_NO_FATAL_FAILURE(load(model));
     const std::vector<Lasso> lassos = fair_lassos(model);
-    BddEnc_ptr enc = BDD_ENC(KavloEnv_get_value(env, ENV_BDD_ENCODER));
+    BddEnc_ptr enc = BddEnc_get(env);
     DDMgr_ptr dd = BddEnc_get_dd_manager(enc);
-    SymbTable_ptr st = SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
+    SymbTable_ptr st = SymbTable_get(env);
     std::vector<bdd_ptr> obs;
     for (int v = 0; v < kStates; ++v) {
       node_ptr e = Compile_compile_simpwff_from_string(env, st, ("s = " + std::to_string(v)).c_str());
       obs.push_back(BddEnc_expr_to_bdd(enc, e, Nil));
     }
-    PropDbAccessor_ptr db = PROP_DB_ACCESSOR(KavloEnv_get_value(env, ENV_PROP_DB));
+    PropDbAccessor_ptr db = PropDbAccessor_get(env);
 
     for (int fi = 0; fi < formulas; ++fi) {
       FormulaTree tree;

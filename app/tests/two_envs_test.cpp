@@ -140,18 +140,18 @@ class Session {
     }
     else if (step == "#write") {
       result = sorted_introduced(written_by([this](FILE* f) {
-        SymbTable_ptr st = SYMB_TABLE(KavloEnv_get_value(env_, ENV_SYMB_TABLE));
+        SymbTable_ptr st = SymbTable_get(env_);
         Compile_write_flattened_model_dag(
             env_, f, st, SymbTable_get_class_layer_names(st, NULL), "MODULE main",
-            FLAT_HIERARCHY(KavloEnv_get_value(env_, ENV_FLAT_HIERARCHY)), true);
+            FlatHierarchy_get(env_), true);
       }));
     }
     else if (step == "#reachable") {
-      BddFsm_ptr fsm = BDD_FSM(KavloEnv_get_value(env_, ENV_BDD_FSM));
-      BddEnc_ptr enc = BDD_ENC(KavloEnv_get_value(env_, ENV_BDD_ENCODER));
+      BddFsm_ptr fsm = BddFsm_get(env_);
+      BddEnc_ptr enc = BddEnc_get(env_);
       bdd_ptr reached = BddFsm_get_reachable_states(fsm);
       result = std::to_string((long)BddEnc_count_states_of_bdd(enc, reached));
-      bdd_free(DD_MGR(KavloEnv_get_value(env_, ENV_DD_MGR)), reached);
+      bdd_free(DDMgr_get(env_), reached);
     }
     else {
       const std::string line = step == "read_model" ? "read_model -i " + path_ : step;
@@ -164,7 +164,7 @@ class Session {
   std::string transcript;
 
  private:
-  StreamMgr_ptr streams() { return STREAM_MGR(KavloEnv_get_value(env_, ENV_STREAM_MANAGER)); }
+  StreamMgr_ptr streams() { return StreamMgr_get(env_); }
 
   std::string path_;
   KavloEnv_ptr env_ = nullptr;

@@ -10,6 +10,7 @@
 
 #include "base/core/compile/cmp_struct.h"
 #include "base/core/compile/compile.h"
+#include "base/core/fsm/bdd/BddFsm.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/opt/opt.h"
 #include "base/core/parser/parser.h"
@@ -37,38 +38,38 @@ namespace {
 
 StreamMgr_ptr rv_streams(KavloEnv_ptr env)
 {
-  return STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  return StreamMgr_get(env);
 }
 
 PropDbAccessor_ptr rv_prop_db(KavloEnv_ptr env)
 {
-  return PROP_DB_ACCESSOR(KavloEnv_get_value(env, ENV_PROP_DB));
+  return PropDbAccessor_get(env);
 }
 
 MasterPrinter_ptr rv_wff_printer(KavloEnv_ptr env)
 {
-  return MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+  return MasterPrinter_get(env);
 }
 
 SymbTable_ptr rv_symb_table(KavloEnv_ptr env)
 {
-  return SYMB_TABLE(KavloEnv_get_value(env, ENV_SYMB_TABLE));
+  return SymbTable_get(env);
 }
 
 BddEnc_ptr rv_bdd_enc(KavloEnv_ptr env)
 {
-  return BDD_ENC(KavloEnv_get_value(env, ENV_BDD_ENCODER));
+  return BddEnc_get(env);
 }
 
 boolean rv_cmd_verbose(KavloEnv_ptr env)
 {
-  return opt_verbose_level_gt(OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER)), 0);
+  return opt_verbose_level_gt(OptsHandler_get(env), 0);
 }
 
 void rv_cmd_log_text(KavloEnv_ptr env, const char* fmt, const char* text)
 {
   if (!rv_cmd_verbose(env)) return;
-  OStream_printf(Logger_get_ostream(LOGGER(KavloEnv_get_value(env, ENV_LOGGER))), fmt, text);
+  OStream_printf(Logger_get_ostream(Logger_get(env)), fmt, text);
 }
 
 /* A line of a usage text; full_only lines are left out while the usage
@@ -202,11 +203,11 @@ boolean rv_model_built(KavloEnv_ptr env, FILE* err)
   if (err != NULL) {
     built = Compile_check_if_model_was_built(env, err, true) == 0;
   } else {
-    cmp_struct_ptr cmps = CMP_STRUCT(KavloEnv_get_value(env, ENV_COMPILE_STATUS));
+    cmp_struct_ptr cmps = cmp_struct_get(env);
     built = cmps != NULL && cmp_struct_get_build_model(cmps) != 0;
   }
-  built = built && KavloEnv_get_value(env, ENV_BDD_FSM) != NULL &&
-          KavloEnv_get_value(env, ENV_BDD_ENCODER) != NULL;
+  built = built && BddFsm_get(env) != NULL &&
+          BddEnc_get(env) != NULL;
   if (!built) StreamMgr_print_error(rv_streams(env), "A model must be built first.\n");
   return built;
 }
@@ -673,7 +674,7 @@ int CommandHeartbeat(KavloEnv_ptr env, int argc, char** argv)
   if (label != NULL) {
     TraceMgr_ptr traces = TraceMgr_get(env);
     node_ptr parsed =
-        TraceUtils_parse_trace_label(NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR)), label);
+        TraceUtils_parse_trace_label(NodeMgr_get(env), label);
     if (parsed == Nil || !TraceMgr_is_valid_trace_label(traces, parsed)) {
       StreamMgr_print_error(streams, "Label \"%s\" is invalid\n", label);
       return 1;
@@ -839,7 +840,7 @@ int RV_print_belief_states(KavloEnv_ptr env, int index)
   if (monitor == NULL) return 1;
   NodeList_ptr samples = RV_monitor_get_belief_states(monitor);
   MasterPrinter_ptr printer = rv_wff_printer(env);
-  NodeMgr_ptr nodemgr = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
+  NodeMgr_ptr nodemgr = NodeMgr_get(env);
   for (NodeListIter it = NodeList_get_first_iter(samples); !NodeListIter_is_end(it);
        it = NodeListIter_get_next(it)) {
     node_ptr sample = NodeList_get_elem_at(samples, it);
@@ -865,7 +866,7 @@ int RV_print_constraint_in_belief_states(KavloEnv_ptr env, int index, node_ptr c
 {
   RV_monitor_ptr monitor = rv_cmd_monitor_at(env, index);
   if (monitor == NULL) return 1;
-  if (constraint == Nil) constraint = ExprMgr_true(EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER)));
+  if (constraint == Nil) constraint = ExprMgr_true(ExprMgr_get(env));
   boolean inside = false;
   if (!ErrorMgr_guard(ErrorMgr_get(env), [&] {
         inside = RV_monitor_is_constraint_in_belief_states(monitor, constraint);

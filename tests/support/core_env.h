@@ -176,11 +176,11 @@ class CoreEnvTest : public testing::Test {
       bring_up(
           [this] {
             Dd_init(env);
-            dd = DD_MGR(KavloEnv_get_value(env, ENV_DD_MGR));
+            dd = DDMgr_get(env);
           },
           [this] {
             /* a test may have started the manager again */
-            EXPECT_EQ(dd_check_zero_ref(DD_MGR(KavloEnv_get_value(env, ENV_DD_MGR))), 0);
+            EXPECT_EQ(dd_check_zero_ref(DDMgr_get(env)), 0);
             Dd_quit(env);
             dd = nullptr;
           });
@@ -243,10 +243,10 @@ class CoreEnvTest : public testing::Test {
         });
   }
 
-  StreamMgr_ptr streams() { return STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)); }
+  StreamMgr_ptr streams() { return StreamMgr_get(env); }
   OptsHandler_ptr opts() { return opt_get_handler(env); }
   ErrorMgr_ptr errmgr() { return ErrorMgr_get(env); }
-  NodeMgr_ptr node_mgr() { return NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR)); }
+  NodeMgr_ptr node_mgr() { return NodeMgr_get(env); }
 
   /* What was written on a memory stream so far; clears it. */
   static std::string take(FILE* f, char*& buf, size_t& len)
@@ -285,9 +285,9 @@ class CoreEnvTest : public testing::Test {
   BddEnc_ptr encode_layer(const char* layer)
   {
     Enc_init_bool_encoding(env);
-    BaseEnc_commit_layer(BASE_ENC(KavloEnv_get_value(env, ENV_BOOL_ENCODER)), layer);
+    BaseEnc_commit_layer(BASE_ENC(BoolEnc_get(env)), layer);
     Enc_init_bdd_encoding(env, NULL);
-    BddEnc_ptr enc = BDD_ENC(KavloEnv_get_value(env, ENV_BDD_ENCODER));
+    BddEnc_ptr enc = BddEnc_get(env);
     BaseEnc_commit_layer(BASE_ENC(enc), layer);
     return enc;
   }
@@ -296,7 +296,7 @@ class CoreEnvTest : public testing::Test {
   node_ptr n(int type, node_ptr l = Nil, node_ptr r = Nil) { return NodeMgr_find_node(node_mgr(), type, l, r); }
   node_ptr atom(const char* name)
   {
-    UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
+    UStringMgr_ptr strings = UStringMgr_get(env);
     return n(ATOM, NODE_PTR(UStringMgr_find_string(strings, name)));
   }
   /* The top-level name x: DOT(Nil, x). */
@@ -305,7 +305,7 @@ class CoreEnvTest : public testing::Test {
   /* The expression printed by the wff printer. */
   std::string str(node_ptr e)
   {
-    char* text = MasterPrinter_sprint_node(MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)), e);
+    char* text = MasterPrinter_sprint_node(MasterPrinter_get(env), e);
     std::string result = text != NULL ? text : "<null>";
     FREE(text);
     return result;

@@ -49,7 +49,7 @@ int cmd_check_property_index(const PropDbAccessor_ptr prop_db, int index)
   int last = -1;
   ProblemDbAccessor_get_problems_range(problems, &first, &last);
   if (first < 0) {
-    cmp_struct_ptr cmps = CMP_STRUCT(KavloEnv_get_value(env, ENV_COMPILE_STATUS));
+    cmp_struct_ptr cmps = cmp_struct_get(env);
     if (cmps != NULL && cmp_struct_get_flatten_hrc(cmps)) {
       StreamMgr_print_error(streams, "Error: there isn't any property available.\n");
     }

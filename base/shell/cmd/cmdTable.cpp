@@ -13,12 +13,12 @@
 
 StreamMgr_ptr cmd_streams(KavloEnv_ptr env)
 {
-  return STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  return StreamMgr_get(env);
 }
 
 OptsHandler_ptr cmd_opts(KavloEnv_ptr env)
 {
-  return OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
+  return OptsHandler_get(env);
 }
 
 FILE* cmd_out(KavloEnv_ptr env) { return StreamMgr_get_output_stream(cmd_streams(env)); }
@@ -86,7 +86,7 @@ void Cmd_command_add(KavloEnv_ptr env, const char* name, Cmd_handler_fn handler,
     table->erase(found);
     OptsHandler_ptr opts = cmd_opts(env);
     if (opt_verbose_level_gt(opts, 1)) {
-      Logger_ptr logger = LOGGER(KavloEnv_get_value(env, ENV_LOGGER));
+      Logger_ptr logger = Logger_get(env);
       Logger_log(logger, "warning: redefining '%s'\n", name);
     }
   }

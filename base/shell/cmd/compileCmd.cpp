@@ -29,7 +29,7 @@
 typedef int (*CompileCmdStatusFlag)(cmp_struct_ptr);
 static boolean compile_cmd_done(KavloEnv_ptr env, CompileCmdStatusFlag flag)
 {
-  cmp_struct_ptr cmps = CMP_STRUCT(KavloEnv_get_value(env, ENV_COMPILE_STATUS));
+  cmp_struct_ptr cmps = cmp_struct_get(env);
   return cmps != NULL && flag(cmps) != 0;
 }
 
@@ -41,7 +41,7 @@ static void compile_cmd_log(KavloEnv_ptr env, const char* fmt, ...)
   if (!opt_verbose_level_gt(cmd_opts(env), 0)) return;
   va_list args;
   va_start(args, fmt);
-  OStream_vprintf(Logger_get_ostream(LOGGER(KavloEnv_get_value(env, ENV_LOGGER))), fmt, args);
+  OStream_vprintf(Logger_get_ostream(Logger_get(env)), fmt, args);
   va_end(args);
 }
 
@@ -219,7 +219,7 @@ static int CommandEncodeVariables(KavloEnv_ptr env, int argc, char** argv)
   OptsHandler_ptr opts = cmd_opts(env);
   const char* output_order = compile_cmd_order_file_to_write(opts);
   if (output_order != NULL) {
-    BddEnc_ptr enc = BDD_ENC(KavloEnv_get_value(env, ENV_BDD_ENCODER));
+    BddEnc_ptr enc = BddEnc_get(env);
     const int written = compile_cmd_guarded(env, [&] {
       return BddEnc_write_var_order(enc, output_order, opt_write_order_dumps_bits(opts));
     });
@@ -383,7 +383,7 @@ static void compile_cmd_reorder(KavloEnv_ptr env)
   OptsHandler_ptr opts = cmd_opts(env);
   StreamMgr_ptr streams = cmd_streams(env);
   StreamMgr_print_output(streams, "\n========= starting reordering ============\n");
-  dd_reorder(DD_MGR(KavloEnv_get_value(env, ENV_DD_MGR)), get_reorder_method(opts), 10);
+  dd_reorder(DDMgr_get(env), get_reorder_method(opts), 10);
   Cmd_execute_command_line(env, "write_order");
   StreamMgr_print_output(streams, "\n========= after reordering ============\n");
   if (opt_verbose_level_gt(opts, 0)) Cmd_execute_command_line(env, "print_usage");

@@ -9,7 +9,7 @@
 boolean cmd_model_is_read(KavloEnv_ptr env)
 {
   /* without a record the compiler is down: nothing is read */
-  cmp_struct_ptr cmps = CMP_STRUCT(KavloEnv_get_value(env, ENV_COMPILE_STATUS));
+  cmp_struct_ptr cmps = cmp_struct_get(env);
   return cmps != NULL && cmp_struct_get_read_model(cmps) != 0;
 }
 

@@ -38,12 +38,12 @@ namespace {
 
 OStream_ptr rv_out(KavloEnv_ptr env)
 {
-  return StreamMgr_get_output_ostream(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)));
+  return StreamMgr_get_output_ostream(StreamMgr_get(env));
 }
 
 MasterPrinter_ptr rv_printer(KavloEnv_ptr env)
 {
-  return MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER));
+  return MasterPrinter_get(env);
 }
 
 /* Logs the message with one expression ("%N") when verbose. */
@@ -53,7 +53,7 @@ void rv_log_node(KavloEnv_ptr env, const char* fmt, node_ptr a, node_ptr b = Nil
   OStream_nprintf(rv_out(env), rv_printer(env), fmt, a, b);
 }
 
-ExprMgr_ptr rv_exprs(KavloEnv_ptr env) { return EXPR_MGR(KavloEnv_get_value(env, ENV_EXPR_MANAGER)); }
+ExprMgr_ptr rv_exprs(KavloEnv_ptr env) { return ExprMgr_get(env); }
 
 BoolEnc_ptr rv_bool_enc(RV_monitor_ptr self)
 {
@@ -99,7 +99,7 @@ void rv_list_remove(NodeList_ptr list, node_ptr element)
 NodeList_ptr RV_synthesize(RV_monitor_ptr self, NodeList_ptr observables, boolean with_obs_layer)
 {
   KavloEnv_ptr env = rv_env(self);
-  self->enc = BDD_ENC(KavloEnv_get_value(env, ENV_BDD_ENCODER));
+  self->enc = BddEnc_get(env);
   self->symb_table = BaseEnc_get_symb_table(BASE_ENC(self->enc));
   SymbTable_ptr st = self->symb_table;
 
@@ -201,8 +201,8 @@ void reset_observable_new(RV_monitor_ptr self, NodeList_ptr observables, boolean
     } else {
       const std::string text =
           std::string(RV_OBSERVABLE_PREFIX) + "_" + std::to_string(self->obs_counter++);
-      NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
-      UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
+      NodeMgr_ptr nodes = NodeMgr_get(env);
+      UStringMgr_ptr strings = UStringMgr_get(env);
       node_ptr atom = NodeMgr_find_node(nodes, ATOM,
                                         NODE_PTR(UStringMgr_find_string(strings, text.c_str())), Nil);
       node_ptr bit = NameResolution_get_resolved_name(SymbTable_resolve_symbol(st, atom, Nil));
@@ -268,10 +268,10 @@ void RV_ltl_spec_to_hierarchy(KavloEnv_ptr env, node_ptr formula, node_ptr conte
   else if (out.past_vars != NULL) NodeList_destroy(out.past_vars);
   CompileFlatten_hash_module(env, module);
   if (rv_verbose(env)) {
-    Logger_log(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)), "Flattening the generated tableau....");
+    Logger_log(Logger_get(env), "Flattening the generated tableau....");
   }
-  NodeMgr_ptr nodes = NODE_MGR(KavloEnv_get_value(env, ENV_NODE_MGR));
-  UStringMgr_ptr strings = USTRING_MGR(KavloEnv_get_value(env, ENV_STRING_MGR));
+  NodeMgr_ptr nodes = NodeMgr_get(env);
+  UStringMgr_ptr strings = UStringMgr_get(env);
   node_ptr module_name =
       NodeMgr_find_node(nodes, ATOM, NODE_PTR(UStringMgr_find_string(strings, name.c_str())), Nil);
   FlatHierarchy_ptr tableau =
@@ -285,9 +285,9 @@ void RV_monitor_build_tableau(RV_monitor_ptr self, boolean ptLTL)
   KavloEnv_ptr env = rv_env(self);
   ErrorMgr_ptr errmgr = ErrorMgr_get(env);
   DDMgr_ptr dd = rv_dd(self);
-  OptsHandler_ptr opts = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
+  OptsHandler_ptr opts = OptsHandler_get(env);
   if (rv_verbose(env)) {
-    OStream_ptr log = Logger_get_ostream(LOGGER(KavloEnv_get_value(env, ENV_LOGGER)));
+    OStream_ptr log = Logger_get_ostream(Logger_get(env));
     OStream_printf(log, "Monitoring ");
     Prop_print(self->prop, log, get_prop_print_method(opts));
     OStream_printf(log, "\n");
@@ -331,16 +331,16 @@ void RV_monitor_build_tableau(RV_monitor_ptr self, boolean ptLTL)
     BaseEnc_commit_layer(BASE_ENC(self->enc), layer_name);
 
     BddFsm_ptr model = Prop_get_bdd_fsm(rewritten);
-    if (model == NULL) model = BDD_FSM(KavloEnv_get_value(env, ENV_BDD_FSM));
+    if (model == NULL) model = BddFsm_get(env);
     SexpFsm_ptr model_sexp = Prop_get_scalar_sexp_fsm(rewritten);
-    if (model_sexp == NULL) model_sexp = SEXP_FSM(KavloEnv_get_value(env, ENV_SEXP_FSM));
+    if (model_sexp == NULL) model_sexp = SexpFsm_get(env);
     Set_t model_vars = FlatHierarchy_get_vars(SexpFsm_get_hierarchy(model_sexp));
     for (SetIter iter = Set_get_first_iter(model_vars); !SetIter_is_end(iter);
          iter = SetIter_next(iter)) {
       FlatHierarchy_add_var(hierarchy, Set_get_member_at(model_vars, iter));
     }
     sexp = SexpFsm_create(hierarchy, FlatHierarchy_get_vars(hierarchy));
-    FsmBuilder_ptr builder = FSM_BUILDER(KavloEnv_get_value(env, ENV_FSM_BUILDER));
+    FsmBuilder_ptr builder = FsmBuilder_get(env);
     BddFsm_ptr tableau = FsmBuilder_create_bdd_fsm(
         builder, self->enc, sexp, TransBase_get_type(TRANS_BASE(BddFsm_get_trans(model))));
     self->fsm_pos = tableau;
@@ -363,7 +363,7 @@ void RV_monitor_build_tableau(RV_monitor_ptr self, boolean ptLTL)
   if (sexp != NULL) SexpFsm_destroy(sexp);
   if (hierarchy != NULL) FlatHierarchy_destroy(hierarchy);
   RV_monitor_remove_layers(self);
-  StreamMgr_print_error(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)),
+  StreamMgr_print_error(StreamMgr_get(env),
                         "An error occured during tableau construction.\n");
   ErrorMgr_exit(errmgr, 1);
 }
@@ -523,7 +523,7 @@ RV_monitor_ptr RV_build_monitor_from_props(KavloEnv_ptr env, lsList props, boole
   RV_monitor_ptr monitor = RV_monitor_create(env, key, props);
   if (key == NULL) {
     /* One tableau is built from one property. */
-    StreamMgr_print_error(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)),
+    StreamMgr_print_error(StreamMgr_get(env),
                           "A monitor is built from exactly one property.\n");
     RV_monitor_destroy(monitor);
     ErrorMgr_exit(ErrorMgr_get(env), 1);

@@ -35,18 +35,18 @@ DDMgr_ptr rv_dd(RV_monitor_ptr self) { return BddEnc_get_dd_manager(self->enc); 
 
 boolean rv_verbose(KavloEnv_ptr env)
 {
-  return opt_verbose_level_gt(OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER)), 0);
+  return opt_verbose_level_gt(OptsHandler_get(env), 0);
 }
 
 static StreamMgr_ptr rv_streams(KavloEnv_ptr env)
 {
-  return STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER));
+  return StreamMgr_get(env);
 }
 
 static void rv_log(KavloEnv_ptr env, const char* text)
 {
   if (!rv_verbose(env)) return;
-  OStream_printf(Logger_get_ostream(LOGGER(KavloEnv_get_value(env, ENV_LOGGER))), "%s", text);
+  OStream_printf(Logger_get_ostream(Logger_get(env)), "%s", text);
 }
 
 static void rv_free_bdd(DDMgr_ptr dd, bdd_ptr* b)
@@ -338,7 +338,7 @@ bdd_ptr RV_monitor_get_init_states(RV_monitor_ptr self, BddFsm_ptr fsm, boolean 
   bdd_and_accumulate(dd, &result, fair);
   bdd_free(dd, fair);
   if (with_model_init) {
-    BddFsm_ptr model = BDD_FSM(KavloEnv_get_value(rv_env(self), ENV_BDD_FSM));
+    BddFsm_ptr model = BddFsm_get(rv_env(self));
     if (model != NULL) {
       bdd_ptr init = BddFsm_get_init(model);
       bdd_and_accumulate(dd, &result, init);
@@ -462,7 +462,7 @@ void RV_print_verdict(RV_monitor_ptr self, FILE* file)
 /* The monitor of the property at the index, or null after a message. */
 static RV_monitor_ptr rv_monitor_at_index(KavloEnv_ptr env, int index)
 {
-  PropDbAccessor_ptr db = PROP_DB_ACCESSOR(KavloEnv_get_value(env, ENV_PROP_DB));
+  PropDbAccessor_ptr db = PropDbAccessor_get(env);
   Prop_ptr prop = NULL;
   if (!ErrorMgr_guard(ErrorMgr_get(env),
                       [&] { prop = PropDbAccessor_get_prop_at_index(db, index); }) ||
@@ -499,7 +499,7 @@ NodeList_ptr RV_monitor_get_belief_states(RV_monitor_ptr self)
 {
   NodeList_ptr result = NodeList_create();
   DDMgr_ptr dd = rv_dd(self);
-  OptsHandler_ptr opts = OPTS_HANDLER(KavloEnv_get_value(rv_env(self), ENV_OPTS_HANDLER));
+  OptsHandler_ptr opts = OptsHandler_get(rv_env(self));
   const int shown = get_shown_states(opts);
   if (self->bs_pos == NULL || bdd_is_false(dd, self->bs_pos) || shown <= 0) return result;
   NodeList_ptr vars = NodeList_create();

@@ -40,11 +40,11 @@ static bdd_ptr rv_trace_next_observation(RV_monitor_ptr monitor, Trace_ptr trace
 static void rv_trace_log_state(RV_monitor_ptr monitor, int number, bdd_ptr observation)
 {
   KavloEnv_ptr env = rv_env(monitor);
-  OptsHandler_ptr opts = OPTS_HANDLER(KavloEnv_get_value(env, ENV_OPTS_HANDLER));
+  OptsHandler_ptr opts = OptsHandler_get(env);
   if (!opt_verbose_level_gt(opts, 0)) return;
   node_ptr expr = BddEnc_bdd_to_wff(monitor->enc, observation, monitor->model_vars);
-  OStream_nprintf(Logger_get_ostream(LOGGER(KavloEnv_get_value(env, ENV_LOGGER))),
-                  MASTER_PRINTER(KavloEnv_get_value(env, ENV_WFF_PRINTER)),
+  OStream_nprintf(Logger_get_ostream(Logger_get(env)),
+                  MasterPrinter_get(env),
                   "-- verifying state %d (%N)\n", number, expr);
 }
 
@@ -59,7 +59,7 @@ int RV_verify_trace(KavloEnv_ptr env, Prop_ptr prop, TraceMgr_ptr traces, int tr
   const int states = (int)Trace_get_length(trace) + 1;
   const int first = from_state == 0 ? 1 : from_state;
   if (first < 1 || first > states) {
-    StreamMgr_print_error(STREAM_MGR(KavloEnv_get_value(env, ENV_STREAM_MANAGER)),
+    StreamMgr_print_error(StreamMgr_get(env),
                           "Error: invalid initial state of trace!\n");
     return 1;
   }

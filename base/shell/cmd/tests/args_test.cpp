@@ -15,7 +15,7 @@ class ArgsTest : public ProbTest {
   }
   void set_flattened()
   {
-    cmp_struct_set_flatten_hrc(CMP_STRUCT(KavloEnv_get_value(env, ENV_COMPILE_STATUS)));
+    cmp_struct_set_flatten_hrc(cmp_struct_get(env));
   }
 };
 
