@@ -2,7 +2,6 @@
 #include <stdio.h>
 
 #include "app/app.h"
-#include "app/appInt.h"
 #include "base/core/compile/cmp_struct.h"
 #include "base/core/compile/compileFlatten.h"
 #include "base/core/compile/model/compileModelSteps.h"
@@ -18,6 +17,8 @@
 #include "base/core/parser/parser.h"
 #include "base/core/prob/prop/PropDbAccessor.h"
 #include "base/core/utils/ErrorMgr.h"
+#include "base/core/utils/Logger.h"
+#include "base/core/utils/StreamMgr.h"
 
 /* How the steps of batch mode end. */
 typedef enum BatchEnd_TAG {
@@ -31,7 +32,7 @@ typedef enum BatchEnd_TAG {
 static BatchEnd app_batch_list_properties(KavloEnv_ptr env)
 {
   PropDbAccessor_ptr dba = PropDbAccessor_get(env);
-  FILE* out = StreamMgr_get_output_stream(app_streams(env));
+  FILE* out = StreamMgr_get_output_stream(StreamMgr_get(env));
   const int failed = PropDbAccessor_print_list(dba, false, PROP_DB_PRINT_FMT_TABULAR, Prop_NoType,
                                                Prop_NoStatus, -1, out);
   return failed ? BATCH_ABORT : BATCH_DONE;
@@ -42,7 +43,7 @@ static FILE* app_batch_open_output(KavloEnv_ptr env, const char* file_name)
 {
   FILE* out = fopen(file_name, "w");
   if (out == NULL) {
-    StreamMgr_print_error(app_streams(env), "Unable to open file \"%s\".\n", file_name);
+    StreamMgr_print_error(StreamMgr_get(env), "Unable to open file \"%s\".\n", file_name);
   }
   return out;
 }
@@ -111,8 +112,8 @@ static boolean app_batch_has_infinite_domains(KavloEnv_ptr env)
    released. */
 static BatchEnd app_batch_steps(KavloEnv_ptr env, boolean check_domains)
 {
-  OptsHandler_ptr opts = opt_get_handler(env);
-  StreamMgr_ptr streams = app_streams(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
 
   const char* input = get_input_file(opts);
   if (input == NULL) {
@@ -154,7 +155,7 @@ static BatchEnd app_batch_steps(KavloEnv_ptr env, boolean check_domains)
   const boolean coi = opt_cone_of_influence(opts);
   if (coi) {
     if (opt_verbose_level_gt(opts, 0)) {
-      Logger_log(app_logger(env), "Construction of BDD model is delayed due to use of COI\n");
+      Logger_log(Logger_get(env), "Construction of BDD model is delayed due to use of COI\n");
     }
   }
   else if (Compile_build_model(env, TRANS_TYPE_INVALID) != 0) {
@@ -186,7 +187,7 @@ static BatchEnd app_batch_steps(KavloEnv_ptr env, boolean check_domains)
 static void app_batch(KavloEnv_ptr env, boolean check_domains)
 {
   ErrorMgr_ptr errmgr = ErrorMgr_get(env);
-  StreamMgr_ptr streams = app_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   BatchEnd end = BATCH_DONE;
 
   ErrorMgr_reset_jmp_frames(errmgr);

@@ -11,7 +11,6 @@
 #include <string.h>
 
 #include "app/app.h"
-#include "app/appInt.h"
 #include "base/core/compile/compilePkg.h"
 #include "base/core/dd/dd.h"
 #include "base/core/enc/enc.h"
@@ -45,7 +44,7 @@
    given level. */
 static void app_log_above(KavloEnv_ptr env, int level, const char* text)
 {
-  if (opt_verbose_level_gt(opt_get_handler(env), level)) Logger_log(app_logger(env), text);
+  if (opt_verbose_level_gt(OptsHandler_get(env), level)) Logger_log(Logger_get(env), text);
 }
 
 /* ---------------------------------------------------------------------- */
@@ -94,11 +93,11 @@ static void kavlo_core_pkg_quit(KavloEnv_ptr env)
   Set_quit();
   node_pkg_quit(env);
 
-  const boolean verbose = opt_verbose_level_gt(opt_get_handler(env), 0);
+  const boolean verbose = opt_verbose_level_gt(OptsHandler_get(env), 0);
   error_pkg_quit(env);
   opt_pkg_quit(env);
   ustring_pkg_quit(env);
-  if (verbose) StreamMgr_print_error(app_streams(env), "\nSuccessful termination\n");
+  if (verbose) StreamMgr_print_error(StreamMgr_get(env), "\nSuccessful termination\n");
 #ifdef TESK_HAVE_SHELL
   if (CmdHistoryFile != NULL) {
     fclose(CmdHistoryFile);
@@ -143,7 +142,7 @@ static void kavlo_core_reset_init(KavloEnv_ptr env)
   app_log_above(env, 2, "Done\n");
   app_log_above(env, 2, "Restarting the DD manager....");
   Dd_init(env);
-  OptsHandler_ptr opts = opt_get_handler(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   if (opt_dynamic_reorder(opts)) {
     dd_enable_dynamic_reordering(DDMgr_get(env),
                                  get_reorder_method(opts));
@@ -220,10 +219,10 @@ void KavloCore_quit(KavloEnv_ptr env)
 
 void KavloCore_reset(KavloEnv_ptr env)
 {
-  const boolean talk = opt_verbose_level_gt(opt_get_handler(env), 1);
+  const boolean talk = opt_verbose_level_gt(OptsHandler_get(env), 1);
   if (talk) {
-    Logger_log(app_logger(env), "Shutting down the system...\n");
-    Logger_inc_indent(app_logger(env));
+    Logger_log(Logger_get(env), "Shutting down the system...\n");
+    Logger_inc_indent(Logger_get(env));
   }
   app_pairs_quit(env);
   kavlo_core_reset_quit(env);
@@ -231,8 +230,8 @@ void KavloCore_reset(KavloEnv_ptr env)
   kavlo_core_reset_init(env);
   app_pairs_init(env);
   if (talk) {
-    Logger_log(app_logger(env), "The system is now up and ready\n");
-    Logger_dec_indent(app_logger(env));
+    Logger_log(Logger_get(env), "The system is now up and ready\n");
+    Logger_dec_indent(Logger_get(env));
   }
 }
 

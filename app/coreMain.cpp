@@ -3,25 +3,26 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/appInt.h"
 #include "base/core/opt/opt.h"
 #include "base/core/utils/utils.h"
 
 #ifdef TESK_HAVE_SHELL
+#include "base/core/utils/Logger.h"
+#include "base/core/utils/StreamMgr.h"
 #include "base/shell/cmd/cmd.h"
 #endif
 
 static void app_print_banner(KavloEnv_ptr env)
 {
-  if (opt_quiet_mode(opt_get_handler(env))) return;
+  if (opt_quiet_mode(OptsHandler_get(env))) return;
   KavloCore_banner_fun banner = KavloCore_get_banner_print_fun();
-  if (banner != NULL) banner(StreamMgr_get_output_stream(app_streams(env)));
+  if (banner != NULL) banner(StreamMgr_get_output_stream(StreamMgr_get(env)));
 }
 
 /* Interactive mode; returns whether the core must be shut down. */
 static boolean app_run_interactive(KavloEnv_ptr env, int* status)
 {
-  OptsHandler_ptr opts = opt_get_handler(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   app_print_banner(env);
 #ifdef TESK_HAVE_SHELL
   if (!opt_ignore_init_file(opts)) Cmd_source_startup_files(env);
@@ -29,7 +30,7 @@ static boolean app_run_interactive(KavloEnv_ptr env, int* status)
 
   const char* script = get_script_file(opts);
   if (script != NULL && !Utils_file_exists(script)) {
-    StreamMgr_print_error(app_streams(env), "No such file or directory. Exiting...\n");
+    StreamMgr_print_error(StreamMgr_get(env), "No such file or directory. Exiting...\n");
     *status = -1;
     return true;
   }
@@ -44,7 +45,7 @@ static boolean app_run_interactive(KavloEnv_ptr env, int* status)
   *status = (result == -3 || result == -5) ? -1 : 0;
   return result != -4;
 #else
-  StreamMgr_print_error(app_streams(env),
+  StreamMgr_print_error(StreamMgr_get(env),
                         "Interactive mode is not available: this build of %s has no command "
                         "shell.\n",
                         KavloCore_get_tool_name());
@@ -57,12 +58,12 @@ boolean KavloCore_main(KavloEnv_ptr env, int argc, char** argv, int* status)
 {
   if (!KavloCore_read_cmd_line(env, argc, argv, status)) return true;
 
-  OptsHandler_ptr opts = opt_get_handler(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   if (!opt_batch(opts)) return app_run_interactive(env, status);
 
   app_print_banner(env);
   if (opt_verbose_level_gt(opts, 0)) {
-    Logger_log(app_logger(env), "Starting the batch interaction.\n");
+    Logger_log(Logger_get(env), "Starting the batch interaction.\n");
   }
   KavloCore_batch_fun batch = KavloCore_get_batch_fun();
   core_assert(batch != NULL);

@@ -77,7 +77,7 @@ inline KavloEnv_ptr start_core()
   FP_V_E pairs[][2] = {{KavloCore_addons_init, KavloCore_addons_quit},
                        {KavloCmd_init, KavloCmd_quit}};
   KavloCore_init(env, pairs, sizeof(pairs) / sizeof(pairs[0]));
-  OptsHandler_ptr opts = opt_get_handler(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   unset_batch(opts);
   set_quiet_mode(opts);
   return env;

@@ -24,7 +24,7 @@ bool core_is_up(KavloEnv_ptr env)
   for (const char* k : keys) {
     if (!KavloEnv_has_value(env, k)) return false;
   }
-  return OptsHandler_is_option_registered(opt_get_handler(env), "parser_is_lax");
+  return OptsHandler_is_option_registered(OptsHandler_get(env), "parser_is_lax");
 }
 
 void record(KavloEnv_ptr env, const char* what)
@@ -96,7 +96,7 @@ TEST_F(StartUpTest, ResetRestartsThePairsAndKeepsTheOptions)
 {
   init_with_pairs();
   KavloCore_register_cmd_line_options(env);
-  OptsHandler_ptr opts = opt_get_handler(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   set_input_file(opts, "model.zdl");
   set_verbose_level(opts, 1);
   unset_forward_search(opts);
@@ -110,7 +110,7 @@ TEST_F(StartUpTest, ResetRestartsThePairsAndKeepsTheOptions)
 
   EXPECT_EQ(calls, (std::vector<std::string>{"c quit", "b quit", "a quit", "a init", "b init",
                                               "c init"}));
-  EXPECT_EQ(opt_get_handler(env), opts);
+  EXPECT_EQ(OptsHandler_get(env), opts);
   EXPECT_EQ(ErrorMgr_get(env), errmgr);
   EXPECT_STREQ(get_input_file(opts), "model.zdl");
   EXPECT_EQ(get_verbose_level(opts), 1);
@@ -127,7 +127,7 @@ TEST_F(StartUpTest, ResetRestartsThePairsAndKeepsTheOptions)
 
 std::string run_with_verbose_level(KavloEnv_ptr env, int level, void (*step)(KavloEnv_ptr))
 {
-  set_verbose_level(opt_get_handler(env), level);
+  set_verbose_level(OptsHandler_get(env), level);
   testing::internal::CaptureStderr();
   step(env);
   return testing::internal::GetCapturedStderr();

@@ -36,31 +36,6 @@
 
 namespace {
 
-StreamMgr_ptr rv_streams(KavloEnv_ptr env)
-{
-  return StreamMgr_get(env);
-}
-
-PropDbAccessor_ptr rv_prop_db(KavloEnv_ptr env)
-{
-  return PropDbAccessor_get(env);
-}
-
-MasterPrinter_ptr rv_wff_printer(KavloEnv_ptr env)
-{
-  return MasterPrinter_get(env);
-}
-
-SymbTable_ptr rv_symb_table(KavloEnv_ptr env)
-{
-  return SymbTable_get(env);
-}
-
-BddEnc_ptr rv_bdd_enc(KavloEnv_ptr env)
-{
-  return BddEnc_get(env);
-}
-
 boolean rv_cmd_verbose(KavloEnv_ptr env)
 {
   return opt_verbose_level_gt(OptsHandler_get(env), 0);
@@ -84,7 +59,7 @@ struct RvUsageLine {
 int rv_usage(KavloEnv_ptr env, const char* first, const char* full_options,
              const std::vector<RvUsageLine>& lines)
 {
-  StreamMgr_ptr streams = rv_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   const boolean lite = rv_get_lite_usage();
   StreamMgr_print_error(streams, first, lite ? "" : full_options);
   for (const RvUsageLine& line : lines) {
@@ -172,7 +147,7 @@ int UsageHeartbeat(KavloEnv_ptr env)
 
 int UsageVerifyConstraint(KavloEnv_ptr env)
 {
-  StreamMgr_ptr streams = rv_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   StreamMgr_print_error(streams,
                         "usage: verify_constraint [-h] [-x] [-c \"constr\"] {-n number | -P "
                         "\"name\"}\n");
@@ -186,7 +161,7 @@ int UsageVerifyConstraint(KavloEnv_ptr env)
 
 int UsageStateEstimation(KavloEnv_ptr env)
 {
-  StreamMgr_ptr streams = rv_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   StreamMgr_print_error(streams, "usage: state_estimation [-h] [-x] {-n number | -P \"name\"}\n");
   StreamMgr_print_error(streams, "  -h \t\tPrints the command usage.\n");
   StreamMgr_print_error(streams, "  -x \t\tVerify constraint on infinite-state systems.\n");
@@ -208,7 +183,7 @@ boolean rv_model_built(KavloEnv_ptr env, FILE* err)
   }
   built = built && BddFsm_get(env) != NULL &&
           BddEnc_get(env) != NULL;
-  if (!built) StreamMgr_print_error(rv_streams(env), "A model must be built first.\n");
+  if (!built) StreamMgr_print_error(StreamMgr_get(env), "A model must be built first.\n");
   return built;
 }
 
@@ -226,15 +201,15 @@ int rv_select_option(KavloEnv_ptr env, RvSelection& selection, int option, const
 {
   if (selection.given++ > 0) return -2;
   if (option == 'n') {
-    selection.index = cmd_parse_property_index(rv_prop_db(env), arg);
+    selection.index = cmd_parse_property_index(PropDbAccessor_get(env), arg);
     if (selection.index == -1) {
-      StreamMgr_print_error(rv_streams(env), "Invalid property number %d\n", -1);
+      StreamMgr_print_error(StreamMgr_get(env), "Invalid property number %d\n", -1);
       return 1;
     }
   } else if (option == 'P') {
-    selection.index = PropDbAccessor_prop_parse_name(rv_prop_db(env), arg);
+    selection.index = PropDbAccessor_prop_parse_name(PropDbAccessor_get(env), arg);
     if (selection.index == -1) {
-      StreamMgr_print_error(rv_streams(env), "No property named \"%s\"\n", arg);
+      StreamMgr_print_error(StreamMgr_get(env), "No property named \"%s\"\n", arg);
       return 1;
     }
   } else {
@@ -250,7 +225,7 @@ Prop_ptr rv_fetch_prop(KavloEnv_ptr env, int index)
 {
   Prop_ptr prop = NULL;
   if (!ErrorMgr_guard(ErrorMgr_get(env),
-                      [&] { prop = PropDbAccessor_get_prop_at_index(rv_prop_db(env), index); })) {
+                      [&] { prop = PropDbAccessor_get_prop_at_index(PropDbAccessor_get(env), index); })) {
     return NULL;
   }
   return prop;
@@ -261,7 +236,7 @@ Prop_ptr rv_ltl_prop_at(KavloEnv_ptr env, int index)
 {
   Prop_ptr prop = rv_fetch_prop(env, index);
   if (prop == NULL || Prop_check_type(prop, Prop_Ltl) != 0) {
-    StreamMgr_print_error(rv_streams(env), "Invalid property (%d).\n", index);
+    StreamMgr_print_error(StreamMgr_get(env), "Invalid property (%d).\n", index);
     return NULL;
   }
   return prop;
@@ -293,7 +268,7 @@ NodeList_ptr rv_read_observables(KavloEnv_ptr env, const char* name, boolean* fa
       status = 1;
     }
     if (status != 0 || parsed == Nil) {
-      StreamMgr_print_error(rv_streams(env), "Parser error (%s) when processing -C file.\n",
+      StreamMgr_print_error(StreamMgr_get(env), "Parser error (%s) when processing -C file.\n",
                             line);
       continue;
     }
@@ -313,15 +288,15 @@ bdd_ptr rv_observation_bdd(KavloEnv_ptr env, const char* text)
   if (rv_cmd_hooks.no_booleanizer(env) == 0) {
     node_ptr booleanized = rv_cmd_hooks.booleanize(env, text);
     if (booleanized == Nil) return NULL;
-    char* printed = MasterPrinter_sprint_node(rv_wff_printer(env), booleanized);
+    char* printed = MasterPrinter_sprint_node(MasterPrinter_get(env), booleanized);
     constraint = printed;
     free(printed);
     rv_cmd_log_text(env, "Constraint booleanized: %s\n", constraint.c_str());
   }
   bdd_ptr observation =
-      simulate_get_constraints_from_string(env, constraint.c_str(), rv_bdd_enc(env), false, true);
+      simulate_get_constraints_from_string(env, constraint.c_str(), BddEnc_get(env), false, true);
   if (observation == NULL) {
-    StreamMgr_print_error(rv_streams(env), "Constraints \"%s\" is invalid\n", text);
+    StreamMgr_print_error(StreamMgr_get(env), "Constraints \"%s\" is invalid\n", text);
   }
   return observation;
 }
@@ -333,7 +308,7 @@ bdd_ptr rv_observation_bdd(KavloEnv_ptr env, const char* text)
 
 int CommandBuildMonitor(KavloEnv_ptr env, int argc, char** argv)
 {
-  StreamMgr_ptr streams = rv_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   RvSelection selection;
   const char* constraint_text = NULL;
   const char* observables_file = NULL;
@@ -384,7 +359,7 @@ int CommandBuildMonitor(KavloEnv_ptr env, int argc, char** argv)
   Prop_ptr prop = NULL;
   if (selection.has_formula) {
     const int index = PropDbAccessor_prop_parse_and_add(
-        rv_prop_db(env), rv_symb_table(env), selection.formula.c_str(), Prop_Ltl, Nil);
+        PropDbAccessor_get(env), SymbTable_get(env), selection.formula.c_str(), Prop_Ltl, Nil);
     if (index == -1) return 1;
     prop = rv_fetch_prop(env, index);
     if (prop == NULL) return 1;
@@ -442,7 +417,7 @@ int CommandBuildMonitor(KavloEnv_ptr env, int argc, char** argv)
 
   bdd_ptr constraint = NULL;
   if (constraint_text != NULL) {
-    constraint = simulate_get_constraints_from_string(env, constraint_text, rv_bdd_enc(env),
+    constraint = simulate_get_constraints_from_string(env, constraint_text, BddEnc_get(env),
                                                       false, true);
     if (constraint == NULL) {
       NodeList_destroy(observables);
@@ -454,7 +429,7 @@ int CommandBuildMonitor(KavloEnv_ptr env, int argc, char** argv)
   if (prop != NULL) {
     props = lsSingleton(prop, NULL);
   } else {
-    props = PropDbAccessor_get_props_of_type(rv_prop_db(env), Prop_Ltl);
+    props = PropDbAccessor_get_props_of_type(PropDbAccessor_get(env), Prop_Ltl);
   }
   if (lsLength(props) == 0) {
     lsDestroy(props, NULL);
@@ -466,7 +441,7 @@ int CommandBuildMonitor(KavloEnv_ptr env, int argc, char** argv)
     result = 1;
   }
 
-  if (constraint != NULL) bdd_free(BddEnc_get_dd_manager(rv_bdd_enc(env)), constraint);
+  if (constraint != NULL) bdd_free(BddEnc_get_dd_manager(BddEnc_get(env)), constraint);
   NodeList_destroy(observables);
   return result;
 }
@@ -480,12 +455,12 @@ namespace {
 int rv_read_natural(KavloEnv_ptr env, const char* what, const char* text, int* value)
 {
   if (Utils_str_to_int(text, value) != 0) {
-    StreamMgr_print_error(rv_streams(env),
+    StreamMgr_print_error(StreamMgr_get(env),
                           "Error: %s \"%s\" is not a valid value (must be integer).\n", what, text);
     return 1;
   }
   if (*value < 0) {
-    StreamMgr_print_error(rv_streams(env),
+    StreamMgr_print_error(StreamMgr_get(env),
                           "Error: %s \"%s\" is not a valid value (must be positive).\n", what, text);
     return 1;
   }
@@ -496,7 +471,7 @@ int rv_read_natural(KavloEnv_ptr env, const char* what, const char* text, int* v
 
 int CommandVerifyProperty(KavloEnv_ptr env, int argc, char** argv)
 {
-  StreamMgr_ptr streams = rv_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   RvSelection selection;
   const char* output_name = NULL;
   boolean always_reset = false;
@@ -555,7 +530,7 @@ int CommandVerifyProperty(KavloEnv_ptr env, int argc, char** argv)
   Prop_ptr prop = NULL;
   if (selection.has_formula) {
     const int index = PropDbAccessor_prop_parse_and_add(
-        rv_prop_db(env), rv_symb_table(env), selection.formula.c_str(), Prop_Ltl, Nil);
+        PropDbAccessor_get(env), SymbTable_get(env), selection.formula.c_str(), Prop_Ltl, Nil);
     if (index == -1) return 1;
     prop = rv_fetch_prop(env, index);
     if (prop == NULL) return 1;
@@ -603,7 +578,7 @@ int CommandVerifyProperty(KavloEnv_ptr env, int argc, char** argv)
 
 int CommandHeartbeat(KavloEnv_ptr env, int argc, char** argv)
 {
-  StreamMgr_ptr streams = rv_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   RvSelection selection;
   const char* constraint_text = NULL;
   const char* label = NULL;
@@ -684,11 +659,11 @@ int CommandHeartbeat(KavloEnv_ptr env, int argc, char** argv)
     if (infinite) {
       expression = TraceUtils_step_to_expr(trace, step, TRACE_MASK_FROZEN_STATE);
     } else {
-      observation = TraceUtils_step_to_bdd(trace, step, TRACE_MASK_FROZEN_STATE, rv_bdd_enc(env));
+      observation = TraceUtils_step_to_bdd(trace, step, TRACE_MASK_FROZEN_STATE, BddEnc_get(env));
     }
   } else if (constraint_text != NULL) {
     if (infinite) {
-      expression = Compile_compile_simpwff_from_string(env, rv_symb_table(env), constraint_text);
+      expression = Compile_compile_simpwff_from_string(env, SymbTable_get(env), constraint_text);
       if (expression == Nil) {
         StreamMgr_print_error(streams, "Constraints \"%s\" is invalid\n", constraint_text);
         return 1;
@@ -708,7 +683,7 @@ int CommandHeartbeat(KavloEnv_ptr env, int argc, char** argv)
     }
   } else {
     result = RV_heartbeat_by_index(env, index, observation);
-    bdd_free(BddEnc_get_dd_manager(rv_bdd_enc(env)), observation);
+    bdd_free(BddEnc_get_dd_manager(BddEnc_get(env)), observation);
   }
 
   if (print_states) {
@@ -730,7 +705,7 @@ int CommandHeartbeat(KavloEnv_ptr env, int argc, char** argv)
 
 int CommandVerifyConstraint(KavloEnv_ptr env, int argc, char** argv)
 {
-  StreamMgr_ptr streams = rv_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   RvSelection selection;
   const char* constraint_text = NULL;
   boolean infinite = false;
@@ -764,12 +739,12 @@ int CommandVerifyConstraint(KavloEnv_ptr env, int argc, char** argv)
   node_ptr constraint = Nil;
   if (constraint_text != NULL) {
     if (rv_cmd_hooks.no_booleanizer(env) != 0) {
-      constraint = Compile_compile_simpwff_from_string(env, rv_symb_table(env), constraint_text);
+      constraint = Compile_compile_simpwff_from_string(env, SymbTable_get(env), constraint_text);
     } else {
       rv_cmd_log_text(env, "Starting booleanization of constraint: %s\n", constraint_text);
       constraint = rv_cmd_hooks.booleanize(env, constraint_text);
       if (constraint != Nil && rv_cmd_verbose(env)) {
-        char* printed = MasterPrinter_sprint_node(rv_wff_printer(env), constraint);
+        char* printed = MasterPrinter_sprint_node(MasterPrinter_get(env), constraint);
         rv_cmd_log_text(env, "Constraint booleanized: %s\n", printed);
         free(printed);
       }
@@ -786,7 +761,7 @@ int CommandVerifyConstraint(KavloEnv_ptr env, int argc, char** argv)
 
 int CommandStateEstimation(KavloEnv_ptr env, int argc, char** argv)
 {
-  StreamMgr_ptr streams = rv_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   RvSelection selection;
   boolean infinite = false;
 
@@ -826,11 +801,11 @@ static RV_monitor_ptr rv_cmd_monitor_at(KavloEnv_ptr env, int index)
 {
   Prop_ptr prop = rv_fetch_prop(env, index);
   if (prop == NULL) {
-    StreamMgr_print_error(rv_streams(env), "There's no property at this index!\n");
+    StreamMgr_print_error(StreamMgr_get(env), "There's no property at this index!\n");
     return NULL;
   }
   RV_monitor_ptr monitor = RV_monitor_db_get(env, prop);
-  if (monitor == NULL) StreamMgr_print_error(rv_streams(env), "There's no monitor built!\n");
+  if (monitor == NULL) StreamMgr_print_error(StreamMgr_get(env), "There's no monitor built!\n");
   return monitor;
 }
 
@@ -839,7 +814,7 @@ int RV_print_belief_states(KavloEnv_ptr env, int index)
   RV_monitor_ptr monitor = rv_cmd_monitor_at(env, index);
   if (monitor == NULL) return 1;
   NodeList_ptr samples = RV_monitor_get_belief_states(monitor);
-  MasterPrinter_ptr printer = rv_wff_printer(env);
+  MasterPrinter_ptr printer = MasterPrinter_get(env);
   NodeMgr_ptr nodemgr = NodeMgr_get(env);
   for (NodeListIter it = NodeList_get_first_iter(samples); !NodeListIter_is_end(it);
        it = NodeListIter_get_next(it)) {
@@ -854,7 +829,7 @@ int RV_print_belief_states(KavloEnv_ptr env, int index)
         text = MasterPrinter_sprint_node(printer, plain);
       }
     }
-    StreamMgr_print_output(rv_streams(env), "%s\n", text);
+    StreamMgr_print_output(StreamMgr_get(env), "%s\n", text);
     free(text);
     NodeMgr_free_list(nodemgr, sample);
   }
@@ -873,8 +848,8 @@ int RV_print_constraint_in_belief_states(KavloEnv_ptr env, int index, node_ptr c
       })) {
     return 1;
   }
-  char* text = MasterPrinter_sprint_node(rv_wff_printer(env), constraint);
-  StreamMgr_print_output(rv_streams(env),
+  char* text = MasterPrinter_sprint_node(MasterPrinter_get(env), constraint);
+  StreamMgr_print_output(StreamMgr_get(env),
                          inside ? "Constraint %s is in belief states.\n"
                                 : "Constraint %s is not in belief states.\n",
                          text);

@@ -244,7 +244,7 @@ class CoreEnvTest : public testing::Test {
   }
 
   StreamMgr_ptr streams() { return StreamMgr_get(env); }
-  OptsHandler_ptr opts() { return opt_get_handler(env); }
+  OptsHandler_ptr opts() { return OptsHandler_get(env); }
   ErrorMgr_ptr errmgr() { return ErrorMgr_get(env); }
   NodeMgr_ptr node_mgr() { return NodeMgr_get(env); }
 

@@ -189,16 +189,11 @@ static boolean cinit_apply_nothing(OptsHandler_ptr opts, const char* value, Kavl
   return true;
 }
 
-static StreamMgr_ptr cinit_streams(KavloEnv_ptr env)
-{
-  return StreamMgr_get(env);
-}
-
 static boolean cinit_apply_dp(OptsHandler_ptr opts, const char* value, KavloEnv_ptr env)
 {
   (void)opts;
   (void)value;
-  StreamMgr_print_error(cinit_streams(env),
+  StreamMgr_print_error(StreamMgr_get(env),
                         "WARNING: Disjunctive partitioning is no longer supported.\n");
   return false;
 }
@@ -414,9 +409,9 @@ static int cinit_collect_public_row(void* key, void* data, void* arg)
 
 void KavloCore_print_usage(KavloEnv_ptr env)
 {
-  StreamMgr_ptr streams = cinit_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   FILE* err = StreamMgr_get_error_stream(streams);
-  if (!opt_quiet_mode(opt_get_handler(env))) {
+  if (!opt_quiet_mode(OptsHandler_get(env))) {
     KavloCore_banner_fun banner = KavloCore_get_banner_print_fun();
     if (banner != NULL) banner(err);
   }
@@ -463,8 +458,8 @@ static boolean cinit_was_given(const CmdLineSeen& seen, UString_ptr name)
 static boolean cinit_apply_row(KavloEnv_ptr env, CmdLineOpt_ptr row, const char* arg,
                                boolean* remembered)
 {
-  StreamMgr_ptr streams = cinit_streams(env);
-  OptsHandler_ptr opts = opt_get_handler(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
 
   if (row->env_option != NULL) {
     if (!OptsHandler_is_option_registered(opts, row->env_option)) {
@@ -502,8 +497,8 @@ typedef enum CmdLineRead_TAG { CMD_LINE_OK, CMD_LINE_USAGE, CMD_LINE_FAIL } CmdL
 
 static CmdLineRead cinit_read_words(KavloEnv_ptr env, int argc, char** argv, CmdLineSeen& seen)
 {
-  StreamMgr_ptr streams = cinit_streams(env);
-  OptsHandler_ptr opts = opt_get_handler(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   boolean remembered = false;
 
   for (int i = 1; i < argc; i++) {
@@ -553,7 +548,7 @@ static CmdLineRead cinit_read_words(KavloEnv_ptr env, int argc, char** argv, Cmd
    any rule is broken (every option is checked). */
 static boolean cinit_check_rules(KavloEnv_ptr env, const CmdLineSeen& seen)
 {
-  StreamMgr_ptr streams = cinit_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   FILE* err = StreamMgr_get_error_stream(streams);
   std::vector<UString_ptr> reported;
   boolean ok = true;
@@ -597,7 +592,7 @@ static boolean cinit_check_rules(KavloEnv_ptr env, const CmdLineSeen& seen)
 boolean KavloCore_read_cmd_line(KavloEnv_ptr env, int argc, char** argv, int* status)
 {
   *status = 0;
-  set_program_path(opt_get_handler(env), argc > 0 ? argv[0] : NULL);
+  set_program_path(OptsHandler_get(env), argc > 0 ? argv[0] : NULL);
 
   CmdLineSeen seen;
   CmdLineRead read = cinit_read_words(env, argc, argv, seen);

@@ -60,7 +60,7 @@ static ExprMgr_ptr fh_exprs(const FlatHierarchy_ptr self)
 
 static boolean fh_verbose(const FlatHierarchy_ptr self, int level)
 {
-  return opt_verbose_level_gt(opt_get_handler(fh_env(self)), level);
+  return opt_verbose_level_gt(OptsHandler_get(fh_env(self)), level);
 }
 
 static Logger_ptr fh_logger(const FlatHierarchy_ptr self)
@@ -100,7 +100,7 @@ static void fh_init_fields(FlatHierarchy_ptr self, SymbTable_ptr st)
   *self = FlatHierarchy{};
   self->st = st;
   self->vars_constr_built = false;
-  self->nodes = compile_node_mgr(compile_st_environment(st));
+  self->nodes = NodeMgr_get(compile_st_environment(st));
   self->vars = Set_make_empty();
   self->assign_hash = new_assoc();
   self->constr_hash = new_assoc();

@@ -389,7 +389,7 @@ Set_t dependency_get_symbol_dependencies(DependencyBase_ptr self, const SymbTabl
 
 static boolean dependency_pkg_verbose(const KavloEnv_ptr env)
 {
-  return opt_verbose_level_gt(opt_get_handler(env), 4);
+  return opt_verbose_level_gt(OptsHandler_get(env), 4);
 }
 
 void DependencyPkg_init(const KavloEnv_ptr env)
@@ -418,9 +418,3 @@ void DependencyPkg_quit(const KavloEnv_ptr env)
   if (master != NULL) FormulaDependency_destroy(master);
 }
 
-FormulaDependency_ptr DependencyPkg_get_dependency(const KavloEnv_ptr env)
-{
-  FormulaDependency_ptr master = FormulaDependency_get(env);
-  core_assert(master != NULL);
-  return master;
-}

@@ -41,8 +41,6 @@ typedef enum DependencyFilter_TAG {
    psl". */
 void DependencyPkg_init(const KavloEnv_ptr env);
 void DependencyPkg_quit(const KavloEnv_ptr env);
-/* The environment's master (it must exist). */
-FormulaDependency_ptr DependencyPkg_get_dependency(const KavloEnv_ptr env);
 
 FormulaDependency_ptr FormulaDependency_create(const KavloEnv_ptr env);
 void FormulaDependency_destroy(FormulaDependency_ptr self);

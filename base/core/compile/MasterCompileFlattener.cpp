@@ -204,13 +204,6 @@ void FlattenerPkg_quit(const KavloEnv_ptr env)
   if (master != NULL) MasterCompileFlattener_destroy(master);
 }
 
-MasterCompileFlattener_ptr FlattenerPkg_get_flattener(const KavloEnv_ptr env)
-{
-  MasterCompileFlattener_ptr master = MasterCompileFlattener_get(env);
-  core_assert(master != NULL);
-  return master;
-}
-
 /* ---------------------------------------------------------------- entry points */
 
 static hash_ptr compile_flatten_def_hash(const SymbTable_ptr st)
@@ -226,7 +219,7 @@ static node_ptr compile_flatten_guarded(const SymbTable_ptr st, node_ptr expr, n
 {
   KavloEnv_ptr env = compile_st_environment(st);
   ErrorMgr_ptr errmgr = ErrorMgr_get(env);
-  MasterCompileFlattener_ptr master = FlattenerPkg_get_flattener(env);
+  MasterCompileFlattener_ptr master = MasterCompileFlattener_get(env);
   hash_ptr def_hash = compile_flatten_def_hash(st);
   node_ptr result = Nil;
   if (!ErrorMgr_guard(errmgr, [&] {
@@ -253,7 +246,7 @@ node_ptr Compile_flatten_expression_expanding_defines(const SymbTable_ptr st, no
 node_ptr Compile_flatten_get_definition(const SymbTable_ptr st, node_ptr name, int mode)
 {
   KavloEnv_ptr env = compile_st_environment(st);
-  return MasterCompileFlattener_get_definition(FlattenerPkg_get_flattener(env), st,
+  return MasterCompileFlattener_get_definition(MasterCompileFlattener_get(env), st,
                                                compile_flatten_def_hash(st), name,
                                                (MasterCompileFlattener_def_mode)mode);
 }

@@ -33,7 +33,4 @@ node_ptr* master_compile_flattener_alloc_elements(MasterCompileFlattener_ptr sel
 void FlattenerPkg_init(const KavloEnv_ptr env);
 void FlattenerPkg_quit(const KavloEnv_ptr env);
 
-/* The environment's master. */
-MasterCompileFlattener_ptr FlattenerPkg_get_flattener(const KavloEnv_ptr env);
-
 #endif

@@ -123,7 +123,7 @@ boolean Compile_is_expr_booleanizable(const SymbTable_ptr st, node_ptr expr,
 {
   KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(st));
   const boolean own_memo = cache == NULL;
-  OptsHandler_ptr opts = opt_get_handler(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
 
   BooleanizableCheck c;
   c.st = st;

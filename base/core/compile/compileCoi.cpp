@@ -32,7 +32,7 @@
 
 static FormulaDependency_ptr compile_dependency(const SymbTable_ptr st)
 {
-  return DependencyPkg_get_dependency(compile_st_environment(st));
+  return FormulaDependency_get(compile_st_environment(st));
 }
 
 Set_t Compile_get_expression_dependencies(const SymbTable_ptr st, node_ptr expr, node_ptr context)
@@ -125,7 +125,7 @@ static Set_t coi_frozen(Set_t set)
 static Set_t coi_assign_and_constraint_deps(const SymbTable_ptr st, FlatHierarchy_ptr hierarchy,
                                             node_ptr var, boolean* has_constraints)
 {
-  NodeMgr_ptr nodes = compile_node_mgr(compile_st_environment(st));
+  NodeMgr_ptr nodes = NodeMgr_get(compile_st_environment(st));
   Set_t result = Set_make_empty();
   const node_ptr keys[] = {var, NodeMgr_find_node(nodes, SMALLINIT, var, Nil),
                            NodeMgr_find_node(nodes, NEXT, var, Nil)};
@@ -172,7 +172,7 @@ static void coi_init(const SymbTable_ptr st, FlatHierarchy_ptr hierarchy, hash_p
                      hash_ptr cones)
 {
   KavloEnv_ptr env = compile_st_environment(st);
-  OptsHandler_ptr opts = opt_get_handler(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   Logger_ptr logger = Logger_get(env);
   MasterPrinter_ptr printer = MasterPrinter_get(env);
   if (opt_verbose_level_gt(opts, 0)) Logger_log(logger, "Initializing Cone Of Influence...\n");
@@ -196,7 +196,7 @@ static void coi_init(const SymbTable_ptr st, FlatHierarchy_ptr hierarchy, hash_p
     }
     Set_release(deps);
   }
-  cmp_struct_ptr cmps = compile_status(env);
+  cmp_struct_ptr cmps = cmp_struct_get(env);
   if (cmps != NULL) cmp_struct_set_coi_init(cmps);
   if (opt_verbose_level_gt(opts, 0)) Logger_log(logger, "COI initialized.\n");
 }
@@ -206,7 +206,7 @@ Set_t Compile_compute_coi(const SymbTable_ptr st, FlatHierarchy_ptr hierarchy, S
   hash_ptr direct = compile_cone_get_handled_hash(st, COI_DIRECT_DEPS);
   hash_ptr cones = compile_cone_get_handled_hash(st, COI_CONES);
   Set_t result = Set_copy(vars);
-  cmp_struct_ptr cmps = compile_status(compile_st_environment(st));
+  cmp_struct_ptr cmps = cmp_struct_get(compile_st_environment(st));
   if (cmps == NULL || !cmp_struct_get_coi_init(cmps)) coi_init(st, hierarchy, direct, cones);
 
   for (SetIter it = Set_get_first_iter(vars); !SetIter_is_end(it); it = SetIter_next(it)) {
@@ -376,6 +376,6 @@ struct ConstantsWalk {
 Set_t Compile_get_formula_constants(const SymbTable_ptr st, node_ptr expr, node_ptr context)
 {
   ConstantsWalk w{st, compile_cone_get_handled_hash(st, COI_CONSTANTS),
-                  compile_node_mgr(compile_st_environment(st))};
+                  NodeMgr_get(compile_st_environment(st))};
   return w.walk(expr, context);
 }

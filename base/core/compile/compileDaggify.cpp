@@ -30,8 +30,6 @@ namespace {
 inline node_ptr uint_node(unsigned int v) { return (node_ptr)(uintptr_t)v; }
 inline unsigned int node_uint(node_ptr n) { return (unsigned int)(uintptr_t)n; }
 
-NodeMgr_ptr nodes_of(const KavloEnv_ptr env) { return NodeMgr_get(env); }
-
 /* Kinds that are never rewritten and count as leaves. Array structures and
    kinds outside the core expressions (PSL nodes) are opaque too: their
    children need not be expressions. */
@@ -124,7 +122,7 @@ class DagCounter {
 class DagRewriter {
  public:
   DagRewriter(const KavloEnv_ptr env, SymbTable_ptr st, hash_ptr dag_info, hash_ptr defines)
-      : env_(env), nodes_(nodes_of(env)), st_(st), dag_info_(dag_info), defines_(defines)
+      : env_(env), nodes_(NodeMgr_get(env)), st_(st), dag_info_(dag_info), defines_(defines)
   {
     OptsHandler_ptr opts = OptsHandler_get(env);
     counter_threshold_ = get_daggifier_counter_threshold(opts);
@@ -258,7 +256,7 @@ unsigned int Compile_get_dag_hits(const KavloEnv_ptr env)
 node_ptr Compile_make_dag_info(const KavloEnv_ptr env, node_ptr expr, hash_ptr dag_info)
 {
   node_ptr record = Nil;
-  DagCounter(nodes_of(env), dag_info).count(compile_normalize_node(env, expr), &record);
+  DagCounter(NodeMgr_get(env), dag_info).count(compile_normalize_node(env, expr), &record);
   return record;
 }
 
@@ -303,7 +301,7 @@ void Compile_print_dag_stats(const KavloEnv_ptr env, hash_ptr defines)
 
 void Compile_destroy_dag_info(const KavloEnv_ptr env, hash_ptr dag_info, hash_ptr defines)
 {
-  NodeMgr_ptr nodes = nodes_of(env);
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   if (dag_info != NULL) assoc_foreach(dag_info, free_dag_record, nodes);
   if (defines != NULL) assoc_foreach(defines, free_dag_record, nodes);
 }

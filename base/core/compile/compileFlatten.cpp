@@ -43,17 +43,7 @@ static void compile_env_set_int(const KavloEnv_ptr env, const char* key, int val
 
 static boolean compile_verbose(const KavloEnv_ptr env, int level)
 {
-  return opt_verbose_level_gt(opt_get_handler(env), level);
-}
-
-static Logger_ptr compile_logger(const KavloEnv_ptr env)
-{
-  return Logger_get(env);
-}
-
-static StreamMgr_ptr compile_streams(const KavloEnv_ptr env)
-{
-  return StreamMgr_get(env);
+  return opt_verbose_level_gt(OptsHandler_get(env), level);
 }
 
 static hash_ptr compile_module_hash(const KavloEnv_ptr env)
@@ -66,7 +56,7 @@ static hash_ptr compile_module_hash(const KavloEnv_ptr env)
 void CompileFlatten_init_flattener(const KavloEnv_ptr env)
 {
   if (KavloEnv_get_flag(env, COMPILE_FLATTENER_INITIALIZED)) return;
-  if (compile_verbose(env, 2)) Logger_log(compile_logger(env), "Initializing the flattener...\n");
+  if (compile_verbose(env, 2)) Logger_log(Logger_get(env), "Initializing the flattener...\n");
   KavloEnv_set_value(env, COMPILE_MODULE_HASH, new_assoc());
   /* marked before the modules are hashed: a module declared twice raises
      an error there, and the clean-up must still free the table */
@@ -80,11 +70,11 @@ void CompileFlatten_init_flattener(const KavloEnv_ptr env)
 void CompileFlatten_quit_flattener(const KavloEnv_ptr env)
 {
   if (!KavloEnv_get_flag(env, COMPILE_FLATTENER_INITIALIZED)) return;
-  if (compile_verbose(env, 3)) Logger_log(compile_logger(env), "Clearing the flattener...\n");
+  if (compile_verbose(env, 3)) Logger_log(Logger_get(env), "Clearing the flattener...\n");
   hash_ptr modules = (hash_ptr)KavloEnv_remove_value(env, COMPILE_MODULE_HASH);
   if (modules != NULL) free_assoc(modules);
   node_ptr stack = NODE_PTR(KavloEnv_remove_value(env, COMPILE_MODULE_STACK));
-  NodeMgr_free_list(compile_node_mgr(env), stack);
+  NodeMgr_free_list(NodeMgr_get(env), stack);
   KavloEnv_remove_value(env, COMPILE_PROC_SELECTOR_VNAME);
   compile_env_set_int(env, COMPILE_VARIABLE_INSTANTIATE_MODE, COMPILE_MODE_STATE);
   compile_env_set_int(env, COMPILE_FUNCTION_INSTANTIATE_MODE, COMPILE_MODE_FROZEN);
@@ -102,7 +92,7 @@ void CompileFlatten_hash_module(const KavloEnv_ptr env, node_ptr module)
   }
   node_set_right(module, node_list_reverse(node_get_right(module)));
   insert_assoc(modules, name,
-               NodeMgr_new_lined_node(compile_node_mgr(env), LAMBDA, node_get_right(head),
+               NodeMgr_new_lined_node(NodeMgr_get(env), LAMBDA, node_get_right(head),
                                       node_get_right(module), node_get_lineno(module)));
 }
 
@@ -137,7 +127,7 @@ void CompileFlatten_forget_name(const KavloEnv_ptr env, node_ptr name)
 
 node_ptr compile_assignments_of_processes(const KavloEnv_ptr env, node_ptr assign_list)
 {
-  NodeMgr_ptr nodes = compile_node_mgr(env);
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   node_ptr result = Nil;
   for (node_ptr l = assign_list; l != Nil; l = node_get_right(l)) {
     node_ptr assigns = node_get_right(node_get_left(l));
@@ -156,7 +146,7 @@ class ModuleInstantiator {
   ModuleInstantiator(const KavloEnv_ptr env, SymbTable_ptr st, SymbLayer_ptr layer,
                      FlatHierarchy_ptr fh, HrcNode_ptr hrc_root)
       : env_(env), st_(st), layer_(layer), fh_(fh), hrc_root_(hrc_root),
-        nodes_(compile_node_mgr(env)), errmgr_(ErrorMgr_get(env)), instances_(new_assoc())
+        nodes_(NodeMgr_get(env)), errmgr_(ErrorMgr_get(env)), instances_(new_assoc())
   {
   }
   ~ModuleInstantiator() { free_assoc(instances_); }
@@ -241,8 +231,8 @@ class ModuleInstantiator {
   [[noreturn]] void too_few_actuals(node_ptr instance)
   {
     if (instance == Nil) ErrorMgr_report_error(errmgr_, "module 'main' cannot have formal parameters");
-    StreamMgr_print_error(compile_streams(env_), "While creating instance ");
-    StreamMgr_nprint_error(compile_streams(env_),
+    StreamMgr_print_error(StreamMgr_get(env_), "While creating instance ");
+    StreamMgr_nprint_error(StreamMgr_get(env_),
                            MasterPrinter_get(env_), "%N",
                            instance);
     ErrorMgr_report_error(errmgr_, "too few actual parameters");
@@ -696,7 +686,7 @@ class ProcessFlattener {
  public:
   ProcessFlattener(const KavloEnv_ptr env, SymbTable_ptr st, SymbLayer_ptr layer,
                    FlatHierarchy_ptr fh)
-      : env_(env), st_(st), layer_(layer), fh_(fh), nodes_(compile_node_mgr(env)),
+      : env_(env), st_(st), layer_(layer), fh_(fh), nodes_(NodeMgr_get(env)),
         errmgr_(ErrorMgr_get(env))
   {
   }
@@ -709,8 +699,8 @@ class ProcessFlattener {
     flatten_assignments();
     if (calc_vars_constrains) FlatHierarchy_calculate_vars_constraints(fh_);
 
-    if (opt_disable_syntactic_checks(opt_get_handler(env_))) {
-      StreamMgr_print_output(compile_streams(env_),
+    if (opt_disable_syntactic_checks(OptsHandler_get(env_))) {
+      StreamMgr_print_output(StreamMgr_get(env_),
                              "WARNING *** Input model well-formance check skipped ***\n");
       return;
     }
@@ -946,7 +936,7 @@ FlatHierarchy_ptr Compile_FlattenHierarchy(const KavloEnv_ptr env, const SymbTab
   Compile_flatten_hierarchy_finish(env, st, layer, owner.fh, instance_name,
                                    create_process_variables, calc_vars_constrains);
 
-  StreamMgr_ptr streams = compile_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   if (FlatHierarchy_get_compassion(owner.fh) != Nil) {
     StreamMgr_print_output(
         streams,
@@ -990,7 +980,7 @@ static int compile_flatten_undo(const KavloEnv_ptr env, SymbTable_ptr st, SymbLa
   SymbTable_remove_layer(st, layer);
   compile_flatten_clean_props(prop_db);
   CompileFlatten_quit_flattener(env);
-  cmp_struct_ptr cmps = compile_status(env);
+  cmp_struct_ptr cmps = cmp_struct_get(env);
   if (cmps != NULL) cmp_struct_unset_read_model(cmps);
   return 1;
 }
@@ -1006,7 +996,7 @@ static void compile_flatten_reset_core(const KavloEnv_ptr env)
 int CompileFlatten_flatten_zdl(const KavloEnv_ptr env, boolean calc_vars_constrains)
 {
   ErrorMgr_ptr errmgr = ErrorMgr_get(env);
-  StreamMgr_ptr streams = compile_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   /* hashing the modules reports a module declared twice: that failure
      resets the system like any other failure of the flattening */
   if (!ErrorMgr_guard(errmgr, [&] { CompileFlatten_init_flattener(env); })) {
@@ -1054,7 +1044,7 @@ int CompileFlatten_flatten_zdl(const KavloEnv_ptr env, boolean calc_vars_constra
     compile_flatten_register_trace_layer(env, SymbLayer_get_name(layer));
   }
 
-  cmp_struct_ptr cmps = compile_status(env);
+  cmp_struct_ptr cmps = cmp_struct_get(env);
   if (Parser_get_syntax_errors_list(env) != Nil) {
     StreamMgr_print_error(streams,
                           "\nWarning! Syntax errors have been found, no flattening is possible.\n");
@@ -1070,7 +1060,7 @@ int CompileFlatten_flatten_zdl(const KavloEnv_ptr env, boolean calc_vars_constra
     cmp_struct_set_hrc_built(cmps);
     cmp_struct_set_flatten_hrc(cmps);
   }
-  if (compile_verbose(env, 0)) Logger_log(compile_logger(env), "...done\n");
+  if (compile_verbose(env, 0)) Logger_log(Logger_get(env), "...done\n");
   return 0;
 }
 

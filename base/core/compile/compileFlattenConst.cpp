@@ -81,7 +81,7 @@ node_ptr Compile_follow_definitions(const SymbTable_ptr st, node_ptr expr, node_
 {
   KavloEnv_ptr env = compile_st_environment(st);
   ExprMgr_ptr exprs = ExprMgr_get(env);
-  NodeMgr_ptr nodes = compile_node_mgr(env);
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   node_ptr e = expr;
   node_ptr ctx = context;
   boolean next = false;

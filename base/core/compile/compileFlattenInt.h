@@ -15,11 +15,6 @@ static inline KavloEnv_ptr compile_st_environment(const SymbTable_ptr st)
   return EnvObject_get_environment(ENV_OBJECT(st));
 }
 
-static inline NodeMgr_ptr compile_node_mgr(const KavloEnv_ptr env)
-{
-  return NodeMgr_get(env);
-}
-
 static inline boolean compile_is_kind(node_ptr n, int kind)
 {
   return n != Nil && node_get_type(n) == kind;

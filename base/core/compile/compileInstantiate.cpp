@@ -28,7 +28,7 @@ struct Instantiation {
   MasterPrinter_ptr printer;
 
   Instantiation(SymbTable_ptr table, SymbLayer_ptr l)
-      : st(table), layer(l), env(compile_st_environment(table)), nodes(compile_node_mgr(env)),
+      : st(table), layer(l), env(compile_st_environment(table)), nodes(NodeMgr_get(env)),
         errmgr(ErrorMgr_get(env)),
         streams(StreamMgr_get(env)),
         printer(MasterPrinter_get(env))
@@ -142,7 +142,7 @@ struct Instantiation {
     if (width == Nil) ErrorMgr_error_not_constant_width_of_word_array_type(errmgr, name);
     const int w = NODE_TO_INT(node_get_left(width));
     SymbType_ptr sub = instantiate(name, node_get_right(type), context);
-    if (SymbType_is_enum(sub) || opt_expand_wordarrays(opt_get_handler(env))) {
+    if (SymbType_is_enum(sub) || opt_expand_wordarrays(OptsHandler_get(env))) {
       if (w > 31 || w < 0) {
         SymbType_destroy(sub);
         ErrorMgr_report_error(errmgr,
@@ -266,7 +266,7 @@ struct Instantiation {
   boolean declare_variable(node_ptr name, SymbType_ptr type, node_ptr context, int kind)
   {
     check_declarable(name, SymbLayer_can_declare_var(layer, name));
-    OptsHandler_ptr opts = opt_get_handler(env);
+    OptsHandler_ptr opts = OptsHandler_get(env);
 
     if (SymbType_is_enum(type) && node_list_length(SymbType_get_enum_type_values(type)) == 1 &&
         !opt_keep_single_value_vars(opts)) {

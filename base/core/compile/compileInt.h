@@ -8,10 +8,6 @@
 #include "base/core/compile/symb_table/SymbType.h"
 #include "base/core/utils/defs.h"
 
-/* The compilation status of the environment, or null while the compile
-   package is down. */
-cmp_struct_ptr compile_status(const KavloEnv_ptr env);
-
 /* The hash-consed equal of an expression (the environment's normaliser). */
 node_ptr compile_normalize_node(const KavloEnv_ptr env, node_ptr n);
 

@@ -43,7 +43,7 @@ void CompilePkg_set_model_quit_hook(CompilePkg_model_quit_fun fun) { compile_pkg
 
 void CompilePkg_quit(const KavloEnv_ptr env)
 {
-  if (opt_verbose_level_gt(opt_get_handler(env), 2)) {
+  if (opt_verbose_level_gt(OptsHandler_get(env), 2)) {
     Logger_log(Logger_get(env), "Shutting down the compiler...\n");
   }
   hash_ptr booleanize = (hash_ptr)KavloEnv_remove_value(env, ENV_BOOLEANIZE_HASH);

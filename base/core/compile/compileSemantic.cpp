@@ -47,7 +47,7 @@ struct CheckServices {
   MasterPrinter_ptr printer;
 
   explicit CheckServices(SymbTable_ptr table)
-      : st(table), env(compile_st_environment(table)), nodes(compile_node_mgr(env)),
+      : st(table), env(compile_st_environment(table)), nodes(NodeMgr_get(env)),
         errmgr(ErrorMgr_get(env)),
         streams(StreamMgr_get(env)),
         printer(MasterPrinter_get(env))
@@ -335,7 +335,7 @@ class AssignCheck : CheckServices {
 
   void run(node_ptr assign_list)
   {
-    OptsHandler_ptr opts = opt_get_handler(env);
+    OptsHandler_ptr opts = OptsHandler_get(env);
     Logger_ptr logger = Logger_get(env);
     const boolean talk = opt_verbose_level_gt(opts, 0);
     for (node_ptr l = assign_list; l != Nil; l = node_get_right(l)) {
@@ -617,7 +617,7 @@ void Compile_check_no_next_inputs(const SymbTable_ptr st, node_ptr expr, node_pt
 void Compile_check_input_vars(const SymbTable_ptr st, FlatHierarchy_ptr hierarchy)
 {
   InputCheck check(st);
-  OptsHandler_ptr opts = opt_get_handler(check.env);
+  OptsHandler_ptr opts = OptsHandler_get(check.env);
   Logger_ptr logger = Logger_get(check.env);
   if (SymbTable_get_input_vars_num(st) == 0) {
     if (opt_verbose_level_gt(opts, 1)) Logger_log(logger, "No check for input vars\n");

@@ -57,11 +57,6 @@ void cmp_struct_unset_bmc_init(cmp_struct_ptr self) { self->bmc_init = 0; }
 
 /* ------------------------------------------------------------------ checks */
 
-cmp_struct_ptr compile_status(const KavloEnv_ptr env)
-{
-  return cmp_struct_get(env);
-}
-
 static boolean compile_cone_of_influence(const KavloEnv_ptr env)
 {
   return opt_cone_of_influence(OptsHandler_get(env));
@@ -75,7 +70,7 @@ static int compile_check_fail(FILE* err, const char* message)
 
 int Compile_check_if_flattening_was_built(const KavloEnv_ptr env, FILE* err)
 {
-  cmp_struct_ptr cmps = compile_status(env);
+  cmp_struct_ptr cmps = cmp_struct_get(env);
   if (cmps != NULL && cmp_struct_get_flatten_hrc(cmps)) return 0;
   if (cmps != NULL && cmp_struct_get_read_model(cmps)) {
     return compile_check_fail(
@@ -86,7 +81,7 @@ int Compile_check_if_flattening_was_built(const KavloEnv_ptr env, FILE* err)
 
 int Compile_check_if_flat_model_was_built(const KavloEnv_ptr env, FILE* err, boolean forced)
 {
-  cmp_struct_ptr cmps = compile_status(env);
+  cmp_struct_ptr cmps = cmp_struct_get(env);
   if (cmps != NULL && cmp_struct_get_build_flat_model(cmps)) return 0;
   if (compile_cone_of_influence(env) && !forced && cmps != NULL && cmp_struct_get_flatten_hrc(cmps)) {
     return 0;
@@ -97,7 +92,7 @@ int Compile_check_if_flat_model_was_built(const KavloEnv_ptr env, FILE* err, boo
 
 int Compile_check_if_encoding_was_built(const KavloEnv_ptr env, FILE* err)
 {
-  cmp_struct_ptr cmps = compile_status(env);
+  cmp_struct_ptr cmps = cmp_struct_get(env);
   if (cmps != NULL && cmp_struct_get_encode_variables(cmps)) return 0;
   if (Compile_check_if_flattening_was_built(env, err) != 0) return 1;
   return compile_check_fail(err, "The variables must be built before. Use the \"encode_variables\" command.\n");
@@ -105,7 +100,7 @@ int Compile_check_if_encoding_was_built(const KavloEnv_ptr env, FILE* err)
 
 int Compile_check_if_bool_model_was_built(const KavloEnv_ptr env, FILE* err, boolean forced)
 {
-  cmp_struct_ptr cmps = compile_status(env);
+  cmp_struct_ptr cmps = cmp_struct_get(env);
   if (cmps != NULL && cmp_struct_get_build_bool_model(cmps)) return 0;
   const boolean coi = compile_cone_of_influence(env);
   if (coi && !forced && cmps != NULL && cmp_struct_get_encode_variables(cmps)) return 0;
@@ -118,7 +113,7 @@ int Compile_check_if_bool_model_was_built(const KavloEnv_ptr env, FILE* err, boo
 
 int Compile_check_if_model_was_built(const KavloEnv_ptr env, FILE* err, boolean forced)
 {
-  cmp_struct_ptr cmps = compile_status(env);
+  cmp_struct_ptr cmps = cmp_struct_get(env);
   if (cmps != NULL && cmp_struct_get_build_model(cmps)) return 0;
   if (Compile_check_if_encoding_was_built(env, err) != 0) return 1;
   if (compile_cone_of_influence(env)) {

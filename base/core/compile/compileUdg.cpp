@@ -64,7 +64,7 @@ class UdgWriter {
         hierarchy_(hierarchy),
         nodes_(NodeMgr_get(env)),
         printer_(MasterPrinter_get(env)),
-        opts_(opt_get_handler(env)),
+        opts_(OptsHandler_get(env)),
         printed_(new_assoc()),
         ids_(new_assoc()),
         dag_info_(new_assoc()),

@@ -63,7 +63,7 @@ boolean sym_names_are_equal(const KavloEnv_ptr env, node_ptr name1, node_ptr nam
 
 node_ptr CompileFlatten_expand_range(const KavloEnv_ptr env, int lower, int upper)
 {
-  NodeMgr_ptr nodes = compile_node_mgr(env);
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   node_ptr result = Nil;
   for (long long k = upper; k >= lower; --k) {
     result = NodeMgr_cons(nodes, NodeMgr_find_node(nodes, NUMBER, NODE_FROM_INT((int)k), Nil), result);
@@ -76,7 +76,7 @@ node_ptr CompileFlatten_expand_range(const KavloEnv_ptr env, int lower, int uppe
 node_ptr Compile_word_to_int_expression(const KavloEnv_ptr env, node_ptr expr, SymbType_ptr type)
 {
   if (type == NULL || !SymbType_is_word(type)) return Nil;
-  NodeMgr_ptr nodes = compile_node_mgr(env);
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   WordNumberMgr_ptr words = WordNumberMgr_get(env);
   const int width = SymbType_get_word_width(type);
   const boolean is_signed = SymbType_is_signed_word(type);

@@ -19,11 +19,6 @@
 
 static KavloEnv_ptr hrc_st_env(SymbTable_ptr st) { return EnvObject_get_environment(ENV_OBJECT(st)); }
 
-static NodeMgr_ptr hrc_nodes(const KavloEnv_ptr env)
-{
-  return NodeMgr_get(env);
-}
-
 static node_ptr hrc_normalize(const KavloEnv_ptr env, node_ptr n)
 {
   if (n == Nil) return Nil;
@@ -56,7 +51,7 @@ void hrc_symb_table_utils_declare_array_define(SymbTable_ptr st, SymbLayer_ptr l
     return;
   }
   SymbLayer_declare_array_define(layer, name, context, body);
-  NodeMgr_ptr nodes = hrc_nodes(env);
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   int index = 0;
   for (node_ptr l = node_get_left(body); l != Nil; l = node_get_right(l), ++index) {
     node_ptr element = NodeMgr_find_node(nodes, ARRAY, name,
@@ -70,7 +65,7 @@ void hrc_symb_table_utils_declare_variables(SymbTable_ptr st, SymbLayer_ptr laye
                                             boolean skip_declared)
 {
   KavloEnv_ptr env = hrc_st_env(st);
-  const boolean keep_single = opt_keep_single_value_vars(opt_get_handler(env));
+  const boolean keep_single = opt_keep_single_value_vars(OptsHandler_get(env));
   for (Oiter it = Olist_first(variables); !Oiter_is_end(it); it = Oiter_next(it)) {
     node_ptr cell = NODE_PTR(Oiter_element(it));
     node_ptr name = hrc_normalize(env, node_get_left(cell));
@@ -168,7 +163,7 @@ node_ptr hrc_utils_parent_context(const KavloEnv_ptr env, node_ptr context)
 node_ptr hrc_utils_contextualize_expr(const KavloEnv_ptr env, node_ptr expr, node_ptr context)
 {
   if (expr == Nil) return Nil;
-  NodeMgr_ptr nodes = hrc_nodes(env);
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   if (node_get_type(expr) == CONTEXT) {
     return NodeMgr_find_node(nodes, CONTEXT,
                              hrc_utils_join_context_and_name(env, context, node_get_left(expr)),
@@ -248,7 +243,7 @@ node_ptr HrcUtils_make_module_name(HrcNode_ptr node, node_ptr suffix)
   }
   if (quoted) text = "\"" + text + "\"";
   UStringMgr_ptr strings = UStringMgr_get(env);
-  return NodeMgr_find_node(hrc_nodes(env), ATOM,
+  return NodeMgr_find_node(NodeMgr_get(env), ATOM,
                            NODE_PTR(UStringMgr_find_string(strings, text.c_str())), Nil);
 }
 

@@ -20,7 +20,7 @@
 void dd_log_above(DDMgr_ptr dd, int level, const char* fmt, ...)
 {
   KavloEnv_ptr env = dd_env(dd);
-  if (!opt_verbose_level_gt(opt_get_handler(env), level)) return;
+  if (!opt_verbose_level_gt(OptsHandler_get(env), level)) return;
   va_list args;
   va_start(args, fmt);
   char* text = NULL;
@@ -35,19 +35,14 @@ void dd_log_above(DDMgr_ptr dd, int level, const char* fmt, ...)
 /* Callbacks of the package                                            */
 /* ------------------------------------------------------------------ */
 
-static MasterPrinter_ptr dd_wff_printer(void* env)
-{
-  return MasterPrinter_get(KAVLO_ENV(env));
-}
-
 static int dd_leaf_print(DdKernel*, FILE* out, node_ptr expr, void* env)
 {
-  return MasterPrinter_fprint_node(dd_wff_printer(env), out, expr);
+  return MasterPrinter_fprint_node(MasterPrinter_get(KAVLO_ENV(env)), out, expr);
 }
 
 static char* dd_leaf_sprint(DdKernel*, node_ptr expr, void* env)
 {
-  return MasterPrinter_sprint_node(dd_wff_printer(env), expr);
+  return MasterPrinter_sprint_node(MasterPrinter_get(KAVLO_ENV(env)), expr);
 }
 
 static void dd_type_error_handler(DdKernel*, FILE* out, node_ptr expr, void* env)
@@ -55,7 +50,7 @@ static void dd_type_error_handler(DdKernel*, FILE* out, node_ptr expr, void* env
   ErrorMgr_ptr errmgr = ErrorMgr_get(KAVLO_ENV(env));
   ErrorMgr_print_error_location(errmgr);
   fprintf(out, "\ntype error: value = ");
-  MasterPrinter_fprint_node(dd_wff_printer(env), out, expr);
+  MasterPrinter_fprint_node(MasterPrinter_get(KAVLO_ENV(env)), out, expr);
   fprintf(out, "\nExpected a boolean expression\n");
   ErrorMgr_finish_error(errmgr);
 }

@@ -4,15 +4,10 @@
 
 #include "base/core/opt/opt.h"
 
-static DDMgr_ptr dd_of(void* env)
-{
-  return DDMgr_get(KAVLO_ENV(env));
-}
-
 boolean opt_dynamic_reorder_trigger(OptsHandler_ptr opts, const char*, const char*,
                                     Trigger_action action, void* env)
 {
-  DDMgr_ptr dd = dd_of(env);
+  DDMgr_ptr dd = DDMgr_get(KAVLO_ENV(env));
   if (dd == NULL) return true;
   if (action == ACTION_SET) dd_enable_dynamic_reordering(dd, get_reorder_method(opts));
   else if (action == ACTION_RESET) dd_disable_dynamic_reordering(dd);
@@ -22,7 +17,7 @@ boolean opt_dynamic_reorder_trigger(OptsHandler_ptr opts, const char*, const cha
 boolean opt_reorder_method_trigger(OptsHandler_ptr opts, const char*, const char* value,
                                    Trigger_action action, void* env)
 {
-  DDMgr_ptr dd = dd_of(env);
+  DDMgr_ptr dd = DDMgr_get(KAVLO_ENV(env));
   if (dd == NULL || action != ACTION_SET) return true;
   dd_enable_dynamic_reordering(dd, dd_reorder_method_from_string(value));
   if (!opt_dynamic_reorder(opts)) dd_disable_dynamic_reordering(dd);
@@ -35,7 +30,7 @@ void Dd_init(KavloEnv_ptr env)
   VarsHandler_ptr handler = VarsHandler_create(dd);
   KavloEnv_set_value(env, ENV_DD_MGR, dd);
   KavloEnv_set_value(env, ENV_DD_VARS_HANDLER, handler);
-  OptsHandler_ptr opts = opt_get_handler(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   OptsHandler_add_option_trigger(opts, ENABLE_REORDER, opt_dynamic_reorder_trigger, env);
   OptsHandler_add_option_trigger(opts, REORDER_METHOD, opt_reorder_method_trigger, env);
   OptsHandler_add_option_trigger(opts, DYNAMIC_REORDER, opt_dynamic_reorder_trigger, env);
@@ -43,7 +38,7 @@ void Dd_init(KavloEnv_ptr env)
 
 void Dd_quit(KavloEnv_ptr env)
 {
-  OptsHandler_ptr opts = opt_get_handler(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   OptsHandler_remove_option_trigger(opts, ENABLE_REORDER, opt_dynamic_reorder_trigger);
   OptsHandler_remove_option_trigger(opts, REORDER_METHOD, opt_reorder_method_trigger);
   OptsHandler_remove_option_trigger(opts, DYNAMIC_REORDER, opt_dynamic_reorder_trigger);

@@ -112,15 +112,10 @@ const char* dd_reorder_command_to_string(int kind)
 /* Commands                                                            */
 /* ------------------------------------------------------------------ */
 
-static StreamMgr_ptr dd_streams(KavloEnv_ptr env)
-{
-  return StreamMgr_get(env);
-}
-
 int Dd_dynamic_var_ordering(KavloEnv_ptr env, DDMgr_ptr dd, int method, int kind)
 {
-  StreamMgr_ptr streams = dd_streams(env);
-  OptsHandler_ptr opts = opt_get_handler(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   int current;
   switch (kind) {
   case DD_REORDER_ENABLE:
@@ -167,10 +162,10 @@ int dd_print_stats(KavloEnv_ptr, DDMgr_ptr dd, FILE* out)
 
 int Dd_set_bdd_parameters(KavloEnv_ptr env, DDMgr_ptr dd, boolean show)
 {
-  OptsHandler_ptr opts = opt_get_handler(env);
-  FILE* out = StreamMgr_get_output_stream(dd_streams(env));
+  OptsHandler_ptr opts = OptsHandler_get(env);
+  FILE* out = StreamMgr_get_output_stream(StreamMgr_get(env));
   if (dd_apply_bdd_options(dd, opts, out) == 0) {
-    StreamMgr_print_error(dd_streams(env),
+    StreamMgr_print_error(StreamMgr_get(env),
                           "Something went wrong creating the kdd bdd parameters table\n");
     return 1;
   }

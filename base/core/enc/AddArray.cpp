@@ -225,7 +225,7 @@ bool has_only_boolean_leaves(DDMgr_ptr dd, add_ptr f)
     node_ptr t, f;
     bool only;
   };
-  ExprMgr_ptr exprs = enc_exprs(vec_env(dd));
+  ExprMgr_ptr exprs = ExprMgr_get(vec_env(dd));
   Walk walk = {ExprMgr_true(exprs), ExprMgr_false(exprs), true};
   Kdd_addWalkLeaves(
       DDMgr_get_dd_manager(dd),
@@ -251,7 +251,7 @@ long long max_amount(int c) { return c >= 62 ? ((long long)1 << 62) : ((long lon
 add_ptr amount_is(DDMgr_ptr dd, AddVec_ptr amount, int c, long long n)
 {
   if (c == 0) {
-    add_ptr leaf = add_leaf(dd, ExprMgr_number(enc_exprs(vec_env(dd)), (int)n));
+    add_ptr leaf = add_leaf(dd, ExprMgr_number(ExprMgr_get(vec_env(dd)), (int)n));
     add_ptr r = add_apply(dd, const_op_equal, AddVec_get_add(amount), leaf);
     add_free(dd, leaf);
     return r;
@@ -279,7 +279,7 @@ add_ptr add_vec_guard_shift_amount(DDMgr_ptr dd, AddVec_ptr amount, int c, int w
     AddVec_destroy(dd, k);
   }
   else {
-    ExprMgr_ptr exprs = enc_exprs(vec_env(dd));
+    ExprMgr_ptr exprs = ExprMgr_get(vec_env(dd));
     add_ptr zero = add_leaf(dd, ExprMgr_number(exprs, 0));
     add_ptr top = add_leaf(dd, ExprMgr_number(exprs, w));
     add_ptr ge = add_apply(dd, const_op_ge, AddVec_get_add(amount), zero);
@@ -350,7 +350,7 @@ int leaf_number(DDMgr_ptr dd, AddVec_ptr v, const char* what)
   add_ptr f = width(v) == 1 ? AddVec_get_add(v) : NULL;
   node_ptr n = f != NULL && add_is_leaf(f) ? add_get_leaf(dd, f) : Nil;
   if (n == Nil || node_get_type(n) != NUMBER) {
-    ErrorMgr_internal_error(enc_errmgr(vec_env(dd)), "%s: a constant number is required", what);
+    ErrorMgr_internal_error(ErrorMgr_get(vec_env(dd)), "%s: a constant number is required", what);
   }
   return NODE_TO_INT(node_get_left(n));
 }
@@ -662,7 +662,7 @@ AddVec_ptr AddVec_word_unsigned_resize(DDMgr_ptr dd, AddVec_ptr a, AddVec_ptr si
 {
   const int n = leaf_number(dd, size, "AddVec_word_unsigned_resize");
   const int w = width(a);
-  if (n < 1) ErrorMgr_internal_error(enc_errmgr(vec_env(dd)), "word resize to %d bits", n);
+  if (n < 1) ErrorMgr_internal_error(ErrorMgr_get(vec_env(dd)), "word resize to %d bits", n);
   if (n <= w) return slice(a, 0, n);
   add_ptr f = add_false(dd);
   AddVec_ptr r = add_vec_extend_with(a, n - w, f);
@@ -674,7 +674,7 @@ AddVec_ptr AddVec_word_signed_resize(DDMgr_ptr dd, AddVec_ptr a, AddVec_ptr size
 {
   const int n = leaf_number(dd, size, "AddVec_word_signed_resize");
   const int w = width(a);
-  if (n < 1) ErrorMgr_internal_error(enc_errmgr(vec_env(dd)), "word resize to %d bits", n);
+  if (n < 1) ErrorMgr_internal_error(ErrorMgr_get(vec_env(dd)), "word resize to %d bits", n);
   if (n >= w) return add_vec_extend_with(a, n - w, at(a, w - 1));
   /* The sign bit stays on top. */
   AddVec_ptr r = slice(a, 0, n - 1);
@@ -687,12 +687,12 @@ AddVec_ptr AddVec_word_bit_select(DDMgr_ptr dd, AddVec_ptr a, AddVec_ptr range)
   add_ptr f = width(range) == 1 ? AddVec_get_add(range) : NULL;
   node_ptr rg = f != NULL && add_is_leaf(f) ? add_get_leaf(dd, f) : Nil;
   if (rg == Nil || node_get_type(rg) != RANGE) {
-    ErrorMgr_internal_error(enc_errmgr(vec_env(dd)), "AddVec_word_bit_select: a constant range is required");
+    ErrorMgr_internal_error(ErrorMgr_get(vec_env(dd)), "AddVec_word_bit_select: a constant range is required");
   }
   const int high = NODE_TO_INT(node_get_left(node_get_left(rg)));
   const int low = NODE_TO_INT(node_get_left(node_get_right(rg)));
   if (low < 0 || high < low || high >= width(a)) {
-    ErrorMgr_internal_error(enc_errmgr(vec_env(dd)), "bit selection [%d:%d] out of a word of %d bits", high,
+    ErrorMgr_internal_error(ErrorMgr_get(vec_env(dd)), "bit selection [%d:%d] out of a word of %d bits", high,
                             low, width(a));
   }
   return slice(a, low, high + 1);

@@ -45,7 +45,7 @@ static void enc_construct_bdd_order_statically(KavloEnv_ptr env, FlatHierarchy_p
   MasterCompilePredicateExtractor_ptr extractor = MasterCompilePredicateExtractor_create(st, true);
   hash_ptr booleanizable = new_assoc();
   boolean interleave = false;
-  std::vector<unsigned int> masks = enc_order_masks(get_vars_order_type(enc_opts(env)), &interleave);
+  std::vector<unsigned int> masks = enc_order_masks(get_vars_order_type(OptsHandler_get(env)), &interleave);
 
   NodeList_ptr work = NodeList_create();
   for (unsigned int mask : masks) {
@@ -122,13 +122,13 @@ static void enc_construct_bdd_order_statically(KavloEnv_ptr env, FlatHierarchy_p
 
 static void enc_log_above(KavloEnv_ptr env, int level, const char* text)
 {
-  if (enc_verbose_gt(env, level)) Logger_log(enc_logger(env), "%s", text);
+  if (enc_verbose_gt(env, level)) Logger_log(Logger_get(env), "%s", text);
 }
 
 void Enc_init_bool_encoding(KavloEnv_ptr env)
 {
   if (KavloEnv_has_value(env, ENV_BOOL_ENCODER)) {
-    StreamMgr_print_output(enc_streams(env),
+    StreamMgr_print_output(StreamMgr_get(env),
                            "Warning: Boolean encoding already initialized for this environment\n");
     return;
   }
@@ -142,12 +142,12 @@ void Enc_init_bool_encoding(KavloEnv_ptr env)
 static VarOrderGroups_ptr enc_initial_order(KavloEnv_ptr env, const char* order_file_name,
                                             BoolEnc_ptr bool_enc)
 {
-  OptsHandler_ptr opts = enc_opts(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   const char* file = order_file_name;
   if (file == NULL || file[0] == '\0') file = get_input_order_file(opts);
   if (file != NULL && file[0] != '\0') {
     if (enc_verbose_gt(env, 0)) {
-      Logger_log(enc_logger(env), "\nParsing the ordering file '%s'...\n", file);
+      Logger_log(Logger_get(env), "\nParsing the ordering file '%s'...\n", file);
     }
     return Enc_read_ordering_file(env, file, bool_enc);
   }
@@ -156,7 +156,7 @@ static VarOrderGroups_ptr enc_initial_order(KavloEnv_ptr env, const char* order_
   const int heuristics = get_bdd_static_order_heuristics(opts);
   if (heuristics == BDD_STATIC_ORDER_HEURISTICS_NONE) return groups;
   if (enc_verbose_gt(env, 0)) {
-    Logger_log(enc_logger(env),
+    Logger_log(Logger_get(env),
                "\nHeuristics \"%s\" is going to be used to create varordering statically\n",
                Enc_bdd_static_order_heuristics_to_string((BddSohEnum)heuristics));
   }
@@ -166,7 +166,7 @@ static VarOrderGroups_ptr enc_initial_order(KavloEnv_ptr env, const char* order_
   }
   else {
     StreamMgr_print_error(
-        enc_streams(env),
+        StreamMgr_get(env),
         "Warning for addons writers: static BDD variables order heuristics is \n"
         "   set up but flatten hierarchy has not been constructed. Switch off\n"
         "   static order heuristics or provide the flatten hierarchy.\n"
@@ -188,7 +188,7 @@ void Enc_init_bdd_encoding(KavloEnv_ptr env, const char* order_file_name)
   KavloEnv_set_value(env, ENV_BDD_ENCODER, BddEnc_create(st, bool_enc, handler, order));
   enc_log_above(env, 1, "Global BDD encoding initialized.\n");
   if (order_file_name != NULL && order_file_name[0] != '\0') {
-    set_input_order_file(enc_opts(env), order_file_name);
+    set_input_order_file(OptsHandler_get(env), order_file_name);
   }
 }
 

@@ -13,31 +13,9 @@
 #include "base/core/utils/StreamMgr.h"
 #include "base/core/wff/ExprMgr.h"
 
-static inline NodeMgr_ptr enc_nodes(const KavloEnv_ptr env)
-{
-  return NodeMgr_get(env);
-}
-static inline ExprMgr_ptr enc_exprs(const KavloEnv_ptr env)
-{
-  return ExprMgr_get(env);
-}
-static inline Logger_ptr enc_logger(const KavloEnv_ptr env)
-{
-  return Logger_get(env);
-}
-static inline MasterPrinter_ptr enc_printer(const KavloEnv_ptr env)
-{
-  return MasterPrinter_get(env);
-}
-static inline OptsHandler_ptr enc_opts(const KavloEnv_ptr env) { return opt_get_handler(env); }
-static inline ErrorMgr_ptr enc_errmgr(const KavloEnv_ptr env) { return ErrorMgr_get(env); }
-static inline StreamMgr_ptr enc_streams(const KavloEnv_ptr env)
-{
-  return StreamMgr_get(env);
-}
 static inline boolean enc_verbose_gt(const KavloEnv_ptr env, int level)
 {
-  return opt_verbose_level_gt(enc_opts(env), level);
+  return opt_verbose_level_gt(OptsHandler_get(env), level);
 }
 
 

@@ -53,7 +53,7 @@ boolean enc_is_var_booleanizable(const SymbTable_ptr st, node_ptr var, boolean w
 VarOrderGroups_ptr Enc_groups_from_ordering_list(BoolEnc_ptr bool_enc, const NodeList_ptr names)
 {
   SymbTable_ptr st = BaseEnc_get_symb_table(BASE_ENC(bool_enc));
-  ErrorMgr_ptr errmgr = enc_errmgr(base_enc_env(BASE_ENC(bool_enc)));
+  ErrorMgr_ptr errmgr = ErrorMgr_get(base_enc_env(BASE_ENC(bool_enc)));
   VarOrderGroups_ptr groups = VarOrderGroups_create();
 
   for (NodeListIter it = NodeList_get_first_iter(names); !NodeListIter_is_end(it);
@@ -98,7 +98,7 @@ VarOrderGroups_ptr Enc_read_ordering_file(KavloEnv_ptr env, const char* file_nam
 {
   if (file_name == NULL || file_name[0] == '\0') return VarOrderGroups_create();
   FILE* file = Utils_file_open_for_reading(file_name);
-  if (file == NULL) ErrorMgr_error_file_not_found(enc_errmgr(env), file_name);
+  if (file == NULL) ErrorMgr_error_file_not_found(ErrorMgr_get(env), file_name);
 
   /* closes the file and frees the reader also when an error unwinds */
   struct Reading {

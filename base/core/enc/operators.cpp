@@ -27,12 +27,12 @@ int32_t number_value(node_ptr n) { return (int32_t)NODE_TO_INT(node_get_left(n))
 
 node_ptr make_number(KavloEnv_ptr env, uint32_t value)
 {
-  return ExprMgr_number(enc_exprs(env), (int)(int32_t)value);
+  return ExprMgr_number(ExprMgr_get(env), (int)(int32_t)value);
 }
 
 node_ptr make_bool(KavloEnv_ptr env, bool value)
 {
-  ExprMgr_ptr exprs = enc_exprs(env);
+  ExprMgr_ptr exprs = ExprMgr_get(env);
   return value ? ExprMgr_true(exprs) : ExprMgr_false(exprs);
 }
 
@@ -45,9 +45,9 @@ node_ptr bool_binary(node_ptr a, node_ptr b, void* e, BoolFn fn, const char* op)
   if (f != Nil) return f;
   KavloEnv_ptr env = KAVLO_ENV(e);
   if (!is_bool_const(a) || !is_bool_const(b)) {
-    ErrorMgr_error_not_suitable_constants(enc_errmgr(env), op, a, b);
+    ErrorMgr_error_not_suitable_constants(ErrorMgr_get(env), op, a, b);
   }
-  return fn(enc_exprs(env), a, b);
+  return fn(ExprMgr_get(env), a, b);
 }
 
 enum class Arith { Plus, Minus, Times, Lt, Gt, Le, Ge };
@@ -59,7 +59,7 @@ node_ptr number_binary(node_ptr a, node_ptr b, void* e, Arith kind, const char* 
   if (f != Nil) return f;
   KavloEnv_ptr env = KAVLO_ENV(e);
   if (!is_number(a) || !is_number(b)) {
-    ErrorMgr_error_not_suitable_constants(enc_errmgr(env), op, a, b);
+    ErrorMgr_error_not_suitable_constants(ErrorMgr_get(env), op, a, b);
   }
   const int32_t x = number_value(a), y = number_value(b);
   switch (kind) {
@@ -81,17 +81,17 @@ node_ptr number_division(node_ptr a, node_ptr b, void* e, bool want_quotient, co
   if (f != Nil) return f;
   KavloEnv_ptr env = KAVLO_ENV(e);
   if (is_number(b) && number_value(b) == 0) {
-    return ErrorMgr_failure_make(enc_errmgr(env), "Division by zero", ENC_FAILURE_DIV_BY_ZERO,
+    return ErrorMgr_failure_make(ErrorMgr_get(env), "Division by zero", ENC_FAILURE_DIV_BY_ZERO,
                                  current_line_number);
   }
   if (!is_number(a) || !is_number(b)) {
-    ErrorMgr_error_not_suitable_constants(enc_errmgr(env), op, a, b);
+    ErrorMgr_error_not_suitable_constants(ErrorMgr_get(env), op, a, b);
   }
   const int64_t x = number_value(a), y = number_value(b);
   /* Computed on 64 bits: INT32_MIN / -1 does not overflow, and the result
      is then taken modulo 2 to the 32. */
   int64_t q = x / y, r = x % y;
-  if (!opt_use_ansi_c_div_op(opt_get_handler(env)) && r < 0) {
+  if (!opt_use_ansi_c_div_op(OptsHandler_get(env)) && r < 0) {
     r += y;
     q -= 1;
   }
@@ -112,7 +112,7 @@ node_ptr as_list(NodeMgr_ptr nodes, node_ptr s, bool* temporary)
 
 node_ptr enc_op_failure_here(KavloEnv_ptr env, const char* message, int kind)
 {
-  ErrorMgr_ptr errmgr = enc_errmgr(env);
+  ErrorMgr_ptr errmgr = ErrorMgr_get(env);
   node_ptr current = ErrorMgr_get_current_node(errmgr);
   const int line = current != Nil ? node_get_lineno(current) : current_line_number;
   return ErrorMgr_failure_make(errmgr, message, kind, line);
@@ -131,8 +131,8 @@ node_ptr const_op_not(node_ptr a, node_ptr, void* e)
 {
   if (a != Nil && node_is_failure(a)) return a;
   KavloEnv_ptr env = KAVLO_ENV(e);
-  if (!is_bool_const(a)) ErrorMgr_error_not_suitable_constant(enc_errmgr(env), "!", a);
-  return ExprMgr_not(enc_exprs(env), a);
+  if (!is_bool_const(a)) ErrorMgr_error_not_suitable_constant(ErrorMgr_get(env), "!", a);
+  return ExprMgr_not(ExprMgr_get(env), a);
 }
 
 node_ptr const_op_equal(node_ptr a, node_ptr b, void* env)
@@ -161,7 +161,7 @@ node_ptr const_op_negate(node_ptr a, node_ptr, void* e)
 {
   if (a != Nil && node_is_failure(a)) return a;
   KavloEnv_ptr env = KAVLO_ENV(e);
-  if (!is_number(a)) ErrorMgr_error_not_suitable_constant(enc_errmgr(env), "- (unary)", a);
+  if (!is_number(a)) ErrorMgr_error_not_suitable_constant(ErrorMgr_get(env), "- (unary)", a);
   return make_number(env, 0u - (uint32_t)number_value(a));
 }
 
@@ -174,9 +174,9 @@ node_ptr const_op_bit_range(node_ptr a, node_ptr b, void* e)
   if (f != Nil) return f;
   KavloEnv_ptr env = KAVLO_ENV(e);
   if (!is_number(a) || !is_number(b)) {
-    ErrorMgr_error_not_suitable_constants(enc_errmgr(env), "bit-selection-range", a, b);
+    ErrorMgr_error_not_suitable_constants(ErrorMgr_get(env), "bit-selection-range", a, b);
   }
-  return NodeMgr_find_node(enc_nodes(env), RANGE, a, b);
+  return NodeMgr_find_node(NodeMgr_get(env), RANGE, a, b);
 }
 
 node_ptr const_op_union(node_ptr a, node_ptr b, void* e)
@@ -185,7 +185,7 @@ node_ptr const_op_union(node_ptr a, node_ptr b, void* e)
   if (f != Nil) return f;
   if (a == Nil) return b;
   if (b == Nil) return a;
-  NodeMgr_ptr nodes = enc_nodes(KAVLO_ENV(e));
+  NodeMgr_ptr nodes = NodeMgr_get(KAVLO_ENV(e));
   bool tmp_a, tmp_b;
   node_ptr la = as_list(nodes, a, &tmp_a);
   node_ptr lb = as_list(nodes, b, &tmp_b);
@@ -224,7 +224,7 @@ node_ptr const_op_setin(node_ptr a, node_ptr b, void* e)
   node_ptr f = failure_of(a, b);
   if (f != Nil) return f;
   KavloEnv_ptr env = KAVLO_ENV(e);
-  NodeMgr_ptr nodes = enc_nodes(env);
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   bool tmp_a, tmp_b;
   node_ptr la = as_list(nodes, a, &tmp_a);
   node_ptr lb = as_list(nodes, b, &tmp_b);

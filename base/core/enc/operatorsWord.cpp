@@ -36,7 +36,7 @@ Bits bits_of(node_ptr word, KavloEnv_ptr env)
 /* A shared list of the bits, most significant first. */
 node_ptr list_of(const Bits& bits, KavloEnv_ptr env)
 {
-  NodeMgr_ptr nodes = enc_nodes(env);
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   node_ptr list = Nil;
   for (node_ptr b : bits) list = NodeMgr_find_node(nodes, CONS, b, list);
   return list;
@@ -55,8 +55,8 @@ void operand_bits(node_ptr a, node_ptr b, KavloEnv_ptr env, Bits* x, Bits* y)
   if (x->size() != y->size()) error_unreachable_code();
 }
 
-node_ptr expr_true(KavloEnv_ptr env) { return ExprMgr_true(enc_exprs(env)); }
-node_ptr expr_false(KavloEnv_ptr env) { return ExprMgr_false(enc_exprs(env)); }
+node_ptr expr_true(KavloEnv_ptr env) { return ExprMgr_true(ExprMgr_get(env)); }
+node_ptr expr_false(KavloEnv_ptr env) { return ExprMgr_false(ExprMgr_get(env)); }
 
 /* One ripple-carry step: returns the sum bit, updates the carry. */
 node_ptr full_add(ExprMgr_ptr e, node_ptr x, node_ptr y, node_ptr* carry)
@@ -69,7 +69,7 @@ node_ptr full_add(ExprMgr_ptr e, node_ptr x, node_ptr y, node_ptr* carry)
 
 Bits ripple(const Bits& a, const Bits& b, node_ptr carry_in, node_ptr* carry_out, KavloEnv_ptr env)
 {
-  ExprMgr_ptr e = enc_exprs(env);
+  ExprMgr_ptr e = ExprMgr_get(env);
   node_ptr carry = carry_in;
   Bits sum;
   for (size_t i = 0; i < a.size(); i++) sum.push_back(full_add(e, a[i], b[i], &carry));
@@ -81,7 +81,7 @@ Bits ripple(const Bits& a, const Bits& b, node_ptr carry_in, node_ptr* carry_out
 Bits select(node_ptr cond, const Bits& t, const Bits& e, KavloEnv_ptr env)
 {
   Bits r;
-  for (size_t i = 0; i < t.size(); i++) r.push_back(ExprMgr_ite(enc_exprs(env), cond, t[i], e[i], NULL));
+  for (size_t i = 0; i < t.size(); i++) r.push_back(ExprMgr_ite(ExprMgr_get(env), cond, t[i], e[i], NULL));
   return r;
 }
 
@@ -99,7 +99,7 @@ void guard_division(node_ptr divisor, Bits* q, Bits* r, KavloEnv_ptr env)
 
 node_ptr node_word_make(node_ptr list, int width, KavloEnv_ptr env)
 {
-  NodeMgr_ptr nodes = enc_nodes(env);
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   return NodeMgr_find_node(nodes, UNSIGNED_WORD, list, NodeMgr_find_node(nodes, NUMBER, NODE_FROM_INT(width), Nil));
 }
 
@@ -153,7 +153,7 @@ node_ptr node_word_map_unary(node_ptr word, int type, KavloEnv_ptr env)
 {
   Bits bits = bits_of(word, env);
   for (node_ptr& b : bits) {
-    b = type == NOT ? ExprMgr_not(enc_exprs(env), b) : NodeMgr_find_node(enc_nodes(env), type, b, Nil);
+    b = type == NOT ? ExprMgr_not(ExprMgr_get(env), b) : NodeMgr_find_node(NodeMgr_get(env), type, b, Nil);
   }
   return word_of(bits, env);
 }
@@ -161,7 +161,7 @@ node_ptr node_word_map_unary(node_ptr word, int type, KavloEnv_ptr env)
 node_ptr node_word_map_attime(node_ptr word, int time, KavloEnv_ptr env)
 {
   Bits bits = bits_of(word, env);
-  for (node_ptr& b : bits) b = ExprMgr_attime(enc_exprs(env), b, time, NULL);
+  for (node_ptr& b : bits) b = ExprMgr_attime(ExprMgr_get(env), b, time, NULL);
   return word_of(bits, env);
 }
 
@@ -171,7 +171,7 @@ node_ptr node_word_apply_binary(node_ptr a, node_ptr b, int type, KavloEnv_ptr e
 {
   Bits x, y;
   operand_bits(a, b, env, &x, &y);
-  ExprMgr_ptr e = enc_exprs(env);
+  ExprMgr_ptr e = ExprMgr_get(env);
   for (size_t i = 0; i < x.size(); i++) {
     switch (type) {
       case IMPLIES: x[i] = ExprMgr_implies(e, x[i], y[i]); break;
@@ -180,7 +180,7 @@ node_ptr node_word_apply_binary(node_ptr a, node_ptr b, int type, KavloEnv_ptr e
       case XOR: x[i] = ExprMgr_xor(e, x[i], y[i]); break;
       case XNOR: x[i] = ExprMgr_xnor(e, x[i], y[i]); break;
       case AND: x[i] = ExprMgr_and(e, x[i], y[i]); break;
-      default: x[i] = NodeMgr_find_node(enc_nodes(env), type, x[i], y[i]); break;
+      default: x[i] = NodeMgr_find_node(NodeMgr_get(env), type, x[i], y[i]); break;
     }
   }
   return word_of(x, env);
@@ -200,7 +200,7 @@ node_ptr node_word_all_bits(node_ptr word, KavloEnv_ptr env)
 {
   node_ptr acc = expr_true(env);
   for (node_ptr l = node_get_left(as_bool_word(word, env)); l != Nil; l = node_get_right(l)) {
-    acc = ExprMgr_and(enc_exprs(env), acc, node_get_left(l));
+    acc = ExprMgr_and(ExprMgr_get(env), acc, node_get_left(l));
   }
   return acc;
 }
@@ -209,7 +209,7 @@ node_ptr node_word_any_bit(node_ptr word, KavloEnv_ptr env)
 {
   node_ptr acc = expr_false(env);
   for (node_ptr l = node_get_left(as_bool_word(word, env)); l != Nil; l = node_get_right(l)) {
-    acc = ExprMgr_or(enc_exprs(env), acc, node_get_left(l));
+    acc = ExprMgr_or(ExprMgr_get(env), acc, node_get_left(l));
   }
   return acc;
 }
@@ -227,7 +227,7 @@ node_ptr node_word_neq(node_ptr a, node_ptr b, KavloEnv_ptr env)
 node_ptr node_word_concatenation(node_ptr a, node_ptr b, KavloEnv_ptr env)
 {
   node_ptr wa = as_bool_word(a, env), wb = as_bool_word(b, env);
-  node_ptr list = node_list_append_copy(enc_nodes(env), node_get_left(wa), node_get_left(wb));
+  node_ptr list = node_list_append_copy(NodeMgr_get(env), node_get_left(wa), node_get_left(wb));
   return node_word_make(list, node_word_width(wa) + node_word_width(wb), env);
 }
 
@@ -238,7 +238,7 @@ node_ptr node_word_bit_range(node_ptr word, node_ptr range, KavloEnv_ptr env)
   if (is_word_constant(word)) {
     WordNumberMgr_ptr words = WordNumberMgr_get(env);
     WordNumber_ptr n = WordNumberMgr_bit_select(words, WordNumber_ptr(node_get_left(word)), high, low);
-    return NodeMgr_find_node(enc_nodes(env), NUMBER_UNSIGNED_WORD, NODE_PTR(n), Nil);
+    return NodeMgr_find_node(NodeMgr_get(env), NUMBER_UNSIGNED_WORD, NODE_PTR(n), Nil);
   }
   const Bits bits = bits_of(word, env);
   if (low < 0 || high < low || high >= (int)bits.size()) error_unreachable_code();
@@ -298,7 +298,7 @@ node_ptr node_word_signed_op(node_ptr a, node_ptr b, NodeWordCompare op, KavloEn
 {
   Bits x, y;
   operand_bits(a, b, env, &x, &y);
-  ExprMgr_ptr e = enc_exprs(env);
+  ExprMgr_ptr e = ExprMgr_get(env);
   node_ptr sa = x.back(), sb = y.back();
   node_ptr same = ExprMgr_and(e, ExprMgr_iff(e, sa, sb), op(a, b, env));
   return ExprMgr_or(e, same, ExprMgr_and(e, sa, ExprMgr_not(e, sb)));
@@ -325,7 +325,7 @@ node_ptr node_word_times(node_ptr a, node_ptr b, KavloEnv_ptr env)
 {
   Bits x, y;
   operand_bits(a, b, env, &x, &y);
-  ExprMgr_ptr e = enc_exprs(env);
+  ExprMgr_ptr e = ExprMgr_get(env);
   const size_t n = x.size();
   Bits p(n);
   for (size_t i = 0; i < n; i++) p[i] = ExprMgr_and(e, x[0], y[i]);
@@ -362,8 +362,8 @@ node_ptr node_word_signed_divide_reminder(node_ptr a, node_ptr b, node_ptr* remi
 {
   Bits x, y;
   operand_bits(a, b, env, &x, &y);
-  ExprMgr_ptr e = enc_exprs(env);
-  NodeMgr_ptr nodes = enc_nodes(env);
+  ExprMgr_ptr e = ExprMgr_get(env);
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   node_ptr sa = x.back(), sb = y.back();
   /* |a| and |b| as words of their own (not shared), given back after the
      division. */

@@ -130,7 +130,7 @@ BoolSexpFsm_ptr BoolSexpFsm_create(const FlatHierarchy_ptr hierarchy, const Set_
   SEXP_FSM(self)->is_boolean = true;
 
   try {
-    BoolSexpFsmQuietGuard quiet(opt_get_handler(env));
+    BoolSexpFsmQuietGuard quiet(OptsHandler_get(env));
     bool_sexp_fsm_booleanize_constraints(self);
   }
   catch (...) {

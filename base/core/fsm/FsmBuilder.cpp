@@ -47,7 +47,7 @@ static KavloEnv_ptr fsm_builder_env(const FsmBuilder_ptr self)
 
 static OptsHandler_ptr fsm_builder_opts(const FsmBuilder_ptr self)
 {
-  return opt_get_handler(fsm_builder_env(self));
+  return OptsHandler_get(fsm_builder_env(self));
 }
 
 static Logger_ptr fsm_builder_logger(const FsmBuilder_ptr self)
@@ -422,7 +422,7 @@ static void fsm_pkg_destroy_fsm(KavloEnv_ptr env, const char* key, const char* t
 {
   void* fsm = KavloEnv_remove_value(env, key);
   if (fsm == NULL) return;
-  if (opt_verbose_level_gt(opt_get_handler(env), 1)) {
+  if (opt_verbose_level_gt(OptsHandler_get(env), 1)) {
     Logger_log(Logger_get(env), "%s", text);
   }
   destroy(fsm);

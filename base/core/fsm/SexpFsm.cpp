@@ -197,7 +197,7 @@ void sexp_fsm_init(SexpFsm_ptr self, const FlatHierarchy_ptr hierarchy, const Se
   self->const_triple = Nil;
   self->triples_ref = ALLOC(int, 1);
   *self->triples_ref = 1;
-  self->inlining = opt_sexp_inlining(opt_get_handler(sexp_fsm_get_environment(self)));
+  self->inlining = opt_sexp_inlining(OptsHandler_get(sexp_fsm_get_environment(self)));
   self->is_boolean = false;
 
   try {

@@ -139,7 +139,7 @@ int Hrc_dump_model(const KavloEnv_ptr env, HrcDumperFormat format, FILE* output,
 
   const boolean done = ErrorMgr_guard(ErrorMgr_get(env), [&] {
     Hrc_dump_hierarchy(HrcNode_get(env), dumper);
-    if (opt_verbose_level_gt(opt_get_handler(env), 0)) {
+    if (opt_verbose_level_gt(OptsHandler_get(env), 0)) {
       Logger_log(Logger_get(env), "  done.\n");
     }
   });

@@ -3,11 +3,6 @@
 #include "base/core/node/normalizers/MasterNormalizer.h"
 #include "base/core/utils/UStringMgr.h"
 
-static NodeMgr_ptr node_names_mgr(const KavloEnv_ptr env)
-{
-  return NodeMgr_get(env);
-}
-
 /* The hash-consed form of n through the environment's normaliser. */
 static node_ptr node_names_normalize(const KavloEnv_ptr env, node_ptr n)
 {
@@ -25,12 +20,12 @@ node_ptr Compile_atom_from_string(const KavloEnv_ptr env, const char* text)
 
 node_ptr Compile_find_atom(const KavloEnv_ptr env, void* ustring)
 {
-  return NodeMgr_find_node(node_names_mgr(env), ATOM, NODE_PTR(ustring), Nil);
+  return NodeMgr_find_node(NodeMgr_get(env), ATOM, NODE_PTR(ustring), Nil);
 }
 
 node_ptr Compile_join_context_and_name(const KavloEnv_ptr env, node_ptr context, node_ptr name)
 {
-  NodeMgr_ptr nodes = node_names_mgr(env);
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   if (name == Nil) return node_names_normalize(env, context);
   switch (node_get_type(name)) {
     case DOT:

@@ -53,17 +53,7 @@ static const char* opt_enum_name(const Opts_EnumRec* values, int count, int numb
 /* ---------------------------------------------------------------------- */
 /* Helpers                                                                 */
 
-static StreamMgr_ptr opt_streams(void* env)
-{
-  return StreamMgr_get(KAVLO_ENV(env));
-}
-
-static FILE* opt_err(void* env) { return StreamMgr_get_error_stream(opt_streams(env)); }
-
-OptsHandler_ptr opt_get_handler(const KavloEnv_ptr env)
-{
-  return OptsHandler_get(env);
-}
+static FILE* opt_err(void* env) { return StreamMgr_get_error_stream(StreamMgr_get(KAVLO_ENV(env))); }
 
 /* ---------------------------------------------------------------------- */
 /* Checks and converts of the generic options                              */

@@ -103,9 +103,6 @@
 void opt_pkg_init(const KavloEnv_ptr env);
 void opt_pkg_quit(const KavloEnv_ptr env);
 
-/* The option handler of an environment. */
-OptsHandler_ptr opt_get_handler(const KavloEnv_ptr env);
-
 /* ---- string options: set_X (text), reset_X, get_X */
 #define OPT_DECLARE_STRING(x)                          \
   boolean set_##x(OptsHandler_ptr opts, const char* v); \

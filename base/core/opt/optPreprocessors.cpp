@@ -51,7 +51,7 @@ void cinit_preprocessors_list_quit(KavloEnv_ptr env)
    existing file is an error. */
 static const char* cinit_user_pp_path(KavloEnv_ptr env, const char* name)
 {
-  OptsHandler_ptr opts = opt_get_handler(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   const char* path = NULL;
   if (strncmp(name, "cpp", 3) == 0) path = get_pp_cpp_path(opts);
   else if (strncmp(name, "m4", 2) == 0) path = get_pp_m4_path(opts);

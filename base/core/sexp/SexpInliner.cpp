@@ -95,7 +95,7 @@ static NodeMgr_ptr inliner_nodes(const SexpInliner_ptr self)
 
 static OptsHandler_ptr inliner_opts(const SexpInliner_ptr self)
 {
-  return opt_get_handler(inliner_env(self));
+  return OptsHandler_get(inliner_env(self));
 }
 
 static Logger_ptr inliner_logger(const SexpInliner_ptr self)

@@ -32,7 +32,7 @@ int cmd_parse_property_index(const PropDbAccessor_ptr prop_db, const char* text)
   int index = 0;
   bool ok = cmd_read_int(text, &end, &index);
   if (!ok || (*end != '\0' && *end != ' ' && *end != '\t')) {
-    StreamMgr_print_error(cmd_streams(env),
+    StreamMgr_print_error(StreamMgr_get(env),
                           "Error: property index \"%s\" is not a valid value (must be integer).\n",
                           text);
     return -1;
@@ -43,7 +43,7 @@ int cmd_parse_property_index(const PropDbAccessor_ptr prop_db, const char* text)
 int cmd_check_property_index(const PropDbAccessor_ptr prop_db, int index)
 {
   KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(prop_db));
-  StreamMgr_ptr streams = cmd_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   ProblemDbAccessor_ptr problems = PROBLEM_DB_ACCESSOR(prop_db);
   int first = -1;
   int last = -1;
@@ -79,7 +79,7 @@ int cmd_check_property_index(const PropDbAccessor_ptr prop_db, int index)
 int cmd_parse_trace_slice(const KavloEnv_ptr env, const char* text, int* trace_number,
                           int* first_state, int* last_state)
 {
-  StreamMgr_ptr streams = cmd_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   *first_state = 0;
   *last_state = 0;
 
@@ -123,7 +123,7 @@ int cmd_check_non_option_args(const KavloEnv_ptr env, int argc, int expected,
                               void* usage_arg)
 {
   if (argc == expected + first_index) return 0;
-  StreamMgr_print_error(cmd_streams(env),
+  StreamMgr_print_error(StreamMgr_get(env),
                         "Error: wrong number of non option arguments; given %d but expected "
                         "%d.\n",
                         argc - first_index, expected);

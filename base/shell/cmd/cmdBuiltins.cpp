@@ -96,7 +96,7 @@ struct ScriptFile {
 static int cmd_source_loop(KavloEnv_ptr env, FILE* file, boolean interactive,
                            boolean prompt, boolean echo)
 {
-  StreamMgr_ptr streams = cmd_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   std::unique_ptr<char[]> buffer(new char[CMD_LINE_BUFFER_SIZE]);
   int ends = 0;
   for (;;) {
@@ -107,7 +107,7 @@ static int cmd_source_loop(KavloEnv_ptr env, FILE* file, boolean interactive,
     if (read == CMD_READ_END) {
       if (!interactive) return 0;
       if (++ends > CMD_MAX_INTERACTIVE_EOFS) return CMD_QUIT;
-      char* program = get_program_name(cmd_opts(env));
+      char* program = get_program_name(OptsHandler_get(env));
       StreamMgr_print_error(streams, "\nUse \"quit\" to leave %s.\n",
                             program != NULL ? program : "(null)");
       continue;
@@ -157,7 +157,7 @@ static int CommandSource(KavloEnv_ptr env, int argc, char** argv)
   }
   if (state.optind >= argc) return cmd_usage(env, source_usage);
   if (cmd_script_depth >= CMD_MAX_SCRIPT_DEPTH) {
-    StreamMgr_print_error(cmd_streams(env), "source: scripts nested more than %d deep\n",
+    StreamMgr_print_error(StreamMgr_get(env), "source: scripts nested more than %d deep\n",
                           CMD_MAX_SCRIPT_DEPTH);
     return 1;
   }
@@ -170,9 +170,9 @@ static int CommandSource(KavloEnv_ptr env, int argc, char** argv)
 
   int status = cmd_source_loop(env, script.file, interactive, prompt, echo);
   if (script.file != stdin && status > 0) {
-    StreamMgr_print_error(cmd_streams(env), "aborting 'source %s'\n", opened);
+    StreamMgr_print_error(StreamMgr_get(env), "aborting 'source %s'\n", opened);
   }
-  if (status > 0 && opt_on_failure_script_quits(cmd_opts(env))) return CMD_SCRIPT_FAILED;
+  if (status > 0 && opt_on_failure_script_quits(OptsHandler_get(env))) return CMD_SCRIPT_FAILED;
   return status;
 }
 
@@ -235,7 +235,7 @@ static const char* const alias_usage[] = {"usage: alias [-h] [command [string]]\
 
 static void cmd_print_alias(KavloEnv_ptr env, const AliasDescriptor_t* alias)
 {
-  StreamMgr_ptr streams = cmd_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   StreamMgr_print_output(streams, "%s\t", alias->name.c_str());
   for (const std::string& word : alias->words) StreamMgr_print_output(streams, " %s", word.c_str());
   StreamMgr_print_output(streams, "\n");
@@ -318,7 +318,7 @@ static int CommandHistory(KavloEnv_ptr env, int argc, char** argv)
     }
   }
   CmdHistory* history = cmd_history(env);
-  StreamMgr_ptr streams = cmd_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   const int events = (int)history->size();
   for (int i = events > num ? events - num : 0; i < events; ++i) {
     if (numbers) StreamMgr_print_output(streams, "%d\t", i + 1);
@@ -338,7 +338,7 @@ static const char* const help_usage[] = {
 
 static void cmd_list_commands(KavloEnv_ptr env, boolean hidden)
 {
-  StreamMgr_ptr streams = cmd_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   boolean second = false, any = false;
   for (auto& entry : *cmd_command_table(env)) {
     const std::string& name = entry.first;
@@ -364,12 +364,12 @@ static void cmd_list_commands(KavloEnv_ptr env, boolean hidden)
 static int cmd_print_help_text(KavloEnv_ptr env, const char* text, boolean use_pager)
 {
   if (!use_pager) {
-    StreamMgr_print_output(cmd_streams(env), "%s\n", text);
+    StreamMgr_print_output(StreamMgr_get(env), "%s\n", text);
     return 0;
   }
   FILE* pager = Cmd_open_pager(env, 1);
   if (pager == NULL) {
-    StreamMgr_print_error(cmd_streams(env), "Use option -p to disable the use of pager.\n");
+    StreamMgr_print_error(StreamMgr_get(env), "Use option -p to disable the use of pager.\n");
     return 1;
   }
   fprintf(pager, "%s\n", text);
@@ -403,7 +403,7 @@ static int CommandHelp(KavloEnv_ptr env, int argc, char** argv)
   }
   const char* text = Cmd_help_get(env, name.c_str());
   if (text == NULL) {
-    StreamMgr_print_error(cmd_streams(env), "Unfound help for command: %s.\n", name.c_str());
+    StreamMgr_print_error(StreamMgr_get(env), "Unfound help for command: %s.\n", name.c_str());
     return 1;
   }
   return cmd_print_help_text(env, text, use_pager);
@@ -426,7 +426,7 @@ static int CommandShowHelp(KavloEnv_ptr env, int argc, char** argv)
     full = true;
   }
 
-  StreamMgr_ptr streams = cmd_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   const std::string rule = std::string(78, '=') + "\n";
   /* the commands run here may change the table: walk a copy of the names */
   std::vector<std::string> names;
@@ -492,7 +492,7 @@ static int CommandEcho(KavloEnv_ptr env, int argc, char** argv)
   if (file_name != NULL) {
     file = fopen(file_name, append ? "a" : "w");
     if (file == NULL) {
-      StreamMgr_print_error(cmd_streams(env), "echo: unable to open file %s for writing.\n",
+      StreamMgr_print_error(StreamMgr_get(env), "echo: unable to open file %s for writing.\n",
                             file_name);
       ErrorMgr_report_error(ErrorMgr_get(env), "echo: an error occured");
     }
@@ -520,7 +520,7 @@ static int CommandTime(KavloEnv_ptr env, int argc, char** argv)
   const long start = (long)(intptr_t)KavloEnv_get_value(env, "cmdStartTime") - 1;
   const long now = (long)Util_cpu_time() - start;
   const long previous = (long)(intptr_t)KavloEnv_get_value(env, CMD_TIME_PREVIOUS);
-  StreamMgr_print_output(cmd_streams(env), "elapse: %2.2f seconds, total: %2.2f seconds\n",
+  StreamMgr_print_output(StreamMgr_get(env), "elapse: %2.2f seconds, total: %2.2f seconds\n",
                          (double)(now - previous) / 1000.0, (double)now / 1000.0);
   KavloEnv_set_value(env, CMD_TIME_PREVIOUS, (void*)(intptr_t)now);
   return 0;
@@ -549,7 +549,7 @@ static int CommandWhich(KavloEnv_ptr env, int argc, char** argv)
   char* opened = NULL;
   FILE* file = Cmd_file_open(env, argv[state.optind], "r", &opened, false);
   if (file != NULL) {
-    StreamMgr_print_output(cmd_streams(env), "%s\n", opened);
+    StreamMgr_print_output(StreamMgr_get(env), "%s\n", opened);
     if (file != stdin) fclose(file);
   }
   Mem_free(opened);
@@ -565,7 +565,7 @@ static int CommandPrintToolCompilationMode(KavloEnv_ptr env, int argc, char** ar
 {
   Utils_getopt_state state;
   if (!cmd_scan_help_only(env, argc, argv, compilation_mode_usage, &state, 0, 0)) return 1;
-  StreamMgr_print_output(cmd_streams(env), "Release mode\n");
+  StreamMgr_print_output(StreamMgr_get(env), "Release mode\n");
   return 0;
 }
 
@@ -590,8 +590,8 @@ static int CommandMemoryProfile(KavloEnv_ptr env, int argc, char** argv)
                         [](int) { return true; })) {
     return 1;
   }
-  StreamMgr_print_error(cmd_streams(env), "Command not available: Kavlo has not been ");
-  StreamMgr_print_error(cmd_streams(env), "compiled with purify.\n");
+  StreamMgr_print_error(StreamMgr_get(env), "Command not available: Kavlo has not been ");
+  StreamMgr_print_error(StreamMgr_get(env), "compiled with purify.\n");
   return 0;
 }
 

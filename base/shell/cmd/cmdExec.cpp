@@ -74,7 +74,7 @@ void cmd_serve_flush_request(void)
   }
 }
 
-static boolean cmd_batch(KavloEnv_ptr env) { return opt_batch(cmd_opts(env)); }
+static boolean cmd_batch(KavloEnv_ptr env) { return opt_batch(OptsHandler_get(env)); }
 
 /* ---------------------------------------------------------------- splitting */
 
@@ -142,7 +142,7 @@ CmdWords cmd_split_line(KavloEnv_ptr env, const char* text, const char** rest)
         dbl = !dbl;
       }
     }
-    if (single || dbl) StreamMgr_print_error(cmd_streams(env), "ignoring unbalanced quote ...\n");
+    if (single || dbl) StreamMgr_print_error(StreamMgr_get(env), "ignoring unbalanced quote ...\n");
     words.push_back(cmd_copy_word(start, p));
   }
 }
@@ -217,7 +217,7 @@ static const char* cmd_history_modifier(KavloEnv_ptr env, const char* line,
   std::string old_text = second != NULL ? std::string(line + 1, second) : std::string();
   size_t at = second != NULL ? last.find(old_text) : std::string::npos;
   if (at == std::string::npos) {
-    StreamMgr_print_error(cmd_streams(env), "Modifier failed\n");
+    StreamMgr_print_error(StreamMgr_get(env), "Modifier failed\n");
     return NULL;
   }
   std::string result = last.substr(0, at) + (second + 1) + last.substr(at + old_text.size());
@@ -225,7 +225,7 @@ static const char* cmd_history_modifier(KavloEnv_ptr env, const char* line,
   cmd_history_buffer[0] = '\0';
   out.put(result);
   if (out.overflow()) {
-    StreamMgr_print_error(cmd_streams(env), "Line too long after history substitution\n");
+    StreamMgr_print_error(StreamMgr_get(env), "Line too long after history substitution\n");
     return NULL;
   }
   *done = true;
@@ -234,7 +234,7 @@ static const char* cmd_history_modifier(KavloEnv_ptr env, const char* line,
 
 const char* cmd_history_substitution(KavloEnv_ptr env, const char* line, boolean* done)
 {
-  StreamMgr_ptr streams = cmd_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   CmdHistory* history = cmd_history(env);
   *done = false;
 
@@ -246,7 +246,7 @@ const char* cmd_history_substitution(KavloEnv_ptr env, const char* line, boolean
 
   if (*line == '^') return cmd_history_modifier(env, line, last, done);
 
-  OptsHandler_ptr opts = cmd_opts(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   if (OptsHandler_is_option_registered(opts, "history_char")) {
     const char* value = OptsHandler_get_string_option_value(opts, "history_char");
     if (value != NULL && value[0] != '\0') {
@@ -414,7 +414,7 @@ int cmd_apply_alias(KavloEnv_ptr env, CmdWords& words, int* loop)
       words.swap(expanded);
     }
   }
-  StreamMgr_print_error(cmd_streams(env), "error -- alias loop\n");
+  StreamMgr_print_error(StreamMgr_get(env), "error -- alias loop\n");
   return 1;
 }
 
@@ -423,14 +423,14 @@ int cmd_apply_alias(KavloEnv_ptr env, CmdWords& words, int* loop)
 static std::string cmd_substitute_variables_at(KavloEnv_ptr env, const std::string& word,
                                                int depth)
 {
-  OptsHandler_ptr opts = cmd_opts(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   std::string result = word;
   size_t pos = 0;
   while ((pos = result.find('$', pos)) != std::string::npos) {
     size_t end = pos + 1;
     while (end < result.size() && result[end] != '/' && result[end] != ':') {
       if (result[end] == '$') {
-        StreamMgr_print_error(cmd_streams(env),
+        StreamMgr_print_error(StreamMgr_get(env),
                               "Cannot have nested $ signs, not found termination\n");
         return result;
       }
@@ -450,7 +450,7 @@ static std::string cmd_substitute_variables_at(KavloEnv_ptr env, const std::stri
     Mem_free(text);
     if (value.find('$') != std::string::npos) {
       if (depth >= CMD_MAX_VARIABLE_DEPTH) {
-        StreamMgr_print_error(cmd_streams(env),
+        StreamMgr_print_error(StreamMgr_get(env),
                               "Variable \"%s\" is defined in terms of itself\n", name.c_str());
         return result;
       }
@@ -474,14 +474,14 @@ int cmd_dispatch(KavloEnv_ptr env, CmdWords& words)
   if (words.empty()) return 0;
   CommandDescriptor_t* descriptor = Cmd_command_get(env, words[0].c_str());
   if (descriptor == NULL) {
-    StreamMgr_print_error(cmd_streams(env), "unknown command '%s'\n", words[0].c_str());
+    StreamMgr_print_error(StreamMgr_get(env), "unknown command '%s'\n", words[0].c_str());
     return 1;
   }
   /* the handler may replace its own descriptor (reset): read it now */
   const Cmd_handler_fn handler = descriptor->command_fp;
   const int reentrant = descriptor->reentrant;
   const boolean batch = cmd_batch(env);
-  OptsHandler_ptr opts = cmd_opts(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   ErrorMgr_ptr errmgr = ErrorMgr_get(env);
 
   std::vector<char*> argv;
@@ -522,10 +522,10 @@ int cmd_dispatch(KavloEnv_ptr env, CmdWords& words)
     if (cmd_interrupt_seen) {
       cmd_interrupt_seen = 0;
       ErrorMgr_clear_interrupt();
-      StreamMgr_print_output(cmd_streams(env), "Interrupt\n");
+      StreamMgr_print_output(StreamMgr_get(env), "Interrupt\n");
       if (!reentrant) {
         char* program = get_program_name(opts);
-        StreamMgr_print_error(cmd_streams(env),
+        StreamMgr_print_error(StreamMgr_get(env),
                               "Warning: %s status may be not consistent. Use 'reset' "
                               "command if needed.\n",
                               program != NULL ? program : "(null)");
@@ -543,7 +543,7 @@ int cmd_dispatch(KavloEnv_ptr env, CmdWords& words)
    option exists (and is remembered), else the remembered one. */
 static char cmd_current_shell_char(KavloEnv_ptr env)
 {
-  OptsHandler_ptr opts = cmd_opts(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   if (OptsHandler_is_option_registered(opts, "shell_char")) {
     const char* value = OptsHandler_get_string_option_value(opts, "shell_char");
     if (value != NULL && value[0] != '\0') {
@@ -566,7 +566,7 @@ int Cmd_execute_command_line(KavloEnv_ptr env, const char* line)
   do {
     while (*p != '\0' && cmd_is_space(*p)) ++p;
     if (*p != '\0' && *p == cmd_current_shell_char(env)) {
-      StreamMgr_flush_streams(cmd_streams(env));
+      StreamMgr_flush_streams(StreamMgr_get(env));
       status = system(p + 1);
       /* a shell that could not be run is a failure, not a quit */
       return status < 0 ? 1 : status;

@@ -75,7 +75,7 @@ static void cmd_copy_line(KavloEnv_ptr env, char* buffer, int size, const char* 
 {
   size_t n = strlen(text);
   if (n > (size_t)size - 1) {
-    StreamMgr_print_error(cmd_streams(env), "Line too long: cut to %d characters\n", size - 1);
+    StreamMgr_print_error(StreamMgr_get(env), "Line too long: cut to %d characters\n", size - 1);
     n = (size_t)size - 1;
   }
   memcpy(buffer, text, n);
@@ -116,7 +116,7 @@ static CmdReadStatus cmd_read_terminal_line(KavloEnv_ptr env, char* buffer, int 
    number of the next event. */
 static void cmd_write_prompt(KavloEnv_ptr env, const char* prompt)
 {
-  StreamMgr_flush_streams(cmd_streams(env));
+  StreamMgr_flush_streams(StreamMgr_get(env));
   fflush(stdout);
   const char histchr = cmd_history_char(env);
   std::string text;
@@ -162,7 +162,7 @@ char* cmd_read_line(KavloEnv_ptr env, char* buffer, int size, FILE* file, const 
     CmdReadStatus status = cmd_read_line_status(env, buffer, size, file, prompt);
     if (status == CMD_READ_LINE) return buffer;
     if (status == CMD_READ_END) return NULL;
-    StreamMgr_print_error(cmd_streams(env), "Line too long (more than %d characters): skipped\n",
+    StreamMgr_print_error(StreamMgr_get(env), "Line too long (more than %d characters): skipped\n",
                           size - 1);
   }
 }
@@ -172,11 +172,11 @@ char* cmd_read_line(KavloEnv_ptr env, char* buffer, int size, FILE* file, const 
 FILE* CmdOpenFile(KavloEnv_ptr env, const char* name)
 {
   if (name == NULL) {
-    StreamMgr_print_error(cmd_streams(env), "CmdOpenFile: file name is NULL\n");
+    StreamMgr_print_error(StreamMgr_get(env), "CmdOpenFile: file name is NULL\n");
     return NULL;
   }
   FILE* file = fopen(name, "w");
-  if (file == NULL) StreamMgr_print_error(cmd_streams(env), "Unable to open file \"%s\".\n", name);
+  if (file == NULL) StreamMgr_print_error(StreamMgr_get(env), "Unable to open file \"%s\".\n", name);
   return file;
 }
 
@@ -190,11 +190,11 @@ FILE* Cmd_open_pager(KavloEnv_ptr env, int flag)
 {
   (void)flag;
   const char* pager = getenv("PAGER");
-  StreamMgr_flush_streams(cmd_streams(env));
+  StreamMgr_flush_streams(StreamMgr_get(env));
   fflush(stdout);
   FILE* pipe = popen(pager != NULL ? pager : "more", "w");
   if (pipe == NULL) {
-    StreamMgr_print_error(cmd_streams(env), "Unable to open pipe with \"%s\".\n",
+    StreamMgr_print_error(StreamMgr_get(env), "Unable to open pipe with \"%s\".\n",
                           pager != NULL ? pager : "more");
   }
   return pipe;
@@ -211,7 +211,7 @@ int Cmd_redirect_output(KavloEnv_ptr env, const char* name, FILE** file)
 {
   *file = cmd_open_output(env, name);
   if (*file == NULL) return 0;
-  StreamMgr_set_output_stream(cmd_streams(env), *file);
+  StreamMgr_set_output_stream(StreamMgr_get(env), *file);
   return 5;
 }
 
@@ -222,7 +222,7 @@ int Cmd_redirect_output_keep_previous(KavloEnv_ptr env, const char* name, FILE**
     *previous = NULL;
     return 1;
   }
-  StreamMgr_ptr streams = cmd_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   *previous = StreamMgr_release_output_file(streams);
   StreamMgr_set_output_stream(streams, file);
   return 0;
@@ -230,7 +230,7 @@ int Cmd_redirect_output_keep_previous(KavloEnv_ptr env, const char* name, FILE**
 
 void Cmd_restore_output(KavloEnv_ptr env, boolean is_file, FILE* previous)
 {
-  StreamMgr_ptr streams = cmd_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   FILE* current = StreamMgr_release_output_file(streams);
   if (current != NULL) {
     if (is_file) {
@@ -256,7 +256,7 @@ FILE* Cmd_file_open(KavloEnv_ptr env, const char* name, const char* mode, char**
     path = Mem_strdup(out ? "stdout" : "stdin");
   }
   else {
-    OptsHandler_ptr opts = cmd_opts(env);
+    OptsHandler_ptr opts = OptsHandler_get(env);
     if (strcmp(mode, "r") == 0 && OptsHandler_is_option_registered(opts, OPEN_PATH)) {
       const char* open_path = OptsHandler_get_string_option_value(opts, OPEN_PATH);
       if (open_path != NULL) {

@@ -39,8 +39,6 @@ CmdHistory* cmd_history(KavloEnv_ptr env);
 void AliasDescriptor_free(AliasDescriptor_t* alias);
 
 /* Services of the environment. */
-StreamMgr_ptr cmd_streams(KavloEnv_ptr env);
-OptsHandler_ptr cmd_opts(KavloEnv_ptr env);
 FILE* cmd_out(KavloEnv_ptr env);
 FILE* cmd_err(KavloEnv_ptr env);
 

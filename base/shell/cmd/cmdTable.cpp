@@ -11,23 +11,13 @@
 
 /* ------------------------------------------------------------- services */
 
-StreamMgr_ptr cmd_streams(KavloEnv_ptr env)
-{
-  return StreamMgr_get(env);
-}
+FILE* cmd_out(KavloEnv_ptr env) { return StreamMgr_get_output_stream(StreamMgr_get(env)); }
 
-OptsHandler_ptr cmd_opts(KavloEnv_ptr env)
-{
-  return OptsHandler_get(env);
-}
-
-FILE* cmd_out(KavloEnv_ptr env) { return StreamMgr_get_output_stream(cmd_streams(env)); }
-
-FILE* cmd_err(KavloEnv_ptr env) { return StreamMgr_get_error_stream(cmd_streams(env)); }
+FILE* cmd_err(KavloEnv_ptr env) { return StreamMgr_get_error_stream(StreamMgr_get(env)); }
 
 int cmd_usage(KavloEnv_ptr env, const char* const* lines)
 {
-  StreamMgr_ptr streams = cmd_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   for (; *lines != NULL; ++lines) StreamMgr_print_error(streams, "%s", *lines);
   return 1;
 }
@@ -84,7 +74,7 @@ void Cmd_command_add(KavloEnv_ptr env, const char* name, Cmd_handler_fn handler,
   if (found != table->end()) {
     CommandDescriptor_free(found->second);
     table->erase(found);
-    OptsHandler_ptr opts = cmd_opts(env);
+    OptsHandler_ptr opts = OptsHandler_get(env);
     if (opt_verbose_level_gt(opts, 1)) {
       Logger_ptr logger = Logger_get(env);
       Logger_log(logger, "warning: redefining '%s'\n", name);
@@ -141,7 +131,7 @@ void Cmd_keep_only_commands(KavloEnv_ptr env, const char** names)
 int CommandDisabled(KavloEnv_ptr env, int argc, char** argv)
 {
   (void)argc;
-  StreamMgr_print_error(cmd_streams(env), "Error: command %s is currently disabled\n",
+  StreamMgr_print_error(StreamMgr_get(env), "Error: command %s is currently disabled\n",
                         argv[0]);
   return 1;
 }
@@ -157,7 +147,7 @@ void Cmd_init(KavloEnv_ptr env)
   KavloEnv_set_value(env, CMD_HISTORY_KEY, new CmdHistory());
   KavloEnv_set_flag(env, "cmdPurFileCreated", false);
   KavloEnv_set_flag(env, "cmdreentrant", true);
-  cmd_install_usr1_handler(cmd_streams(env));
+  cmd_install_usr1_handler(StreamMgr_get(env));
   cmd_line_editing_init();
   KavloEnv_set_value(env, "cmdStartTime", PTR_FROM_INT(void*, Util_cpu_time() + 1));
 }
@@ -181,8 +171,8 @@ void Cmd_quit(KavloEnv_ptr env)
   cmd_forget_usr1_streams();
 
   if (KavloEnv_get_flag(env, "cmdPurFileCreated")) {
-    StreamMgr_print_output(cmd_streams(env), "Purify has created a temporary file. The file");
-    StreamMgr_print_output(cmd_streams(env), " must be deleted.\n");
+    StreamMgr_print_output(StreamMgr_get(env), "Purify has created a temporary file. The file");
+    StreamMgr_print_output(StreamMgr_get(env), " must be deleted.\n");
   }
 }
 

@@ -38,7 +38,7 @@ static void compile_cmd_log(KavloEnv_ptr env, const char* fmt, ...)
     __attribute__((format(printf, 2, 3)));
 static void compile_cmd_log(KavloEnv_ptr env, const char* fmt, ...)
 {
-  if (!opt_verbose_level_gt(cmd_opts(env), 0)) return;
+  if (!opt_verbose_level_gt(OptsHandler_get(env), 0)) return;
   va_list args;
   va_start(args, fmt);
   OStream_vprintf(Logger_get_ostream(Logger_get(env)), fmt, args);
@@ -48,14 +48,14 @@ static void compile_cmd_log(KavloEnv_ptr env, const char* fmt, ...)
 /* The option "input_file" as text. */
 static const char* compile_cmd_input_file(KavloEnv_ptr env)
 {
-  const char* input = get_input_file(cmd_opts(env));
+  const char* input = get_input_file(OptsHandler_get(env));
   return input != NULL ? input : "(null)";
 }
 
 /* "A model appears to be already built from file: %s." and 1. */
 static int compile_cmd_already_built(KavloEnv_ptr env)
 {
-  StreamMgr_print_error(cmd_streams(env), "A model appears to be already built from file: %s.\n",
+  StreamMgr_print_error(StreamMgr_get(env), "A model appears to be already built from file: %s.\n",
                         compile_cmd_input_file(env));
   return 1;
 }
@@ -76,7 +76,7 @@ static TransType compile_cmd_partition_method(KavloEnv_ptr env, const char* text
 {
   const TransType method = TransType_from_string(text);
   if (method == TRANS_TYPE_INVALID) {
-    StreamMgr_ptr streams = cmd_streams(env);
+    StreamMgr_ptr streams = StreamMgr_get(env);
     StreamMgr_print_error(streams, "The only possible values for \"-m\" option are:\n\t");
     print_partition_method(cmd_err(env));
     StreamMgr_print_error(streams, "\n");
@@ -147,7 +147,7 @@ static int CommandFlattenHierarchy(KavloEnv_ptr env, int argc, char** argv)
   }
   if (state.optind < argc) return cmd_usage(env, flatten_hierarchy_usage);
 
-  StreamMgr_ptr streams = cmd_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   if (!compile_cmd_done(env, cmp_struct_get_read_model)) {
     StreamMgr_print_error(streams, "A model must be read before. Use the \"read_model\" command.\n");
     return 1;
@@ -163,7 +163,7 @@ static int CommandFlattenHierarchy(KavloEnv_ptr env, int argc, char** argv)
     return 1;
   }
 
-  OptsHandler_ptr opts = cmd_opts(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   compile_cmd_log(env, "Flattening hierarchy...\n");
   const boolean set_expansion = expand_wordarrays && !opt_expand_wordarrays(opts);
   if (set_expansion) set_expand_wordarrays(opts);
@@ -207,7 +207,7 @@ static int CommandEncodeVariables(KavloEnv_ptr env, int argc, char** argv)
 
   if (Compile_check_if_flattening_was_built(env, cmd_err(env)) != 0) return 1;
   if (compile_cmd_done(env, cmp_struct_get_encode_variables)) {
-    StreamMgr_print_error(cmd_streams(env), "The variables appear to be already built.\n");
+    StreamMgr_print_error(StreamMgr_get(env), "The variables appear to be already built.\n");
     return 1;
   }
 
@@ -216,7 +216,7 @@ static int CommandEncodeVariables(KavloEnv_ptr env, int argc, char** argv)
       env, [&] { return Compile_encode_variables(env, order_file, only_if_enums); });
   if (encoded != 0) return 1;
 
-  OptsHandler_ptr opts = cmd_opts(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   const char* output_order = compile_cmd_order_file_to_write(opts);
   if (output_order != NULL) {
     BddEnc_ptr enc = BddEnc_get(env);
@@ -267,7 +267,7 @@ static int CommandBuildBooleanModel(KavloEnv_ptr env, int argc, char** argv)
     if (compile_cmd_done(env, cmp_struct_get_build_bool_model)) {
       return compile_cmd_already_built(env);
     }
-    if (opt_cone_of_influence(cmd_opts(env))) {
+    if (opt_cone_of_influence(OptsHandler_get(env))) {
       compile_cmd_log(env, "Construction of boolean model is delayed due to use of COI\n");
       return 0;
     }
@@ -298,7 +298,7 @@ static int compile_cmd_build_model_usage(KavloEnv_ptr env)
   cmd_usage(env, head);
   print_partition_method(cmd_err(env));
   StreamMgr_print_error(
-      cmd_streams(env),
+      StreamMgr_get(env),
       "\n   -f \t\tForces the model re-construction, even if a model has already been built\n");
   return 1;
 }
@@ -326,11 +326,11 @@ static int CommandBuildModel(KavloEnv_ptr env, int argc, char** argv)
     if (method == TRANS_TYPE_INVALID) return 1;
   }
 
-  OptsHandler_ptr opts = cmd_opts(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   const boolean built = compile_cmd_done(env, cmp_struct_get_build_model);
   if (forced) {
     if (method != TRANS_TYPE_INVALID && built && (int)method == get_partition_method(opts)) {
-      StreamMgr_print_error(cmd_streams(env),
+      StreamMgr_print_error(StreamMgr_get(env),
                             "A model for the chosen method has already been constructed.\n");
       return 1;
     }
@@ -380,8 +380,8 @@ static const char* const process_model_usage[] = {
 /* Forces a reordering of the decision diagrams and dumps the new order. */
 static void compile_cmd_reorder(KavloEnv_ptr env)
 {
-  OptsHandler_ptr opts = cmd_opts(env);
-  StreamMgr_ptr streams = cmd_streams(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   StreamMgr_print_output(streams, "\n========= starting reordering ============\n");
   dd_reorder(DDMgr_get(env), get_reorder_method(opts), 10);
   Cmd_execute_command_line(env, "write_order");
@@ -391,7 +391,7 @@ static void compile_cmd_reorder(KavloEnv_ptr env)
 
 static int CommandProcessModel(KavloEnv_ptr env, int argc, char** argv)
 {
-  OptsHandler_ptr opts = cmd_opts(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   const char* method_name = NULL;
   boolean forced = false;
   boolean reorder = false;
@@ -410,7 +410,7 @@ static int CommandProcessModel(KavloEnv_ptr env, int argc, char** argv)
   if (state.optind < argc) return cmd_usage(env, process_model_usage);
 
   if (get_input_file(opts) == NULL) {
-    StreamMgr_print_error(cmd_streams(env),
+    StreamMgr_print_error(StreamMgr_get(env),
                           "Input file is (null). You must set the input file before.\n");
     return 1;
   }
@@ -457,7 +457,7 @@ static int CommandGetInternalStatus(KavloEnv_ptr env, int argc, char** argv)
       cmp_struct_get_build_model};
   for (int i = 0; i < (int)(sizeof(steps) / sizeof(steps[0])); ++i) {
     if (!compile_cmd_done(env, steps[i])) {
-      StreamMgr_print_error(cmd_streams(env), "The internal status is: %d\n", i - 1);
+      StreamMgr_print_error(StreamMgr_get(env), "The internal status is: %d\n", i - 1);
       break;
     }
   }

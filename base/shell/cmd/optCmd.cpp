@@ -21,7 +21,7 @@ static boolean cmd_input_file_trigger(OptsHandler_ptr opts, const char* name, co
   (void)value;
   KavloEnv_ptr env = KAVLO_ENV(arg);
   if (action == ACTION_SET && cmd_model_is_read(env)) {
-    StreamMgr_ptr streams = cmd_streams(env);
+    StreamMgr_ptr streams = StreamMgr_get(env);
     StreamMgr_print_output(streams,
                            "***** Warning: a model is already loaded -- input_file not changed.\n");
     StreamMgr_print_output(streams,
@@ -36,7 +36,7 @@ namespace {
 /* Keeps the input-file trigger attached while `set` runs. */
 class InputFileTrigger {
  public:
-  InputFileTrigger(KavloEnv_ptr env) : opts_(cmd_opts(env))
+  InputFileTrigger(KavloEnv_ptr env) : opts_(OptsHandler_get(env))
   {
     attached_ = OptsHandler_add_option_trigger(opts_, INPUT_FILE, cmd_input_file_trigger, env);
   }
@@ -57,7 +57,7 @@ static boolean cmd_is_std_stream(FILE* file) { return file == stdout || file == 
    stream for "-" or when it cannot be opened) becomes the stream. */
 static void cmd_set_stream_file(KavloEnv_ptr env, boolean error_stream, const char* value)
 {
-  StreamMgr_ptr streams = cmd_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   FILE* standard = error_stream ? stderr : stdout;
   FILE* current = error_stream ? StreamMgr_release_error_file(streams)
                                : StreamMgr_release_output_file(streams);
@@ -89,8 +89,8 @@ static void cmd_set_history_file(KavloEnv_ptr env, const char* value)
 /* The messages of a refused value. */
 static void cmd_report_refused_value(KavloEnv_ptr env, const char* name, const char* value)
 {
-  StreamMgr_ptr streams = cmd_streams(env);
-  OptsHandler_ptr opts = cmd_opts(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   if (OptsHandler_is_enum_option(opts, name) || OptsHandler_is_bool_option(opts, name)) {
     char** values = NULL;
     int count = 0;
@@ -112,8 +112,8 @@ static void cmd_report_refused_value(KavloEnv_ptr env, const char* name, const c
 static int cmd_set_option(KavloEnv_ptr env, const std::string& name, const std::string& value,
                           boolean has_value)
 {
-  StreamMgr_ptr streams = cmd_streams(env);
-  OptsHandler_ptr opts = cmd_opts(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   const char* n = name.c_str();
 
   if (!OptsHandler_is_option_registered(opts, n)) {
@@ -144,8 +144,8 @@ static int cmd_set_option(KavloEnv_ptr env, const std::string& name, const std::
 
 static int cmd_set_usage(KavloEnv_ptr env)
 {
-  StreamMgr_print_output(cmd_streams(env), "usage: set [-h] [name [value]]\n");
-  StreamMgr_print_error(cmd_streams(env), "   -h \t\tPrints the command usage.\n");
+  StreamMgr_print_output(StreamMgr_get(env), "usage: set [-h] [name [value]]\n");
+  StreamMgr_print_error(StreamMgr_get(env), "   -h \t\tPrints the command usage.\n");
   return 1;
 }
 
@@ -157,7 +157,7 @@ static int CommandSetVariable(KavloEnv_ptr env, int argc, char** argv)
   const int left = argc - state.optind;
   if (left > 2) return cmd_set_usage(env);
   if (left == 0) {
-    OptsHandler_print_all_options(cmd_opts(env), cmd_out(env), false);
+    OptsHandler_print_all_options(OptsHandler_get(env), cmd_out(env), false);
     return 0;
   }
 
@@ -186,8 +186,8 @@ static int CommandUnsetVariable(KavloEnv_ptr env, int argc, char** argv)
   if (Utils_getopt(&state, argc, argv, "h") != -1 || state.optind >= argc) {
     return cmd_usage(env, unset_usage);
   }
-  OptsHandler_ptr opts = cmd_opts(env);
-  StreamMgr_ptr streams = cmd_streams(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   int result = 0;
   for (int i = state.optind; i < argc; ++i) {
     const char* name = argv[i];

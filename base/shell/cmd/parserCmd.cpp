@@ -29,8 +29,8 @@ static int CommandReadModel(KavloEnv_ptr env, int argc, char** argv)
   }
   if (state.optind < argc) return cmd_usage(env, read_model_usage);
 
-  OptsHandler_ptr opts = cmd_opts(env);
-  StreamMgr_ptr streams = cmd_streams(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   if (cmd_model_is_read(env)) {
     char* input = get_input_file(opts);
     StreamMgr_print_error(streams, "A model appears to be already read from file: %s.\n",

@@ -63,7 +63,7 @@ const char* const show_traces_usage[] = {
 
 int CommandShowTraces(KavloEnv_ptr env, int argc, char** argv)
 {
-  StreamMgr_ptr streams = cmd_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   TraceMgr_ptr mgr = TraceMgr_get(env);
   const int count = TraceMgr_get_size(mgr);
   int trace_no = count;
@@ -228,7 +228,7 @@ int CommandShowPlugins(KavloEnv_ptr env, int argc, char** argv)
         if (all) return cmd_usage(env, show_plugins_usage);
         const char* rest;
         if (!read_whole_int(state.optarg, &index, &rest)) {
-          StreamMgr_print_error(cmd_streams(env),
+          StreamMgr_print_error(StreamMgr_get(env),
                                 "Error: \"%s\" is not a valid value for\"-show_plugins\" command "
                                 "line option.\n",
                                 rest);
@@ -254,7 +254,7 @@ const char* const read_trace_usage[] = {
 
 int CommandReadTrace(KavloEnv_ptr env, int argc, char** argv)
 {
-  StreamMgr_ptr streams = cmd_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   bool halt_undefined = true;
   bool halt_section = true;
   std::string file;
@@ -309,7 +309,7 @@ int CommandReadTrace(KavloEnv_ptr env, int argc, char** argv)
 
 void print_execute_usage(KavloEnv_ptr env, bool partial)
 {
-  StreamMgr_ptr streams = cmd_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   TraceMgr_ptr mgr = TraceMgr_get(env);
   if (partial) {
     StreamMgr_print_error(streams, "usage: execute_partial_traces [-h] [-v] [-r] [-m | -o file] "
@@ -353,7 +353,7 @@ void print_execute_usage(KavloEnv_ptr env, bool partial)
 
 int execute_traces(KavloEnv_ptr env, int argc, char** argv, bool partial)
 {
-  StreamMgr_ptr streams = cmd_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   TraceMgr_ptr mgr = TraceMgr_get(env);
   int verbosity = 0;
   bool all = false;

@@ -41,19 +41,12 @@ OStream_ptr rv_out(KavloEnv_ptr env)
   return StreamMgr_get_output_ostream(StreamMgr_get(env));
 }
 
-MasterPrinter_ptr rv_printer(KavloEnv_ptr env)
-{
-  return MasterPrinter_get(env);
-}
-
 /* Logs the message with one expression ("%N") when verbose. */
 void rv_log_node(KavloEnv_ptr env, const char* fmt, node_ptr a, node_ptr b = Nil)
 {
   if (!rv_verbose(env)) return;
-  OStream_nprintf(rv_out(env), rv_printer(env), fmt, a, b);
+  OStream_nprintf(rv_out(env), MasterPrinter_get(env), fmt, a, b);
 }
-
-ExprMgr_ptr rv_exprs(KavloEnv_ptr env) { return ExprMgr_get(env); }
 
 BoolEnc_ptr rv_bool_enc(RV_monitor_ptr self)
 {
@@ -213,7 +206,7 @@ void reset_observable_new(RV_monitor_ptr self, NodeList_ptr observables, boolean
       rv_log_node(env, "[reset_observable_new] added one new bit: %N (for %N)\n", bit, o);
       insert_assoc(self->expr_to_bit, o, bit);
       insert_assoc(self->bit_to_expr, bit, o);
-      NodeList_append(equations, ExprMgr_equal(rv_exprs(env), bit, o, st));
+      NodeList_append(equations, ExprMgr_equal(ExprMgr_get(env), bit, o, st));
       NodeList_append(self->new_bits, bit);
     }
   }
@@ -250,7 +243,7 @@ void RV_ltl_spec_to_hierarchy(KavloEnv_ptr env, node_ptr formula, node_ptr conte
                               NodeList_ptr* future, NodeList_ptr* past, boolean ptLTL)
 {
   (void)ptLTL;
-  ExprMgr_ptr exprs = rv_exprs(env);
+  ExprMgr_ptr exprs = ExprMgr_get(env);
   if (ExprMgr_is_true(exprs, formula)) {
     if (future != NULL) *future = NodeList_create();
     if (past != NULL) *past = NodeList_create();
@@ -446,7 +439,7 @@ static bdd_ptr rv_tableau_vars_cube(RV_monitor_ptr self, NodeList_ptr vars, bdd_
     NodeList_append(names, name);
     array_insert_last(bdd_ptr, self->all_bits, rv_var_bdd(self, name));
     if (past_init != NULL) {
-      bdd_ptr negated = BddEnc_expr_to_bdd(self->enc, ExprMgr_not(rv_exprs(env), name), Nil);
+      bdd_ptr negated = BddEnc_expr_to_bdd(self->enc, ExprMgr_not(ExprMgr_get(env), name), Nil);
       bdd_and_accumulate(dd, past_init, negated);
       bdd_free(dd, negated);
     }

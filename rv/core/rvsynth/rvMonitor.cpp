@@ -38,11 +38,6 @@ boolean rv_verbose(KavloEnv_ptr env)
   return opt_verbose_level_gt(OptsHandler_get(env), 0);
 }
 
-static StreamMgr_ptr rv_streams(KavloEnv_ptr env)
-{
-  return StreamMgr_get(env);
-}
-
 static void rv_log(KavloEnv_ptr env, const char* text)
 {
   if (!rv_verbose(env)) return;
@@ -451,7 +446,7 @@ const char* RV_value_to_string(RV_value value)
 void RV_print_verdict(RV_monitor_ptr self, FILE* file)
 {
   KavloEnv_ptr env = rv_env(self);
-  FILE* out = file != NULL ? file : StreamMgr_get_output_stream(rv_streams(env));
+  FILE* out = file != NULL ? file : StreamMgr_get_output_stream(StreamMgr_get(env));
   if (self->step != 0) fprintf(out, "%u, ", self->step);
   fprintf(out, "%s\n", RV_value_to_string(self->verdict));
 }
@@ -467,11 +462,11 @@ static RV_monitor_ptr rv_monitor_at_index(KavloEnv_ptr env, int index)
   if (!ErrorMgr_guard(ErrorMgr_get(env),
                       [&] { prop = PropDbAccessor_get_prop_at_index(db, index); }) ||
       prop == NULL) {
-    StreamMgr_print_error(rv_streams(env), "There's no property at this index!\n");
+    StreamMgr_print_error(StreamMgr_get(env), "There's no property at this index!\n");
     return NULL;
   }
   RV_monitor_ptr monitor = RV_monitor_db_get(env, prop);
-  if (monitor == NULL) StreamMgr_print_error(rv_streams(env), "There's no monitor built!\n");
+  if (monitor == NULL) StreamMgr_print_error(StreamMgr_get(env), "There's no monitor built!\n");
   return monitor;
 }
 

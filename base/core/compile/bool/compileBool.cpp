@@ -636,7 +636,7 @@ node_ptr Compile_expr2bexpr(BddEnc_ptr enc, SymbLayer_ptr det_layer, node_ptr ex
 {
   return run_entry(enc, det_layer, expr, [&](const BoolEval& b) {
     node_ptr e = expr;
-    if (opt_boolean_conversion_uses_predicate_normalization(opt_get_handler(b.env))) {
+    if (opt_boolean_conversion_uses_predicate_normalization(OptsHandler_get(b.env))) {
       MasterCompilePredicateNormaliser_ptr normaliser = MasterCompilePredicateNormaliser_create(b.st);
       try {
         e = MasterCompilePredicateNormaliser_normalise_expr(normaliser, e, true);

@@ -20,16 +20,6 @@
 
 namespace {
 
-StreamMgr_ptr coi_streams(const KavloEnv_ptr env)
-{
-  return StreamMgr_get(env);
-}
-
-PropDbAccessor_ptr coi_prop_db(const KavloEnv_ptr env)
-{
-  return PropDbAccessor_get(env);
-}
-
 boolean coi_type_selected(Prop_ptr prop, Prop_Type type)
 {
   return type == Prop_NoType || Prop_get_type(prop) == type;
@@ -38,7 +28,7 @@ boolean coi_type_selected(Prop_ptr prop, Prop_Type type)
 /* The property as the option prop_print_method asks. */
 void coi_print_prop(const KavloEnv_ptr env, Prop_ptr prop, OStream_ptr stream)
 {
-  Prop_print(prop, stream, get_prop_print_method(opt_get_handler(env)));
+  Prop_print(prop, stream, get_prop_print_method(OptsHandler_get(env)));
 }
 
 /* The constraint without its assignments: every EQDEF conjunct of the tree
@@ -93,7 +83,7 @@ boolean coi_add_specs(const KavloEnv_ptr env, FlatHierarchy_ptr hierarchy, Set_t
       if (candidate.type == Prop_get_type(prop)) section = &candidate;
     }
     if (section == NULL) {
-      StreamMgr_ptr streams = coi_streams(env);
+      StreamMgr_ptr streams = StreamMgr_get(env);
       StreamMgr_print_error(streams, "Unhandled property \"");
       coi_print_prop(env, prop, StreamMgr_get_error_ostream(streams));
       StreamMgr_print_error(streams, "\"\n");
@@ -111,7 +101,7 @@ int Compile_write_properties_coi(const KavloEnv_ptr env, FlatHierarchy_ptr hiera
                                  Prop_Type prop_type, boolean only_vars, const char* prefix)
 {
   NodeMgr_ptr nodes = NodeMgr_get(env);
-  NodeList_ptr groups = PropDbAccessor_get_coi_grouped_props(coi_prop_db(env), hierarchy);
+  NodeList_ptr groups = PropDbAccessor_get_coi_grouped_props(PropDbAccessor_get(env), hierarchy);
   int result = 0;
   int written = 0;
 
@@ -145,14 +135,14 @@ int Compile_write_properties_coi(const KavloEnv_ptr env, FlatHierarchy_ptr hiera
     }
     if (Set_is_empty(selected)) continue;
 
-    OStream_ptr stream = StreamMgr_get_output_ostream(coi_streams(env));
+    OStream_ptr stream = StreamMgr_get_output_ostream(StreamMgr_get(env));
     FILE* file = NULL;
     if (prefix != NULL) {
       /* Any number of groups fits in the name. */
       const std::string name = std::string(prefix) + "." + std::to_string(written);
       file = fopen(name.c_str(), "w");
       if (file == NULL) {
-        StreamMgr_print_error(coi_streams(env), "Cannot open file '%s' for writing\n", name.c_str());
+        StreamMgr_print_error(StreamMgr_get(env), "Cannot open file '%s' for writing\n", name.c_str());
         Set_release(selected);
         result = 1;
         break;
@@ -181,7 +171,7 @@ int Compile_write_properties_coi(const KavloEnv_ptr env, FlatHierarchy_ptr hiera
 void Compile_write_coi_group_fsm(const KavloEnv_ptr env, FlatHierarchy_ptr hierarchy,
                                  Prop_Type prop_type, OStream_ptr stream)
 {
-  PropDbAccessor_ptr db = coi_prop_db(env);
+  PropDbAccessor_ptr db = PropDbAccessor_get(env);
   ProblemDbAccessor_ptr accessor = PROBLEM_DB_ACCESSOR(db);
   ProblemDB_ptr problems = ProblemDbAccessor_get_db(accessor);
   SymbTable_ptr st = FlatHierarchy_get_symb_table(hierarchy);
@@ -254,7 +244,7 @@ void Compile_write_coi_prop_fsm(const KavloEnv_ptr env, FlatHierarchy_ptr hierar
   FlatHierarchy_ptr restricted = SexpFsm_get_hierarchy(model.fsm);
 
   if (FlatHierarchy_get_urgent(restricted) != Nil) {
-    StreamMgr_print_error(coi_streams(env), "COI of models with URGENT constraints is not supported\n");
+    StreamMgr_print_error(StreamMgr_get(env), "COI of models with URGENT constraints is not supported\n");
     return;
   }
 

@@ -32,21 +32,16 @@
 
 static void compile_log_above(KavloEnv_ptr env, int level, const char* text)
 {
-  if (opt_verbose_level_gt(opt_get_handler(env), level)) {
+  if (opt_verbose_level_gt(OptsHandler_get(env), level)) {
     Logger_log(Logger_get(env), "%s", text);
   }
-}
-
-static SymbTable_ptr compile_symb_table(KavloEnv_ptr env)
-{
-  return SymbTable_get(env);
 }
 
 /* True when the table has a variable of enumerative (not boolean) type or
    the layer "model" declares a constant. */
 static boolean compile_model_has_enums(KavloEnv_ptr env)
 {
-  SymbTable_ptr st = compile_symb_table(env);
+  SymbTable_ptr st = SymbTable_get(env);
   if (SymbTable_contains_enum_vars(st)) return true;
   SymbLayer_ptr layer = SymbTable_get_layer(st, MODEL_LAYER_NAME);
   return layer != NULL && SymbLayer_get_constants_num(layer) > 0;
@@ -78,7 +73,7 @@ static void compile_undo_encode_variables(KavloEnv_ptr env, const EncodeUndo& un
     BaseEnc_remove_layer(BASE_ENC(BoolEnc_get(env)), MODEL_LAYER_NAME);
   }
 
-  OptsHandler_ptr opts = opt_get_handler(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   const char* now = get_input_order_file(opts);
   if (!undo.had_order_file) {
     if (now != NULL) reset_input_order_file(opts);
@@ -91,7 +86,7 @@ static void compile_undo_encode_variables(KavloEnv_ptr env, const EncodeUndo& un
 int Compile_encode_variables(KavloEnv_ptr env, const char* input_order_file_name,
                              boolean only_if_enums)
 {
-  const char* order_file = get_input_order_file(opt_get_handler(env));
+  const char* order_file = get_input_order_file(OptsHandler_get(env));
   EncodeUndo undo{KavloEnv_has_value(env, ENV_BOOL_ENCODER),
                   KavloEnv_has_value(env, ENV_BDD_ENCODER), false, order_file != NULL,
                   order_file != NULL ? order_file : ""};
@@ -110,7 +105,7 @@ int Compile_encode_variables(KavloEnv_ptr env, const char* input_order_file_name
     throw;
   }
 
-  cmp_struct_set_encode_variables(compile_status(env));
+  cmp_struct_set_encode_variables(cmp_struct_get(env));
   return 0;
 }
 
@@ -118,7 +113,7 @@ int Compile_create_flat_model(KavloEnv_ptr env)
 {
   compile_log_above(env, 1, "\nCreating the scalar FSM...\n");
 
-  SymbTable_ptr st = compile_symb_table(env);
+  SymbTable_ptr st = SymbTable_get(env);
   SymbLayer_ptr layer = SymbTable_get_layer(st, MODEL_LAYER_NAME);
   Set_t vars = Set_make_empty();
   if (layer != NULL) {
@@ -142,7 +137,7 @@ int Compile_create_flat_model(KavloEnv_ptr env)
   KavloEnv_set_value(env, ENV_SEXP_FSM, fsm);
 
   compile_log_above(env, 1, "Successfully created the scalar FSM\n");
-  cmp_struct_set_build_flat_model(compile_status(env));
+  cmp_struct_set_build_flat_model(cmp_struct_get(env));
   return 0;
 }
 
@@ -205,7 +200,7 @@ int Compile_create_boolean_model(KavloEnv_ptr env)
   for (BaseEnc_ptr enc : encs) BaseEnc_commit_layer(enc, DETERM_LAYER_NAME);
 
   if (reordering) dd_enable_dynamic_reordering(dd, reorder_method);
-  cmp_struct_set_build_bool_model(compile_status(env));
+  cmp_struct_set_build_bool_model(cmp_struct_get(env));
   compile_log_above(env, 1, "Successfully created the boolean FSM\n");
   return 0;
 }
@@ -225,7 +220,7 @@ static boolean compile_bdd_fsm_held_by_props(KavloEnv_ptr env, BddFsm_ptr fsm)
 
 int Compile_build_model(KavloEnv_ptr env, TransType partition_method)
 {
-  OptsHandler_ptr opts = opt_get_handler(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   if (partition_method != TRANS_TYPE_INVALID) set_partition_method(opts, partition_method);
 
   const boolean built = ErrorMgr_guard(ErrorMgr_get(env), [&] {
@@ -251,7 +246,7 @@ int Compile_build_model(KavloEnv_ptr env, TransType partition_method)
           traces, "bdd", "BDD partial trace execution",
           PARTIAL_TRACE_EXECUTOR(BDDPartialTraceExecutor_create(fsm, enc)));
     }
-    cmp_struct_set_build_model(compile_status(env));
+    cmp_struct_set_build_model(cmp_struct_get(env));
   });
 
   if (opt_verbose_level_gt(opts, 0)) {
@@ -266,7 +261,7 @@ int Compile_build_model(KavloEnv_ptr env, TransType partition_method)
 
 int App_read_model(KavloEnv_ptr env, const char* filename)
 {
-  OptsHandler_ptr opts = opt_get_handler(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   StreamMgr_ptr streams = StreamMgr_get(env);
   ErrorMgr_ptr errmgr = ErrorMgr_get(env);
 

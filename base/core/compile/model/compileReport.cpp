@@ -30,21 +30,11 @@
 #include "base/core/utils/UtilsIO.h"
 #include "kdd/util/util.h"
 
-static StreamMgr_ptr compile_report_streams(const KavloEnv_ptr env)
-{
-  return StreamMgr_get(env);
-}
-
-static Logger_ptr compile_report_logger(const KavloEnv_ptr env)
-{
-  return Logger_get(env);
-}
-
 int Compile_print_usage(const KavloEnv_ptr env, OStream_ptr stream)
 {
   static const char* const RULE =
       "######################################################################\n";
-  StreamMgr_ptr streams = compile_report_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   DDMgr_ptr dd = DDMgr_get(env);
 
   OStream_printf(stream, "%s", RULE);
@@ -56,7 +46,7 @@ int Compile_print_usage(const KavloEnv_ptr env, OStream_ptr stream)
   OStream_printf(stream, "BDD nodes allocated: %d\n", dd_get_allocated_nodes_num(dd));
   OStream_printf(stream, "--------------------\n");
 
-  if (opt_cone_of_influence(opt_get_handler(env))) {
+  if (opt_cone_of_influence(OptsHandler_get(env))) {
     StreamMgr_print_error(streams, "WARNING: Model Statistics is not currently available\n");
     StreamMgr_print_error(streams, "if cone of influence reduction has been enabled.\n");
   }
@@ -87,7 +77,7 @@ void Compile_print_predicates(const KavloEnv_ptr env)
   SymbTable_ptr st = SymbTable_get(env);
   FlatHierarchy_ptr hierarchy = FlatHierarchy_get(env);
   NodeMgr_ptr nodes = NodeMgr_get(env);
-  StreamMgr_ptr streams = compile_report_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
 
   if (FlatHierarchy_get_urgent(hierarchy) != Nil) {
     StreamMgr_print_error(streams,
@@ -147,9 +137,9 @@ static NodeList_ptr compile_report_bool_layers(BddEnc_ptr enc)
 
 int Compile_output_boolean_model(const KavloEnv_ptr env, const char* file_name, FILE* out)
 {
-  OptsHandler_ptr opts = opt_get_handler(env);
-  Logger_ptr logger = compile_report_logger(env);
-  StreamMgr_ptr streams = compile_report_streams(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
+  Logger_ptr logger = Logger_get(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   const boolean talk = opt_verbose_level_gt(opts, 0);
 
   if (talk) {

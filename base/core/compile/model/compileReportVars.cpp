@@ -200,7 +200,7 @@ struct VarsReport {
         default:
           break;
       }
-      if (opt_verbose_level_gt(opt_get_handler(env), 0)) {
+      if (opt_verbose_level_gt(OptsHandler_get(env), 0)) {
         StreamMgr_ptr streams = StreamMgr_get(env);
         char* text = SymbType_sprint(type, printer);
         StreamMgr_print_error(streams, "**WARNING** For type %s not possible to compute bits.\n", text);

@@ -65,7 +65,7 @@ static void pne_factory_free(void* element)
 
 void pne_log(const KavloEnv_ptr env, const char* text)
 {
-  if (opt_verbose_level_gt(opt_get_handler(env), 4)) {
+  if (opt_verbose_level_gt(OptsHandler_get(env), 4)) {
     Logger_log(Logger_get(env), "%s", text);
   }
 }

@@ -39,11 +39,6 @@ static KavloEnv_ptr symb_type_env(const SymbType_ptr self)
   return EnvObject_get_environment(ENV_OBJECT(self));
 }
 
-static NodeMgr_ptr symb_type_nodemgr(const KavloEnv_ptr env)
-{
-  return NodeMgr_get(env);
-}
-
 static SymbEnumKind symb_type_classify_enum(const KavloEnv_ptr env, node_ptr values)
 {
   boolean symbolic = false;
@@ -90,7 +85,7 @@ static SymbType_ptr symb_type_alloc(const KavloEnv_ptr env, SymbTypeTag tag, nod
   self->memory_shared = memory_shared;
   if (tag == SYMB_TAG_ENUM) {
     SymbEnumKind kind = symb_type_classify_enum(env, body);
-    self->body = NodeMgr_new_node(symb_type_nodemgr(env), (int)kind, body, Nil);
+    self->body = NodeMgr_new_node(NodeMgr_get(env), (int)kind, body, Nil);
   }
   else {
     self->body = body;
@@ -103,7 +98,7 @@ static SymbType_ptr symb_type_alloc_array(SymbType_ptr subtype, int lower, int u
 {
   SYMB_TYPE_CHECK_INSTANCE(subtype);
   KavloEnv_ptr env = symb_type_env(subtype);
-  NodeMgr_ptr nodemgr = symb_type_nodemgr(env);
+  NodeMgr_ptr nodemgr = NodeMgr_get(env);
   node_ptr bounds = NodeMgr_new_node(nodemgr, CONS, NODE_FROM_INT(lower), NODE_FROM_INT(upper));
   node_ptr body = NodeMgr_new_node(nodemgr, CONS, NODE_PTR(subtype), bounds);
   return symb_type_alloc(env, SYMB_TAG_ARRAY, body, memory_shared);
@@ -116,7 +111,7 @@ static SymbEnumKind symb_type_enum_kind(const SymbType_ptr self)
 
 static void symb_type_free_array_cells(SymbType_ptr self)
 {
-  NodeMgr_ptr nodemgr = symb_type_nodemgr(symb_type_env(self));
+  NodeMgr_ptr nodemgr = NodeMgr_get(symb_type_env(self));
   NodeMgr_free_node(nodemgr, node_get_right(self->body));
   NodeMgr_free_node(nodemgr, self->body);
   self->body = Nil;
@@ -193,7 +188,7 @@ void SymbType_destroy_memory_shared(SymbType_ptr self)
 
 static void symb_type_destroy_private(SymbType_ptr self)
 {
-  NodeMgr_ptr nodemgr = symb_type_nodemgr(symb_type_env(self));
+  NodeMgr_ptr nodemgr = NodeMgr_get(symb_type_env(self));
   switch (self->tag) {
     case SYMB_TAG_ENUM:
       node_set_left(self->body, Nil);
@@ -373,7 +368,7 @@ node_ptr SymbType_get_all_word_values(const SymbType_ptr self)
 {
   core_assert(SymbType_is_unsigned_word(self));
   KavloEnv_ptr env = symb_type_env(self);
-  NodeMgr_ptr nodemgr = symb_type_nodemgr(env);
+  NodeMgr_ptr nodemgr = NodeMgr_get(env);
   WordNumberMgr_ptr words = WordNumberMgr_get(env);
   const int width = SymbType_get_word_width(self);
   core_assert(width > 0 && width < 64);

@@ -39,11 +39,6 @@ static SymbType_ptr symb_table_pkg_get(const KavloEnv_ptr env, const char* key)
   return t;
 }
 
-static NodeMgr_ptr symb_table_pkg_nodes(const KavloEnv_ptr env)
-{
-  return NodeMgr_get(env);
-}
-
 static hash_ptr symb_table_pkg_cache(const KavloEnv_ptr env, const char* key)
 {
   hash_ptr h = (hash_ptr)KavloEnv_get_value(env, key);
@@ -74,7 +69,7 @@ void SymbTablePkg_init(const KavloEnv_ptr env)
   compile_install_expr_queries();
   compile_install_wff_services();
 
-  NodeMgr_ptr nodes = symb_table_pkg_nodes(env);
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   node_ptr anonymous = NodeMgr_new_node(nodes, ATOM, Nil, Nil);
   node_ptr zero = NodeMgr_find_node(nodes, NUMBER, NODE_FROM_INT(0), Nil);
   node_ptr symbolic_values = NodeMgr_cons(nodes, anonymous, Nil);
@@ -117,7 +112,7 @@ void SymbTablePkg_quit(const KavloEnv_ptr env)
   if (table != NULL) SymbTable_destroy(table);
 
   /* The private value lists of the three canonical enums. */
-  NodeMgr_ptr nodes = symb_table_pkg_nodes(env);
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   SymbType_ptr mixed = SYMB_TYPE(KavloEnv_get_value(env, SYMB_TABLE_FIXED_KEYS[4]));
   SymbType_ptr pure_int = SYMB_TYPE(KavloEnv_get_value(env, SYMB_TABLE_FIXED_KEYS[5]));
   node_ptr lists[3] = {Nil, Nil, Nil};
@@ -185,7 +180,7 @@ static SymbType_ptr symb_table_pkg_word_type(const KavloEnv_ptr env, int width, 
 {
   const uint32_t key = is_signed ? (uint32_t)(-(int32_t)width) : (uint32_t)width;
   return symb_table_pkg_cached(env, WORD_TYPE_HASH, (void*)(uintptr_t)key, [&] {
-    node_ptr body = NodeMgr_find_node(symb_table_pkg_nodes(env), NUMBER, NODE_FROM_INT(width), Nil);
+    node_ptr body = NodeMgr_find_node(NodeMgr_get(env), NUMBER, NODE_FROM_INT(width), Nil);
     return SymbType_create_memory_shared(env, is_signed ? SYMB_TAG_SIGNED_WORD : SYMB_TAG_UNSIGNED_WORD,
                                          body);
   });
@@ -203,7 +198,7 @@ SymbType_ptr SymbTablePkg_signed_word_type(const KavloEnv_ptr env, int width)
 
 SymbType_ptr SymbTablePkg_wordarray_type(const KavloEnv_ptr env, int awidth, SymbType_ptr subtype)
 {
-  NodeMgr_ptr nodes = symb_table_pkg_nodes(env);
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   node_ptr key = NodeMgr_find_node(nodes, CONS,
                                    NodeMgr_find_node(nodes, NUMBER, NODE_FROM_INT(awidth), Nil),
                                    NODE_PTR(subtype));
@@ -215,7 +210,7 @@ SymbType_ptr SymbTablePkg_wordarray_type(const KavloEnv_ptr env, int awidth, Sym
 SymbType_ptr SymbTablePkg_array_type(SymbType_ptr subtype, int lower, int upper)
 {
   KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(subtype));
-  NodeMgr_ptr nodes = symb_table_pkg_nodes(env);
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   node_ptr key = NodeMgr_find_node(
       nodes, CONS, NODE_PTR(subtype),
       NodeMgr_find_node(nodes, CONS, NODE_FROM_INT(lower), NODE_FROM_INT(upper)));
@@ -226,7 +221,7 @@ SymbType_ptr SymbTablePkg_array_type(SymbType_ptr subtype, int lower, int upper)
 
 SymbType_ptr SymbTablePkg_intarray_type(const KavloEnv_ptr env, SymbType_ptr subtype)
 {
-  node_ptr key = NodeMgr_find_node(symb_table_pkg_nodes(env), CONS, NODE_PTR(subtype), Nil);
+  node_ptr key = NodeMgr_find_node(NodeMgr_get(env), CONS, NODE_PTR(subtype), Nil);
   return symb_table_pkg_cached(env, INTARRAY_TYPE_HASH, key, [&] {
     return SymbType_create_memory_shared(env, SYMB_TAG_INTARRAY, key);
   });

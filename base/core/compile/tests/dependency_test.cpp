@@ -18,7 +18,7 @@ class DependencyTest : public CompileModelTest {
   void SetUp() override
   {
     CompileModelTest::SetUp();
-    dep = DependencyPkg_get_dependency(env);
+    dep = FormulaDependency_get(env);
   }
   std::string deps(node_ptr e, int filter, boolean preserve = false)
   {

@@ -242,7 +242,7 @@ TEST_F(FlattenModelTest, CaseCheckWarnsOnlyForOpenConditions)
 TEST_F(FlattenModelTest, OptionValuesAsAtoms)
 {
   const Opts_EnumRec values[] = {{"low", 0}, {"mid", 1}, {"high", 2}};
-  OptsHandler_ptr opts = opt_get_handler(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   ASSERT_TRUE(OptsHandler_register_enum_option(opts, "test_level", "low", values, 3, false));
   int count = 0;
   node_ptr list = OptsHandler_get_enum_option_values_as_nodes(opts, env, "test_level", &count);

@@ -24,16 +24,6 @@ KavloEnv_ptr type_checking_env(void* env_object)
   return EnvObject_get_environment(ENV_OBJECT(env_object));
 }
 
-OptsHandler_ptr type_checking_options(const KavloEnv_ptr env)
-{
-  return OptsHandler_get(env);
-}
-
-NodeMgr_ptr type_checking_nodes(const KavloEnv_ptr env)
-{
-  return NodeMgr_get(env);
-}
-
 FILE* type_checking_err(const KavloEnv_ptr env)
 {
   return StreamMgr_get_error_stream(StreamMgr_get(env));
@@ -52,7 +42,7 @@ void type_checking_print_sexp(const KavloEnv_ptr env, FILE* out, node_ptr n)
 node_ptr type_checking_make_key(const KavloEnv_ptr env, node_ptr expr, node_ptr context)
 {
   if (context == Nil) return expr;
-  return NodeMgr_find_node(type_checking_nodes(env), CONTEXT, context, expr);
+  return NodeMgr_find_node(NodeMgr_get(env), CONTEXT, context, expr);
 }
 
 boolean type_violation_is_valid(int violation)
@@ -66,7 +56,7 @@ static KavloEnv_ptr type_checker_env(const TypeChecker_ptr self) { return type_c
 
 static boolean type_checker_verbose(const TypeChecker_ptr self, int level)
 {
-  return opt_verbose_level_gt(type_checking_options(type_checker_env(self)), level);
+  return opt_verbose_level_gt(OptsHandler_get(type_checker_env(self)), level);
 }
 
 static void type_checker_log(const TypeChecker_ptr self, const char* text)
@@ -314,7 +304,7 @@ node_ptr TypeChecker_find_type_in_expr(TypeChecker_ptr self, node_ptr expr, node
 static boolean type_checker_report_declaration(TypeChecker_ptr self, TypeViolation violation,
                                                node_ptr name, node_ptr body, int line)
 {
-  NodeMgr_ptr nodes = type_checking_nodes(type_checker_env(self));
+  NodeMgr_ptr nodes = NodeMgr_get(type_checker_env(self));
   node_ptr culprit = NodeMgr_new_lined_node(nodes, CONS, name, body, line);
   const boolean is_error = type_checker_viol_handler(self, violation, culprit);
   NodeMgr_free_node(nodes, culprit);
@@ -362,7 +352,7 @@ boolean TypeChecker_is_type_wellformed(TypeChecker_ptr self, SymbType_ptr type, 
     case SYMB_TAG_UNSIGNED_WORD: {
       const int width = SymbType_get_word_width(type);
       if (type_checker_width_in_range(width)) return true;
-      node_ptr number = NodeMgr_find_node(type_checking_nodes(env), NUMBER, NODE_FROM_INT(width), Nil);
+      node_ptr number = NodeMgr_find_node(NodeMgr_get(env), NUMBER, NODE_FROM_INT(width), Nil);
       type_checker_report_declaration(self, VIOLATION_WORD_WIDTH, name, number,
                                       SymbType_get_body_line(type));
       return false;
@@ -371,7 +361,7 @@ boolean TypeChecker_is_type_wellformed(TypeChecker_ptr self, SymbType_ptr type, 
     case SYMB_TAG_WORDARRAY: {
       const int width = SymbType_get_wordarray_awidth(type);
       if (type_checker_width_in_range(width)) return true;
-      node_ptr number = NodeMgr_find_node(type_checking_nodes(env), NUMBER, NODE_FROM_INT(width), Nil);
+      node_ptr number = NodeMgr_find_node(NodeMgr_get(env), NUMBER, NODE_FROM_INT(width), Nil);
       type_checker_report_declaration(self, VIOLATION_WORDARRAY_WIDTH, name, number,
                                       SymbType_get_body_line(type));
       return false;
@@ -394,7 +384,7 @@ boolean TypeChecker_check_layer(TypeChecker_ptr self, SymbLayer_ptr layer)
   }
   if (!result) return false;
 
-  NodeMgr_ptr nodes = type_checking_nodes(type_checker_env(self));
+  NodeMgr_ptr nodes = NodeMgr_get(type_checker_env(self));
   for (SymbLayer_gen_iter(layer, &iter, SYMB_KIND_DEFINE | SYMB_KIND_ARRAY_DEFINE);
        !SymbLayer_iter_is_end(layer, &iter); SymbLayer_iter_next(layer, &iter)) {
     node_ptr define = SymbLayer_iter_get_symbol(layer, &iter);
@@ -426,7 +416,7 @@ static boolean type_checker_check_constraint(TypeChecker_ptr self, int statement
 {
   const int32_t saved_line = current_line_number;
   current_line_number = line;
-  node_ptr statement = NodeMgr_find_node(type_checking_nodes(type_checker_env(self)),
+  node_ptr statement = NodeMgr_find_node(NodeMgr_get(type_checker_env(self)),
                                          statement_kind, element, Nil);
   current_line_number = saved_line;
   return type_checker_is_wellformed(self, statement, clock_search);
@@ -496,7 +486,7 @@ boolean type_checker_check_property_formula(TypeChecker_ptr self, int statement_
   }
   const int32_t saved_line = current_line_number;
   if (formula != Nil) current_line_number = node_get_lineno(formula);
-  node_ptr statement = NodeMgr_find_node(type_checking_nodes(type_checker_env(self)),
+  node_ptr statement = NodeMgr_find_node(NodeMgr_get(type_checker_env(self)),
                                          statement_kind, formula, Nil);
   current_line_number = saved_line;
   const boolean result = TypeChecker_is_expression_wellformed(self, statement);
@@ -514,7 +504,7 @@ void TypeChecker_print_error_message(TypeChecker_ptr self, node_ptr expr, boolea
   FILE* err = type_checking_err(env);
   fflush(stdout);
   fprintf(err, is_error ? "\nTYPE ERROR " : "\nTYPE WARNING ");
-  const char* file = get_input_file(type_checking_options(env));
+  const char* file = get_input_file(OptsHandler_get(env));
   if (file != NULL) fprintf(err, "file %s", file);
   else fprintf(err, "file stdin");
   const int line = expr != Nil ? node_get_lineno(expr) : 0;
@@ -525,7 +515,7 @@ void TypeChecker_print_error_message(TypeChecker_ptr self, node_ptr expr, boolea
 boolean type_checker_viol_handler(TypeChecker_ptr self, TypeViolation violation, node_ptr expr)
 {
   KavloEnv_ptr env = type_checker_env(self);
-  OptsHandler_ptr opts = type_checking_options(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   FILE* err = type_checking_err(env);
   if (node_get_type(expr) == CONTEXT) expr = node_get_right(expr);
   node_ptr name = node_get_left(expr);

@@ -27,8 +27,6 @@ typedef struct TypeChecker_TAG {
 
 /* Services of the environment of any walker or checker. */
 KavloEnv_ptr type_checking_env(void* env_object);
-OptsHandler_ptr type_checking_options(const KavloEnv_ptr env);
-NodeMgr_ptr type_checking_nodes(const KavloEnv_ptr env);
 FILE* type_checking_err(const KavloEnv_ptr env);
 /* Prints the node with the wff printer (or the s-expression printer). */
 void type_checking_print_wff(const KavloEnv_ptr env, FILE* out, node_ptr n);

@@ -110,7 +110,7 @@ static void bdd_enc_release_layer_blocks(BddEnc_ptr self, SymbLayer_ptr layer, c
   KavloEnv_ptr env = bdd_enc_env(self);
   array_t* groups = (array_t*)find_assoc(self->layer_blocks, layer);
   if (groups == NULL) return;
-  if (enc_verbose_gt(env, 5)) Logger_log(enc_logger(env), log, SymbLayer_get_name(layer));
+  if (enc_verbose_gt(env, 5)) Logger_log(Logger_get(env), log, SymbLayer_get_name(layer));
   bdd_enc_suspend_reordering(self);
   for (int i = 0; i < array_n(groups); ++i) {
     VarsHandler_release_group(self->handler, array_fetch(VarsGroup_ptr, groups, i));
@@ -137,7 +137,7 @@ static void bdd_enc_finalize(Object_ptr object, void* dummy)
   UNUSED_PARAM(dummy);
   BddEnc_ptr self = BDD_ENC(object);
   DDMgr_ptr dd = self->manager;
-  NodeMgr_ptr nodes = enc_nodes(bdd_enc_env(self));
+  NodeMgr_ptr nodes = NodeMgr_get(bdd_enc_env(self));
 
   /* An error raised while reordering was suspended (a commit that failed
      part-way) skipped the resumption: the manager gets it back here. */
@@ -203,13 +203,13 @@ BddEnc_ptr BddEnc_clone(BddEnc_ptr self)
   KavloEnv_ptr env = bdd_enc_env(self);
   const boolean verbose = enc_verbose_gt(env, 4);
   BoolEnc_ptr old_bool = bdd_enc_bool_enc(self);
-  if (verbose) Logger_log(enc_logger(env), "[BddEnc_clone] copying a BoolEnc...\n");
+  if (verbose) Logger_log(Logger_get(env), "[BddEnc_clone] copying a BoolEnc...\n");
   Set_t nothing = Set_make_empty();
   SymbTable_ptr st = SymbTable_copy(BaseEnc_get_symb_table(BASE_ENC(old_bool)), nothing);
   Set_release(nothing);
   BoolEnc_ptr bool_enc = BoolEnc_create(st);
   BaseEnc_commit_layers_by_names(BASE_ENC(bool_enc), BaseEnc_get_layer_names(BASE_ENC(old_bool)));
-  if (verbose) Logger_log(enc_logger(env), "[BddEnc_clone] copied a BoolEnc.\n");
+  if (verbose) Logger_log(Logger_get(env), "[BddEnc_clone] copied a BoolEnc.\n");
   BddEnc_ptr clone =
       BddEnc_create(st, bool_enc, self->handler, VarOrderGroups_copy(self->order_groups));
   BaseEnc_commit_layers_by_names(BASE_ENC(clone), BaseEnc_get_layer_names(BASE_ENC(self)));
@@ -469,8 +469,8 @@ void bdd_enc_create_block_vars(BddEnc_ptr self, NodeList_ptr vars, int level,
   SymbTable_ptr st = bdd_enc_st(self);
   DDMgr_ptr dd = self->manager;
   const boolean verbose = enc_verbose_gt(env, 4);
-  Logger_ptr logger = enc_logger(env);
-  MasterPrinter_ptr printer = enc_printer(env);
+  Logger_ptr logger = Logger_get(env);
+  MasterPrinter_ptr printer = MasterPrinter_get(env);
 
   for (NodeListIter it = NodeList_get_first_iter(vars); !NodeListIter_is_end(it);
        it = NodeListIter_get_next(it)) {
@@ -479,7 +479,7 @@ void bdd_enc_create_block_vars(BddEnc_ptr self, NodeList_ptr vars, int level,
 
     if (SymbTable_is_symbol_state_var(st, var)) {
       const int next = dd_get_index_at_level(dd, level + 1);
-      node_ptr next_var = NodeMgr_find_node(enc_nodes(env), NEXT, var, Nil);
+      node_ptr next_var = NodeMgr_find_node(NodeMgr_get(env), NEXT, var, Nil);
       if (verbose) {
         Logger_nlog(logger, printer,
                     "BddEnc: creating state variable %N\n  BDD variable index %d, level %d\n", var,
@@ -590,11 +590,11 @@ static void bdd_enc_remove_var(BddEnc_ptr self, node_ptr var)
   SymbTable_ptr st = bdd_enc_st(self);
   const int index = BddEnc_lookup_var_index(self, var);
   if (enc_verbose_gt(env, 4)) {
-    Logger_nlog(enc_logger(env), enc_printer(env), "BddEnc: removing variable %N (index = %d)\n",
+    Logger_nlog(Logger_get(env), MasterPrinter_get(env), "BddEnc: removing variable %N (index = %d)\n",
                 var, index);
   }
   if (SymbTable_is_symbol_state_var(st, var)) {
-    node_ptr next_var = NodeMgr_find_node(enc_nodes(env), NEXT, var, Nil);
+    node_ptr next_var = NodeMgr_find_node(NodeMgr_get(env), NEXT, var, Nil);
     const int next = BddEnc_lookup_var_index(self, next_var);
     bdd_enc_cube_remove(self, &self->state_cube, var);
     bdd_enc_cube_remove(self, &self->next_cube, next_var);
@@ -634,7 +634,7 @@ void bdd_enc_walk_constants(BddEnc_ptr self, SymbLayer_ptr layer, const char* lo
   SymbLayer_gen_iter(layer, &iter, SYMB_KIND_CONSTANT);
   for (; !SymbLayer_iter_is_end(layer, &iter); SymbLayer_iter_next(layer, &iter)) {
     node_ptr constant = SymbLayer_iter_get_symbol(layer, &iter);
-    if (enc_verbose_gt(env, 4)) Logger_nlog(enc_logger(env), enc_printer(env), log, constant);
+    if (enc_verbose_gt(env, 4)) Logger_nlog(Logger_get(env), MasterPrinter_get(env), log, constant);
     fn(self, constant);
   }
 }
@@ -670,7 +670,7 @@ void bdd_enc_remove_layer(BaseEnc_ptr base, const char* layer_name)
   BddEnc_ptr self = BDD_ENC(base);
   KavloEnv_ptr env = bdd_enc_env(self);
   SymbTable_ptr st = bdd_enc_st(self);
-  Logger_ptr logger = enc_logger(env);
+  Logger_ptr logger = Logger_get(env);
   const boolean indent = enc_verbose_gt(env, 4);
   SymbLayer_ptr layer = SymbTable_get_layer(st, layer_name);
   SYMB_LAYER_CHECK_INSTANCE(layer);
@@ -717,7 +717,7 @@ void bdd_enc_dissolve_committed_groups(BddEnc_ptr self)
     array_t* groups = (array_t*)find_assoc(self->layer_blocks, layer);
     if (groups == NULL) continue;
     if (enc_verbose_gt(env, 5)) {
-      Logger_log(enc_logger(env), "BddEnc: dissolving dd groups associated with layer '%s'\n",
+      Logger_log(Logger_get(env), "BddEnc: dissolving dd groups associated with layer '%s'\n",
                  SymbLayer_get_name(layer));
     }
     for (int i = 0; i < array_n(groups); ++i) {
@@ -737,7 +737,7 @@ static int gap_length(node_ptr gap) { return NODE_TO_INT(node_get_right(gap)); }
 
 static node_ptr bdd_enc_new_gap(BddEnc_ptr self, int first, int length)
 {
-  return NodeMgr_new_node(enc_nodes(bdd_enc_env(self)), CONS, NODE_FROM_INT(first),
+  return NodeMgr_new_node(NodeMgr_get(bdd_enc_env(self)), CONS, NODE_FROM_INT(first),
                           NODE_FROM_INT(length));
 }
 

@@ -126,7 +126,7 @@ void BddEncCache_store_var(BddEncCache_ptr self, node_ptr var, add_ptr add)
 {
   node_ptr name = node_get_type(var) == NEXT ? node_get_left(var) : var;
   if (!SymbTable_is_symbol_var(self->symb_table, name)) {
-    ErrorMgr_internal_error(enc_errmgr(cache_env(self)),
+    ErrorMgr_internal_error(ErrorMgr_get(cache_env(self)),
                             "BddEncCache: trying to encode a new var not previously declared\n");
   }
   add_ptr copy = add_dup(add);
@@ -165,7 +165,7 @@ add_ptr BddEncCache_fetch_var(const BddEncCache_ptr self, node_ptr var)
 void BddEncCache_put_result(BddEncCache_ptr self, node_ptr key, array_t* vec)
 {
   KavloEnv_ptr env = cache_env(self);
-  if (!opt_enable_sexp2bdd_caching(enc_opts(env))) {
+  if (!opt_enable_sexp2bdd_caching(OptsHandler_get(env))) {
     if (is_stored_vec(vec)) AddVec_destroy(self->dd, vec);
     return;
   }
@@ -175,7 +175,7 @@ void BddEncCache_put_result(BddEncCache_ptr self, node_ptr key, array_t* vec)
       (unsigned int)(uintptr_t)KavloEnv_get_value(env, BDD_ENC_CACHE_INSERTIONS) + 1;
   KavloEnv_set_value(env, BDD_ENC_CACHE_INSERTIONS, (void*)(uintptr_t)insertions);
   if (enc_verbose_gt(env, 4)) {
-    Logger_nlog(enc_logger(env), enc_printer(env),
+    Logger_nlog(Logger_get(env), MasterPrinter_get(env),
                 "BddEncCache %x: (%u) inserting evaluation of expression: \n--->  '%N'\n",
                 self->number, insertions, key);
   }
@@ -194,7 +194,7 @@ void BddEncCache_drop_result(BddEncCache_ptr self, node_ptr key)
 {
   KavloEnv_ptr env = cache_env(self);
   if (enc_verbose_gt(env, 4)) {
-    Logger_nlog(enc_logger(env), enc_printer(env),
+    Logger_nlog(Logger_get(env), MasterPrinter_get(env),
                 "BddEncCache %x: removing evaluation of expression: \n--->  '%N'\n",
                 self->number, key);
   }
@@ -209,9 +209,9 @@ static void cache_log_symbols(const BddEncCache_ptr self, const char* heading,
                               const NodeList_ptr symbols)
 {
   KavloEnv_ptr env = cache_env(self);
-  Logger_ptr logger = enc_logger(env);
+  Logger_ptr logger = Logger_get(env);
   Logger_log(logger, heading, self->number, NodeList_get_length(symbols));
-  NodeList_print_nodes(symbols, enc_printer(env), Logger_get_stream(logger));
+  NodeList_print_nodes(symbols, MasterPrinter_get(env), Logger_get_stream(logger));
   Logger_log(logger, "\n");
 }
 

@@ -24,7 +24,7 @@ static NodeList_ptr bdd_enc_append_bool_vars_from_layers(BddEnc_ptr self, NodeLi
   KavloEnv_ptr env = bdd_enc_env(self);
   SymbTable_ptr st = bdd_enc_st(self);
   BoolEnc_ptr bool_enc = bdd_enc_bool_enc(self);
-  OptsHandler_ptr opts = enc_opts(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   *interleaved = false;
 
   const unsigned int input = SYMB_KIND_INPUT_VAR;
@@ -185,7 +185,7 @@ int bdd_enc_reserve_block(BddEnc_ptr self, SymbLayer_ptr layer, int level, int s
   }
   array_insert_last(VarsGroup_ptr, blocks, group);
   if (enc_verbose_gt(env, 4)) {
-    Logger_log(enc_logger(env),
+    Logger_log(Logger_get(env),
                "BddEnc: created a (%s) block of %lu variables: Asked from level %d, obtained from "
                "level %d to level %lu\n",
                shared ? "shared" : "not shared", (unsigned long)size, level, obtained,
@@ -198,7 +198,7 @@ int bdd_enc_reserve_block(BddEnc_ptr self, SymbLayer_ptr layer, int level, int s
 /* Takes one index out of the gap that holds it. */
 static void bdd_enc_take_gap_index(BddEnc_ptr self, int index, int chunk)
 {
-  NodeMgr_ptr nodes = enc_nodes(bdd_enc_env(self));
+  NodeMgr_ptr nodes = NodeMgr_get(bdd_enc_env(self));
   for (NodeListIter it = NodeList_get_first_iter(self->gaps); !NodeListIter_is_end(it);
        it = NodeListIter_get_next(it)) {
     node_ptr gap = NodeList_get_elem_at(self->gaps, it);
@@ -226,7 +226,7 @@ static void bdd_enc_take_gap_index(BddEnc_ptr self, int index, int chunk)
     }
     return;
   }
-  ErrorMgr_internal_error(enc_errmgr(bdd_enc_env(self)),
+  ErrorMgr_internal_error(ErrorMgr_get(bdd_enc_env(self)),
                           "bdd_enc_remove_gap: gap index=%d size=%d not found", index, chunk);
 }
 
@@ -275,7 +275,7 @@ static int bdd_enc_remove_gap(BddEnc_ptr self, int size, int chunk)
 
   KavloEnv_ptr env = bdd_enc_env(self);
   if (enc_verbose_gt(env, 4)) {
-    Logger_log(enc_logger(env),
+    Logger_log(Logger_get(env),
                "BddEnc: removing gaps for reusing of %lu variables from level %d, index %d\n",
                (unsigned long)size, best, dd_get_index_at_level(dd, best));
   }
@@ -349,8 +349,8 @@ void bdd_enc_commit_layer(BaseEnc_ptr base, const char* layer_name)
   BddEnc_ptr self = BDD_ENC(base);
   KavloEnv_ptr env = bdd_enc_env(self);
   SymbTable_ptr st = bdd_enc_st(self);
-  if (opt_verbose_level_ge(enc_opts(env), 4)) {
-    Logger_log(enc_logger(env), "BddEnc committing layer '%s'\n", layer_name);
+  if (opt_verbose_level_ge(OptsHandler_get(env), 4)) {
+    Logger_log(Logger_get(env), "BddEnc committing layer '%s'\n", layer_name);
   }
 
   BoolEncClient_commit_layer_op(base, layer_name);
@@ -386,12 +386,12 @@ void bdd_enc_commit_layer(BaseEnc_ptr base, const char* layer_name)
       if (interleaved) bdd_enc_dissolve_committed_groups(self);
       if (BddEnc_reorderings_since_creation(self) == 0) {
         if (enc_verbose_gt(env, 4)) {
-          Logger_log(enc_logger(env), "BddEnc: Reshuffling layer '%s'...\n", layer_name);
+          Logger_log(Logger_get(env), "BddEnc: Reshuffling layer '%s'...\n", layer_name);
         }
         BddEnc_impose_order(self, grouping.final_order);
       }
       else if (enc_verbose_gt(env, 0)) {
-        Logger_log(enc_logger(env),
+        Logger_log(Logger_get(env),
                    "BddEnc: Warning:\nSkipping reshuffle as dynamic reordering occurred.\n");
       }
       VarsHandler_update(self->handler);
@@ -437,7 +437,7 @@ void BddEnc_impose_order(BddEnc_ptr self, const NodeList_ptr vars)
   KavloEnv_ptr env = bdd_enc_env(self);
   SymbTable_ptr st = bdd_enc_st(self);
   DDMgr_ptr dd = self->manager;
-  Logger_ptr logger = enc_logger(env);
+  Logger_ptr logger = Logger_get(env);
   const boolean verbose = enc_verbose_gt(env, 5);
   const int n = dd_get_size(dd);
   const int width = n > 0 ? (int)floor(log10((double)n)) + 1 : 1;
@@ -465,7 +465,7 @@ void BddEnc_impose_order(BddEnc_ptr self, const NodeList_ptr vars)
   };
   buffer[pos++] = 0;
   placed[0] = 1;
-  NodeMgr_ptr nodes = enc_nodes(env);
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   for (NodeListIter it = NodeList_get_first_iter(vars); !NodeListIter_is_end(it);
        it = NodeListIter_get_next(it)) {
     node_ptr var = NodeList_get_elem_at(vars, it);
@@ -486,7 +486,7 @@ void BddEnc_impose_order(BddEnc_ptr self, const NodeList_ptr vars)
     return;
   }
   if (dd_set_order(dd, buffer) == 0) {
-    ErrorMgr_report_error(enc_errmgr(env),
+    ErrorMgr_report_error(ErrorMgr_get(env),
                           "BddEnc: the variable order cannot be imposed (it splits a group)\n");
   }
   if (verbose) {
@@ -534,9 +534,9 @@ void BddEnc_reorder_by_groups(BddEnc_ptr self, const VarOrderGroups_ptr groups)
       block.size = bdd_enc_group_size(self, vars, &block.chunk);
       blocks.push_back(block);
     }
-    if (enc_verbose_gt(env, 4)) Logger_log(enc_logger(env), "BddEnc: Reshuffling all layers....");
+    if (enc_verbose_gt(env, 4)) Logger_log(Logger_get(env), "BddEnc: Reshuffling all layers....");
     BddEnc_impose_order(self, grouping.final_order);
-    if (enc_verbose_gt(env, 1)) Logger_log(enc_logger(env), "done\n");
+    if (enc_verbose_gt(env, 1)) Logger_log(Logger_get(env), "done\n");
     VarsHandler_update(self->handler);
     for (const Block& block : blocks) {
       bdd_enc_reserve_block(self, block.layer, dd_get_level_at_index(self->manager, block.index),

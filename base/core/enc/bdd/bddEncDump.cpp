@@ -16,7 +16,7 @@ boolean bdd_enc_dump_add_array(BddEnc_ptr self, AddVec_ptr array, const char* co
                                boolean dot)
 {
   DDMgr_ptr dd = BddEnc_get_dd_manager(self);
-  MasterPrinter_ptr printer = enc_printer(bdd_enc_env(self));
+  MasterPrinter_ptr printer = MasterPrinter_get(bdd_enc_env(self));
   const int n = dd_get_size(dd);
   std::vector<char*> names((size_t)(n > 0 ? n : 1), NULL);
   for (int i = 0; i < n; i++) {
@@ -40,14 +40,14 @@ int BddEnc_dump_expr(BddEnc_ptr self, node_ptr expr_node, const char* label, int
   SymbType_ptr type =
       TypeChecker_get_expression_type_in_context(BaseEnc_get_type_checker(BASE_ENC(self)), expr, Nil);
   if (type == NULL || SymbType_is_error(type)) {
-    StreamMgr_print_error(enc_streams(env), "Type of expression is not correct\n");
+    StreamMgr_print_error(StreamMgr_get(env), "Type of expression is not correct\n");
     return 1;
   }
   if (SymbType_is_real(type) || SymbType_is_continuous(type) || SymbType_is_statement(type)) {
-    StreamMgr_print_error(enc_streams(env), "Type of expression is not supported\n");
+    StreamMgr_print_error(StreamMgr_get(env), "Type of expression is not supported\n");
     return 1;
   }
-  if (format != 1 && format != 2) ErrorMgr_internal_error(enc_errmgr(env), "Unknown format");
+  if (format != 1 && format != 2) ErrorMgr_internal_error(ErrorMgr_get(env), "Unknown format");
   AddVec_ptr array = BddEnc_expr_to_add_array(self, expr, Nil);
   const int n = AddVec_get_size(array);
   /* One label per ADD: the label alone, or label[i] zero-filled to the

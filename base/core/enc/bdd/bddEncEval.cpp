@@ -44,10 +44,10 @@ class EvaluatingMark {
 };
 
 inline DDMgr_ptr enc_dd(BddEnc_ptr self) { return self->manager; }
-inline ErrorMgr_ptr errmgr_of(BddEnc_ptr self) { return enc_errmgr(bdd_enc_env(self)); }
+inline ErrorMgr_ptr errmgr_of(BddEnc_ptr self) { return ErrorMgr_get(bdd_enc_env(self)); }
 inline node_ptr mk(BddEnc_ptr self, int type, node_ptr l, node_ptr r)
 {
-  return NodeMgr_find_node(enc_nodes(bdd_enc_env(self)), type, l, r);
+  return NodeMgr_find_node(NodeMgr_get(bdd_enc_env(self)), type, l, r);
 }
 
 bool verbose(BddEnc_ptr self) { return enc_verbose_gt(bdd_enc_env(self), 4); }
@@ -55,7 +55,7 @@ bool verbose(BddEnc_ptr self) { return enc_verbose_gt(bdd_enc_env(self), 4); }
 void log_node(BddEnc_ptr self, const char* fmt, node_ptr n)
 {
   KavloEnv_ptr env = bdd_enc_env(self);
-  Logger_nlog(enc_logger(env), enc_printer(env), fmt, n);
+  Logger_nlog(Logger_get(env), MasterPrinter_get(env), fmt, n);
 }
 
 /* The type of an expression; a missing or erroneous type ends the
@@ -127,7 +127,7 @@ AddVec_ptr elementwise(BddEnc_ptr self, node_ptr expr, node_ptr context, AddVecB
 AddVec_ptr and_or(BddEnc_ptr self, node_ptr expr, node_ptr context, bool is_and)
 {
   DDMgr_ptr dd = enc_dd(self);
-  ExprMgr_ptr exprs = enc_exprs(bdd_enc_env(self));
+  ExprMgr_ptr exprs = ExprMgr_get(bdd_enc_env(self));
   node_ptr right = node_get_right(expr);
   if (is_and ? ExprMgr_is_false(exprs, right) : ExprMgr_is_true(exprs, right)) {
     return bdd_enc_eval_in_context(self, right, context);
@@ -159,7 +159,7 @@ AddVec_ptr two_dots(BddEnc_ptr self, node_ptr expr, node_ptr context)
   const int low = BddEnc_eval_num(self, node_get_left(expr), context);
   const int high = BddEnc_eval_num(self, node_get_right(expr), context);
   if (high < low) ErrorMgr_report_error(errmgr_of(self), "empty range: %d..%d", low, high);
-  ExprMgr_ptr exprs = enc_exprs(bdd_enc_env(self));
+  ExprMgr_ptr exprs = ExprMgr_get(bdd_enc_env(self));
   node_ptr list = Nil;
   for (int i = high;; i--) {
     list = mk(self, CONS, ExprMgr_number(exprs, i), list);
@@ -202,7 +202,7 @@ AddVec_ptr assignment(BddEnc_ptr self, node_ptr expr, node_ptr context)
   node_ptr target = lhs_type == NEXT ? mk(self, NEXT, name, Nil) : name;
   const bool log = verbose(self);
   if (log) {
-    Logger_inc_indent(enc_logger(env));
+    Logger_inc_indent(Logger_get(env));
     log_node(self, "evaluating operands of assignment of %N\n", target);
   }
   AddVecRef t(dd, bdd_enc_eval_plain(self, target));
@@ -220,7 +220,7 @@ AddVec_ptr assignment(BddEnc_ptr self, node_ptr expr, node_ptr context)
   }
   if (log) {
     log_node(self, "construction of assignment of %N:\n", target);
-    Logger_inc_indent(enc_logger(env));
+    Logger_inc_indent(Logger_get(env));
   }
   if (AddVec_get_size(t.get()) != AddVec_get_size(r.get())) error_unreachable_code();
   AddRef acc(dd, add_true(dd));
@@ -229,10 +229,10 @@ AddVec_ptr assignment(BddEnc_ptr self, node_ptr expr, node_ptr context)
     acc.reset(add_and(dd, acc.get(), in.get()));
   }
   if (log) {
-    Logger_nlog(enc_logger(env), enc_printer(env), "size of assignment of %N = %d ADD nodes\n", target,
+    Logger_nlog(Logger_get(env), MasterPrinter_get(env), "size of assignment of %N = %d ADD nodes\n", target,
                 add_size(dd, acc.get()));
-    Logger_dec_indent(enc_logger(env));
-    Logger_dec_indent(enc_logger(env));
+    Logger_dec_indent(Logger_get(env));
+    Logger_dec_indent(Logger_get(env));
   }
   return AddVec_from_add(acc.release());
 }
@@ -322,12 +322,12 @@ AddVec_ptr bdd_enc_eval_symbol(BddEnc_ptr self, node_ptr name)
   if (!SymbTable_is_symbol_declared(st, name)) ErrorMgr_error_undefined(errmgr, name);
   const bool log = verbose(self);
   if (log) {
-    Logger_inc_indent(enc_logger(env));
+    Logger_inc_indent(Logger_get(env));
     log_node(self, "BddEnc: evaluating %N\n", name);
   }
   if (self->enforce_constant && !SymbTable_is_symbol_constant(st, name)) {
     self->enforce_constant = false;
-    if (log) Logger_dec_indent(enc_logger(env));
+    if (log) Logger_dec_indent(Logger_get(env));
     ErrorMgr_report_error(errmgr, "constant required");
   }
 
@@ -371,7 +371,7 @@ AddVec_ptr bdd_enc_eval_symbol(BddEnc_ptr self, node_ptr name)
   if (result != NULL) {
     BddEncCache_put_result(cache, name, AddVec_duplicate(result));
     if (log) {
-      Logger_nlog(enc_logger(env), enc_printer(env), "size of %N = %lu ADD nodes\n", name,
+      Logger_nlog(Logger_get(env), MasterPrinter_get(env), "size of %N = %lu ADD nodes\n", name,
                   (unsigned long)AddVec_get_node_count(dd, result));
     }
   }
@@ -379,7 +379,7 @@ AddVec_ptr bdd_enc_eval_symbol(BddEnc_ptr self, node_ptr name)
     /* No value: no marker may stay behind. */
     if (BddEncCache_get_result(cache, name) == BDD_ENC_CACHE_EVALUATING) BddEncCache_drop_result(cache, name);
   }
-  if (log) Logger_dec_indent(enc_logger(env));
+  if (log) Logger_dec_indent(Logger_get(env));
   return result;
 }
 
@@ -396,7 +396,7 @@ AddVec_ptr bdd_enc_eval_recur(BddEnc_ptr self, node_ptr expr, node_ptr context)
     case NUMBER_FRAC:
     case NUMBER_REAL:
     case NUMBER_EXP:
-      return AddVec_from_add(add_leaf(dd, NodeMgr_normalize_node(enc_nodes(bdd_enc_env(self)), expr)));
+      return AddVec_from_add(add_leaf(dd, NodeMgr_normalize_node(NodeMgr_get(bdd_enc_env(self)), expr)));
     case TRUEEXP: return AddVec_from_add(add_true(dd));
     case FALSEEXP: return AddVec_from_add(add_false(dd));
     case CONTEXT: return bdd_enc_eval_in_context(self, node_get_right(expr), node_get_left(expr));
@@ -585,7 +585,7 @@ add_ptr BddEnc_expr_to_add(BddEnc_ptr self, node_ptr expr, node_ptr context)
   KavloEnv_ptr env = bdd_enc_env(self);
   const bool log = verbose(self);
   if (log) {
-    Logger_inc_indent(enc_logger(env));
+    Logger_inc_indent(Logger_get(env));
     log_node(self, "BddEnc: evaluating expression %N\n", expr);
   }
   add_ptr first;
@@ -599,8 +599,8 @@ add_ptr BddEnc_expr_to_add(BddEnc_ptr self, node_ptr expr, node_ptr context)
     insert_assoc(self->leaf_tested_results, add_dup(result.get()), NODE_FROM_INT(1));
   }
   if (log) {
-    Logger_nlog(enc_logger(env), enc_printer(env), "size of %N = %d ADD nodes\n", expr, add_size(dd, result.get()));
-    Logger_dec_indent(enc_logger(env));
+    Logger_nlog(Logger_get(env), MasterPrinter_get(env), "size of %N = %d ADD nodes\n", expr, add_size(dd, result.get()));
+    Logger_dec_indent(Logger_get(env));
   }
   return result.release();
 }

@@ -33,8 +33,8 @@ NodeList_ptr BddEnc_var_order_list(const BddEnc_ptr self, int dump_type)
 int BddEnc_write_var_order(const BddEnc_ptr self, const char* file_name, int dump_type)
 {
   KavloEnv_ptr env = bdd_enc_env(self);
-  OptsHandler_ptr opts = enc_opts(env);
-  ErrorMgr_ptr errmgr = enc_errmgr(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
+  ErrorMgr_ptr errmgr = ErrorMgr_get(env);
   const boolean to_file = file_name != NULL && file_name[0] != '\0';
 
   if (file_name != NULL) {
@@ -64,7 +64,7 @@ int BddEnc_write_var_order(const BddEnc_ptr self, const char* file_name, int dum
     NodeList_destroy(front);
   }
 
-  FILE* out = StreamMgr_get_output_stream(enc_streams(env));
+  FILE* out = StreamMgr_get_output_stream(StreamMgr_get(env));
   if (to_file) {
     out = fopen(file_name, "w");
     if (out == NULL) {
@@ -72,7 +72,7 @@ int BddEnc_write_var_order(const BddEnc_ptr self, const char* file_name, int dum
       ErrorMgr_report_error(errmgr, "output_order: unable to open file %s", file_name);
     }
   }
-  MasterPrinter_ptr printer = enc_printer(env);
+  MasterPrinter_ptr printer = MasterPrinter_get(env);
   for (NodeListIter it = NodeList_get_first_iter(vars); !NodeListIter_is_end(it);
        it = NodeListIter_get_next(it)) {
     MasterPrinter_fprint_node(printer, out, NodeList_get_elem_at(vars, it));
@@ -82,7 +82,7 @@ int BddEnc_write_var_order(const BddEnc_ptr self, const char* file_name, int dum
   if (to_file) {
     if (fclose(out) != 0) ErrorMgr_report_error(errmgr, "cannot close %s", file_name);
     if (enc_verbose_gt(env, 0)) {
-      Logger_log(enc_logger(env), "%s: variable order output to file %s\n",
+      Logger_log(Logger_get(env), "%s: variable order output to file %s\n",
                  KavloCore_get_tool_name(), file_name);
     }
   }

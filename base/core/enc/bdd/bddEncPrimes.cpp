@@ -72,7 +72,7 @@ class ScopedLists {
 node_ptr prime_to_assignments(BddEnc_ptr self, bdd_ptr prime, NodeList_ptr symbols)
 {
   DDMgr_ptr dd = self->manager;
-  NodeMgr_ptr nodes = enc_nodes(bdd_enc_env(self));
+  NodeMgr_ptr nodes = NodeMgr_get(bdd_enc_env(self));
   AddRef prime_add(dd, bdd_to_add(dd, prime));
   AddRef support(dd, add_support(dd, prime_add.get()));
   ScopedCons list(nodes);
@@ -82,7 +82,7 @@ node_ptr prime_to_assignments(BddEnc_ptr self, bdd_ptr prime, NodeList_ptr symbo
     if (!BddEnc_expr_depends_on_cube(self, symbol, support.get())) continue;
     SymbType_ptr type = bdd_enc_symbol_type(self, symbol, "BddEnc_ComputePrimeImplicants");
     if (type != NULL && SymbType_is_word(type)) {
-      ErrorMgr_internal_error(enc_errmgr(bdd_enc_env(self)),
+      ErrorMgr_internal_error(ErrorMgr_get(bdd_enc_env(self)),
                               "BddEnc_ComputePrimeImplicants: words not yet handled\n");
     }
     AddVecRef vec(dd, bdd_enc_eval_plain(self, symbol));
@@ -101,7 +101,7 @@ array_t* BddEnc_ComputePrimeImplicants(BddEnc_ptr self, const array_t* layer_nam
 {
   DDMgr_ptr dd = self->manager;
   SymbTable_ptr st = bdd_enc_st(self);
-  NodeMgr_ptr nodes = enc_nodes(bdd_enc_env(self));
+  NodeMgr_ptr nodes = NodeMgr_get(bdd_enc_env(self));
 
   ScopedNodeList symbols(SymbTable_get_layers_state_input_symbols(st, layer_names), NodeList_destroy);
   append_all(symbols.get(), SymbTable_get_layers_state_symbols(st, layer_names));

@@ -26,7 +26,7 @@ node_ptr bdd_enc_leaf_to_expr(BddEnc_ptr self, SymbLayer_ptr layer, node_ptr val
   KavloEnv_ptr env = bdd_enc_env(self);
   if (value == Nil || node_get_type(value) != CONS) return value;
   if (node_get_right(value) == Nil) return node_get_left(value);
-  ExprMgr_ptr exprs = enc_exprs(env);
+  ExprMgr_ptr exprs = ExprMgr_get(env);
   if (layer == NULL) {
     node_ptr result = node_get_left(value);
     for (node_ptr l = node_get_right(value); l != Nil; l = node_get_right(l)) result = ExprMgr_union(exprs, node_get_left(l), result);
@@ -59,11 +59,11 @@ node_ptr bdd_enc_add2expr_recur(BddEnc_ptr self, SymbLayer_ptr layer, add_ptr ad
   node_ptr var = BddEnc_is_index_in_range(self, index) ? BddEnc_var_at_index(self, index) : Nil;
   KavloEnv_ptr env = bdd_enc_env(self);
   if (var == Nil) {
-    StreamMgr_print_error(enc_streams(env),
+    StreamMgr_print_error(StreamMgr_get(env),
                           "bdd_enc_add2expr_recur: No variable associated to BDD variable %d\n", index);
     return Nil;
   }
-  ExprMgr_ptr exprs = enc_exprs(env);
+  ExprMgr_ptr exprs = ExprMgr_get(env);
   node_ptr result = Expr_simplify(exprs, bdd_enc_st(self), ExprMgr_ite(exprs, var, t, e, bdd_enc_st(self)));
   memo[add] = result;
   return result;
@@ -135,8 +135,8 @@ node_ptr BddEnc_assign_symbols(BddEnc_ptr self, bdd_ptr bdd, NodeList_ptr symbol
 {
   DDMgr_ptr dd = self->manager;
   KavloEnv_ptr env = bdd_enc_env(self);
-  NodeMgr_ptr nodes = enc_nodes(env);
-  ExprMgr_ptr exprs = enc_exprs(env);
+  NodeMgr_ptr nodes = NodeMgr_get(env);
+  ExprMgr_ptr exprs = ExprMgr_get(env);
   WordNumberMgr_ptr words = WordNumberMgr_get(env);
 
   BddRef cube(dd, bdd_pick_one_path_cube(dd, bdd));
@@ -287,7 +287,7 @@ NodeList_ptr BddEnc_cube_vars_of_nodelist(BddEnc_ptr self, bdd_ptr cube, NodeLis
                                           boolean with_next)
 {
   DDMgr_ptr dd = self->manager;
-  NodeMgr_ptr nodes = enc_nodes(bdd_enc_env(self));
+  NodeMgr_ptr nodes = NodeMgr_get(bdd_enc_env(self));
   add_ptr cube_add = bdd_to_add(dd, cube);
   NodeList_ptr result = NodeList_create();
   for (NodeListIter it = NodeList_get_first_iter(variables); !NodeListIter_is_end(it);
@@ -313,7 +313,7 @@ NodeList_ptr BddEnc_cube_vars_of_list(BddEnc_ptr self, bdd_ptr cube, node_ptr va
 
 void BddEnc_print_cube_vars(BddEnc_ptr self, bdd_ptr cube, node_ptr variables, OStream_ptr stream)
 {
-  MasterPrinter_ptr printer = enc_printer(bdd_enc_env(self));
+  MasterPrinter_ptr printer = MasterPrinter_get(bdd_enc_env(self));
   NodeList_ptr touched = BddEnc_cube_vars_of_list(self, cube, variables, true);
   OStream_printf(stream, "Current VARS:\n");
   for (int pass = 0; pass < 2; ++pass) {

@@ -38,7 +38,7 @@ const double BDD_ENC_PRINT_LIMIT = 65536.0;
 boolean too_many(BddEnc_ptr self, double n, const char* what)
 {
   if (n <= BDD_ENC_PRINT_LIMIT) return false;
-  StreamMgr_print_error(enc_streams(bdd_enc_env(self)),
+  StreamMgr_print_error(StreamMgr_get(bdd_enc_env(self)),
                         "\nwarning: the %s are more than 2^16: they will not be printed\n", what);
   return true;
 }
@@ -121,7 +121,7 @@ void BddEnc_pop_print_frame(BddEnc_ptr self)
 {
   PrintFrame* frame = top_frame(self);
   NodeList_remove_elem_at(self->print_frames, NodeList_get_first_iter(self->print_frames));
-  NodeMgr_ptr nodes = enc_nodes(bdd_enc_env(self));
+  NodeMgr_ptr nodes = NodeMgr_get(bdd_enc_env(self));
   for (auto& entry : frame->last) NodeMgr_free_node(nodes, entry.second);
   delete frame;
 }
@@ -149,11 +149,11 @@ int BddEnc_print_minterm(BddEnc_ptr self, bdd_ptr bdd, BddEncPrintFn print_fn, O
       print_fn(self, stream, symbol, value, user_data);
     }
     else {
-      OStream_nprintf(stream, enc_printer(env), "%N = %N\n", symbol, value);
+      OStream_nprintf(stream, MasterPrinter_get(env), "%N = %N\n", symbol, value);
     }
     ++count;
   }
-  NodeMgr_free_list(enc_nodes(env), assignments);
+  NodeMgr_free_list(NodeMgr_get(env), assignments);
   return count;
 }
 
@@ -212,8 +212,8 @@ void BddEnc_print_all_assignments(BddEnc_ptr self, bdd_ptr bdd, OStream_ptr stre
   }
   KavloEnv_ptr env = bdd_enc_env(self);
   SymbTable_ptr st = bdd_enc_st(self);
-  NodeMgr_ptr nodes = enc_nodes(env);
-  MasterPrinter_ptr printer = enc_printer(env);
+  NodeMgr_ptr nodes = NodeMgr_get(env);
+  MasterPrinter_ptr printer = MasterPrinter_get(env);
   /* A table without a default class has no layers to print. */
   array_t* no_layers = NULL;
   array_t* layers = SymbTable_get_class_layer_names(st, NULL);
@@ -302,7 +302,7 @@ void BddEnc_print_formula_info(BddEnc_ptr self, node_ptr expr, boolean with_mode
 void BddEnc_print_formula(const KavloEnv_ptr env, node_ptr expr, boolean with_models, boolean with_formula)
 {
   BddEnc_ptr self = BddEnc_get(env);
-  StreamMgr_ptr streams = enc_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   TypeChecker_ptr checker = BaseEnc_get_type_checker(BASE_ENC(self));
   SymbType_ptr type = TypeChecker_get_expression_type(checker, expr, Nil);
   if (type == NULL || !SymbType_is_boolean(type)) {

@@ -154,11 +154,11 @@ node_ptr BddEnc_bdd_to_wff(BddEnc_ptr self, bdd_ptr bdd, NodeList_ptr variables)
 {
   DDMgr_ptr dd = self->manager;
   KavloEnv_ptr env = bdd_enc_env(self);
-  WffWalk w{self, dd, enc_nodes(env), enc_exprs(env), bdd_enc_st(self), bdd_enc_bool_enc(self), NULL, {}};
+  WffWalk w{self, dd, NodeMgr_get(env), ExprMgr_get(env), bdd_enc_st(self), bdd_enc_bool_enc(self), NULL, {}};
   if (bdd_is_false(dd, bdd)) return ExprMgr_false(w.exprs);
   if (bdd_is_true(dd, bdd)) return ExprMgr_true(w.exprs);
   ErrorMgr_ptr errors = ErrorMgr_get(env);
-  MasterPrinter_ptr printer = enc_printer(env);
+  MasterPrinter_ptr printer = MasterPrinter_get(env);
   w.vars = NodeList_create();
   for (NodeListIter it = NodeList_get_first_iter(variables); !NodeListIter_is_end(it); it = NodeListIter_get_next(it)) {
     node_ptr v = NodeList_get_elem_at(variables, it);

@@ -56,7 +56,7 @@ int BitValues_get(const BitValues_ptr self, int index)
 
 int BitValues_get_value_from_expr(const BitValues_ptr self, node_ptr expr)
 {
-  ExprMgr_ptr exprs = enc_exprs(base_enc_env(BASE_ENC(self->bool_enc)));
+  ExprMgr_ptr exprs = ExprMgr_get(base_enc_env(BASE_ENC(self->bool_enc)));
   if (ExprMgr_is_true(exprs, expr)) return 1;
   if (ExprMgr_is_false(exprs, expr)) return 0;
   error_unreachable_code();
@@ -69,7 +69,7 @@ void BitValues_set_from_expr(BitValues_ptr self, int index, node_ptr expr)
 
 void BitValues_set_from_values_list(BitValues_ptr self, BoolEnc_ptr bool_enc, node_ptr list)
 {
-  ExprMgr_ptr exprs = enc_exprs(base_enc_env(BASE_ENC(bool_enc)));
+  ExprMgr_ptr exprs = ExprMgr_get(base_enc_env(BASE_ENC(bool_enc)));
   SymbTable_ptr st = BaseEnc_get_symb_table(BASE_ENC(bool_enc));
   BitValues_reset(self);
   for (node_ptr l = list; l != Nil; l = node_get_right(l)) {

@@ -28,7 +28,7 @@ static node_ptr bool_enc_marker(const BoolEnc_ptr self)
   KavloEnv_ptr env = bool_enc_env(self);
   node_ptr marker = NODE_PTR(KavloEnv_get_value(env, BOOL_ENC_BOOLEAN_TYPE));
   if (marker == Nil) {
-    marker = NodeMgr_find_node(enc_nodes(env), BOOLEAN, Nil, Nil);
+    marker = NodeMgr_find_node(NodeMgr_get(env), BOOLEAN, Nil, Nil);
     KavloEnv_set_value(env, BOOL_ENC_BOOLEAN_TYPE, marker);
   }
   return marker;
@@ -139,7 +139,7 @@ boolean BoolEnc_is_var_bit(const BoolEnc_ptr self, node_ptr var)
 
 node_ptr BoolEnc_make_var_bit(const BoolEnc_ptr self, node_ptr var, int index)
 {
-  return NodeMgr_find_node(enc_nodes(bool_enc_env(self)), BIT, var, NODE_FROM_INT(index));
+  return NodeMgr_find_node(NodeMgr_get(bool_enc_env(self)), BIT, var, NODE_FROM_INT(index));
 }
 
 node_ptr BoolEnc_get_scalar_var_from_bit(const BoolEnc_ptr self, node_ptr bit)
@@ -237,7 +237,7 @@ void BoolEnc_traverse_encoding(const BoolEnc_ptr self, node_ptr encoding, BoolEn
 static node_ptr bool_enc_mask(const BoolEnc_ptr self, node_ptr tree, NodeList_ptr bits,
                               NodeListIter it)
 {
-  ExprMgr_ptr exprs = enc_exprs(bool_enc_env(self));
+  ExprMgr_ptr exprs = ExprMgr_get(bool_enc_env(self));
   if (NodeListIter_is_end(it)) return ExprMgr_true(exprs);
   node_ptr bit = NodeList_get_elem_at(bits, it);
   NodeListIter next = NodeListIter_get_next(it);
@@ -255,7 +255,7 @@ node_ptr BoolEnc_get_encoding_mask(BoolEnc_ptr self, node_ptr var)
 {
   SymbType_ptr type = SymbTable_get_var_type(bool_enc_st(self), var);
   if (type == NULL || !SymbType_is_enum(type) || SymbType_is_boolean(type)) {
-    return ExprMgr_true(enc_exprs(bool_enc_env(self)));
+    return ExprMgr_true(ExprMgr_get(bool_enc_env(self)));
   }
   node_ptr mask = find_assoc(self->var_masks, var);
   if (mask == Nil) {
@@ -284,12 +284,12 @@ static node_ptr bool_enc_build_value_tree(BoolEnc_ptr self, node_ptr values, nod
                                           int index, NodeList_ptr set, boolean top)
 {
   KavloEnv_ptr env = bool_enc_env(self);
-  NodeMgr_ptr nodes = enc_nodes(env);
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   core_assert(values != Nil);
   if (node_get_right(values) == Nil) return NodeMgr_normalize_node(nodes, node_get_left(values));
 
   node_ptr cond;
-  if (top && (ExprMgr_is_boolean_range(enc_exprs(env), values) ||
+  if (top && (ExprMgr_is_boolean_range(ExprMgr_get(env), values) ||
               bool_enc_all_truth_values(values))) {
     cond = var;
   }
@@ -371,7 +371,7 @@ node_ptr BoolEnc_get_value_from_var_bits(const BoolEnc_ptr self, const BitValues
       if (value == 1 || value == 2) number = WordNumberMgr_or(words, number, one);
       else if (value != 0) error_unreachable_code();
     }
-    return NodeMgr_find_node(enc_nodes(env),
+    return NodeMgr_find_node(NodeMgr_get(env),
                              SymbType_is_unsigned_word(type) ? NUMBER_UNSIGNED_WORD
                                                              : NUMBER_SIGNED_WORD,
                              NODE_PTR(number), Nil);
@@ -401,7 +401,7 @@ static void bool_enc_encode_var(BoolEnc_ptr self, SymbLayer_ptr layer, SymbLayer
                                 node_ptr var)
 {
   KavloEnv_ptr env = bool_enc_env(self);
-  NodeMgr_ptr nodes = enc_nodes(env);
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   SymbType_ptr type = SymbTable_get_var_type(bool_enc_st(self), var);
 
   switch (SymbType_get_tag(type)) {
@@ -457,8 +457,8 @@ static void bool_enc_encode_layer(BaseEnc_ptr base, const char* layer_name)
   BoolEnc_ptr self = BOOL_ENC(base);
   KavloEnv_ptr env = bool_enc_env(self);
   SymbTable_ptr st = bool_enc_st(self);
-  if (opt_verbose_level_ge(enc_opts(env), 3)) {
-    Logger_log(enc_logger(env), "BoolEnc committing layer '%s'\n", layer_name);
+  if (opt_verbose_level_ge(OptsHandler_get(env), 3)) {
+    Logger_log(Logger_get(env), "BoolEnc committing layer '%s'\n", layer_name);
   }
   BaseEnc_default_commit_layer(base, layer_name);
 
@@ -480,7 +480,7 @@ static void bool_enc_encode_layer(BaseEnc_ptr base, const char* layer_name)
   for (; !SymbLayer_iter_is_end(layer, &iter); SymbLayer_iter_next(layer, &iter)) {
     node_ptr var = SymbLayer_iter_get_symbol(layer, &iter);
     if (enc_verbose_gt(env, 4)) {
-      Logger_nlog(enc_logger(env), enc_printer(env), "BoolEnc: encoding variable '%N'...\n", var);
+      Logger_nlog(Logger_get(env), MasterPrinter_get(env), "BoolEnc: encoding variable '%N'...\n", var);
     }
     bool_enc_encode_var(self, layer, bool_layer, var);
   }
@@ -517,7 +517,7 @@ static void bool_enc_remove_layer(BaseEnc_ptr base, const char* layer_name)
         error_unreachable_code();
     }
     if (enc_verbose_gt(env, 4)) {
-      Logger_nlog(enc_logger(env), enc_printer(env), "BoolEnc: removing encoding of variable '%N'...\n",
+      Logger_nlog(Logger_get(env), MasterPrinter_get(env), "BoolEnc: removing encoding of variable '%N'...\n",
                   var);
     }
     if (BoolEnc_get_var_encoding(self, var) == Nil) continue;

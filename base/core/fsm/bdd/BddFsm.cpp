@@ -18,7 +18,7 @@
 
 KavloEnv_ptr bdd_fsm_env(const BddFsm_ptr self) { return dd_env(self->dd); }
 
-OptsHandler_ptr bdd_fsm_opts(const BddFsm_ptr self) { return opt_get_handler(bdd_fsm_env(self)); }
+OptsHandler_ptr bdd_fsm_opts(const BddFsm_ptr self) { return OptsHandler_get(bdd_fsm_env(self)); }
 
 ErrorMgr_ptr bdd_fsm_errmgr(const BddFsm_ptr self) { return ErrorMgr_get(bdd_fsm_env(self)); }
 

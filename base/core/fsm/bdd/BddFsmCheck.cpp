@@ -339,7 +339,7 @@ int bdd_fsm_print_reachable_states_command(BddFsm_ptr self, const KavloEnv_ptr e
                                            OStream_ptr stream, boolean print_states,
                                            boolean print_defines, boolean print_formula)
 {
-  OptsHandler_ptr opts = opt_get_handler(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   set_forward_search(opts);
   set_print_reachable(opts);
   BddFsm_ptr fsm =

@@ -218,7 +218,7 @@ static FILE* env_err(const KavloEnv_ptr env)
 
 boolean BddFsm_el_fwd_check_options(const KavloEnv_ptr env, int flags, boolean verbose)
 {
-  OptsHandler_ptr opts = opt_get_handler(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   boolean ok = true;
   for (const ElFwdOption& o : el_fwd_options) {
     if ((flags & o.flag) == 0) continue;
@@ -232,7 +232,7 @@ boolean BddFsm_el_fwd_check_options(const KavloEnv_ptr env, int flags, boolean v
 
 boolean* BddFsm_el_fwd_set_options(const KavloEnv_ptr env, int flags)
 {
-  OptsHandler_ptr opts = opt_get_handler(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   if (opt_verbose_level_gt(opts, 0) && !BddFsm_el_fwd_check_options(env, flags, true)) {
     fprintf(env_err(env), "Temporarily (un)setting options as required for forward Emerson-Lei.\n");
   }
@@ -252,7 +252,7 @@ boolean* BddFsm_el_fwd_set_options(const KavloEnv_ptr env, int flags)
 
 void BddFsm_el_fwd_restore_options(const KavloEnv_ptr env, int flags, boolean* saved)
 {
-  OptsHandler_ptr opts = opt_get_handler(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   for (int i = 0; i < el_fwd_option_count; ++i) {
     const ElFwdOption& o = el_fwd_options[i];
     if ((flags & o.flag) != 0) (saved[i] ? o.set : o.unset)(opts);

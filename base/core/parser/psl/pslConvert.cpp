@@ -27,7 +27,7 @@ PslNode_ptr PslNode_convert_id(KavloEnv_ptr env, PslNode_ptr id, int direction) 
   PslOp_t converted = psl_conv_op_env(env, direction, op);
   PslOp_t shape =
       direction == CONV_TOKEN_TO_PSL || direction == CONV_TOKEN_TO_CORE ? converted : op;
-  NodeMgr_ptr nm = psl_node_mgr(env);
+  NodeMgr_ptr nm = NodeMgr_get(env);
   switch (shape) {
     case ARRAY:
     case DOT:
@@ -426,7 +426,7 @@ PslNode_ptr ctl(const Translation& t, PslNode_ptr n) {
 
 PslNode_ptr psl_node_pslltl2ltl(KavloEnv_ptr env, PslNode_ptr formula, int direction,
                                 NodeList_ptr ids) {
-  Translation t = {env, psl_node_mgr(env), direction, ids};
+  Translation t = {env, NodeMgr_get(env), direction, ids};
   return ltl(t, formula);
 }
 
@@ -436,7 +436,7 @@ PslNode_ptr PslNode_pslltl2ltl(KavloEnv_ptr env, PslNode_ptr formula, int direct
 }
 
 PslNode_ptr psl_node_pslobe2ctl(KavloEnv_ptr env, PslNode_ptr formula, NodeList_ptr ids) {
-  Translation t = {env, psl_node_mgr(env), -1, ids};
+  Translation t = {env, NodeMgr_get(env), -1, ids};
   return ctl(t, formula);
 }
 

@@ -24,10 +24,6 @@ void psl_expr_print_type(FILE* file, int type) {
   }
 }
 
-static NodeMgr_ptr nodes_of(KavloEnv_ptr env) {
-  return NodeMgr_get(env);
-}
-
 static PslExpr expr_of(int type, PslNode_ptr node) {
   PslExpr e;
   e.type = type;
@@ -36,7 +32,7 @@ static PslExpr expr_of(int type, PslNode_ptr node) {
 }
 
 static PslNode_ptr new_node(KavloEnv_ptr env, int kind, PslNode_ptr l, PslNode_ptr r) {
-  return psl_new_node(nodes_of(env), kind, l, r);
+  return psl_new_node(NodeMgr_get(env), kind, l, r);
 }
 
 static int psl_kind(int token) { return psl_conv_op(CONV_TOKEN_TO_PSL, token); }
@@ -212,7 +208,7 @@ PslExpr psl_expr_make_id_array(KavloEnv_ptr env, PslExpr id, PslExpr index) {
 
 PslExpr psl_expr_make_context(KavloEnv_ptr env, PslExpr context, PslExpr property) {
   if (context.type != SC_IDENTIFIER) type_error(SC_IDENTIFIER, context.type);
-  PslNode_ptr name = psl_node_context_to_main_context(nodes_of(env), context.psl_node);
+  PslNode_ptr name = psl_node_context_to_main_context(NodeMgr_get(env), context.psl_node);
   return expr_of(SC_IDENTIFIER, new_node(env, CONTEXT, name, property.psl_node));
 }
 
@@ -221,18 +217,18 @@ PslExpr psl_expr_make_empty(void) { return expr_of(SC_NONE, Nil); }
 PslExpr psl_expr_make_extended_next(KavloEnv_ptr env, int op, PslExpr operand,
                                     PslExpr when, PslExpr condition) {
   if (condition.psl_node != Nil) check(env, condition, SC_BOOL_EXPR);
-  PslNode_ptr node = psl_node_make_extended_next(nodes_of(env), psl_kind(op),
+  PslNode_ptr node = psl_node_make_extended_next(NodeMgr_get(env), psl_kind(op),
                                                  operand.psl_node, when.psl_node,
                                                  condition.psl_node);
   return expr_of(operand.type, node);
 }
 
 PslExpr psl_expr_make_true(KavloEnv_ptr env) {
-  return expr_of(SC_BOOL_EXPR, psl_node_make_true(nodes_of(env)));
+  return expr_of(SC_BOOL_EXPR, psl_node_make_true(NodeMgr_get(env)));
 }
 
 PslExpr psl_expr_make_false(KavloEnv_ptr env) {
-  return expr_of(SC_BOOL_EXPR, psl_node_make_false(nodes_of(env)));
+  return expr_of(SC_BOOL_EXPR, psl_node_make_false(NodeMgr_get(env)));
 }
 
 PslExpr psl_expr_make_boolean(KavloEnv_ptr env, boolean value) {
@@ -252,7 +248,7 @@ PslExpr psl_expr_make_failure(KavloEnv_ptr env, const char* message, int kind) {
 }
 
 PslExpr psl_expr_make_number(KavloEnv_ptr env, int value) {
-  return expr_of(SC_NUM_EXPR, psl_node_make_number(nodes_of(env), value));
+  return expr_of(SC_NUM_EXPR, psl_node_make_number(NodeMgr_get(env), value));
 }
 
 PslExpr psl_expr_make_real_number(KavloEnv_ptr env, const char* text) {
@@ -278,7 +274,7 @@ PslExpr psl_expr_make_range(KavloEnv_ptr env, PslExpr low, PslExpr high) {
 PslExpr psl_expr_make_case(KavloEnv_ptr env, PslExpr cond, PslExpr value, PslExpr rest) {
   check(env, cond, SC_BOOL_EXPR);
   check(env, value, SC_NUM_BOOL_WORD_EXPR);
-  return expr_of(value.type, psl_node_make_case(nodes_of(env), cond.psl_node,
+  return expr_of(value.type, psl_node_make_case(NodeMgr_get(env), cond.psl_node,
                                                 value.psl_node, rest.psl_node));
 }
 
@@ -335,7 +331,7 @@ PslExpr psl_expr_make_sere(KavloEnv_ptr env, PslExpr expr) {
          is_zero_one(expr.psl_node);
   }
   if (!ok) type_error(SC_SEQUENCE, expr.type);
-  return expr_of(SC_SEQUENCE, psl_node_make_sere(nodes_of(env), expr.psl_node));
+  return expr_of(SC_SEQUENCE, psl_node_make_sere(NodeMgr_get(env), expr.psl_node));
 }
 
 PslExpr psl_expr_make_sere_concat(KavloEnv_ptr env, PslExpr a, PslExpr b) {
@@ -349,7 +345,7 @@ PslExpr psl_expr_make_sere_fusion(KavloEnv_ptr env, PslExpr a, PslExpr b) {
 PslExpr psl_expr_make_sere_compound(KavloEnv_ptr env, PslExpr a, int op, PslExpr b) {
   check(env, a, SC_SEQUENCE);
   check(env, b, SC_SEQUENCE);
-  return expr_of(SC_SEQUENCE, psl_node_make_sere_compound(nodes_of(env), a.psl_node,
+  return expr_of(SC_SEQUENCE, psl_node_make_sere_compound(NodeMgr_get(env), a.psl_node,
                                                           psl_kind(op), b.psl_node));
 }
 
@@ -362,12 +358,12 @@ PslExpr psl_expr_make_repeated_sere(KavloEnv_ptr env, int op, PslExpr operand,
 }
 
 PslExpr psl_expr_make_cons(KavloEnv_ptr env, PslExpr element, PslExpr list) {
-  return expr_of(SC_LIST, psl_node_make_cons(nodes_of(env), element.psl_node, list.psl_node));
+  return expr_of(SC_LIST, psl_node_make_cons(NodeMgr_get(env), element.psl_node, list.psl_node));
 }
 
 PslExpr psl_expr_make_cons_new(KavloEnv_ptr env, PslExpr element, PslExpr list) {
   return expr_of(SC_LIST,
-                 psl_node_make_cons_new(nodes_of(env), element.psl_node, list.psl_node));
+                 psl_node_make_cons_new(NodeMgr_get(env), element.psl_node, list.psl_node));
 }
 
 PslExpr psl_expr_make_concatenation(KavloEnv_ptr env, PslExpr list) {

@@ -17,7 +17,7 @@ PslOp_t psl_node_get_replicator_join_op(PslNode_ptr replicator) {
 
 PslNode_ptr psl_node_get_replicator_normalized_value_set(KavloEnv_ptr env,
                                                          PslNode_ptr replicator) {
-  NodeMgr_ptr nodemgr = psl_node_mgr(env);
+  NodeMgr_ptr nodemgr = NodeMgr_get(env);
   if (psl_node_get_replicator_range(replicator) != Nil) {
     fprintf(psl_error_stream(env),
             "psl_node_get_replicator_normalized_value_set: Replicator range not yet "
@@ -95,7 +95,7 @@ PslNode_ptr psl_node_subst_id(NodeMgr_ptr nodemgr, PslNode_ptr expr, PslNode_ptr
 
 PslNode_ptr psl_node_expand_replicator(KavloEnv_ptr env, PslNode_ptr replicator,
                                        PslNode_ptr property, PslOp_t join) {
-  NodeMgr_ptr nodemgr = psl_node_mgr(env);
+  NodeMgr_ptr nodemgr = NodeMgr_get(env);
   PslNode_ptr values = psl_node_get_replicator_normalized_value_set(env, replicator);
   if (values == Nil) return Nil;
   if (property == Nil) {
@@ -122,7 +122,7 @@ namespace {
 PslNode_ptr expand_all(KavloEnv_ptr env, PslNode_ptr f, NodeList_ptr ids) {
   if (psl_node_is_leaf(f) || psl_node_is_id(f)) return f;
   if (!psl_node_is_replicated_property(f)) {
-    return psl_new_node(psl_node_mgr(env), psl_node_get_op(f),
+    return psl_new_node(NodeMgr_get(env), psl_node_get_op(f),
                         expand_all(env, psl_node_get_left(f), ids),
                         expand_all(env, psl_node_get_right(f), ids));
   }

@@ -458,7 +458,7 @@ PslNode_ptr psl_node_sere_translate(NodeMgr_ptr nm, PslNode_ptr e) {
 /* --------------------------------------------------------------- driver */
 
 PslNode_ptr psl_node_sere_normalize(KavloEnv_ptr env, PslNode_ptr formula) {
-  NodeMgr_ptr nm = psl_node_mgr(env);
+  NodeMgr_ptr nm = NodeMgr_get(env);
   ErrorMgr_ptr errmgr = ErrorMgr_get(env);
   boolean changed = false;
   PslNode_ptr f = psl_node_sere_expand_star_counts(nm, formula);

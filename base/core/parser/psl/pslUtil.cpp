@@ -4,10 +4,6 @@
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/StreamMgr.h"
 
-NodeMgr_ptr psl_node_mgr(KavloEnv_ptr env) {
-  return NodeMgr_get(env);
-}
-
 FILE* psl_error_stream(KavloEnv_ptr env) {
   return StreamMgr_get_error_stream(StreamMgr_get(env));
 }

@@ -13,7 +13,6 @@
 #include "base/core/utils/NodeList.h"
 #include "base/core/utils/defs.h"
 
-NodeMgr_ptr psl_node_mgr(KavloEnv_ptr env);
 /* The error stream of env. */
 FILE* psl_error_stream(KavloEnv_ptr env);
 /* Writes the text, the node (with the expression printer) and the suffix

@@ -38,21 +38,6 @@ static KavloEnv_ptr prop_env(const Prop_ptr self)
   return EnvObject_get_environment(ENV_OBJECT(self));
 }
 
-static MasterPrinter_ptr prop_wff_printer(const KavloEnv_ptr env)
-{
-  return MasterPrinter_get(env);
-}
-
-static StreamMgr_ptr prop_streams(const KavloEnv_ptr env)
-{
-  return StreamMgr_get(env);
-}
-
-static NodeMgr_ptr prop_nodemgr(const KavloEnv_ptr env)
-{
-  return NodeMgr_get(env);
-}
-
 /* The context (Nil when none) and the body of a formula. */
 static node_ptr prop_split_formula(node_ptr formula, node_ptr* body)
 {
@@ -193,7 +178,7 @@ KavloEnv_ptr Prop_get_environment(const Prop_ptr self) { return prop_env(self); 
 int prop_parse_formula(const KavloEnv_ptr env, const char* text, Prop_Type type,
                        boolean stop_on_unparsable_type, node_ptr* formula)
 {
-  StreamMgr_ptr streams = prop_streams(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
   node_ptr parsed = Nil;
 
   switch (type) {
@@ -215,7 +200,7 @@ int prop_parse_formula(const KavloEnv_ptr env, const char* text, Prop_Type type,
         StreamMgr_print_error(streams, "Parsing error: expected an \"%s\" expression.\n", "PSL");
         return 1;
       }
-      NodeMgr_ptr nodemgr = prop_nodemgr(env);
+      NodeMgr_ptr nodemgr = NodeMgr_get(env);
       if (node_get_type(parsed) == CONTEXT) {
         *formula = PslNode_new_context(
             nodemgr, Compile_join_context_and_name(env, Nil, node_get_left(parsed)),
@@ -362,7 +347,7 @@ const char* prop_get_type_as_string(const Prop_ptr self) { return PropType_to_st
 
 char* Prop_get_name_as_string(const Prop_ptr self)
 {
-  return MasterPrinter_sprint_node(prop_wff_printer(prop_env(self)), self->name);
+  return MasterPrinter_sprint_node(MasterPrinter_get(prop_env(self)), self->name);
 }
 
 char* Prop_get_number_as_string(const Prop_ptr self)
@@ -380,14 +365,14 @@ char* Prop_get_context_text(const Prop_ptr self)
   node_ptr body;
   node_ptr context = prop_split_formula(Prop_get_expr(self), &body);
   if (context == Nil) return Mem_strdup("Main");
-  return MasterPrinter_sprint_node(prop_wff_printer(prop_env(self)), context);
+  return MasterPrinter_sprint_node(MasterPrinter_get(prop_env(self)), context);
 }
 
 char* Prop_get_text(const Prop_ptr self)
 {
   node_ptr body;
   (void)prop_split_formula(Prop_get_expr(self), &body);
-  return MasterPrinter_sprint_node(prop_wff_printer(prop_env(self)), body);
+  return MasterPrinter_sprint_node(MasterPrinter_get(prop_env(self)), body);
 }
 
 /* ---------------------------------------------------------------------- */
@@ -445,7 +430,7 @@ boolean Prop_is_psl_ctl(const Prop_ptr self)
 
 void prop_print(const Prop_ptr self, OStream_ptr stream)
 {
-  MasterPrinter_ptr printer = prop_wff_printer(prop_env(self));
+  MasterPrinter_ptr printer = MasterPrinter_get(prop_env(self));
   node_ptr body;
   node_ptr context = prop_split_formula(Prop_get_expr(self), &body);
   OStream_nprintf(stream, printer, "%N ", body);
@@ -454,7 +439,7 @@ void prop_print(const Prop_ptr self, OStream_ptr stream)
 
 void prop_print_truncated(const Prop_ptr self, OStream_ptr stream)
 {
-  MasterPrinter_ptr printer = prop_wff_printer(prop_env(self));
+  MasterPrinter_ptr printer = MasterPrinter_get(prop_env(self));
   node_ptr body;
   node_ptr context = prop_split_formula(Prop_get_expr(self), &body);
   char* text = MasterPrinter_sprint_node(printer, body);
@@ -474,7 +459,7 @@ void Prop_print(const Prop_ptr self, OStream_ptr stream, int format)
   switch (format) {
     case PROP_PRINT_FMT_NAME:
       if (self->name != Nil) {
-        OStream_nprintf(stream, prop_wff_printer(prop_env(self)), "'%N'", self->name);
+        OStream_nprintf(stream, MasterPrinter_get(prop_env(self)), "'%N'", self->name);
         break;
       }
       /* fall through */
@@ -520,7 +505,7 @@ void prop_print_db_tabular(const Prop_ptr self, OStream_ptr stream)
   if (self->trace != 0) OStream_printf(stream, "%-7d", self->trace);
   else OStream_printf(stream, "N/A    ");
   if (self->name != Nil) {
-    OStream_nprintf(stream, prop_wff_printer(prop_env(self)), "%N", self->name);
+    OStream_nprintf(stream, MasterPrinter_get(prop_env(self)), "%N", self->name);
   }
   else {
     OStream_printf(stream, "N/A");
@@ -582,7 +567,7 @@ void Prop_print_db(const Prop_ptr self, OStream_ptr stream, int format)
 
 static void prop_verify_ctl(Prop_ptr self)
 {
-  OptsHandler_ptr opts = opt_get_handler(prop_env(self));
+  OptsHandler_ptr opts = OptsHandler_get(prop_env(self));
   if (opt_ag_only_search(opts)) {
     if (opt_forward_search(opts)) prop_checker_missing(self, "AG-only CTL checker");
     ErrorMgr_warning_ag_only_without_reachables(ErrorMgr_get(prop_env(self)));
@@ -637,7 +622,7 @@ Prop_ptr prop_convert_to_invar(Prop_ptr self)
   SymbTable_ptr st = SymbTable_get(env);
   if (!Wff_is_propositional(st, operand, context, true)) return NULL;
 
-  node_ptr invar = NodeMgr_find_node(prop_nodemgr(env), CONTEXT, context, operand);
+  node_ptr invar = NodeMgr_find_node(NodeMgr_get(env), CONTEXT, context, operand);
   return Prop_create_partial(env, invar, Prop_Invar);
 }
 
@@ -645,7 +630,7 @@ int Prop_check_type(const Prop_ptr self, Prop_Type type)
 {
   if (self->type == type) return 0;
 
-  StreamMgr_ptr streams = prop_streams(prop_env(self));
+  StreamMgr_ptr streams = StreamMgr_get(prop_env(self));
   if (type >= Prop_NoType && type <= Prop_CompId) {
     StreamMgr_print_error(streams,
                           "Error: specified property type is %s, but type %s was expected.\n",
@@ -661,7 +646,7 @@ int Prop_check_type(const Prop_ptr self, Prop_Type type)
 
 void ErrorMgr_error_property_contains_input_vars(ErrorMgr_ptr errmgr, const Prop_ptr prop)
 {
-  StreamMgr_ptr streams = prop_streams(prop_env(prop));
+  StreamMgr_ptr streams = StreamMgr_get(prop_env(prop));
   ErrorMgr_print_error_location(errmgr);
   StreamMgr_print_error(streams, "Property contains input variables:\n");
   Prop_print_db(prop, StreamMgr_get_error_ostream(streams), PROP_DB_PRINT_FMT_TABULAR);

@@ -46,7 +46,7 @@ static StreamMgr_ptr prop_db_streams(const PropDbAccessor_ptr self)
 
 static OptsHandler_ptr prop_db_opts(const PropDbAccessor_ptr self)
 {
-  return opt_get_handler(prop_db_env(self));
+  return OptsHandler_get(prop_db_env(self));
 }
 
 /* Logs the line when the verbose level is above the level. */

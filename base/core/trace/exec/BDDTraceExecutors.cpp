@@ -34,7 +34,7 @@ KavloEnv_ptr executor_env(const void* self) { return EnvObject_get_environment(E
 void log_at_4(const void* self, const char* text)
 {
   const KavloEnv_ptr env = executor_env(self);
-  if (opt_verbose_level_ge(opt_get_handler(env), 4)) {
+  if (opt_verbose_level_ge(OptsHandler_get(env), 4)) {
     Logger_log(Logger_get(env), "%s", text);
   }
 }

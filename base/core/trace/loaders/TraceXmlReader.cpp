@@ -378,7 +378,7 @@ boolean TraceXmlReader_read(KavloEnv_ptr env, FILE* file, const char* filename,
   if (r.parser == nullptr) return false;
   xmlCtxtUseOptions(r.parser, XML_PARSE_NONET);
 
-  OptsHandler_ptr opts = opt_get_handler(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
   /* messages of the expression parser and the type checker name the
      document, without a model line */
   LineNumberGuard line(-1);

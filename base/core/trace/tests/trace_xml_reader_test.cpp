@@ -176,7 +176,7 @@ TEST_F(TraceXmlReaderTest, InputFileIsTheDocumentDuringTheReadAndRestoredAfter)
     std::string seen;
     bool put_value(TraceXmlSection, int, const char*, const char*) override
     {
-      seen = get_input_file(opt_get_handler(env));
+      seen = get_input_file(OptsHandler_get(env));
       return false;
     }
   } probe;

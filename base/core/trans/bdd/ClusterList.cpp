@@ -32,7 +32,7 @@ static NodeMgr_ptr cl_nodes(const ClusterList_ptr self)
 
 static boolean cl_verbose_gt(const ClusterList_ptr self, int level)
 {
-  return opt_verbose_level_gt(opt_get_handler(cl_env(self)), level);
+  return opt_verbose_level_gt(OptsHandler_get(cl_env(self)), level);
 }
 
 static Logger_ptr cl_logger(const ClusterList_ptr self)

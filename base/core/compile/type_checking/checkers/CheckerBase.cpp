@@ -140,7 +140,7 @@ TypeViolation checker_base_violation_of(SymbType_ptr a, SymbType_ptr b)
 int checker_base_operator_violation_mode(CheckerBase_ptr self, TypeViolation violation,
                                          const char** prefix)
 {
-  OptsHandler_ptr opts = type_checking_options(type_checking_env(self));
+  OptsHandler_ptr opts = OptsHandler_get(type_checking_env(self));
   boolean is_error = true;
   if (violation == VIOLATION_TYPE_WARNING) is_error = false;
   else if (violation == VIOLATION_BACKWARD_COMPATIBLE) is_error = !opt_backward_compatibility(opts);

@@ -280,7 +280,7 @@ class CoreRules : public CheckerRules {
   SymbType_ptr undefined(node_ptr name)
   {
     if (name == Nil) return report(VIOLATION_UNDEFINED_IDENTIFIER, error());
-    NodeMgr_ptr nodes = type_checking_nodes(env_);
+    NodeMgr_ptr nodes = NodeMgr_get(env_);
     node_ptr culprit = NodeMgr_new_lined_node(nodes, node_get_type(name), node_get_left(name),
                                               node_get_right(name), node_get_lineno(e_));
     const boolean is_err = CheckerBase_viol_handler(self_, VIOLATION_UNDEFINED_IDENTIFIER, culprit);
@@ -308,7 +308,7 @@ class CoreRules : public CheckerRules {
     if (index_ok) {
       if (SymbType_is_array(a)) return SymbType_get_array_subtype(a);
       if (SymbType_is_intarray(a)) return SymbType_get_intarray_subtype(a);
-      if (SymbType_is_wordarray(a) && opt_expand_wordarrays(type_checking_options(env_))) {
+      if (SymbType_is_wordarray(a) && opt_expand_wordarrays(OptsHandler_get(env_))) {
         return SymbType_get_wordarray_subtype(a);
       }
     }
@@ -801,7 +801,7 @@ SymbType_ptr checker_core_check_expr(CheckerBase_ptr self, node_ptr expr, node_p
   node_ptr shared_key = Nil;
   if (timed) {
     shared_key = type_checking_make_key(
-        env, NodeMgr_normalize_node(type_checking_nodes(env), expr), context);
+        env, NodeMgr_normalize_node(NodeMgr_get(env), expr), context);
     type = TypeChecker_get_memoized_type(checker, shared_key);
     if (type != NULL) return TypeChecker_memoize_type(checker, key, type);
   }
@@ -1145,7 +1145,7 @@ void checker_core_print_operator(CheckerBase_ptr self, FILE* out, node_ptr expr)
     case NUMBER_SIGNED_WORD: {
       const boolean is_signed = kind == NUMBER_SIGNED_WORD;
       fputs(is_signed ? "\n(NUMBER_SIGNED_WORD " : "\n(NUMBER_UNSIGNED_WORD ", out);
-      const int base = get_output_word_format(type_checking_options(type_checking_env(self)));
+      const int base = get_output_word_format(OptsHandler_get(type_checking_env(self)));
       fputs(WordNumber_to_based_string((WordNumber_ptr)node_get_left(expr), base, is_signed), out);
       fputs(")", out);
       return;

@@ -264,7 +264,7 @@ class PslRules : public CheckerRules {
   SymbType_ptr forall()
   {
     SymbTable_ptr st = st_;
-    NodeMgr_ptr nodes = type_checking_nodes(env_);
+    NodeMgr_ptr nodes = NodeMgr_get(env_);
     node_ptr replicator = psl_node_repl_prop_get_replicator(e_);
     node_ptr property = psl_node_repl_prop_get_property(e_);
     node_ptr id = psl_node_get_replicator_id(replicator);
@@ -310,7 +310,7 @@ class PslRules : public CheckerRules {
 SymbType_ptr checker_psl_check_expr(CheckerBase_ptr self, node_ptr expr, node_ptr context)
 {
   KavloEnv_ptr env = type_checking_env(self);
-  NodeMgr_ptr nodes = type_checking_nodes(env);
+  NodeMgr_ptr nodes = NodeMgr_get(env);
   TypeChecker_ptr checker = CheckerBase_get_type_checker(self);
   node_ptr key = context == Nil ? expr
                                 : PslNode_new_context(

@@ -8,7 +8,7 @@
 
 static node_ptr type_in_expr_core_make_none_marker(const KavloEnv_ptr env)
 {
-  return NodeMgr_new_lined_node(type_checking_nodes(env), CONS, Nil, Nil, -1);
+  return NodeMgr_new_lined_node(NodeMgr_get(env), CONS, Nil, Nil, -1);
 }
 
 static void type_in_expr_core_finalize(Object_ptr object, void* dummy)
@@ -41,7 +41,7 @@ void TypeInExprCore_init(TypeInExprCore_ptr self, TypeChecker_ptr checker, const
 void type_in_expr_core_deinit(TypeInExprCore_ptr self)
 {
   delete self->memo;
-  NodeMgr_free_node(type_checking_nodes(type_checking_env(self)), self->none_marker);
+  NodeMgr_free_node(NodeMgr_get(type_checking_env(self)), self->none_marker);
   type_in_expr_base_deinit(TYPE_IN_EXPR_BASE(self));
 }
 
