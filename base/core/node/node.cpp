@@ -154,18 +154,17 @@ static FILE* node_pkg_output_file(KavloEnv_ptr env) {
   return StreamMgr_get_output_stream(streams);
 }
 
-static int node_debug_print(KavloEnv_ptr env, const char* key, node_ptr n) {
-  MasterPrinter_ptr printer = MASTER_PRINTER(KavloEnv_get_value(env, key));
+static int node_debug_print(KavloEnv_ptr env, MasterPrinter_ptr printer, node_ptr n) {
   core_assert(printer != NULL);
   return MasterPrinter_fprint_node(printer, node_pkg_output_file(env), n);
 }
 
 int node_debug_print_wff(KavloEnv_ptr env, node_ptr n) {
-  return node_debug_print(env, ENV_WFF_PRINTER, n);
+  return node_debug_print(env, MasterPrinter_get(env), n);
 }
 
 int node_debug_print_sexp(KavloEnv_ptr env, node_ptr n) {
-  return node_debug_print(env, ENV_SEXP_PRINTER, n);
+  return node_debug_print(env, MasterPrinter_get_sexp(env), n);
 }
 
 void node_print_type_name(KavloEnv_ptr env, node_ptr n) {

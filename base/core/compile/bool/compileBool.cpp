@@ -62,11 +62,6 @@ boolean compile_bool_is_failure(node_ptr expr) { return expr != Nil && node_get_
 
 namespace {
 
-MasterPrinter_ptr printer(const BoolEval& b, const char* key)
-{
-  return MASTER_PRINTER(KavloEnv_get_value(b.env, key));
-}
-
 node_ptr car(node_ptr n) { return node_get_left(n); }
 node_ptr cdr(node_ptr n) { return node_get_right(n); }
 
@@ -115,7 +110,7 @@ node_ptr expr2bexpr_name(const BoolEval& b, node_ptr expr, node_ptr context, boo
     return expr2bexpr_recur(b, body, Nil, in_next);
   }
   if (!NameResolution_is_var(res)) {
-    StreamMgr_nprint_error(b.streams, printer(b, ENV_SEXP_PRINTER), "%N", expr);
+    StreamMgr_nprint_error(b.streams, MasterPrinter_get_sexp(b.env), "%N", expr);
     ErrorMgr_report_error(b.errmgr, "Unexpected data structure");
   }
   SymbType_ptr type = SymbTable_get_var_type(b.st, name);
@@ -171,7 +166,7 @@ node_ptr expr2bexpr_assignment(const BoolEval& b, node_ptr expr, node_ptr contex
       (SymbType_is_boolean(right_type) || SymbType_get_tag(right_type) == SYMB_TAG_INTEGER_SET)) {
     if (b.det_layer == NULL && !SymbType_is_boolean(right_type)) {
       StreamMgr_print_error(b.streams, "Attempting to booleanize the formula: '");
-      StreamMgr_nprint_error(b.streams, printer(b, ENV_WFF_PRINTER), "%N", expr);
+      StreamMgr_nprint_error(b.streams, MasterPrinter_get(b.env), "%N", expr);
       StreamMgr_print_error(b.streams, "'");
       ErrorMgr_internal_error(
           b.errmgr, "Unexpected non-deterministic formula: determinization layer not specified");

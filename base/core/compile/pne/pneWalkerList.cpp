@@ -147,11 +147,6 @@ void pne_master_init(MasterNodeWalker_ptr master, const KavloEnv_ptr env,
 
 /* -------------------------------------------------------------- failures */
 
-static MasterPrinter_ptr pne_printer(const KavloEnv_ptr env, const char* key)
-{
-  return MASTER_PRINTER(KavloEnv_get_value(env, key));
-}
-
 NodeWalker_ptr pne_master_handler(MasterNodeWalker_ptr master, const PneWalkerList* list,
                                   node_ptr expr)
 {
@@ -161,9 +156,9 @@ NodeWalker_ptr pne_master_handler(MasterNodeWalker_ptr master, const PneWalkerLi
   StreamMgr_ptr streams = StreamMgr_get(env);
   StreamMgr_print_error(streams, "Error: no compatible predicate %s found for expression:\n",
                         list->what);
-  StreamMgr_nprint_error(streams, pne_printer(env, ENV_WFF_PRINTER), "%N", expr);
+  StreamMgr_nprint_error(streams, MasterPrinter_get(env), "%N", expr);
   StreamMgr_print_error(streams, "\n");
-  StreamMgr_nprint_error(streams, pne_printer(env, ENV_SEXP_PRINTER), "%N", expr);
+  StreamMgr_nprint_error(streams, MasterPrinter_get_sexp(env), "%N", expr);
   ErrorMgr_exit(ErrorMgr_get(env), 1);
 }
 
@@ -193,7 +188,7 @@ void pne_unsupported_operator(const KavloEnv_ptr env, const char* who, node_ptr 
 void pne_unknown_kind(const KavloEnv_ptr env, node_ptr expr)
 {
   StreamMgr_ptr streams = StreamMgr_get(env);
-  StreamMgr_nprint_error(streams, pne_printer(env, ENV_SEXP_PRINTER), "%N", expr);
+  StreamMgr_nprint_error(streams, MasterPrinter_get_sexp(env), "%N", expr);
   StreamMgr_print_error(streams, "unknown token = %d\n", node_get_type(expr));
   error_unreachable_code();
 }
