@@ -2,7 +2,9 @@
 
    Every package stores its services in the environment when it is
    initialised and removes them when it quits; every other part of the
-   system reaches a service by its key with KavloEnv_get_value.
+   system reaches a service through the typed accessor declared beside the
+   service's type (NodeMgr_get, Logger_get, BddEnc_get, ...), which looks
+   its key up with KavloEnv_get_value.
 
    Keys of the form "+" followed by a slot character, "_" and a name address
    fixed service slots (slot index = second character minus '!'); any other
