@@ -31,6 +31,13 @@ void Ltl_spec_to_hierarchy(const KavloEnv_ptr env, node_ptr formula, node_ptr co
   KavloEnv_set_or_replace_value(env, LTL_SPEC_COUNTER, (void*)((uintptr_t)n + 3));
 
   node_ptr module = builder(st, n, formula);
+  Ltl_flatten_tableau(env, module, name.c_str(), layer, context, flat_hierarchy);
+}
+
+void Ltl_flatten_tableau(const KavloEnv_ptr env, node_ptr module, const char* name,
+                         SymbLayer_ptr layer, node_ptr context, FlatHierarchy_ptr flat_hierarchy)
+{
+  SymbTable_ptr st = FlatHierarchy_get_symb_table(flat_hierarchy);
   CompileFlatten_hash_module(env, module);
 
   OptsHandler_ptr opts = OptsHandler_get(env);
@@ -41,7 +48,7 @@ void Ltl_spec_to_hierarchy(const KavloEnv_ptr env, node_ptr formula, node_ptr co
   NodeMgr_ptr nodes = NodeMgr_get(env);
   UStringMgr_ptr strings = UStringMgr_get(env);
   node_ptr module_name =
-      NodeMgr_find_node(nodes, ATOM, NODE_PTR(UStringMgr_find_string(strings, name.c_str())), Nil);
+      NodeMgr_find_node(nodes, ATOM, NODE_PTR(UStringMgr_find_string(strings, name)), Nil);
   FlatHierarchy_ptr tableau =
       Compile_FlattenHierarchy(env, st, layer, module_name, context, Nil, false, true, NULL);
   FlatHierarchy_mergeinto(flat_hierarchy, tableau);

@@ -32,6 +32,11 @@ void Ltl_spec_to_hierarchy(const KavloEnv_ptr env, node_ptr formula, node_ptr co
                            Ltl_TableauBuilder builder, SymbLayer_ptr layer,
                            FlatHierarchy_ptr flat_hierarchy);
 
+/* Hashes the tableau module (named name), flattens it in the context into
+   the layer and merges the result into the flat hierarchy. */
+void Ltl_flatten_tableau(const KavloEnv_ptr env, node_ptr module, const char* name,
+                         SymbLayer_ptr layer, node_ptr context, FlatHierarchy_ptr flat_hierarchy);
+
 /* The number the next tableau of the run gets (0 at the start). */
 unsigned int Ltl_get_next_spec_number(const KavloEnv_ptr env);
 

@@ -14,6 +14,7 @@
 #include "base/core/enc/bool/BoolEnc.h"
 #include "base/core/fsm/FsmBuilder.h"
 #include "base/core/fsm/SexpFsm.h"
+#include "base/core/ltl/ltl.h"
 #include "base/core/ltl/ltl2zdl.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/node/printers/MasterPrinter.h"
@@ -259,18 +260,7 @@ void RV_ltl_spec_to_hierarchy(KavloEnv_ptr env, node_ptr formula, node_ptr conte
   else if (out.future_vars != NULL) NodeList_destroy(out.future_vars);
   if (past != NULL) *past = out.past_vars;
   else if (out.past_vars != NULL) NodeList_destroy(out.past_vars);
-  CompileFlatten_hash_module(env, module);
-  if (rv_verbose(env)) {
-    Logger_log(Logger_get(env), "Flattening the generated tableau....");
-  }
-  NodeMgr_ptr nodes = NodeMgr_get(env);
-  UStringMgr_ptr strings = UStringMgr_get(env);
-  node_ptr module_name =
-      NodeMgr_find_node(nodes, ATOM, NODE_PTR(UStringMgr_find_string(strings, name.c_str())), Nil);
-  FlatHierarchy_ptr tableau =
-      Compile_FlattenHierarchy(env, st, layer, module_name, context, Nil, false, true, NULL);
-  FlatHierarchy_mergeinto(hierarchy, tableau);
-  FlatHierarchy_destroy(tableau);
+  Ltl_flatten_tableau(env, module, name.c_str(), layer, context, hierarchy);
 }
 
 void RV_monitor_build_tableau(RV_monitor_ptr self, boolean ptLTL)
