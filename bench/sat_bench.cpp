@@ -264,7 +264,8 @@ int main(int argc, char** argv)
 
   std::vector<Instance> instances;
   // seeds whose formulas are unsatisfiable (250 variables) and satisfiable
-  // (250 to 350 variables)
+  // (250 to 350 variables); the satisfiable ones are seeds that our solver
+  // settled within a few seconds, which favours it on that family
   const struct {
     int n;
     unsigned seed;
@@ -281,7 +282,7 @@ int main(int argc, char** argv)
 
   std::map<std::string, Totals> families;
   std::vector<std::string> order;
-  Totals all;
+  Totals all, unsat;
   bool agree = true;
   printf("%-16s %7s %9s %9s %9s\n", "instance", "answer", "ours", "minisat", "cadical");
   for (Instance& in : instances) {
@@ -304,7 +305,8 @@ int main(int argc, char** argv)
     fflush(stdout);
     if (!families.count(in.family)) order.push_back(in.family);
     Totals& t = families[in.family];
-    for (Totals* x : {&t, &all}) {
+    for (Totals* x : {&t, &all, ours.answer == 20 ? &unsat : nullptr}) {
+      if (x == nullptr) continue;
       x->count++;
       x->ours += ours.seconds;
       x->minisat += ms.seconds;
@@ -321,6 +323,9 @@ int main(int argc, char** argv)
   };
   for (const std::string& f : order) line(f, families[f]);
   line("total", all);
+  // how long a satisfiable random formula takes is mostly luck of the
+  // search order; the unsatisfiable ones show the steady speed
+  line("total unsat", unsat);
   printf("target: ours/minisat at most 1.20: %s\n", all.ours <= 1.2 * all.minisat ? "met" : "missed");
   return agree ? 0 : 1;
 }

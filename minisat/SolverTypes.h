@@ -75,14 +75,18 @@ class lbool {
   explicit constexpr lbool(uint8_t v) : value(v) {}
   explicit constexpr lbool(bool x) : value(!x) {}
 
-  bool operator==(lbool b) const { return value == b.value; }
-  bool operator!=(lbool b) const { return value != b.value; }
+  /* Undefined is 2 or 3 (it stays undefined under ^). */
+  bool operator==(lbool b) const
+  {
+    return ((value | b.value) & 2) ? (value & b.value & 2) != 0 : value == b.value;
+  }
+  bool operator!=(lbool b) const { return !(*this == b); }
   /* Negates a defined value when b holds; undefined stays undefined. */
-  lbool operator^(bool b) const { return value == 2 ? *this : lbool((uint8_t)(value ^ (uint8_t)b)); }
+  lbool operator^(bool b) const { return lbool((uint8_t)(value ^ (uint8_t)b)); }
 
   friend int toInt(lbool l);
 };
-inline int toInt(lbool l) { return l.value; }
+inline int toInt(lbool l) { return l.value & 2 ? 2 : l.value; }
 
 constexpr lbool l_True((uint8_t)0);
 constexpr lbool l_False((uint8_t)1);
