@@ -20,7 +20,7 @@ class SimpSolver : public Solver {
   ~SimpSolver() override;
 
   Var newVar(lbool upol = l_Undef, bool dvar = true);
-  Var newVar(bool upol, bool dvar) { return newVar(lbool(upol), dvar); }
+  Var newVar(bool upol, bool dvar = true) { return newVar(lbool(upol), dvar); }
   void releaseVar(Lit l);
 
   bool addClause(const vec<Lit>& ps);

@@ -95,7 +95,7 @@ class Solver {
 
   /* A new variable with its user polarity and decision flag. */
   Var newVar(lbool upol = l_Undef, bool dvar = true);
-  Var newVar(bool upol, bool dvar) { return newVar(lbool(upol), dvar); }
+  Var newVar(bool upol, bool dvar = true) { return newVar(lbool(upol), dvar); }
   /* Makes l true for good; the caller promises never to use its variable
      again. */
   void releaseVar(Lit l);

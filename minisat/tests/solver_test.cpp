@@ -282,6 +282,72 @@ TEST(SolverEdges, EmptyClauseUnitsAndReleasedVariables)
   EXPECT_THROW(s.addClause(mkLit(7)), std::invalid_argument);
 }
 
+/* Formulas beyond enumeration, large enough for learnt-clause reduction,
+   restarts and store compaction: the plain and the simplifying solver
+   agree, models satisfy the clauses and the assumptions, and a final
+   conflict used as the only assumptions is unsatisfiable again. */
+TEST(SolverRandom, LargerFormulasUnderAssumptions)
+{
+  Gen g(99);
+  int unsat_cores = 0, sats = 0;
+  uint64_t total_conflicts = 0;
+  for (int round = 0; round < 12; round++) {
+    const int n = 100 + g.below(50);
+    std::vector<Var> vars;
+    for (int v = 0; v < n; v++) vars.push_back(v);
+    std::vector<Clause_> cls;
+    for (int i = 0; i < (int)(4.1 * n); i++) {
+      Clause_ c;
+      for (int k = 0; k < 3; k++) c.push_back(g.litOf(vars));
+      cls.push_back(c);
+    }
+    Solver s;
+    s.phase_saving = 2;
+    SimpSolver t;
+    for (int v = 0; v < n; v++) {
+      s.newVar();
+      t.newVar();
+      t.setFrozen(v, round % 2 == 0);
+    }
+    for (const Clause_& c : cls) {
+      s.addClause(toVec(c));
+      t.addClause(toVec(c));
+    }
+    for (int k = 0; k < 4; k++) {
+      std::vector<Lit> as;
+      for (int i = 0; i < 4; i++) as.push_back(g.litOf(vars));
+      const bool a = s.solve(toVec(as));
+      // the simplifying solver only assumes variables it has kept
+      bool usable = true;
+      for (Lit p : as) usable = usable && !t.isEliminated(var(p));
+      if (usable) {
+        EXPECT_EQ(t.solve(toVec(as)), a);
+      }
+      total_conflicts += s.conflicts;
+      if (a) {
+        sats++;
+        for (const Clause_& c : cls) {
+          bool sat = false;
+          for (Lit p : c) sat = sat || s.modelValue(p) == l_True;
+          ASSERT_TRUE(sat);
+        }
+        for (Lit p : as) ASSERT_EQ(s.modelValue(p), l_True);
+      } else if (s.conflict.size() > 0) {
+        unsat_cores++;
+        std::vector<Lit> core;
+        for (int i = 0; i < s.conflict.size(); i++) {
+          ASSERT_NE(std::find(as.begin(), as.end(), ~s.conflict[i]), as.end());
+          core.push_back(~s.conflict[i]);
+        }
+        ASSERT_FALSE(s.solve(toVec(core)));
+      }
+    }
+  }
+  EXPECT_GT(sats, 5);
+  EXPECT_GT(unsat_cores, 5);
+  EXPECT_GT(total_conflicts, 2000u);
+}
+
 /* Decision rules. */
 
 TEST(SolverDecisions, PreferredVariablesComeFirstInListOrder)
