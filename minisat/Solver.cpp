@@ -319,6 +319,7 @@ void Solver::cancelUntil(int lvl)
     insertVarOrder(x);
   }
   qhead = trail_lim[lvl];
+  pref_head = 0;
   trail.resize(trail_lim[lvl]);
   trail_lim.resize(lvl);
 }
@@ -327,12 +328,12 @@ Lit Solver::pickBranchLit()
 {
   Var next = var_Undef;
   bool preferred_found = false;
-  for (Var v : preferred)
-    if (value(v) == l_Undef) {
-      preferred_found = true;
-      if (decision[v]) next = v;
-      break;
-    }
+  // entries before pref_head have had values since the last backtrack
+  while (pref_head < preferred.size() && value(preferred[pref_head]) != l_Undef) pref_head++;
+  if (pref_head < preferred.size()) {
+    preferred_found = true;
+    if (decision[preferred[pref_head]]) next = preferred[pref_head];
+  }
 
   if (!preferred_found && random_var_freq > 0 && drand(random_seed) < random_var_freq &&
       !order_heap.empty()) {

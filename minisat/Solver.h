@@ -139,7 +139,11 @@ class Solver {
   /* The preferred-variable list: appended in order, duplicates kept; the
      list stays over solves until cleared. */
   void addPreferred(Var v);
-  void clearPreferred() { preferred.clear(); }
+  void clearPreferred()
+  {
+    preferred.clear();
+    pref_head = 0;
+  }
 
   lbool value(Var x) const { return assigns[x]; }
   lbool value(Lit p) const { return assigns[var(p)] ^ sign(p); }
@@ -238,6 +242,7 @@ class Solver {
   std::vector<char> decision;
   std::vector<char> seen;
   std::vector<Var> preferred;
+  size_t pref_head = 0;
   lbool default_pol = l_Undef;
   OrderHeap order_heap;
   int qhead = 0;
