@@ -554,6 +554,7 @@ void Solver::analyzeFinal(Lit p, vec<Lit>& out_conflict)
 
 void Solver::reduceDB()
 {
+  if (learnts.empty()) return;
   const double extra_lim = cla_inc / learnts.size();
   std::sort(learnts.begin(), learnts.end(), [this](CRef x, CRef y) {
     const Clause& a = ca[x];
