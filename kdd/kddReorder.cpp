@@ -599,13 +599,12 @@ static int dd_run_method(DdKernel* k, int lower, int upper, int method)
       return kddReorderWindows(k, lower, upper, DD_REORDER_WINDOW4);
     });
   case DD_REORDER_LAZY_SIFT: return ddGroupSiftRange(k, lower, upper, ddLazyPairCheck, 1);
-  default:
-    if (method >= DD_REORDER_ANNEALING && method <= DD_REORDER_EXACT) {
-      /* Annealing, genetic, linear and exact reordering are not part of
-         this package yet. */
-      fprintf(k->error_stream, "Reordering method %d is not available\n", method);
-    }
-    return 0;
+  case DD_REORDER_ANNEALING: return kddReorderByAnnealing(k, lower, upper);
+  case DD_REORDER_GENETIC: return kddReorderByGenetic(k, lower, upper);
+  case DD_REORDER_EXACT: return kddReorderExactly(k, lower, upper);
+  case DD_REORDER_LINEAR:
+  case DD_REORDER_LINEAR_CONVERGE: return kddRefuseLinear(k, method);
+  default: return 0;
   }
 }
 
@@ -706,11 +705,23 @@ static void dd_advance_trigger(DdKernel* k)
   }
 }
 
+int kddRefuseLinear(DdKernel* k, int method)
+{
+  fprintf(k->error_stream,
+          "Reordering method %d (linear sifting) is refused: its transformations would change "
+          "the variables that the indices stand for\n",
+          method);
+  return 0;
+}
+
 int Kdd_ReorderVariables(DdKernel* k, int method, int minsize)
 {
   if (k->node_total - k->dead_total < (uint32_t)minsize) return 1;
   if (method == DD_REORDER_SAME) method = k->auto_method;
   if (method == DD_REORDER_NONE) return 1;
+  if (method == DD_REORDER_LINEAR || method == DD_REORDER_LINEAR_CONVERGE) {
+    return kddRefuseLinear(k, method);
+  }
   k->reorder_count++;
   const int64_t start = Util_cpu_time();
   if (!dd_run_reorder_hooks(k, k->pre_reorder_hooks, method)) return 0;
@@ -726,11 +737,7 @@ int Kdd_ReorderVariables(DdKernel* k, int method, int minsize)
   ddRefreshTreeLows(k, k->group_tree);
   kddFreeInteractionMatrix(k);
   if (!result) return 0;
-  if (k->zdd_follows_bdd) {
-    /* Realigning the ZDD order is not part of this package yet. */
-    fprintf(k->error_stream, "Realignment of ZDDs to BDDs is not available\n");
-    return 0;
-  }
+  if (k->zdd_follows_bdd && !kddZddFollowBddOrder(k)) return 0;
   dd_advance_trigger(k);
   k->reorder_state = 1;
   if (!dd_run_reorder_hooks(k, k->post_reorder_hooks, (intptr_t)start)) return 0;
@@ -743,7 +750,8 @@ int kddAutoReorder(DdKernel* k, int method, int minsize)
   const int count = k->reorder_count;
   const int m = method == DD_REORDER_SAME ? k->auto_method : method;
   int r = 1;
-  if (m >= DD_REORDER_RANDOM && m <= DD_REORDER_EXACT) r = Kdd_ReorderVariables(k, m, minsize);
+  if (m == DD_REORDER_LINEAR || m == DD_REORDER_LINEAR_CONVERGE) kddRefuseLinear(k, m);
+  else if (m >= DD_REORDER_RANDOM && m <= DD_REORDER_EXACT) r = Kdd_ReorderVariables(k, m, minsize);
   if (r == 0 || k->reorder_count == count) {
     /* Nothing was done, or the run failed: the trigger still moves on so
        that vertex creation can go on. */
