@@ -3,6 +3,8 @@
    of the methods, the variable interaction matrix and imposed orders. */
 #include <string.h>
 
+#include <vector>
+
 #include "kdd/kddInt.h"
 
 int ddSwapsThisRun = 0;
@@ -15,14 +17,16 @@ DdVertex* kddReorderAllocNode(DdKernel* k)
 {
   if (k->free_list == NULL) {
     const size_t size = sizeof(DdVertex) * DD_CHUNK_SLOTS;
-    void* chunk = kddAllocQuiet(size);
+    /* The hard memory limit holds for reordering too. */
+    const bool allowed = k->mem_in_use <= k->mem_hard_limit;
+    void* chunk = allowed ? kddAllocQuiet(size) : NULL;
     if (chunk == NULL && k->reserve_block != NULL) {
       Mem_free(k->reserve_block);
       k->reserve_block = NULL;
       k->memo_hard_max = k->memo_slots - 1;
       k->memo_slack = -(int32_t)(k->memo_slots + 1);
       for (int i = 0; i < k->var_count; i++) k->levels[i].key_limit <<= 2;
-      chunk = kddAllocQuiet(size);
+      if (allowed) chunk = kddAllocQuiet(size);
     }
     if (chunk == NULL) {
       if (Mem_out_of_memory_hook != NULL) Mem_out_of_memory_hook((uint64_t)size);
@@ -820,7 +824,16 @@ int kddBddFollowZddOrder(DdKernel* k)
     k->error_code = DdErr_NoMemory;
     return 0;
   }
-  for (int l = 0; l < k->zdd_var_count; l += m) order[l / m] = k->zdd_var_at_level[l] / m;
+  /* The blocks of m ZDD variables in the order of their first level (the
+     level of each block's top when the blocks are whole). */
+  std::vector<char> placed((size_t)n, 0);
+  for (int l = 0, i = 0; l < k->zdd_var_count; l++) {
+    const int b = k->zdd_var_at_level[l] / m;
+    if (!placed[b]) {
+      placed[b] = 1;
+      order[i++] = b;
+    }
+  }
   kddGarbageCollect(k, 0);
   int r = 0;
   if (k->dead_total == 0) {
