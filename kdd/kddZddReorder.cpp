@@ -459,7 +459,11 @@ static int64_t zdd_undo_step(DdKernel* k, const DdSwapStep* s)
 {
   const int u = (int)s->upper;
   const int l = (int)s->lower;
-  if (zdd_lone(k, u) && zdd_lone(k, l)) return kddZddSwapInPlace(k, u, l);
+  /* Lone levels, or two levels a later join put into one ring (a swap
+     inside a ring leaves the ring as it is). */
+  if ((zdd_lone(k, u) && zdd_lone(k, l)) || zdd_bottom(k, u) >= l) {
+    return kddZddSwapInPlace(k, u, l);
+  }
   return zddExchangeGroups(k, zdd_bottom(k, u), l, NULL);
 }
 
@@ -724,8 +728,12 @@ static int zddSymmSiftOne(DdKernel* k, int x, int low, int high, bool join)
   auto run_down = [&](int from) { return zddSymmMovesDown(k, zdd_bottom(k, from), high, start); };
   auto run_up = [&](int from) { return zddSymmMovesUp(k, zdd_top(k, from), low, start); };
   /* Where the group stands after a sweep. */
-  auto after_down = [&](DdSwapStep* l, int from) { return l != NULL ? (int)l->lower : zdd_top(k, from); };
-  auto after_up = [&](DdSwapStep* l, int from) { return l != NULL ? (int)l->upper : zdd_bottom(k, from); };
+  auto after_down = [&](DdSwapStep* l, int from) {
+    return l != NULL ? (int)l->lower : zdd_top(k, from);
+  };
+  auto after_up = [&](DdSwapStep* l, int from) {
+    return l != NULL ? (int)l->upper : zdd_bottom(k, from);
+  };
   if (x == low || x == high) {
     const bool down = x == low;
     const int g0 = zdd_ring_size(k, x);

@@ -291,8 +291,9 @@ TEST_F(ZddReorder, AutomaticTriggerWithEveryMethod)
   FILE* quiet = fopen("/dev/null", "w");
   FILE* saved = Kdd_GetErrorStream(k);
   Kdd_SetErrorStream(k, quiet);
-  for (int m : std::initializer_list<int>{DD_REORDER_WINDOW2, DD_REORDER_EXACT, DD_REORDER_LINEAR, 40, DD_REORDER_SIFT,
-                DD_REORDER_SYMM_SIFT, DD_REORDER_GROUP_SIFT}) {
+  const int methods[] = {DD_REORDER_WINDOW2, DD_REORDER_EXACT,     DD_REORDER_LINEAR,    40,
+                         DD_REORDER_SIFT,    DD_REORDER_SYMM_SIFT, DD_REORDER_GROUP_SIFT};
+  for (int m : methods) {
     const int count = Kdd_GetReorderCount(k);
     Kdd_zddAutoReorderOn(k, m);
     Kdd_SetNextReorder(k, k->zdd_node_total - k->zdd_dead_total + 5);
@@ -322,7 +323,7 @@ TEST_F(ZddReorder, SwapOutOfMemoryLeavesLevelsIntact)
   const uint64_t limit = Kdd_GetMemHardLimit(k);
   Kdd_SetMemHardLimit(k, 0);
   const Mem_oom_hook hook = Mem_out_of_memory_hook;
-  Mem_out_of_memory_hook = Kdd_ReportOutOfMemory;
+  Mem_out_of_memory_hook = nullptr;
   char* buf = nullptr;
   size_t len = 0;
   FILE* err = open_memstream(&buf, &len);
