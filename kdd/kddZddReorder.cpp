@@ -979,7 +979,10 @@ static int zddReorderTreeWalk(DdKernel* k, DdGroupNode* node, int method)
       const int low = (int64_t)node->top_var < count ? k->zdd_level_of_var[node->top_var]
                                                       : (int)node->first_level;
       int64_t high = std::min<int64_t>((int64_t)low + node->span - 1, count - 1);
-      if (node->attrs != GTREE_PINNED) result = zdd_run_method(k, low, (int)high, method);
+      /* A group reaching past the last level may leave a single level. */
+      if (node->attrs != GTREE_PINNED && high > low) {
+        result = zdd_run_method(k, low, (int)high, method);
+      }
       zdd_merge(k, node, low, (int)high);
     }
     if (result == 0) return 0;

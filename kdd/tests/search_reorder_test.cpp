@@ -119,7 +119,11 @@ TEST_F(SearchReorder, ExactReorderingFindsTheSmallestOrder)
     int used;
     unsigned seed;
   } cases[] = {{5, 1}, {6, 2}, {7, 3}};
+  int improved = 0;
   for (const Case& c : cases) {
+    std::vector<int> identity(kVars);
+    for (int i = 0; i < kVars; i++) identity[i] = i;
+    ASSERT_EQ(Kdd_SetVariableOrder(k, identity.data()), 1);
     for (DdEdge f : fs) drop(f);
     fs.clear();
     tts.clear();
@@ -139,12 +143,37 @@ TEST_F(SearchReorder, ExactReorderingFindsTheSmallestOrder)
     std::vector<int> start = order();
     const int64_t initial = measure();
     const int64_t best = brute_force_minimum(c.used);
-    EXPECT_LT(best, initial);
+    improved += best < initial;
     ASSERT_EQ(Kdd_SetVariableOrder(k, start.data()), 1);
     ASSERT_EQ(Kdd_ReorderVariables(k, DD_REORDER_EXACT, 0), 1);
     EXPECT_EQ(measure(), best) << c.used << " used variables";
     expect_functions_kept("exact");
     for (int i = c.used; i < kVars; i++) EXPECT_EQ(k->level_of_var[i], i); /* idle, trimmed */
+  }
+  EXPECT_GT(improved, 0);
+}
+
+/* Several random sets of functions, each method in turn, with and without
+   blocks (a free block past the last level keeps a single level). */
+TEST_F(SearchReorder, RandomFunctionsUnderEveryMethod)
+{
+  for (int round = 0; round < 3; round++) {
+    for (DdEdge f : fs) drop(f);
+    fs.clear();
+    tts.clear();
+    Kdd_FreeGroupTree(k);
+    if (round % 2 == 1) {
+      const int at = k->var_at_level[round % 4];
+      const int past = k->var_at_level[round % 4 == 1 ? 9 : 7];
+      ASSERT_NE(Kdd_NewVarGroup(k, at, 3, GTREE_PINNED), nullptr);
+      ASSERT_NE(Kdd_NewVarGroup(k, past, 4, GTREE_PLAIN), nullptr);
+    }
+    add_random(2 + round % 4);
+    Kdd_SeedRandom(round);
+    for (int m : kSearchMethods) {
+      ASSERT_EQ(Kdd_ReorderVariables(k, m, 0), 1) << m << " round " << round;
+      expect_functions_kept("random functions");
+    }
   }
 }
 

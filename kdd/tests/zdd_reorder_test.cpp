@@ -427,3 +427,33 @@ TEST_F(ZddFollow, RealignmentNeedsWholeBlocks)
 
 }  // namespace
 }  // namespace kddtest
+
+namespace kddtest {
+namespace {
+/* Several random sets of families, each method in turn, with and
+   without blocks. */
+TEST_F(ZddReorder, RandomFamiliesUnderEveryMethod)
+{
+  for (int round = 0; round < 4; round++) {
+    for (DdEdge z : zs) Kdd_zddDecRefRecursive(k, z);
+    zs.clear();
+    fams.clear();
+    Kdd_zddFreeGroupTree(k);
+    if (round % 2 == 1) {
+      /* A pinned block, and a free one reaching past the last level (in
+         every other round it keeps a single level). */
+      const int at = k->zdd_var_at_level[round % 5];
+      const int past = k->zdd_var_at_level[round % 4 == 1 ? 11 : 9];
+      ASSERT_NE(Kdd_zddNewVarGroup(k, at, 3, GTREE_PINNED), nullptr);
+      ASSERT_NE(Kdd_zddNewVarGroup(k, past, 4, GTREE_PLAIN), nullptr);
+    }
+    add_random(2 + round % 4);
+    Kdd_SeedRandom(round);
+    for (int m : kZddMethods) {
+      ASSERT_EQ(Kdd_zddReorderVariables(k, m, 0), 1) << m << " round " << round;
+      expect_families_kept("random families");
+    }
+  }
+}
+}  // namespace
+}  // namespace kddtest
