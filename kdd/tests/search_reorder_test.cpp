@@ -177,6 +177,41 @@ TEST_F(SearchReorder, RandomFunctionsUnderEveryMethod)
   }
 }
 
+TEST_F(SearchReorder, RangesOfOneLevel)
+{
+  add_random(3);
+  prepare();
+  std::vector<int> before = order();
+  EXPECT_EQ(kddReorderByAnnealing(k, 4, 4), 1);
+  EXPECT_EQ(kddReorderByGenetic(k, 4, 4), 1);
+  EXPECT_EQ(kddReorderExactly(k, 4, 4), 1);
+  EXPECT_EQ(order(), before);
+  kddFreeInteractionMatrix(k);
+  expect_functions_kept("one level");
+}
+
+/* 34 variables in use: the symmetric sifting runs, then exact reordering
+   gives up for lack of memory. */
+TEST(SearchReorderLarge, ExactReorderingRefusesMoreThan33Variables)
+{
+  Calls calls;
+  DdKernel* k = make_kernel(&calls, 34);
+  ASSERT_NE(k, nullptr);
+  DdEdge parity = Kdd_Not(k->leaf_true);
+  Kdd_IncRef(parity);
+  for (int i = 0; i < 34; i++) {
+    DdEdge n = Kdd_bddExor(k, parity, k->projections[i]);
+    Kdd_IncRef(n);
+    Kdd_DecRefRecursive(k, parity);
+    parity = n;
+  }
+  EXPECT_EQ(Kdd_ReorderVariables(k, DD_REORDER_EXACT, 0), 0);
+  EXPECT_EQ(Kdd_GetErrorCode(k), DdErr_NoMemory);
+  Kdd_DecRefRecursive(k, parity);
+  EXPECT_EQ(Kdd_CountUnexpectedRefs(k), 0);
+  Kdd_Destroy(k);
+}
+
 TEST_F(SearchReorder, ExactReorderingOfAlmostIdleRange)
 {
   add(var_table(4));

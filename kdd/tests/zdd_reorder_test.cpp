@@ -260,6 +260,32 @@ TEST_F(ZddReorder, SymmetryGroupsAndTheirListing)
   k->zdd_levels[4].group_next = 4;
 }
 
+static int count_hook_calls(DdKernel*, const char* kind, void*)
+{
+  EXPECT_STREQ(kind, "ZDD");
+  return 1;
+}
+
+TEST_F(ZddReorder, DriverEdgeCases)
+{
+  add_random(2);
+  const int count = Kdd_GetReorderCount(k);
+  ASSERT_EQ(Kdd_HookAdd(k, count_hook_calls, DD_PRE_REORDER_HOOK), 1);
+  /* Below the minimum size, and method "none": nothing is counted. */
+  EXPECT_EQ(Kdd_zddReorderVariables(k, DD_REORDER_SIFT, (int)k->zdd_node_total + 1), 1);
+  EXPECT_EQ(Kdd_zddReorderVariables(k, DD_REORDER_NONE, 0), 1);
+  EXPECT_EQ(Kdd_GetReorderCount(k), count);
+  /* A method the tree walk does not run fails the reordering. */
+  EXPECT_EQ(Kdd_zddReorderVariables(k, DD_REORDER_WINDOW3, 0), 0);
+  /* "same" is the automatic method. */
+  Kdd_zddAutoReorderOn(k, DD_REORDER_SYMM_SIFT);
+  Kdd_zddAutoReorderOff(k);
+  EXPECT_EQ(Kdd_zddReorderVariables(k, DD_REORDER_SAME, 0), 1);
+  EXPECT_EQ(Kdd_GetReorderCount(k), count + 2);
+  Kdd_HookRemove(k, count_hook_calls, DD_PRE_REORDER_HOOK);
+  expect_families_kept("driver");
+}
+
 TEST_F(ZddReorder, SymmetryTest)
 {
   Family f;
