@@ -1,5 +1,5 @@
 /* Benchmark of the decision-diagram package: N-queens, an adder with a
-   poor order improved by one sifting pass, breadth-first reachability of a
+   poor order improved by one reordering pass of each method, breadth-first reachability of a
    binary counter and of an asynchronous token ring. One line per workload
    with its result and its time. */
 #include <math.h>
@@ -139,7 +139,8 @@ void queens(int n)
 }
 
 /* ------------------------------------------------------------------ */
-/* Adder: a0..a(n-1) above b0..b(n-1), then one sifting pass.          */
+/* Adder: a0..a(n-1) above b0..b(n-1), then one reordering pass by     */
+/* sifting, annealing, the genetic method, and (small adders) exact.   */
 /* ------------------------------------------------------------------ */
 
 /* Vertices shared by the outputs. */
@@ -151,11 +152,13 @@ long shared_size(std::vector<Bdd>& outs)
   return n;
 }
 
-void adder(int n)
+/* Builds the adder and reorders it with the method (none: 0); the time
+   covers the reordering alone. */
+void adder_with(int n, int method, const char* name)
 {
   DdKernel* k = new_kernel(2 * n);
-  auto t0 = Clock::now();
   std::string text;
+  double seconds = 0.0;
   {
     std::vector<Bdd> outs;
     Bdd carry = zero(k);
@@ -167,18 +170,35 @@ void adder(int n)
     outs.push_back(carry);
     long before = shared_size(outs);
     text = "vertices " + std::to_string(before);
-#ifdef KDD_BENCH_HAVE_SIFT
-    if (!Kdd_ReorderVariables(k, DD_REORDER_SIFT, 0)) {
-      fprintf(stderr, "kdd_bench: sifting failed\n");
-      exit(2);
+    if (method != 0) {
+      Kdd_SeedRandom(1);
+      auto t0 = Clock::now();
+      if (!Kdd_ReorderVariables(k, method, 0)) {
+        fprintf(stderr, "kdd_bench: %s failed\n", name);
+        exit(2);
+      }
+      seconds = since(t0);
+      text += " -> " + std::to_string(shared_size(outs)) + " " + name;
     }
-    text += " -> " + std::to_string(shared_size(outs)) + " sifted";
-#else
-    text += " (sifting pass missing)";
-#endif
   }
-  report(("adder n=" + std::to_string(n)).c_str(), text, since(t0), k);
+  report(("adder n=" + std::to_string(n)).c_str(), text, seconds, k);
   finish(k);
+}
+
+void adder(int n)
+{
+#ifdef KDD_BENCH_HAVE_SIFT
+  adder_with(n, DD_REORDER_SIFT, "sifted");
+#else
+  adder_with(n, 0, "(sifting pass missing)");
+#endif
+#ifdef KDD_BENCH_HAVE_SEARCH
+  adder_with(n, DD_REORDER_ANNEALING, "annealing");
+  adder_with(n, DD_REORDER_GENETIC, "genetic");
+  /* Exact reordering keeps C(m, m/2) orders of m variables per step: only
+     small adders. */
+  if (2 * n <= 16) adder_with(n, DD_REORDER_EXACT, "exact");
+#endif
 }
 
 /* ------------------------------------------------------------------ */
@@ -316,7 +336,7 @@ int main(int argc, char** argv)
     void (*run)(int);
     std::vector<int> sizes;
   } workloads[] = {{'q', queens, {10, 11, 12}},
-                   {'a', adder, {16, 18}},
+                   {'a', adder, {8, 16, 18}},
                    {'c', counter, {18, 20}},
                    {'r', token_ring, {60, 64, 70}}};
   printf("kdd_bench: %zu bytes per vertex\n", sizeof(DdVertex));

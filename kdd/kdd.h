@@ -570,6 +570,10 @@ int Kdd_ReorderVariables(DdKernel* k, int method, int minsize);
 int Kdd_SetVariableOrder(DdKernel* k, const int* order);
 /* Lists the symmetry groups found by symmetric sifting over the levels. */
 void Kdd_PrintSymmetryGroups(DdKernel* k, int lower, int upper);
+/* ZDD counterparts: reordering, variable groups, symmetry groups. */
+int Kdd_zddReorderVariables(DdKernel* k, int method, int minsize);
+DdGroupNode* Kdd_zddNewVarGroup(DdKernel* k, int low, int size, unsigned type);
+void Kdd_zddPrintSymmetryGroups(DdKernel* k, int low, int high);
 
 /* ---- Checks ---- */
 int Kdd_CheckKeyCounts(DdKernel* k);

@@ -488,6 +488,30 @@ int64_t ddSymmExchangeGroups(DdKernel* k, int x, int y, DdSwapStep** list);
 int ddSymmBacktrack(DdKernel* k, DdSwapStep* list, int64_t reference);
 int ddCompareSymmKeys(const void* a, const void* b);
 
+/* ---- Annealing, genetic and exact reordering ---- */
+int kddReorderByAnnealing(DdKernel* k, int lower, int upper);
+int kddReorderByGenetic(DdKernel* k, int lower, int upper);
+int kddReorderExactly(DdKernel* k, int lower, int upper);
+/* Linear transformations change what a variable index stands for, which
+   nothing else in the system follows: the linear methods are refused with
+   a message on the error stream (0). */
+int kddRefuseLinear(DdKernel* k, int method);
+
+/* ---- ZDD reordering ---- */
+/* Adjacent ZDD swaps since the current ZDD reordering began (process-wide). */
+extern int zddSwapsThisRun;
+int kddZddAutoReorder(DdKernel* k, int method, int minsize);
+/* 1 for the methods the ZDD group-tree walk runs. */
+int kddZddHandlesMethod(int method);
+int kddZddSwapInPlace(DdKernel* k, int x, int y);
+int kddZddSiftRange(DdKernel* k, int low, int high);
+int kddZddRandomSwapReorder(DdKernel* k, int low, int high, int method);
+int kddZddGroupSiftRange(DdKernel* k, int low, int high);
+int kddZddSymmSiftRange(DdKernel* k, int low, int high);
+int kddZddSymmSiftRangeConverge(DdKernel* k, int low, int high);
+int kddZddVarsSymmetric(DdKernel* k, int x, int y);
+int kddZddFollowBddOrder(DdKernel* k);
+
 /* ---- Window reordering ---- */
 int kddReorderWindows(DdKernel* k, int low, int high, int method);
 int ddTryOrdersOf3(DdKernel* k, int x);

@@ -47,6 +47,7 @@ DdKernel* Kdd_Create(unsigned bdd_vars, unsigned zdd_vars, unsigned buckets, uns
   k->type_error_fn = type_error_fn;
   k->fatal_fn = fatal_fn;
   k->reorder_fn = kddAutoReorder;
+  k->zdd_reorder_fn = kddZddAutoReorder;
   if (k->leaf_false != NULL) k->leaf_num_one = dd_kernel_leaf(k, num_one_expr);
   if (k->leaf_num_one != NULL) k->leaf_num_zero = dd_kernel_leaf(k, num_zero_expr);
   if (k->leaf_num_zero == NULL) {

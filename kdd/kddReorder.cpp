@@ -3,6 +3,8 @@
    of the methods, the variable interaction matrix and imposed orders. */
 #include <string.h>
 
+#include <vector>
+
 #include "kdd/kddInt.h"
 
 int ddSwapsThisRun = 0;
@@ -15,14 +17,16 @@ DdVertex* kddReorderAllocNode(DdKernel* k)
 {
   if (k->free_list == NULL) {
     const size_t size = sizeof(DdVertex) * DD_CHUNK_SLOTS;
-    void* chunk = kddAllocQuiet(size);
+    /* The hard memory limit holds for reordering too. */
+    const bool allowed = k->mem_in_use <= k->mem_hard_limit;
+    void* chunk = allowed ? kddAllocQuiet(size) : NULL;
     if (chunk == NULL && k->reserve_block != NULL) {
       Mem_free(k->reserve_block);
       k->reserve_block = NULL;
       k->memo_hard_max = k->memo_slots - 1;
       k->memo_slack = -(int32_t)(k->memo_slots + 1);
       for (int i = 0; i < k->var_count; i++) k->levels[i].key_limit <<= 2;
-      chunk = kddAllocQuiet(size);
+      if (allowed) chunk = kddAllocQuiet(size);
     }
     if (chunk == NULL) {
       if (Mem_out_of_memory_hook != NULL) Mem_out_of_memory_hook((uint64_t)size);
@@ -599,13 +603,12 @@ static int dd_run_method(DdKernel* k, int lower, int upper, int method)
       return kddReorderWindows(k, lower, upper, DD_REORDER_WINDOW4);
     });
   case DD_REORDER_LAZY_SIFT: return ddGroupSiftRange(k, lower, upper, ddLazyPairCheck, 1);
-  default:
-    if (method >= DD_REORDER_ANNEALING && method <= DD_REORDER_EXACT) {
-      /* Annealing, genetic, linear and exact reordering are not part of
-         this package yet. */
-      fprintf(k->error_stream, "Reordering method %d is not available\n", method);
-    }
-    return 0;
+  case DD_REORDER_ANNEALING: return kddReorderByAnnealing(k, lower, upper);
+  case DD_REORDER_GENETIC: return kddReorderByGenetic(k, lower, upper);
+  case DD_REORDER_EXACT: return kddReorderExactly(k, lower, upper);
+  case DD_REORDER_LINEAR:
+  case DD_REORDER_LINEAR_CONVERGE: return kddRefuseLinear(k, method);
+  default: return 0;
   }
 }
 
@@ -706,11 +709,23 @@ static void dd_advance_trigger(DdKernel* k)
   }
 }
 
+int kddRefuseLinear(DdKernel* k, int method)
+{
+  fprintf(k->error_stream,
+          "Reordering method %d (linear sifting) is refused: its transformations would change "
+          "the variables that the indices stand for\n",
+          method);
+  return 0;
+}
+
 int Kdd_ReorderVariables(DdKernel* k, int method, int minsize)
 {
   if (k->node_total - k->dead_total < (uint32_t)minsize) return 1;
   if (method == DD_REORDER_SAME) method = k->auto_method;
   if (method == DD_REORDER_NONE) return 1;
+  if (method == DD_REORDER_LINEAR || method == DD_REORDER_LINEAR_CONVERGE) {
+    return kddRefuseLinear(k, method);
+  }
   k->reorder_count++;
   const int64_t start = Util_cpu_time();
   if (!dd_run_reorder_hooks(k, k->pre_reorder_hooks, method)) return 0;
@@ -726,11 +741,7 @@ int Kdd_ReorderVariables(DdKernel* k, int method, int minsize)
   ddRefreshTreeLows(k, k->group_tree);
   kddFreeInteractionMatrix(k);
   if (!result) return 0;
-  if (k->zdd_follows_bdd) {
-    /* Realigning the ZDD order is not part of this package yet. */
-    fprintf(k->error_stream, "Realignment of ZDDs to BDDs is not available\n");
-    return 0;
-  }
+  if (k->zdd_follows_bdd && !kddZddFollowBddOrder(k)) return 0;
   dd_advance_trigger(k);
   k->reorder_state = 1;
   if (!dd_run_reorder_hooks(k, k->post_reorder_hooks, (intptr_t)start)) return 0;
@@ -743,7 +754,8 @@ int kddAutoReorder(DdKernel* k, int method, int minsize)
   const int count = k->reorder_count;
   const int m = method == DD_REORDER_SAME ? k->auto_method : method;
   int r = 1;
-  if (m >= DD_REORDER_RANDOM && m <= DD_REORDER_EXACT) r = Kdd_ReorderVariables(k, m, minsize);
+  if (m == DD_REORDER_LINEAR || m == DD_REORDER_LINEAR_CONVERGE) kddRefuseLinear(k, m);
+  else if (m >= DD_REORDER_RANDOM && m <= DD_REORDER_EXACT) r = Kdd_ReorderVariables(k, m, minsize);
   if (r == 0 || k->reorder_count == count) {
     /* Nothing was done, or the run failed: the trigger still moves on so
        that vertex creation can go on. */
@@ -812,7 +824,16 @@ int kddBddFollowZddOrder(DdKernel* k)
     k->error_code = DdErr_NoMemory;
     return 0;
   }
-  for (int l = 0; l < k->zdd_var_count; l += m) order[l / m] = k->zdd_var_at_level[l] / m;
+  /* The blocks of m ZDD variables in the order of their first level (the
+     level of each block's top when the blocks are whole). */
+  std::vector<char> placed((size_t)n, 0);
+  for (int l = 0, i = 0; l < k->zdd_var_count; l++) {
+    const int b = k->zdd_var_at_level[l] / m;
+    if (!placed[b]) {
+      placed[b] = 1;
+      order[i++] = b;
+    }
+  }
   kddGarbageCollect(k, 0);
   int r = 0;
   if (k->dead_total == 0) {
