@@ -51,6 +51,7 @@ AutomataLoc_ptr subset_loc(Subsets& s, AutomataLocSet_ptr set)
 
 Automaton_ptr automaton_determinize(AutomataManager_ptr manager, Automaton_ptr a)
 {
+  automaton_build_check_algorithm(manager);
   AutomatonBuild b;
   automaton_build_init(&b, manager);
   AutomataLoc_ptr init = automaton_build_initial(&b);
@@ -350,7 +351,58 @@ Automaton_ptr automaton_reduce(AutomataManager_ptr manager, Automaton_ptr a)
 
 /* ------------------------------------------------------------------ SEREs */
 
+/* Raises the error of the first operator the translation does not know,
+   before anything is built. */
+static void sere_check(ErrorMgr_ptr errmgr, node_ptr sere)
+{
+  const PslOp_t op = psl_node_get_op(sere);
+  if (op == FALSEEXP || op == TRUEEXP || psl_node_is_id(sere) || psl_node_is_propositional(sere)) {
+    return;
+  }
+  switch (op) {
+  case NOT: sere_check(errmgr, psl_node_get_left(sere)); return;
+  case PSL_SERE: {
+    node_ptr inner = psl_node_get_left(sere);
+    if (!psl_node_is_propositional(inner)) sere_check(errmgr, inner);
+    return;
+  }
+  case PSL_SERE_CONCAT:
+  case PSL_SERE_FUSION:
+    sere_check(errmgr, psl_node_get_left(sere));
+    sere_check(errmgr, psl_node_get_right(sere));
+    return;
+  case PSL_SERE_COMPOUND: {
+    node_ptr inner = psl_node_get_left(sere);
+    sere_check(errmgr, psl_node_get_left(inner));
+    sere_check(errmgr, psl_node_get_right(inner));
+    const PslOp_t inner_op = psl_node_get_op(inner);
+    if (inner_op != AND && inner_op != PSL_AND_AND && inner_op != OR) {
+      automata_error_unknown_sere_operator(errmgr, inner_op);
+    }
+    return;
+  }
+  case PSL_SERE_REPEATED: {
+    node_ptr rep = psl_node_get_left(sere);
+    node_ptr expr = psl_node_get_left(rep);
+    const PslOp_t rep_op = psl_node_get_op(rep);
+    const bool star = rep_op == PSL_REP_STAR && psl_node_get_right(sere) == Nil;
+    if (!star && rep_op != PSL_REP_PLUS) automata_error_unknown_sere_operator(errmgr, op);
+    if (expr != Nil && !(star && psl_node_is_propositional(expr))) sere_check(errmgr, expr);
+    return;
+  }
+  default: automata_error_unknown_sere_operator(errmgr, op);
+  }
+}
+
+static Automaton_ptr automaton_from_sere(AutomataManager_ptr manager, node_ptr sere);
+
 Automaton_ptr Automaton_create_from_sere(AutomataManager_ptr manager, node_ptr sere)
+{
+  sere_check(automaton_errmgr(manager), sere);
+  return automaton_from_sere(manager, sere);
+}
+
+static Automaton_ptr automaton_from_sere(AutomataManager_ptr manager, node_ptr sere)
 {
   KavloEnv_ptr env = AutomataManager_get_environment(manager);
   ErrorMgr_ptr errmgr = ErrorMgr_get(env);
@@ -363,7 +415,7 @@ Automaton_ptr Automaton_create_from_sere(AutomataManager_ptr manager, node_ptr s
   }
   switch (op) {
   case NOT: {
-    Automaton_ptr operand = Automaton_create_from_sere(manager, psl_node_get_left(sere));
+    Automaton_ptr operand = automaton_from_sere(manager, psl_node_get_left(sere));
     Automaton_ptr r = Automaton_complement(manager, operand);
     Automaton_destroy(operand);
     return r;
@@ -371,12 +423,12 @@ Automaton_ptr Automaton_create_from_sere(AutomataManager_ptr manager, node_ptr s
   case PSL_SERE: {
     node_ptr inner = psl_node_get_left(sere);
     if (psl_node_is_propositional(inner)) return Automaton_create_from_expr(manager, inner);
-    return Automaton_create_from_sere(manager, inner);
+    return automaton_from_sere(manager, inner);
   }
   case PSL_SERE_CONCAT:
   case PSL_SERE_FUSION: {
-    Automaton_ptr left = Automaton_create_from_sere(manager, psl_node_get_left(sere));
-    Automaton_ptr right = Automaton_create_from_sere(manager, psl_node_get_right(sere));
+    Automaton_ptr left = automaton_from_sere(manager, psl_node_get_left(sere));
+    Automaton_ptr right = automaton_from_sere(manager, psl_node_get_right(sere));
     Automaton_ptr r = (op == PSL_SERE_CONCAT) ? Automaton_concatenation(manager, left, right)
                                               : Automaton_fusion(manager, left, right);
     Automaton_destroy(left);
@@ -385,8 +437,8 @@ Automaton_ptr Automaton_create_from_sere(AutomataManager_ptr manager, node_ptr s
   }
   case PSL_SERE_COMPOUND: {
     node_ptr inner = psl_node_get_left(sere);
-    Automaton_ptr left = Automaton_create_from_sere(manager, psl_node_get_left(inner));
-    Automaton_ptr right = Automaton_create_from_sere(manager, psl_node_get_right(inner));
+    Automaton_ptr left = automaton_from_sere(manager, psl_node_get_left(inner));
+    Automaton_ptr right = automaton_from_sere(manager, psl_node_get_right(inner));
     Automaton_ptr r = NULL;
     switch (psl_node_get_op(inner)) {
     case AND: r = Automaton_flex_intersection(manager, left, right); break;
@@ -413,14 +465,14 @@ Automaton_ptr Automaton_create_from_sere(AutomataManager_ptr manager, node_ptr s
     if (rep_op == PSL_REP_STAR && psl_node_get_right(sere) == Nil) {
       if (expr == Nil) return Automaton_create_star_from_expr(manager, ExprMgr_true(exprs));
       if (psl_node_is_propositional(expr)) return Automaton_create_star_from_expr(manager, expr);
-      Automaton_ptr operand = Automaton_create_from_sere(manager, expr);
+      Automaton_ptr operand = automaton_from_sere(manager, expr);
       Automaton_ptr r = Automaton_star(manager, operand);
       Automaton_destroy(operand);
       return r;
     }
     if (rep_op == PSL_REP_PLUS) {
       Automaton_ptr operand = (expr == Nil) ? Automaton_create_from_expr(manager, ExprMgr_true(exprs))
-                                            : Automaton_create_from_sere(manager, expr);
+                                            : automaton_from_sere(manager, expr);
       Automaton_ptr r = Automaton_plus(manager, operand);
       Automaton_destroy(operand);
       return r;

@@ -117,6 +117,7 @@ AutomataLoc_ptr product_loc(Product& p, AutomataLoc_ptr x, AutomataLoc_ptr y)
 
 Automaton_ptr automaton_intersection(AutomataManager_ptr manager, Automaton_ptr a, Automaton_ptr c)
 {
+  automaton_build_check_algorithm(manager);
   AutomatonBuild b;
   automaton_build_init(&b, manager);
   automaton_build_two_operand_flags(&b, a, c);
@@ -347,6 +348,7 @@ Automaton_ptr automaton_star(AutomataManager_ptr manager, Automaton_ptr a)
 
 Automaton_ptr automaton_fusion(AutomataManager_ptr manager, Automaton_ptr a, Automaton_ptr c)
 {
+  automaton_build_check_algorithm(manager);
   AutomatonBuild b;
   automaton_build_init(&b, manager);
   AutomataLoc_ptr init = automaton_build_initial(&b);

@@ -182,3 +182,12 @@ void automaton_build_note_support(AutomataLoc_ptr loc, AutomataLabel_ptr label)
   loc->support = Set_union(loc->support, support);
   Set_release(support);
 }
+
+void automaton_build_check_algorithm(AutomataManager_ptr manager)
+{
+  const int type = AutomataManager_get_algorithm_type(manager);
+  if (type != AUTOMATA_ALGO_ALPHABET && type != AUTOMATA_ALGO_TRANSITIONS &&
+      type != AUTOMATA_ALGO_HEURISTIC) {
+    automata_error_unknown_algorithm(automaton_errmgr(manager), type);
+  }
+}

@@ -65,6 +65,9 @@ void automaton_build_copy_from_initial(AutomatonBuild* b, Automaton_ptr operand,
 void automaton_build_finish(AutomatonBuild* b, AutomataLoc_ptr e);
 /* The type or complete flag of a result of two operands. */
 void automaton_build_two_operand_flags(AutomatonBuild* b, Automaton_ptr a, Automaton_ptr c);
+/* An algorithm type of the manager other than 0, 1 and 2 is an internal
+   error, raised before an operation allocates anything. */
+void automaton_build_check_algorithm(AutomataManager_ptr manager);
 /* Adds the label's support to a location that keeps its support. */
 void automaton_build_note_support(AutomataLoc_ptr loc, AutomataLabel_ptr label);
 
