@@ -207,8 +207,8 @@ static void support_walk(node_ptr expr, Set_t* support)
     support_walk(node_get_left(expr), support);
     support_walk(node_get_right(expr), support);
     return;
-  case DOT: support_walk(node_get_right(expr), support); return;
-  default: *support = Set_add_member(*support, expr);
+  default: /* a variable, its whole name: m.x is not x */
+    *support = Set_add_member(*support, expr);
   }
 }
 

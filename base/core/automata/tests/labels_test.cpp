@@ -61,6 +61,30 @@ TEST_F(LabelsTest, SupportOfALabel)
   for (AutomataLabel_ptr l : {both, t, bare}) AutomataLabel_destroy(l);
 }
 
+TEST_F(LabelsTest, SupportKeepsWholeNamesOfVariables)
+{
+  /* m.x and x are two variables */
+  SymbLayer_ptr more = SymbTable_create_layer(st, "more", LAYER_INSERT_DEFAULT);
+  node_ptr mx = n(DOT, var("m"), atom("x"));
+  SymbLayer_declare_state_var(more, mx, boolean_type());
+  BaseEnc_commit_layer(BASE_ENC(BoolEnc_get(env)), "more");
+  BaseEnc_commit_layer(BASE_ENC(enc), "more");
+  AutomataLabel_ptr l = label(AND_(x, NOT_(mx)));
+  Set_t support = AutomataLabel_get_support(l);
+  EXPECT_EQ(Set_get_size(support), 2);
+  EXPECT_TRUE(Set_is_member(support, x));
+  EXPECT_TRUE(Set_is_member(support, mx));
+  Set_t minterms = AutomataManager_get_minterms(mgr, support);
+  int models = 0;
+  for (SetIter it = Set_get_first_iter(minterms); !SetIter_is_end(it); it = SetIter_next(it)) {
+    models += AutomataLabel_is_model(l, Set_get_member_at(minterms, it)) ? 1 : 0;
+  }
+  EXPECT_EQ(models, 1);
+  Set_release(minterms);
+  Set_release(support);
+  AutomataLabel_destroy(l);
+}
+
 TEST_F(LabelsTest, LabelFromABddComputesItsExpressionOnce)
 {
   AutomataLabel_ptr lx = label(AND_(x, NOT_(y)));
