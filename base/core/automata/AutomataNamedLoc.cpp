@@ -1,5 +1,5 @@
 /* Named locations. */
-#include "base/core/automata/AutomataNamedLoc.h"
+#include "base/core/automata/AutomataNamedLoc_private.h"
 
 #include <string.h>
 
@@ -7,11 +7,6 @@
 #include "base/core/automata/AutomataLoc_private.h"
 #include "base/core/automata/AutomataManager.h"
 #include "kdd/util/util.h"
-
-typedef struct AutomataNamedLoc_TAG {
-  AutomataLoc __parent__;
-  char* name; /* owned, null when unnamed */
-} AutomataNamedLoc;
 
 static void automata_named_loc_finalize(Object_ptr object, void* dummy)
 {
