@@ -26,11 +26,13 @@
 #include <vector>
 
 #include "base/core/dd/DDMgr.h"
+#include "base/core/enc/BaseEnc.h"
 #include "base/core/enc/bdd/BddEnc.h"
 #include "base/core/enc/bdd/BddEnc_eval.h"
 #include "base/core/enc/bdd/BddEnc_read.h"
 #include "base/core/fsm/bdd/BddFsm.h"
 #include "base/core/fsm/bdd/FairnessList.h"
+#include "base/core/node/NodeMgr.h"
 #include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/utils/EnvObject.h"
 #include "base/core/utils/node_types.h"
@@ -191,14 +193,26 @@ class ExplicitModel {
     }
     return r;
   }
-  /* The state's assignments, for messages. */
+  /* The state's values of the state and frozen variables ("m = a & x =
+     TRUE"), for messages. Several states of the encoding may show the same
+     values (bits that a value's encoding leaves free). */
   std::string describe(int s) const
   {
-    node_ptr e = BddEnc_bdd_to_expr(enc_, states_[(size_t)s]);
     KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(enc_));
+    SymbTable_ptr st = BaseEnc_get_symb_table(BASE_ENC(enc_));
+    SymbTableIter iter;
+    SymbTable_gen_iter(st, &iter, SYMB_KIND_STATE_FROZEN_VARS);
+    NodeList_ptr vars = NodeList_create();
+    for (; !SymbTable_iter_is_end(st, &iter); SymbTable_iter_next(st, &iter)) {
+      node_ptr var = SymbTable_iter_get_symbol(st, &iter);
+      if (node_get_type(var) != BIT) NodeList_append(vars, var); /* no encoding bits */
+    }
+    node_ptr e = BddEnc_assign_symbols(enc_, states_[(size_t)s], vars, false, NULL);
+    NodeList_destroy(vars);
     char* text = MasterPrinter_sprint_node(MasterPrinter_get(env), e);
     std::string r = text != NULL ? text : "?";
     FREE(text);
+    NodeMgr_free_list(NodeMgr_get(env), e);
     return r;
   }
 
