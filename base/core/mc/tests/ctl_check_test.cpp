@@ -332,3 +332,23 @@ TEST_F(CtlCheckTest, PslCheckVisitsTheLtlSubsetOnly)
   EXPECT_EQ(Prop_False, Prop_get_status(ctl_like));
   take_out();
 }
+
+TEST_F(CtlCheckTest, ConeOfInfluenceRestrictsTheModelAndTheTrace)
+{
+  build_model(
+      "MODULE main\n"
+      "VAR a : boolean; b : 0..3;\n"
+      "ASSIGN init(a) := FALSE; next(a) := !a;\n"
+      "  init(b) := 0; next(b) := case b < 3 : b + 1; TRUE : b; esac;\n");
+  set_cone_of_influence(opts());
+  Prop_ptr prop = add_prop("AG b < 2", Prop_Ctl);
+  ASSERT_TRUE(verify(prop)) << take_err();
+  EXPECT_EQ(Prop_False, Prop_get_status(prop));
+  ASSERT_NE(nullptr, Prop_get_bdd_fsm(prop));
+  EXPECT_NE(fsm(), Prop_get_bdd_fsm(prop));
+  /* the trace shows the cone's variable only */
+  const std::string out = take_out();
+  EXPECT_TRUE(contains(out, "    b = 2\n")) << out;
+  EXPECT_FALSE(contains(out, "a = ")) << out;
+  unset_cone_of_influence(opts());
+}

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "base/core/mc/mcInt.h"
 #include "base/core/trace/TraceUtils.h"
 #include "base/core/trace/exec/BDDTraceExecutors.h"
 #include "tests/support/explicit_model.h"
@@ -122,4 +123,139 @@ TEST_F(CtlDifferentialTest, RandomModelsAgreeWithExplicitStates)
   EXPECT_GT(counterexamples, 100);
   EXPECT_GT(formulas - counterexamples, 100);
   EXPECT_EQ(280, computes);
+}
+
+/* Witnesses of existential formulas over propositions, built from random
+   states that satisfy them: real transitions of the model, and the shape
+   each operator asks for (loops through every justice set for EG). */
+TEST_F(CtlDifferentialTest, WitnessesOfExistentialFormulasHold)
+{
+  int witnesses = 0, loops = 0;
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    std::mt19937 rng(seed * 7919u);
+    const RandomModel model = random_model(rng);
+    TearDown();
+    SetUp();
+    const std::string where = "seed " + std::to_string(seed) + "\n" + model.text;
+    ASSERT_TRUE(load_and_build(model.text)) << where << take_err();
+    ExplicitModel m(fsm(), enc());
+    ExplicitCtl ctl(m);
+    DDMgr_ptr dd = m.dd();
+
+    for (int k = 0; k < 8; ++k) {
+      const std::string c1 = random_condition(rng, model.atoms);
+      const std::string c2 = random_condition(rng, model.atoms);
+      const int lo = random_int(rng, 0, 2), hi = lo + random_int(rng, 0, 2);
+      const std::string range = std::to_string(lo) + ".." + std::to_string(hi);
+      const int op = random_int(rng, 0, 5);
+      std::string text;
+      switch (op) {
+        case 0: text = "EX (" + c2 + ")"; break;
+        case 1: text = "E [ (" + c1 + ") U (" + c2 + ") ]"; break;
+        case 2: text = "EG (" + c1 + ")"; break;
+        case 3: text = "EBF " + range + " (" + c2 + ")"; break;
+        case 4: text = "EBG " + range + " (" + c1 + ")"; break;
+        default: text = "E [ (" + c1 + ") BU " + range + " (" + c2 + ") ]"; break;
+      }
+      const std::string at = where + "formula " + text + "\n";
+      Prop_ptr prop = add_prop(text, Prop_Ctl);
+      ASSERT_NE(nullptr, prop) << at << take_err();
+      node_ptr formula = Prop_get_expr_core(prop);
+      const Bits sat = ctl.eval(formula, Nil);
+      const Bits p1 = ctl.eval(expr(c1.c_str()), Nil);
+      const Bits p2 = ctl.eval(expr(c2.c_str()), Nil);
+      std::vector<int> candidates;
+      for (int s = 0; s < m.size(); ++s) {
+        if (sat[(size_t)s] && ctl.fair()[(size_t)s]) candidates.push_back(s);
+      }
+      if (candidates.empty()) continue;
+      const int start = random_pick(rng, candidates);
+      node_ptr path = NodeMgr_cons(node_mgr(), (node_ptr)bdd_dup(m.state_bdd(start)), Nil);
+      node_ptr witness = Mc_explain(fsm(), enc(), path, formula, Nil);
+      ASSERT_NE(Nil, witness) << at << "from " << m.describe(start);
+      witness = node_list_reverse(witness);
+
+      /* states and inputs of the path, each a real move */
+      std::vector<int> states;
+      std::vector<bdd_ptr> inputs;
+      int k2 = 0;
+      for (node_ptr p = witness; p != Nil; p = node_get_right(p), ++k2) {
+        bdd_ptr b = (bdd_ptr)node_get_left(p);
+        if (k2 % 2 == 0) {
+          states.push_back(m.index_of(b));
+          ASSERT_GE(states.back(), 0) << at;
+        }
+        else {
+          inputs.push_back(b);
+        }
+      }
+      ASSERT_EQ(states[0], start) << at;
+      for (size_t j = 0; j < inputs.size(); ++j) {
+        bool real = false;
+        for (const ExplicitMove& move : m.moves(states[j])) {
+          bdd_ptr meet = bdd_and(dd, inputs[j], m.input_bdd(move.input));
+          real = real || (move.next == states[j + 1] && bdd_isnot_false(dd, meet));
+          bdd_free(dd, meet);
+        }
+        EXPECT_TRUE(real) << at << "step " << j << " from " << m.describe(states[j]);
+      }
+      mc_free_path(dd, node_mgr(), witness);
+
+      const int n = (int)states.size() - 1; /* steps */
+      const int last = states.back();
+      auto all_before = [&](const Bits& set, int upto) {
+        for (int j = 0; j < upto; ++j) {
+          if (!set[(size_t)states[(size_t)j]]) return false;
+        }
+        return true;
+      };
+      switch (op) {
+        case 0: EXPECT_TRUE(n == 1 && p2[(size_t)last] && ctl.fair()[(size_t)last]) << at; break;
+        case 1:
+          EXPECT_TRUE(p2[(size_t)last] && ctl.fair()[(size_t)last] && all_before(p1, n)) << at;
+          break;
+        case 2: {
+          EXPECT_TRUE(all_before(p1, n + 1)) << at;
+          /* some earlier occurrence of the last state closes a loop through
+             every justice set */
+          bool fair_loop = false, closed = false;
+          for (int j = 0; j < n; ++j) {
+            if (states[(size_t)j] != last) continue;
+            closed = true;
+            bool all = true;
+            for (const Bits& justice : m.justice()) {
+              bool visited = false;
+              for (int t = j; t <= n; ++t) visited = visited || justice[(size_t)states[(size_t)t]];
+              all = all && visited;
+            }
+            fair_loop = fair_loop || all;
+          }
+          EXPECT_TRUE(closed) << at << "no loop";
+          EXPECT_TRUE(fair_loop) << at << "a justice set missed by the loop";
+          ++loops;
+          break;
+        }
+        case 3:
+          EXPECT_TRUE(n >= lo && n <= hi && p2[(size_t)last] && ctl.fair()[(size_t)last]) << at;
+          break;
+        case 4: {
+          EXPECT_EQ(hi, n) << at;
+          for (int j = lo; j <= std::min(hi, n); ++j) {
+            EXPECT_TRUE(p1[(size_t)states[(size_t)j]] && ctl.fair()[(size_t)states[(size_t)j]]) << at;
+          }
+          break;
+        }
+        default:
+          EXPECT_TRUE(n >= lo && n <= hi && p2[(size_t)last] && ctl.fair()[(size_t)last] &&
+                      all_before(p1, n))
+              << at;
+          break;
+      }
+      ++witnesses;
+    }
+    take_out();
+    take_err();
+  }
+  EXPECT_GT(witnesses, 200);
+  EXPECT_GT(loops, 30);
 }
