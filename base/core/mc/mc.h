@@ -24,8 +24,11 @@
 #include "base/core/utils/lsList.h"
 
 /* Installs the CTL, AG-only CTL and quantitative checkers into the
-   property verify operation (Prop_set_checker); Mc_quit empties those
-   slots. Called by the core start-up after the trace package. */
+   property verify operation (Prop_set_checker). Called by the core
+   start-up after the trace package (and again by its reset). Mc_quit
+   leaves the slots installed: they are shared by every environment of
+   the process and their functions work in whichever environment they are
+   given. */
 void Mc_init(const KavloEnv_ptr env);
 void Mc_quit(const KavloEnv_ptr env);
 
