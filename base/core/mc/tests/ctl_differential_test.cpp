@@ -70,6 +70,9 @@ TEST_F(CtlDifferentialTest, RandomModelsAgreeWithExplicitStates)
     TearDown();
     SetUp();
     ASSERT_TRUE(load_and_build(model.text)) << where << take_err();
+    /* without the restriction to reachable states the fixpoints work on
+       every state: the reachable ones keep their values */
+    if (seed % 4 == 1) unset_use_reachable_states(opts());
     ExplicitModel m(fsm(), enc());
     ExplicitCtl ctl(m);
 
