@@ -263,14 +263,14 @@ int main(int argc, char** argv)
     fail("the reference programs /usr/bin/minisat and /usr/bin/cadical are needed");
 
   std::vector<Instance> instances;
-  // seeds whose formulas are unsatisfiable (250 variables) and satisfiable
-  // (250 to 350 variables); the satisfiable ones are seeds that our solver
-  // settled within a few seconds, which favours it on that family
+  // random formulas at the threshold: the first three unsatisfiable seeds
+  // at 250 variables, and at 250, 300 and 350 variables the first two
+  // seeds whose formulas are satisfiable (seed order, as minisat answers)
   const struct {
     int n;
     unsigned seed;
-  } randoms[] = {{250, 1}, {250, 3}, {250, 4}, {250, 2}, {300, 19},
-                 {300, 23}, {300, 25}, {350, 3}, {350, 27}};
+  } randoms[] = {{250, 1}, {250, 3}, {250, 4}, {250, 2}, {250, 5},
+                 {300, 1}, {300, 3}, {350, 1}, {350, 3}};
   for (const auto& r : randoms) instances.push_back(random3sat(r.n, 4.26, r.seed));
   instances.push_back(pigeonhole(8));
   instances.push_back(pigeonhole(9));
