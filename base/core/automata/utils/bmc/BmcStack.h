@@ -1,6 +1,6 @@
 /* A growing stack of expression nodes. */
-#ifndef TESK_BASE_CORE_AUTOMATA_UTILS_BMCSTACK_H
-#define TESK_BASE_CORE_AUTOMATA_UTILS_BMCSTACK_H
+#ifndef TESK_BASE_CORE_AUTOMATA_UTILS_BMC_BMCSTACK_H
+#define TESK_BASE_CORE_AUTOMATA_UTILS_BMC_BMCSTACK_H
 
 #include "base/core/node/node.h"
 #include "base/core/utils/KavloEnv.h"

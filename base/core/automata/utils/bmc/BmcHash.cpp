@@ -1,6 +1,6 @@
 /* The node-to-integer table: linear probing from the slot given by the
    node's address, doubled when one more key would leave no empty slot. */
-#include "base/core/automata/utils/BmcHash.h"
+#include "base/core/automata/utils/bmc/BmcHash.h"
 
 #include <stdint.h>
 #include <stdlib.h>

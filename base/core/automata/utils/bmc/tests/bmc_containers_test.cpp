@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "base/core/automata/utils/BmcHash.h"
-#include "base/core/automata/utils/BmcStack.h"
+#include "base/core/automata/utils/bmc/BmcHash.h"
+#include "base/core/automata/utils/bmc/BmcStack.h"
 #include "tests/support/core_env.h"
 
 namespace {

@@ -1,5 +1,5 @@
 /* The node stack: one array, doubled when full. */
-#include "base/core/automata/utils/BmcStack.h"
+#include "base/core/automata/utils/bmc/BmcStack.h"
 
 #include <stdlib.h>
 #include <string.h>

@@ -1,7 +1,7 @@
 /* An open-addressing table from an expression node to an integer (keys are
    compared by identity; a key keeps the first value stored for it). */
-#ifndef TESK_BASE_CORE_AUTOMATA_UTILS_BMCHASH_H
-#define TESK_BASE_CORE_AUTOMATA_UTILS_BMCHASH_H
+#ifndef TESK_BASE_CORE_AUTOMATA_UTILS_BMC_BMCHASH_H
+#define TESK_BASE_CORE_AUTOMATA_UTILS_BMC_BMCHASH_H
 
 #include "base/core/node/node.h"
 #include "base/core/utils/KavloEnv.h"
