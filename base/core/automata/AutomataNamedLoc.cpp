@@ -5,13 +5,9 @@
 
 #include "base/core/automata/AbstractAutomaton.h"
 #include "base/core/automata/AutomataLoc_private.h"
+#include "base/core/automata/AutomataNamedLoc_private.h"
 #include "base/core/automata/AutomataManager.h"
 #include "kdd/util/util.h"
-
-typedef struct AutomataNamedLoc_TAG {
-  AutomataLoc __parent__;
-  char* name; /* owned, null when unnamed */
-} AutomataNamedLoc;
 
 static void automata_named_loc_finalize(Object_ptr object, void* dummy)
 {

@@ -1,0 +1,13 @@
+/* Layout of AutomataNamedLoc, for derived named locations. */
+#ifndef TESK_BASE_CORE_AUTOMATA_AUTOMATANAMEDLOC_PRIVATE_H
+#define TESK_BASE_CORE_AUTOMATA_AUTOMATANAMEDLOC_PRIVATE_H
+
+#include "base/core/automata/AutomataLoc_private.h"
+#include "base/core/automata/AutomataNamedLoc.h"
+
+typedef struct AutomataNamedLoc_TAG {
+  AutomataLoc __parent__;
+  char* name; /* owned, null when unnamed */
+} AutomataNamedLoc;
+
+#endif
