@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/core/compile/compile.h"
 #include "base/core/node/MasterNodeWalker.h"
 #include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/utils/WordNumberMgr.h"
@@ -141,6 +142,13 @@ TEST_F(PythonPrinterTest, NamesNumbersAndWords)
       {Nil, ""},
   };
   for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].expected, py(cases[i].expr)) << i;
+
+  // An array structure lists its elements from the last to the first.
+  node_ptr elements[] = {a, b, n(PLUS, a, b)};
+  node_ptr array = CompileFlatten_make_array_struct(env, NULL, 1, 3, elements);
+  EXPECT_EQ("INTERNAL_ARRAY_STRUCT(Nil, [1,3], a + b, b, a)", py(array));
+  NodeMgr_free_node(node_mgr(), node_get_left(array));
+  NodeMgr_free_node(node_mgr(), array);
 }
 
 TEST_F(PythonPrinterTest, KindsWithoutAPythonFormAreInternalErrors)
