@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "kdd/kdd.h"
 #include "base/core/automata/AbstractAutomaton.h"
 #include "base/core/automata/AutomataTransition.h"
 #include "base/core/automata/labels/AutomataBddLabel.h"
@@ -262,12 +263,23 @@ class RvSynthTest : public testing::Test {
     return s;
   }
 
+  /* The references held on the vertices of the BDDs. */
+  static long refs_of(const std::vector<bdd_ptr>& bdds)
+  {
+    long total = 0;
+    for (bdd_ptr b : bdds) total += Kdd_Regular(b)->refs;
+    return total;
+  }
+
   void check_all_levels(RV_monitor_ptr m)
   {
     ASSERT_NE(nullptr, m);
     std::vector<bdd_ptr> letters;
     std::vector<bdd_ptr> obs;
     make_letters(m, letters, obs);
+    RV_reset_internal(m, true);
+    const int referenced = dd_check_zero_ref(dd());
+    const long letter_refs = refs_of(letters) + refs_of(obs);
     for (boolean partial : {false, true}) {
       for (int level = 1; level <= 4; ++level) {
         SCOPED_TRACE("partial " + std::to_string(partial) + ", level " + std::to_string(level));
@@ -285,6 +297,11 @@ class RvSynthTest : public testing::Test {
         }
       }
     }
+    /* The automata and tables give back every reference they took. */
+    RV_monitor_reset_synthesis(m);
+    RV_reset_internal(m, true);
+    EXPECT_EQ(referenced, dd_check_zero_ref(dd()));
+    EXPECT_EQ(letter_refs, refs_of(letters) + refs_of(obs));
     for (bdd_ptr b : letters) bdd_free(dd(), b);
     for (bdd_ptr b : obs) bdd_free(dd(), b);
   }
