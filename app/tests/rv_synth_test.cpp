@@ -415,6 +415,9 @@ TEST_F(RvSynthTest, AMonitorWithoutBooleanVariablesHasTheEmptyLetter)
   RV_monitor_ptr m = monitor_of("MODULE main\nDEFINE d := TRUE;\nLTLSPEC d\n", "-n 0", 0);
   ASSERT_NE(nullptr, m);
   ASSERT_EQ(0, array_n(m->all_bits));
+  /* Partial splitting tries 3^0 = 1 letter. */
+  EXPECT_EQ(1ul, RV_int_pow(3, 0));
+  EXPECT_EQ(243ul, RV_int_pow(3, 5));
   ASSERT_EQ(0, array_n(m->obs_bits));
   for (boolean partial : {false, true}) {
     ASSERT_EQ(0, RV_synth(m, 2, true, partial));
