@@ -1,11 +1,10 @@
 /* Named locations. */
-#include "base/core/automata/AutomataNamedLoc.h"
+#include "base/core/automata/AutomataNamedLoc_private.h"
 
 #include <string.h>
 
 #include "base/core/automata/AbstractAutomaton.h"
 #include "base/core/automata/AutomataLoc_private.h"
-#include "base/core/automata/AutomataNamedLoc_private.h"
 #include "base/core/automata/AutomataManager.h"
 #include "kdd/util/util.h"
 

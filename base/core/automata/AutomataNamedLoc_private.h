@@ -1,4 +1,5 @@
-/* Layout of AutomataNamedLoc, for derived named locations. */
+/* Layout of AutomataNamedLoc, for derived named locations (which call
+   automata_named_loc_init and AutomataNamedLoc_deinit). */
 #ifndef TESK_BASE_CORE_AUTOMATA_AUTOMATANAMEDLOC_PRIVATE_H
 #define TESK_BASE_CORE_AUTOMATA_AUTOMATANAMEDLOC_PRIVATE_H
 

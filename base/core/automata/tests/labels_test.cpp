@@ -134,13 +134,6 @@ TEST_F(LabelsTest, HybridLabels)
   AutomataLabel_destroy(AUTOMATA_LABEL(h));
   EXPECT_EXIT(AutomataLabel_create(AUTOMATA_HYBRID_LABEL, enc, x), testing::ExitedWithCode(4),
               "automata_hybrid_label_set_expr: reached invalid code");
-  testing::internal::CaptureStdout();
-  EXPECT_EXIT(
-      {
-        AutomataLabel_create(AUTOMATA_HYBRID_LABEL, enc, x);
-      },
-      testing::ExitedWithCode(4), "");
-  testing::internal::GetCapturedStdout();
 }
 
 TEST_F(LabelsTest, UnknownLabelTypesAndHybridCombinators)

@@ -257,6 +257,7 @@ TEST_P(OperationsTest, EveryOperationAgreesWithBruteForce)
     expect_lang(Automaton_repeat(mgr, a, 0), la, "repeat 0");
     expect_lang(Automaton_repeat(mgr, b, 2), concat(concat(lb, lb), lb), "repeat 2");
     expect_lang(Automaton_fusion(mgr, a, b), fusion_of(la, lb), "fusion");
+    expect_lang(Automaton_fusion(mgr, a, a), fusion_of(la, la), "fusion with itself");
     expect_lang(Automaton_reverse(mgr, a), mirror(la), "reverse");
     expect_lang(Automaton_plus(mgr, a), plus_of(la), "plus");
     expect_lang(Automaton_star(mgr, a), star_of(la), "star");
@@ -317,6 +318,15 @@ TEST_P(OperationsTest, RepeatReverseAndStarOfOneLetter)
   expect_lang(Automaton_reverse(mgr, sx), stars, "reverse of x*");
   expect_lang(Automaton_star(mgr, ax), stars, "star of x");
   expect_lang(Automaton_plus(mgr, ax), minus(stars, Lang{Word{}}), "plus of x");
+  /* one letter x or y, nothing longer; x then y */
+  Automaton_ptr ay = Automaton_create_from_expr(mgr, y);
+  Lang x_or_y{{1}, {2}, {3}}, x_then_y;
+  for (int a : {2, 3}) {
+    for (int b : {1, 3}) x_then_y.insert({a, b});
+  }
+  expect_lang(Automaton_union(mgr, ax, ay), x_or_y, "union of x and y");
+  expect_lang(Automaton_concatenation(mgr, ax, ay), x_then_y, "x then y");
+  Automaton_destroy(ay);
   Automaton_destroy(ax);
   Automaton_destroy(sx);
 }

@@ -304,3 +304,14 @@ TEST_F(ShapeTest, ReductionMergesDeadLocationsOfTheSameFinality)
   EXPECT_TRUE(contains(err, "Unknown type of algorithm: 9 ")) << err;
   Automaton_destroy(a);
 }
+
+TEST_F(ShapeTest, AutomatonWithoutLocations)
+{
+  Automaton_ptr a = Automaton_create();
+  EXPECT_TRUE(Automaton_is_empty(mgr, a));
+  Automaton_ptr c = Automaton_complement(mgr, a);
+  EXPECT_EQ(language(c, 3).size(), all_words(3).size());
+  Automaton_ptr u = Automaton_union(mgr, a, c);
+  EXPECT_TRUE(Automaton_is_equivalent(mgr, u, c));
+  for (Automaton_ptr m : {a, c, u}) Automaton_destroy(m);
+}
