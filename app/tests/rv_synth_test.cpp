@@ -23,6 +23,7 @@
 #include "base/core/automata/AutomataTransition.h"
 #include "base/core/automata/labels/AutomataBddLabel.h"
 #include "base/core/prob/prop/PropDbAccessor.h"
+#include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/StreamMgr.h"
 #include "base/core/utils/assoc.h"
 #include "base/shell/cmd/cmd.h"
@@ -60,6 +61,9 @@ class RvSynthTest : public testing::Test {
   FILE* out = nullptr;
   char* out_buf = nullptr;
   size_t out_len = 0;
+  FILE* err = nullptr;
+  char* err_buf = nullptr;
+  size_t err_len = 0;
 
   void SetUp() override
   {
@@ -74,6 +78,17 @@ class RvSynthTest : public testing::Test {
     KavloCore_init(env, pairs, 3);
     out = open_memstream(&out_buf, &out_len);
     StreamMgr_set_output_stream(StreamMgr_get(env), out);
+    err = open_memstream(&err_buf, &err_len);
+    StreamMgr_set_error_stream(StreamMgr_get(env), err);
+  }
+
+  std::string take_err()
+  {
+    fflush(err);
+    std::string s(err_buf, err_len);
+    fseek(err, 0, SEEK_SET);
+    err_len = 0;
+    return s;
   }
 
   void TearDown() override
@@ -81,6 +96,7 @@ class RvSynthTest : public testing::Test {
     KavloCore_quit(env);
     KavloEnv_destroy(env);
     free(out_buf);
+    free(err_buf);
     for (const std::string& f : files) unlink(f.c_str());
     rmdir(dir.c_str());
   }
@@ -359,6 +375,7 @@ TEST_F(RvSynthTest, GenerateMonitorWritesTheAutomatonAsDot)
   files.push_back(base + ".dot");
   /* No monitor yet: a failure. */
   EXPECT_EQ(1, run("generate_monitor -n 0 -L dot -o " + base));
+  EXPECT_EQ("There's no monitor built yet!\n", take_err());
   ASSERT_EQ(0, run("build_monitor -n 0"));
 
   ASSERT_EQ(0, run("generate_monitor -n 0 -L dot -l 1 -o " + base));
@@ -398,6 +415,13 @@ TEST_F(RvSynthTest, GenerateMonitorWritesTheAutomatonAsDot)
   EXPECT_EQ(1, count_of(dot, "node4 [shape = square] [label = \"4\"]\n"));
   EXPECT_EQ(4, count_of(dot, "\n["));
 
+  /* The writer refuses a missing file. */
+  Prop_ptr prop = PropDbAccessor_get_prop_at_index(PropDbAccessor_get(env), 0);
+  Automaton_ptr aut = RV_monitor_get_monitor_automaton(RV_monitor_db_get(env, prop));
+  EXPECT_FALSE(ErrorMgr_guard(ErrorMgr_get(env),
+                              [&] { RV_monitor_automaton_print_dot(aut, env, NULL, false); }));
+  EXPECT_NE(std::string::npos, take_err().find("File point is NULL"));
+
   /* Refusals. */
   EXPECT_EQ(1, run("generate_monitor -n 0 -L dot -l 5 -o " + base));
   EXPECT_EQ(1, run("generate_monitor -n 0 -L dot -l 0 -o " + base));
@@ -406,7 +430,9 @@ TEST_F(RvSynthTest, GenerateMonitorWritesTheAutomatonAsDot)
   EXPECT_EQ(1, run("generate_monitor -n 0 -o " + base));
   const std::string observables = write_file("obs.txt", "mode\n");
   ASSERT_EQ(0, run("build_monitor -n 0 -C " + observables));
+  take_err();
   EXPECT_EQ(1, run("generate_monitor -n 0 -L dot -v \"mode = idle\" -o " + base));
+  EXPECT_EQ("-v of generate_monitor is incompatible with -C of build_monitor.\n", take_err());
   EXPECT_EQ(0, run("generate_monitor -n 0 -L dot -o " + base));
 }
 
