@@ -29,6 +29,8 @@
 #include "base/core/wff/ExprMgr.h"
 #include "base/shell/cmd/cmd.h"
 #include "base/shell/cmd/cmdArgs.h"
+#include "rv/core/codegen/codegen.h"
+#include "rv/core/rvsynth/rvSynth.h"
 #include "rv/shell/rvCmdInt.h"
 
 /* ---------------------------------------------------------------------- */
@@ -141,6 +143,33 @@ int UsageHeartbeat(KavloEnv_ptr env)
           {"  -e \t\tPrint a list of assignments to non-observable variables. The user \n"
            "     \t\tmust have declared the list of observables when building\n"
            "     \t\tthe monitor.\n",
+           true},
+      });
+}
+
+int UsageGenerateMonitor(KavloEnv_ptr env)
+{
+  return rv_usage(
+      env,
+      "usage: generate_monitor [-h] %s\n[-n index | -P \"name\"] [-l level] [-L lang] [-c "
+      "\"constr\"] [-C file][-v \"vars\"] [-p] [-m module_name] [-w] -o filename\n",
+      "[-x]",
+      {
+          {"  -h \t\tPrints the command usage.\n", false},
+          {"  -n index\tproperty given by index in the property database.\n", false},
+          {"  -P \"name\"\tproperty given by name in the property database.\n", false},
+          {"  -l 1|2|3|4\tmonitor construction level (default: 3)\n", false},
+          {"  -L \"lang\"\tTarget language.\n", false},
+          {"  -c \"constr\"\tconstraints on current observables.\n", false},
+          {"  -v \"vars\" \tThe cube of all (Boolean) vars in the model.\n", false},
+          {"  -p \t\tPartial observability support.\n", false},
+          {"  -m \"module\" name of generated module (or package).\n", false},
+          {"  -o filename \tThe file name of generated monitor code (usually also the name of "
+           "entry function).\n",
+           false},
+          {"  -x \t\tRV on infinite-state systems.\n", true},
+          {"  -w \t\tTransparently replace with boolean variables all boolean\n     \t\texpressions "
+           "featuring infinite precision variables.\n",
            true},
       });
 }
@@ -697,6 +726,157 @@ int CommandHeartbeat(KavloEnv_ptr env, int argc, char** argv)
       result = RV_print_belief_states(env, index);
     }
   }
+  return result;
+}
+
+/* ---------------------------------------------------------------------- */
+/* generate_monitor                                                        */
+
+namespace {
+
+/* Whether the language is one of the names (case-insensitive). */
+boolean rv_language_is(const char* language, std::initializer_list<const char*> names)
+{
+  for (const char* name : names) {
+    if (Utils_strcasecmp(language, name) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int CommandGenerateMonitor(KavloEnv_ptr env, int argc, char** argv)
+{
+  StreamMgr_ptr streams = StreamMgr_get(env);
+  RvSelection selection;
+  int level = 3;
+  std::string language = "C";
+  std::string file_name = "monitor";
+  std::string module_name = "rvsynth";
+  const char* vars_text = NULL;
+  boolean partial = false;
+  boolean booleanize = false;
+  boolean symbolic = false;
+  boolean infinite = false;
+
+  Utils_getopt_state state;
+  Utils_getopt_state_init(&state);
+  int c;
+  while ((c = Utils_getopt(&state, argc, argv, "hn:P:l:L:c:C:v:po:m:Sxw")) != -1) {
+    switch (c) {
+      case 'n':
+      case 'P': {
+        const int status = rv_select_option(env, selection, c, state.optarg);
+        if (status == -2) return UsageGenerateMonitor(env);
+        if (status != 0) return status;
+        break;
+      }
+      case 'l':
+        if (Utils_str_to_int(state.optarg, &level) != 0) {
+          StreamMgr_print_error(streams,
+                                "Error: level \"%s\" is not a valid value (must be integer).\n",
+                                state.optarg);
+          return UsageGenerateMonitor(env);
+        }
+        if (level < 1 || level > 4) {
+          StreamMgr_print_error(streams, "Error: level %d is invalid (must be 1 to 4).\n", level);
+          return UsageGenerateMonitor(env);
+        }
+        break;
+      case 'L': language = state.optarg; break;
+      case 'o': file_name = state.optarg; break;
+      case 'm': module_name = state.optarg; break;
+      case 'v': vars_text = state.optarg; break;
+      case 'p': partial = true; break;
+      case 'w': booleanize = true; break;
+      case 'S': symbolic = true; break;
+      case 'x':
+        infinite = true;
+        symbolic = true;
+        break;
+      case 'c':
+        StreamMgr_print_error(streams, "The -c parameter has been moved to buld_monitor\n");
+        return UsageGenerateMonitor(env);
+      case 'C':
+        StreamMgr_print_error(streams, "The -C parameter has been moved to buld_monitor\n");
+        return UsageGenerateMonitor(env);
+      default: return UsageGenerateMonitor(env);
+    }
+  }
+  /* The C generator is the one that reads the -S flag. */
+  (void)symbolic;
+
+  if (selection.given == 0) return UsageGenerateMonitor(env);
+  Prop_ptr prop = rv_fetch_prop(env, selection.index);
+  if (prop == NULL) return 1;
+  RV_monitor_ptr monitor = RV_monitor_db_get(env, prop);
+  if (monitor == NULL) {
+    StreamMgr_print_error(streams, "There's no monitor built yet!\n");
+    return 1;
+  }
+
+  const char* lang = language.c_str();
+  if (booleanize && !rv_language_is(lang, {"c", "python", "fmu", "fmu2", "fmu3"})) {
+    StreamMgr_print_error(
+        streams,
+        "Error: the -w booleanizer wrapper is not supported for target language \"%s\".\n"
+        "       -w is currently supported only for C, Python and FMU/FMU2/FMU3.\n"
+        "       See the Tesk user manual (\"Code generation\") for details.\n",
+        lang);
+    return 1;
+  }
+
+  /* The C and Python generators synthesise the automaton themselves. */
+  if (!rv_language_is(lang, {"c", "python"})) {
+    int synthesis = -1;
+    if (!ErrorMgr_guard(ErrorMgr_get(env),
+                        [&] { synthesis = RV_synth(monitor, level, level <= 2, partial); })) {
+      synthesis = 1;
+    }
+    if (synthesis != 0) {
+      StreamMgr_print_error(streams, "Monitor synthesis failed.\n");
+      return synthesis;
+    }
+  }
+
+  /* The cube of the variables of generated code. */
+  DDMgr_ptr dd = BddEnc_get_dd_manager(BddEnc_get(env));
+  bdd_ptr cube = NULL;
+  if (!infinite) {
+    if (vars_text != NULL && RV_monitor_is_partial(monitor)) {
+      StreamMgr_print_error(streams,
+                            "-v of generate_monitor is incompatible with -C of build_monitor.\n");
+      return 1;
+    }
+    if (vars_text != NULL) {
+      cube = simulate_get_constraints_from_string(env, vars_text, BddEnc_get(env), false, true);
+      if (cube == NULL) return 1;
+    } else {
+      cube = bdd_dup(RV_monitor_get_obs_cube(monitor));
+    }
+  }
+
+  /* The DOT writer is the one built-in target so far: every other target
+     is offered to the code-generation hook. */
+  int result = 1;
+  if (rv_language_is(lang, {"dot"})) {
+    if (!ErrorMgr_guard(ErrorMgr_get(env),
+                        [&] { result = RV_generate_dot_code(monitor, file_name.c_str(), level); })) {
+      result = 1;
+    }
+  } else {
+    result = rv_cmd_hooks.codegen_target(lang, monitor, module_name.c_str(), file_name.c_str(),
+                                         level, partial, cube, booleanize);
+    if (result == -1) {
+      StreamMgr_print_error(streams, "Invalid target language: %s\n", lang);
+      if (cube != NULL) bdd_free(dd, cube);
+      return UsageGenerateMonitor(env);
+    }
+  }
+  if (result != 0) {
+    StreamMgr_print_error(streams, "Code generation failed for unknown reasons.\n");
+  }
+  if (cube != NULL) bdd_free(dd, cube);
   return result;
 }
 

@@ -1,4 +1,4 @@
-/* The runtime-verification commands (build_monitor, heartbeat,
+/* The runtime-verification commands (build_monitor, generate_monitor, heartbeat,
    verify_constraint, state_estimation) and the hook slots through which
    the Tesk package adds infinite-state monitors, the booleanizer of the
    monitored model and further code-generation targets.
@@ -81,6 +81,9 @@ void Tesk_reset(KavloEnv_ptr env);
 /* The command handlers. */
 int CommandVerifyProperty(KavloEnv_ptr env, int argc, char** argv);
 int CommandBuildMonitor(KavloEnv_ptr env, int argc, char** argv);
+/* Synthesises the monitor automaton of a property's monitor and writes it
+   in a target language. */
+int CommandGenerateMonitor(KavloEnv_ptr env, int argc, char** argv);
 int CommandHeartbeat(KavloEnv_ptr env, int argc, char** argv);
 int CommandVerifyConstraint(KavloEnv_ptr env, int argc, char** argv);
 int CommandStateEstimation(KavloEnv_ptr env, int argc, char** argv);

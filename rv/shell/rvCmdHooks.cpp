@@ -105,6 +105,7 @@ struct RvCommand {
 const RvCommand rv_commands[] = {
     {"verify_property", CommandVerifyProperty},
     {"build_monitor", CommandBuildMonitor},
+    {"generate_monitor", CommandGenerateMonitor},
     {"heartbeat", CommandHeartbeat},
     {"verify_constraint", CommandVerifyConstraint},
     {"state_estimation", CommandStateEstimation},

@@ -2,6 +2,11 @@
 #ifndef TESK_RV_CORE_RVSYNTH_RVINT_H
 #define TESK_RV_CORE_RVSYNTH_RVINT_H
 
+#include <unordered_map>
+
+#include "base/core/automata/AutomataLoc.h"
+#include "base/core/automata/AutomataManager.h"
+#include "base/core/automata/Automaton.h"
 #include "base/core/compile/FlatHierarchy.h"
 #include "base/core/enc/bdd/BddEnc.h"
 #include "base/core/fsm/bdd/BddFsm.h"
@@ -18,6 +23,11 @@ typedef struct Prop_Rewriter_TAG* Prop_Rewriter_ptr;
 #define RV_OBSERVABLE_PREFIX "__RV_OBSERVABLE_"
 #define RV_ARTIFACTS_CLASS "Artifacts Class"
 #define RV_MODEL_CLASS "Model Class"
+
+/* A table from a belief state (by identity; the table holds a reference
+   to each key) to the location that stands for it. Only looked up: its
+   order never reaches the output. */
+typedef std::unordered_map<bdd_ptr, AutomataLoc_ptr> RvBddLocTable;
 
 typedef struct RV_monitor_TAG {
   EnvObject __parent__;
@@ -66,6 +76,17 @@ typedef struct RV_monitor_TAG {
   array_t* all_bits; /* bdd_ptr */
   array_t* obs_bits; /* bdd_ptr */
   array_t* obs_exprs; /* node_ptr */
+
+  /* Synthesis of the explicit monitor automaton. */
+  AutomataManager_ptr automata_mgr;
+  Automaton_ptr aut_pos;
+  Automaton_ptr aut_neg;
+  Automaton_ptr monitor_aut;
+  RvBddLocTable* pos_states;
+  RvBddLocTable* neg_states;
+  RvBddLocTable* pos_resets;
+  RvBddLocTable* neg_resets;
+  int conclusive_locs;
 } RV_monitor;
 
 /* The environment's services. */
@@ -78,6 +99,9 @@ boolean rv_verbose(KavloEnv_ptr env);
 void rv_monitor_db_store(KavloEnv_ptr env, Prop_ptr key, RV_monitor_ptr monitor);
 /* Destroys the monitor stored under the key, and the unnamed one. */
 void rv_monitor_db_drop(KavloEnv_ptr env, Prop_ptr key);
+
+/* Releases the keys of the table and empties it. */
+void rv_bdd_loc_table_clear(DDMgr_ptr dd, RvBddLocTable* table);
 
 /* The steps of a build. */
 /* Creates the layers, sets enc, symb_table and model_vars; a new list of

@@ -246,6 +246,15 @@ RV_monitor_ptr RV_monitor_create(KavloEnv_ptr env, Prop_ptr prop, lsList props)
   self->all_bits = NULL;
   self->obs_bits = NULL;
   self->obs_exprs = NULL;
+  self->automata_mgr = AutomataManager_create(env);
+  self->aut_pos = NULL;
+  self->aut_neg = NULL;
+  self->monitor_aut = NULL;
+  self->pos_states = new RvBddLocTable();
+  self->neg_states = new RvBddLocTable();
+  self->pos_resets = new RvBddLocTable();
+  self->neg_resets = new RvBddLocTable();
+  self->conclusive_locs = 0;
   return self;
 }
 
@@ -269,6 +278,18 @@ void RV_monitor_destroy(RV_monitor_ptr self)
     rv_free_bdd_array(dd, &self->obs_bits);
     rv_free_bdd_array(dd, &self->all_bits);
   }
+  /* The automata hold belief states of the encoding: they go while it is
+     there. */
+  RvBddLocTable* tables[4] = {self->pos_states, self->neg_states, self->pos_resets,
+                              self->neg_resets};
+  for (RvBddLocTable* table : tables) {
+    if (self->enc != NULL) rv_bdd_loc_table_clear(rv_dd(self), table);
+    delete table;
+  }
+  if (self->aut_pos != NULL) Automaton_destroy(self->aut_pos);
+  if (self->aut_neg != NULL) Automaton_destroy(self->aut_neg);
+  if (self->monitor_aut != NULL) Automaton_destroy(self->monitor_aut);
+  AutomataManager_destroy(self->automata_mgr);
   free_assoc(self->bit_to_expr);
   free_assoc(self->expr_to_bit);
   if (self->obs_exprs != NULL) array_free(self->obs_exprs);
