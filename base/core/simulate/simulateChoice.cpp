@@ -435,6 +435,7 @@ void Simulate_ChooseOneStateInput(const KavloEnv_ptr env, BddFsm_ptr fsm, bdd_pt
   if (mode == SIMULATE_MODE_INTERACTIVE) {
     BddRef chosen_state;
     BddRef chosen_input;
+    bool abandoned = false;
     {
       InterruptScope interrupts;
       try {
@@ -445,10 +446,12 @@ void Simulate_ChooseOneStateInput(const KavloEnv_ptr env, BddFsm_ptr fsm, bdd_pt
         chosen_input = BddRef(dd, i);
       }
       catch (const ChoiceAbandoned&) {
-        /* the request is served: the choice ends without a state */
-        ErrorMgr_clear_interrupt();
+        abandoned = true;
       }
     }
+    /* the request is served by leaving the choice without a state (once
+       the handler is back, so that no late interrupt stays pending) */
+    if (abandoned) ErrorMgr_clear_interrupt();
     *state = chosen_state.release();
     *input = chosen_input.release();
     return;
