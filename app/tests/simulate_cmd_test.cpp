@@ -2,7 +2,6 @@
    interactive choice left at the end of the input or by an interrupt, and
    the simulation state across reset. */
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
@@ -185,7 +184,8 @@ void count_sigint(int) { ++test_sigints; }
 
 /* An interrupt while the user is asked ends the choice like the end of
    the input, without leaving the interrupt pending; the handler of the
-   caller comes back. */
+   caller comes back. As in the tool, the command runs on a thread of its
+   own while the interrupt goes to the process. */
 TEST_F(SimulateCmdTest, InterruptAbandonsTheChoice)
 {
   ASSERT_TRUE(set_batch(OptsHandler_get(env))); /* the shell leaves SIGINT alone */
@@ -202,20 +202,20 @@ TEST_F(SimulateCmdTest, InterruptAbandonsTheChoice)
 
   ASSERT_EQ(0, run("pick_state"));
   take_err();
-  const pthread_t main_thread = pthread_self();
   std::atomic<bool> done{false};
-  std::thread interrupter([&] {
-    /* interrupts only while the choice's own handler is installed */
-    while (!done) {
-      struct sigaction now;
-      sigaction(SIGINT, NULL, &now);
-      if (now.sa_handler != count_sigint) pthread_kill(main_thread, SIGINT);
-      usleep(2000);
-    }
+  int result = -1;
+  std::thread worker([&] {
+    result = run("simulate -i -k 3");
+    done = true;
   });
-  const int result = run("simulate -i -k 3");
-  done = true;
-  interrupter.join();
+  /* interrupts only while the choice's own handler is installed */
+  while (!done) {
+    struct sigaction now;
+    sigaction(SIGINT, NULL, &now);
+    if (now.sa_handler != count_sigint) kill(getpid(), SIGINT);
+    usleep(2000);
+  }
+  worker.join();
 
   EXPECT_EQ(0, result);
   EXPECT_EQ("\nCan't find a future state. Simulation stopped at step 1.\n", take_err());

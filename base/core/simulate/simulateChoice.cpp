@@ -9,6 +9,7 @@
    the readers see it when the blocked read returns. */
 #include <errno.h>
 #include <limits.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
@@ -266,18 +267,26 @@ bdd_ptr simulate_choice_table_get_input(SimulateChoiceTable_ptr self, int i, int
 
 namespace {
 
+/* The thread that asks the user: a signal may reach another thread of the
+   process (the tool runs on a thread of its own), which passes it on so
+   that the blocked read returns. Set while the handler is installed. */
+pthread_t simulate_reader;
+
 void simulate_sigint_handler(int sig)
 {
   (void)sig;
   ErrorMgr_request_interrupt();
+  if (!pthread_equal(pthread_self(), simulate_reader)) pthread_kill(simulate_reader, SIGINT);
 }
 
-/* While it lives, SIGINT records an interrupt request and makes a blocked
-   read return; the previous handler comes back at the end. */
+/* While it lives, SIGINT records an interrupt request and makes the
+   blocked read of the calling thread return; the previous handler comes
+   back at the end. */
 class InterruptScope {
  public:
   InterruptScope()
   {
+    simulate_reader = pthread_self();
     struct sigaction action;
     memset(&action, 0, sizeof(action));
     action.sa_handler = simulate_sigint_handler;
