@@ -175,6 +175,27 @@ TEST_F(SimulateCmdTest, EndOfInputAbandonsTheChoice)
   EXPECT_FALSE(ErrorMgr_interrupt_pending());
 }
 
+/* A step under a constraint over an input records an input that satisfies
+   it, although other inputs lead to the same state. */
+TEST_F(SimulateCmdTest, ConstrainedStepsRecordConstrainedInputs)
+{
+  answers("\n");
+  for (const char* line : {"simulate -c \"tick & mode = busy\" -k 1",
+                           "simulate -t \"tick & next(mode) = busy\" -k 1",
+                           "simulate -i -c \"tick\" -k 1"}) {
+    ASSERT_EQ(0, run("pick_state")) << line;
+    ASSERT_EQ(0, run(line)) << line;
+    take_out();
+    ASSERT_EQ(0, run("show_traces -v")) << line;
+    const std::string shown = take_out();
+    const std::string step = std::to_string(traces()) + ".2 <-\n";
+    EXPECT_TRUE(contains(shown, "-> Input: " + step + "    tick = TRUE\n  -> State: " + step +
+                                    "    mode = busy\n"))
+        << line << "\n" << shown;
+  }
+  EXPECT_EQ(0, run("execute_traces -a"));
+}
+
 namespace {
 
 std::atomic<int> test_sigints{0};

@@ -132,10 +132,27 @@ std::vector<BddRef> all_minterms(BddEnc_ptr enc, DDMgr_ptr dd, bdd_ptr set, int 
   return result;
 }
 
+/* The legal inputs leading from from into state that satisfy the
+   constraint of the step (when there is one). */
+BddRef inputs_into(BddFsm_ptr fsm, BddEnc_ptr enc, bdd_ptr from, bdd_ptr state, bdd_ptr constraint)
+{
+  DDMgr_ptr dd = BddEnc_get_dd_manager(enc);
+  BddRef leading(dd, BddFsm_states_to_states_get_inputs(fsm, from, state));
+  BddRef legal(dd, BddEnc_apply_input_mask(enc, leading.get()));
+  if (constraint != NULL) {
+    BddRef next(dd, BddEnc_state_var_to_next_state_var(enc, state));
+    bdd_and_accumulate(dd, next.slot(), from);
+    BddRef cube(dd, BddEnc_get_state_frozen_next_cube(enc));
+    BddRef allowed(dd, bdd_and_abstract(dd, constraint, next.get(), cube.get()));
+    bdd_and_accumulate(dd, legal.slot(), allowed.get());
+  }
+  return legal;
+}
+
 }  // namespace
 
 SimulateChoiceTable_ptr simulate_choice_table_create(BddFsm_ptr fsm, BddEnc_ptr enc, bdd_ptr from,
-                                                     bdd_ptr states, int count)
+                                                     bdd_ptr states, int count, bdd_ptr constraint)
 {
   DDMgr_ptr dd = BddEnc_get_dd_manager(enc);
   SimulateChoiceTable_ptr self = new SimulateChoiceTable();
@@ -157,8 +174,7 @@ SimulateChoiceTable_ptr simulate_choice_table_create(BddFsm_ptr fsm, BddEnc_ptr 
       for (const BddRef& s : self->states) {
         std::vector<BddRef> ins;
         if (with_inputs) {
-          BddRef leading(dd, BddFsm_states_to_states_get_inputs(fsm, from, s.get()));
-          BddRef legal(dd, BddEnc_apply_input_mask(enc, leading.get()));
+          BddRef legal = inputs_into(fsm, enc, from, s.get(), constraint);
           const double n = BddEnc_count_input_assignments(enc, legal.get());
           if (n > 0 && n <= INT_MAX) {
             ins = all_minterms(enc, dd, legal.get(), (int)n, BddEnc_collect_input_minterms);
@@ -397,7 +413,7 @@ BddRef narrow_candidates(KavloEnv_ptr env, BddEnc_ptr enc, bdd_ptr masked, doubl
 
 /* The interactive choice; throws ChoiceAbandoned when the user leaves. */
 void choose_interactively(KavloEnv_ptr env, BddFsm_ptr fsm, bdd_ptr from, bdd_ptr next_states,
-                          boolean display_all, bdd_ptr* input, bdd_ptr* state)
+                          bdd_ptr constraint, boolean display_all, bdd_ptr* input, bdd_ptr* state)
 {
   StreamMgr_ptr streams = StreamMgr_get(env);
   BddEnc_ptr enc = BddFsm_get_bdd_encoding(fsm);
@@ -411,7 +427,7 @@ void choose_interactively(KavloEnv_ptr env, BddFsm_ptr fsm, bdd_ptr from, bdd_pt
   struct TableOwner {
     SimulateChoiceTable_ptr table;
     ~TableOwner() { simulate_choice_table_destroy(table); }
-  } owner{simulate_choice_table_create(fsm, enc, from, candidates.get(), (int)n)};
+  } owner{simulate_choice_table_create(fsm, enc, from, candidates.get(), (int)n, constraint)};
 
   const int last =
       simulate_choice_table_print(owner.table, !display_all, StreamMgr_get_output_ostream(streams));
@@ -436,6 +452,13 @@ void Simulate_ChooseOneStateInput(const KavloEnv_ptr env, BddFsm_ptr fsm, bdd_pt
                                   bdd_ptr next_states, int mode, boolean display_all,
                                   bdd_ptr* input, bdd_ptr* state)
 {
+  simulate_choose_state_input(env, fsm, from, next_states, NULL, mode, display_all, input, state);
+}
+
+void simulate_choose_state_input(const KavloEnv_ptr env, BddFsm_ptr fsm, bdd_ptr from,
+                                 bdd_ptr next_states, bdd_ptr constraint, int mode,
+                                 boolean display_all, bdd_ptr* input, bdd_ptr* state)
+{
   BddEnc_ptr enc = BddFsm_get_bdd_encoding(fsm);
   DDMgr_ptr dd = BddEnc_get_dd_manager(enc);
   *input = NULL;
@@ -450,7 +473,7 @@ void Simulate_ChooseOneStateInput(const KavloEnv_ptr env, BddFsm_ptr fsm, bdd_pt
       try {
         bdd_ptr s = NULL;
         bdd_ptr i = NULL;
-        choose_interactively(env, fsm, from, next_states, display_all, &i, &s);
+        choose_interactively(env, fsm, from, next_states, constraint, display_all, &i, &s);
         chosen_state = BddRef(dd, s);
         chosen_input = BddRef(dd, i);
       }
@@ -470,8 +493,7 @@ void Simulate_ChooseOneStateInput(const KavloEnv_ptr env, BddFsm_ptr fsm, bdd_pt
   BddRef s(dd, random ? BddEnc_pick_state_at_random(enc, next_states)
                       : BddEnc_pick_one_state(enc, next_states));
   if (from != NULL) {
-    BddRef leading(dd, BddFsm_states_to_states_get_inputs(fsm, from, s.get()));
-    BddRef legal(dd, BddEnc_apply_input_mask(enc, leading.get()));
+    BddRef legal = inputs_into(fsm, enc, from, s.get(), constraint);
     *input = random ? BddEnc_pick_input_at_random(enc, legal.get())
                     : BddEnc_pick_input(enc, legal.get());
   }

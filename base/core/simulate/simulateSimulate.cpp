@@ -12,6 +12,7 @@
 #include "base/core/opt/opt.h"
 #include "base/core/simulate/SimulateState.h"
 #include "base/core/simulate/simulate.h"
+#include "base/core/simulate/simulateInt.h"
 #include "base/core/trace/Trace.h"
 #include "base/core/trace/TraceMgr.h"
 #include "base/core/trace/TraceOpt.h"
@@ -230,8 +231,10 @@ Path simulate_path(KavloEnv_ptr env, BddFsm_ptr fsm, bdd_ptr constraint, boolean
     }
     bdd_ptr input = NULL;
     bdd_ptr state = NULL;
-    Simulate_ChooseOneStateInput(env, fsm, current.get(), next.get(), mode, display_all, &input,
-                                 &state);
+    /* the input recorded satisfies the constraint as well */
+    simulate_choose_state_input(env, fsm, current.get(), next.get(),
+                                bdd_is_true(dd, c.get()) ? NULL : c.get(), mode, display_all,
+                                &input, &state);
     BddRef chosen_input(dd, input);
     BddRef chosen_state(dd, state);
     if (chosen_state.get() == NULL || bdd_is_false(dd, chosen_state.get())) {
