@@ -5,8 +5,7 @@
    that is not in the tree yet is marked "not in the tree yet" at its place
    and joins the sequence there when it lands:
 
-     the options of bounded model checking
-     (Bmc_init_opt, Bmc_Quit) and the simulation state (simulate_pkg_quit). */
+     the options of bounded model checking (Bmc_init_opt, Bmc_Quit). */
 #include <stdio.h>
 #include <string.h>
 
@@ -21,6 +20,7 @@
 #include "base/core/opt/opt.h"
 #include "base/core/parser/parser.h"
 #include "base/core/prob/prop/PropDbAccessor.h"
+#include "base/core/simulate/SimulateState.h"
 #include "base/core/trace/trace.h"
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/Set.h"
@@ -90,7 +90,7 @@ static void kavlo_core_pkg_quit(KavloEnv_ptr env)
   Parser_quit(env);
   CompilePkg_quit(env);
   hrc_pkg_quit(env);
-  /* simulation state: not in the tree yet */
+  SimulatePkg_quit(env);
   Dd_quit(env);
   words_pkg_quit(env);
   Set_quit();
@@ -118,7 +118,8 @@ static void kavlo_core_reset_quit(KavloEnv_ptr env)
   Mc_quit(env);
   TracePkg_quit(env);
   PropPkg_quit(env);
-  /* BMC, simulation state: not in the tree yet */
+  /* BMC: not in the tree yet */
+  SimulatePkg_quit(env);
   Enc_quit_encodings(env);
   CompilePkg_quit(env);
   wff_pkg_quit(env);

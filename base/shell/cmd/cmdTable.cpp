@@ -5,6 +5,7 @@
 
 #include "base/core/opt/opt.h"
 #include "base/core/utils/Logger.h"
+#include "base/shell/cmd/simulateCmd.h"
 #include "base/shell/cmd/traceCmd.h"
 #include "base/shell/cmd/cmdInt.h"
 #include "kdd/util/util.h"
@@ -184,13 +185,18 @@ void KavloCmd_init(KavloEnv_ptr env)
 {
   CmdCmd_init(env);
   ParserCmd_init(env);
+  SimulateCmd_init(env);
   CompileCmd_init(env);
   CInitCmd_init(env);
   OptCmd_init(env);
   TraceCmd_init(env);
 }
 
-void KavloCmd_quit(KavloEnv_ptr env) { CmdCmd_quit(env); }
+void KavloCmd_quit(KavloEnv_ptr env)
+{
+  CmdCmd_quit(env);
+  SimulateCmd_quit(env);
+}
 
 void CoreCmd_init(KavloEnv_ptr env) { KavloCmd_init(env); }
 
