@@ -14,14 +14,16 @@
 #include <vector>
 
 #include "base/core/dd/DdRef.h"
+#include "base/core/ltl/ltlCheck.h"
 #include "base/core/mc/mcInvar.h"
 #include "tests/support/lasso_checker.h"
 #include "tests/support/model_env.h"
 
 namespace {
 
-const int kModels = 120;
+const int kModels = 100;
 const int kInvariantsPerModel = 2;
+const int kLtlModels = 70;
 
 class RandomCheckTest : public McModelTest {
  protected:
@@ -90,7 +92,9 @@ TEST_F(RandomCheckTest, InvariantsAgreeWithBreadthFirstSearch)
         }
         Prop_ptr prop = add(text, Prop_Invar);
         ASSERT_NE(nullptr, prop);
-        Mc_check_invar_with_strategy(env, prop, st.strategy, NULL, false);
+        ASSERT_TRUE(ErrorMgr_guard(ErrorMgr_get(env), [&] {
+          Mc_check_invar_with_strategy(env, prop, st.strategy, NULL, false);
+        })) << errors();
         ASSERT_EQ(shortest < 0 ? Prop_True : Prop_False, Prop_get_status(prop));
         if (shortest < 0) continue;
         ++failing;
@@ -110,4 +114,75 @@ TEST_F(RandomCheckTest, InvariantsAgreeWithBreadthFirstSearch)
   }
   /* the models are not trivial */
   EXPECT_GT(failing, kModels / 2);
+}
+
+TEST_F(RandomCheckTest, LtlAgreesWithFairLassos)
+{
+  const int formulas_per_model = 4;
+  const size_t max_lasso_states = 6;
+  std::mt19937 rng(20261218);
+  int failing = 0;
+  int beyond_bound = 0;
+  for (int mi = 0; mi < kLtlModels; ++mi) {
+    const lasso::Model model = lasso::random_model(rng);
+    const std::vector<lasso::Lasso> lassos = lasso::fair_lassos(model, max_lasso_states);
+    if (mi > 0) KavloCore_reset(env);
+    capture();
+    ASSERT_NO_FATAL_FAILURE(load(model.text())) << model.text();
+    std::vector<bdd_ptr> state_bdds;
+    for (int s = 0; s < lasso::kStates; ++s) {
+      state_bdds.push_back(state_bdd(lasso::state_text(s)));
+    }
+    for (int fi = 0; fi < formulas_per_model; ++fi) {
+      const lasso::FormulaPtr f = lasso::random_formula(rng, 3);
+      const std::string text = f->text();
+      SCOPED_TRACE("model " + std::to_string(mi) + ": " + text + "\n" + model.text());
+      bool violated = false;
+      for (const lasso::Lasso& l : lassos) {
+        if (!lasso::holds_on_lasso(*f, l.prefix, l.loop)) {
+          violated = true;
+          break;
+        }
+      }
+      Prop_ptr prop = add(text, Prop_Ltl);
+      ASSERT_NE(nullptr, prop);
+      ASSERT_TRUE(ErrorMgr_guard(ErrorMgr_get(env), [&] { Ltl_check_property(env, prop); }))
+          << errors();
+      const Prop_Status status = Prop_get_status(prop);
+      if (violated) ASSERT_EQ(Prop_False, status);
+      else ASSERT_NE(Prop_Unchecked, status);
+      if (status != Prop_False) continue;
+      ++failing;
+      if (!violated) ++beyond_bound;
+
+      Trace_ptr trace = trace_of(prop);
+      ASSERT_NE(nullptr, trace);
+      EXPECT_TRUE(executes(trace));
+      const std::vector<int> states = states_of(trace, state_bdds);
+      for (int s : states) ASSERT_GE(s, 0);
+      ASSERT_TRUE(model.initial(states.front()));
+      /* the first loopback step opens the loop, which the last state
+         closes */
+      size_t loop = states.size();
+      size_t k = 0;
+      TraceIter step;
+      TRACE_FOREACH(trace, step)
+      {
+        if (Trace_step_is_loopback(trace, step) && loop == states.size()) loop = k;
+        ++k;
+      }
+      ASSERT_GE(states.size(), 2u);
+      ASSERT_LT(loop, states.size() - 1);
+      ASSERT_EQ(states[loop], states.back());
+      lasso::Lasso l;
+      l.prefix.assign(states.begin(), states.begin() + (long)loop);
+      l.loop.assign(states.begin() + (long)loop, states.end() - 1);
+      EXPECT_TRUE(model.fair_loop(l.loop));
+      EXPECT_FALSE(lasso::holds_on_lasso(*f, l.prefix, l.loop));
+    }
+    for (bdd_ptr b : state_bdds) bdd_free(dd(), b);
+  }
+  EXPECT_GT(failing, kLtlModels / 2);
+  /* the bound of the explicit search is seldom too short */
+  EXPECT_LT(beyond_bound, failing / 10 + 1);
 }

@@ -257,12 +257,12 @@ inline FormulaPtr random_formula(std::mt19937& rng, int depth, bool temporal = t
 
 /* The values of the formula at every position of a path whose last
    position is followed by position loop. */
-inline std::vector<bool> eval(const Formula& f, const std::vector<int>& path, size_t loop)
+inline std::vector<char> eval(const Formula& f, const std::vector<int>& path, size_t loop)
 {
   const size_t n = path.size();
   auto next = [&](size_t i) { return i + 1 < n ? i + 1 : loop; };
-  std::vector<bool> v(n);
-  std::vector<bool> a, b;
+  std::vector<char> v(n);
+  std::vector<char> a, b;
   if (f.l) a = eval(*f.l, path, loop);
   if (f.r) b = eval(*f.r, path, loop);
   switch (f.op) {
@@ -287,8 +287,9 @@ inline std::vector<bool> eval(const Formula& f, const std::vector<int>& path, si
     case Op::F:
     case Op::G:
     case Op::U: {
-      /* least fixpoint of v = goal | (stay & X v) */
-      std::vector<bool> goal(n), stay(n, true);
+      /* least fixpoint of u = goal | (stay & X u): once backwards from
+         the end, then once more round the loop */
+      std::vector<char> goal(n), stay(n, 1);
       for (size_t i = 0; i < n; ++i) {
         if (f.op == Op::F) goal[i] = a[i];
         else if (f.op == Op::G) goal[i] = !a[i];
@@ -297,16 +298,11 @@ inline std::vector<bool> eval(const Formula& f, const std::vector<int>& path, si
           stay[i] = a[i];
         }
       }
-      std::vector<bool> u(n, false);
-      for (bool changed = true; changed;) {
-        changed = false;
+      std::vector<char> u(n, 0);
+      for (int pass = 0; pass < 2; ++pass) {
         for (size_t k = n; k > 0; --k) {
           const size_t i = k - 1;
-          const bool value = goal[i] || (stay[i] && u[next(i)]);
-          if (value != u[i]) {
-            u[i] = value;
-            changed = true;
-          }
+          u[i] = goal[i] || (stay[i] && u[next(i)]);
         }
       }
       for (size_t i = 0; i < n; ++i) v[i] = f.op == Op::G ? !u[i] : u[i];
