@@ -129,6 +129,16 @@ TEST_F(RandomCheckTest, LtlAgreesWithFairLassos)
     if (mi > 0) KavloCore_reset(env);
     capture();
     ASSERT_NO_FATAL_FAILURE(load(model.text())) << model.text();
+    /* the builders and the emptiness algorithms take turns: the standard
+       builder, the single-justice one, forward Emerson-Lei (which gives
+       no counterexample) */
+    const int variant = mi % 3;
+    if (variant == 1) set_ltl2zdl_single_justice(opts());
+    else unset_ltl2zdl_single_justice(opts());
+    set_oreg_justice_emptiness_bdd_algorithm(
+        opts(), variant == 2 ? BDD_OREG_JUSTICE_EMPTINESS_BDD_ALGORITHM_EL_FWD
+                             : BDD_OREG_JUSTICE_EMPTINESS_BDD_ALGORITHM_EL_BWD);
+    const bool traces = variant != 2 || !model.compassion.empty();
     std::vector<bdd_ptr> state_bdds;
     for (int s = 0; s < lasso::kStates; ++s) {
       state_bdds.push_back(state_bdd(lasso::state_text(s)));
@@ -136,7 +146,8 @@ TEST_F(RandomCheckTest, LtlAgreesWithFairLassos)
     for (int fi = 0; fi < formulas_per_model; ++fi) {
       const lasso::FormulaPtr f = lasso::random_formula(rng, 3);
       const std::string text = f->text();
-      SCOPED_TRACE("model " + std::to_string(mi) + ": " + text + "\n" + model.text());
+      SCOPED_TRACE("model " + std::to_string(mi) + " variant " + std::to_string(variant) + ": " +
+                   text + "\n" + model.text());
       bool violated = false;
       for (const lasso::Lasso& l : lassos) {
         if (!lasso::holds_on_lasso(*f, l.prefix, l.loop)) {
@@ -154,6 +165,10 @@ TEST_F(RandomCheckTest, LtlAgreesWithFairLassos)
       if (status != Prop_False) continue;
       ++failing;
       if (!violated) ++beyond_bound;
+      if (!traces) {
+        EXPECT_EQ(0, Prop_get_trace(prop));
+        continue;
+      }
 
       Trace_ptr trace = trace_of(prop);
       ASSERT_NE(nullptr, trace);

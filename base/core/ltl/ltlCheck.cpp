@@ -527,8 +527,11 @@ void Ltl_CheckLtlSpec(Ltl_StructCheckLtlSpec_ptr self)
         conj = ExprMgr_and(exprs, conj, spec);
       }
       FlatHierarchy_set_ltlspec(hierarchy, Nil);
-      Ltl_spec_to_hierarchy(env, ExprMgr_not(exprs, conj), Nil, self->second_builder,
-                            self->tableau_layer, hierarchy);
+      /* without a second builder the first one serves */
+      Ltl_TableauBuilder second =
+          self->second_builder != NULL ? self->second_builder : self->builder;
+      Ltl_spec_to_hierarchy(env, ExprMgr_not(exprs, conj), Nil, second, self->tableau_layer,
+                            hierarchy);
     }
     if (FlatHierarchy_get_spec(hierarchy) != Nil) {
       ErrorMgr_internal_error(errmgr,
