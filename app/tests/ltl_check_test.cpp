@@ -208,3 +208,23 @@ TEST_F(LtlCheckTest, VerifyReachesTheLtlAndInvariantCheckers)
   EXPECT_TRUE(contains_text(text, "-- specification  G mode != fail  is false\n")) << text;
   EXPECT_TRUE(contains_text(text, "-- invariant mode != fail  is false\n")) << text;
 }
+
+TEST_F(LtlCheckTest, TheStepsRunWithoutRewritingAndWithoutNegation)
+{
+  ASSERT_NO_FATAL_FAILURE(load(kModeModel));
+  Prop_ptr prop = add("F mode = done", Prop_Ltl);
+  const int layers = layer_count();
+  /* without negation the fair initial states are those of a path that
+     satisfies the formula */
+  Ltl_StructCheckLtlSpec_ptr check = Ltl_StructCheckLtlSpec_create(env, prop);
+  Ltl_StructCheckLtlSpec_set_do_rewriting(check, false);
+  Ltl_StructCheckLtlSpec_set_negate_formula(check, false);
+  Ltl_CheckLtlSpec(check);
+  EXPECT_LT(layers, layer_count());
+  Ltl_StructCheckLtlSpec_check(check);
+  BddRef model_states(dd(), Ltl_StructCheckLtlSpec_get_fair_model_states(check));
+  BddRef idle(dd(), state_bdd("mode = idle"));
+  EXPECT_EQ(idle.get(), model_states.get());
+  Ltl_StructCheckLtlSpec_destroy(check);
+  EXPECT_EQ(layers, layer_count());
+}

@@ -450,9 +450,10 @@ Ltl_StructCheckLtlSpec_ptr Ltl_StructCheckLtlSpec_create(const KavloEnv_ptr env,
     bdd_free(self->dd, BddFsm_get_reachable_states(prop_fsm));
   }
 
-  self->rewriter = Prop_Rewriter_create(env, prop, WFF_REWRITE_METHOD_STANDARD,
-                                        WFF_REWRITE_INPUTS_AND_NEXT, PROP_REWRITER_FSM_BDD,
-                                        BASE_ENC(self->bdd_enc));
+  /* The rewriter is made when the tableau is built, and only when the
+     property is to be rewritten: a rewriter that never rewrote could not
+     be destroyed. */
+  self->rewriter = NULL;
   return self;
 }
 
@@ -501,6 +502,9 @@ void Ltl_CheckLtlSpec(Ltl_StructCheckLtlSpec_ptr self)
     hierarchy = FlatHierarchy_create(self->symb_table);
     node_ptr formula;
     if (self->do_rewriting) {
+      self->rewriter = Prop_Rewriter_create(env, self->prop, WFF_REWRITE_METHOD_STANDARD,
+                                            WFF_REWRITE_INPUTS_AND_NEXT, PROP_REWRITER_FSM_BDD,
+                                            BASE_ENC(self->bdd_enc));
       self->prop = Prop_Rewriter_rewrite(self->rewriter);
       self->rewritten = true;
       formula = Compile_flatten_expression_expanding_defines(
@@ -805,8 +809,9 @@ void Ltl_print_spec(OStream_ptr stream, Prop_ptr prop, int format)
 void Ltl_check_property(const KavloEnv_ptr env, Prop_ptr prop)
 {
   OptsHandler_ptr opts = OptsHandler_get(env);
+  FlatHierarchy_ptr model = FlatHierarchy_get(env);
   const boolean forward =
-      FlatHierarchy_get_compassion(FlatHierarchy_get(env)) == Nil &&
+      (model == NULL || FlatHierarchy_get_compassion(model) == Nil) &&
       get_oreg_justice_emptiness_bdd_algorithm(opts) == BDD_OREG_JUSTICE_EMPTINESS_BDD_ALGORITHM_EL_FWD;
   /* the options forward Emerson-Lei needs, put back on every way out */
   struct Options {

@@ -34,7 +34,7 @@ typedef struct Ltl_StructCheckLtlSpec_TAG* Ltl_StructCheckLtlSpec_ptr;
    caller's frame. */
 void Ltl_check_property(const KavloEnv_ptr env, Prop_ptr prop);
 
-/* A check of the property: its BDD FSM, a new tableau layer, a rewriter. */
+/* A check of the property: its BDD FSM and a new tableau layer. */
 Ltl_StructCheckLtlSpec_ptr Ltl_StructCheckLtlSpec_create(const KavloEnv_ptr env, Prop_ptr prop);
 /* Removes the layer if still there, destroys the product FSM, the tableau
    boolean FSM and the rewriter (which needs the check to have run). */
