@@ -212,43 +212,29 @@ node_ptr ltl_build_path(BddEnc_ptr enc, bdd_ptr from, bdd_ptr to, bdd_ptr trans)
 {
   DDMgr_ptr dd = BddEnc_get_dd_manager(enc);
   NodeMgr_ptr nm = enc_nodes(enc);
+  /* Backward layers from the target until one meets the source. */
+  std::vector<BddRef> layers;
+  layers.emplace_back(dd, bdd_dup(to));
+  BddRef reached(dd, bdd_dup(to));
+  while (!bdd_intersected(dd, layers.back().get(), from)) {
+    BddRef pre(dd, ltl_pre_image(enc, layers.back().get(), trans));
+    BddRef old(dd, bdd_not(dd, reached.get()));
+    BddRef fresh(dd, bdd_and(dd, pre.get(), old.get()));
+    if (bdd_is_false(dd, fresh.get())) return Nil;
+    bdd_or_accumulate(dd, reached.slot(), fresh.get());
+    layers.push_back(std::move(fresh));
+  }
+  /* Down the layers towards the target, one state each: every state of
+     layer k has a successor in layer k - 1. */
   std::vector<bdd_ptr> path; /* single states, first first */
-  BddRef source(dd, bdd_dup(from));
-  for (;;) {
-    /* Backward layers from the target until one meets the source. */
-    std::vector<BddRef> layers;
-    layers.emplace_back(dd, bdd_dup(to));
-    BddRef reached(dd, bdd_dup(to));
-    while (!bdd_intersected(dd, layers.back().get(), source.get())) {
-      BddRef pre(dd, ltl_pre_image(enc, layers.back().get(), trans));
-      BddRef old(dd, bdd_not(dd, reached.get()));
-      BddRef fresh(dd, bdd_and(dd, pre.get(), old.get()));
-      if (bdd_is_false(dd, fresh.get())) {
-        for (bdd_ptr s : path) bdd_free(dd, s);
-        return Nil;
-      }
-      bdd_or_accumulate(dd, reached.slot(), fresh.get());
-      layers.push_back(std::move(fresh));
-    }
-    /* Walk down the layers towards the target, one state each. */
-    BddRef meet(dd, bdd_and(dd, layers.back().get(), source.get()));
-    BddRef state(dd, BddEnc_pick_one_state(enc, meet.get()));
+  BddRef meet(dd, bdd_and(dd, layers.back().get(), from));
+  BddRef state(dd, BddEnc_pick_one_state(enc, meet.get()));
+  path.push_back(bdd_dup(state.get()));
+  for (size_t k = layers.size() - 1; k > 0; --k) {
+    BddRef image(dd, ltl_image(enc, state.get(), trans));
+    BddRef next(dd, bdd_and(dd, image.get(), layers[k - 1].get()));
+    state.reset(BddEnc_pick_one_state(enc, next.get()));
     path.push_back(bdd_dup(state.get()));
-    size_t k = layers.size() - 1;
-    boolean reached_target = (k == 0);
-    while (k > 0) {
-      BddRef image(dd, ltl_image(enc, state.get(), trans));
-      BddRef next(dd, bdd_and(dd, image.get(), layers[k - 1].get()));
-      if (bdd_is_false(dd, next.get())) break; /* cannot happen for exact layers */
-      state.reset(BddEnc_pick_one_state(enc, next.get()));
-      path.push_back(bdd_dup(state.get()));
-      --k;
-      reached_target = (k == 0);
-    }
-    if (reached_target) break;
-    source.reset(bdd_dup(state.get()));
-    bdd_free(dd, path.back());
-    path.pop_back();
   }
   node_ptr result = Nil;
   for (size_t i = path.size(); i > 0; --i) result = NodeMgr_cons(nm, NODE_PTR(path[i - 1]), result);
