@@ -816,13 +816,16 @@ void Ltl_check_property(const KavloEnv_ptr env, Prop_ptr prop)
       if (self != NULL) Ltl_StructCheckLtlSpec_destroy(self);
     }
   } check{Ltl_StructCheckLtlSpec_create(env, prop)};
+  /* The symbols of the traces, taken before the tableau declares its own
+     (the scalar FSM keeps the list it makes on the first request). */
+  SexpFsm_ptr sexp = Prop_get_scalar_sexp_fsm(prop);
+  if (sexp == NULL) sexp = SexpFsm_get(env);
+  NodeList_ptr symbols = SexpFsm_get_symbols_list(sexp);
   Ltl_CheckLtlSpec(check.self);
   Ltl_StructCheckLtlSpec_check(check.self);
   Ltl_StructCheckLtlSpec_print_result(check.self);
   if (bdd_isnot_false(check.self->dd, check.self->s0) && opt_counter_examples(opts)) {
-    SexpFsm_ptr sexp = Prop_get_scalar_sexp_fsm(prop);
-    if (sexp == NULL) sexp = SexpFsm_get(env);
-    Ltl_StructCheckLtlSpec_explain(check.self, SexpFsm_get_symbols_list(sexp));
+    Ltl_StructCheckLtlSpec_explain(check.self, symbols);
   }
 }
 
