@@ -835,8 +835,7 @@ void Ltl_init(const KavloEnv_ptr env)
   Prop_set_checker(PROP_CHECKER_LTL, Ltl_check_property);
 }
 
-void Ltl_quit(const KavloEnv_ptr env)
-{
-  (void)env;
-  Prop_set_checker(PROP_CHECKER_LTL, NULL);
-}
+/* The slot is shared by every environment of the process and the checker
+   takes the environment it checks in: it stays installed, so that ending
+   one environment leaves the checks of another one working. */
+void Ltl_quit(const KavloEnv_ptr env) { (void)env; }

@@ -90,7 +90,7 @@ bdd_ptr ltl_compute_fair_states_compassion(BddFsm_ptr fsm, BddEnc_ptr enc);
 node_ptr ltl_witness_compassion(BddFsm_ptr fsm, BddEnc_ptr enc, bdd_ptr s0);
 
 /* Installs the LTL checker into the property verify operation; quit
-   empties the slot. */
+   leaves it there (the slot serves every environment of the process). */
 void Ltl_init(const KavloEnv_ptr env);
 void Ltl_quit(const KavloEnv_ptr env);
 
