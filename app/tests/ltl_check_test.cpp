@@ -228,3 +228,35 @@ TEST_F(LtlCheckTest, TheStepsRunWithoutRewritingAndWithoutNegation)
   Ltl_StructCheckLtlSpec_destroy(check);
   EXPECT_EQ(layers, layer_count());
 }
+
+TEST_F(LtlCheckTest, AJusticeOverInputsIsMetInsideTheLoop)
+{
+  /* the compassion pair sends the check through the compassion witness;
+     the justice constraint needs go in the loop, which stays on x = 2 */
+  ASSERT_NO_FATAL_FAILURE(load("MODULE main\nVAR x : 0..2;\nIVAR go : boolean;\n"
+                               "ASSIGN init(x) := 0;\n"
+                               "  next(x) := go & x < 2 ? x + 1 : x;\n"
+                               "JUSTICE go;\nCOMPASSION (x = 1, x = 2);\n"));
+  Prop_ptr prop = add("G x != 2", Prop_Ltl);
+  Ltl_check_property(env, prop);
+  EXPECT_EQ(Prop_False, Prop_get_status(prop));
+  Trace_ptr trace = trace_of(prop);
+  ASSERT_NE(nullptr, trace);
+  EXPECT_TRUE(executes(trace));
+  const std::vector<unsigned> loops = loopbacks(trace);
+  ASSERT_FALSE(loops.empty());
+  /* a step of the loop (its input is in the step it enters) has go */
+  BddRef go(dd(), state_bdd("go"));
+  bool met = false;
+  unsigned k = 1;
+  TraceIter step;
+  TRACE_FOREACH(trace, step)
+  {
+    if (k > loops.front()) {
+      BddRef input(dd(), TraceUtils_step_to_bdd(trace, step, TRACE_MASK_INPUT, enc()));
+      met = met || bdd_entailed(dd(), input.get(), go.get());
+    }
+    ++k;
+  }
+  EXPECT_TRUE(met);
+}

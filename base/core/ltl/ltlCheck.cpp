@@ -342,17 +342,58 @@ node_ptr ltl_witness_compassion(BddFsm_ptr fsm, BddEnc_ptr enc, bdd_ptr fair)
   ltl_append_states(dd, nm, prefix, states, false);
   const size_t loop_start = states.size() - 1;
 
-  /* Cycle states visit every constraint. */
-  auto cycle_meets = [&](bdd_ptr set) {
-    for (size_t i = loop_start; i < states.size(); ++i) {
-      if (bdd_intersected(dd, states[i], set)) return true;
+  /* forced[k]: the input of the step leaving state k when a constraint
+     over inputs chose it (null: any input of the move) */
+  std::vector<bdd_ptr> forced(states.size(), NULL);
+  struct Forced {
+    DDMgr_ptr dd;
+    std::vector<bdd_ptr>* inputs;
+    ~Forced()
+    {
+      for (bdd_ptr i : *inputs) {
+        if (i != NULL) bdd_free(dd, i);
+      }
     }
-    return false;
-  };
+  } forced_guard{dd, &forced};
+  BddRef input_cube(dd, BddEnc_get_input_cube(enc));
+  BddRef next_cube(dd, BddEnc_get_next_state_cube(enc));
+  BddRef state_cube(dd, BddEnc_get_state_frozen_cube(enc));
+  /* the moves (state and input) that stay in m */
+  BddRef moves(dd, bdd_forsome(dd, t.get(), next_cube.get()));
+
   auto extend_to = [&](bdd_ptr target) {
     node_ptr piece = ltl_build_path(enc, states.back(), target, t.get());
-    if (piece != Nil) ltl_append_states(dd, nm, piece, states, true);
+    if (piece == Nil) return false;
+    ltl_append_states(dd, nm, piece, states, true);
+    forced.resize(states.size(), NULL);
+    return true;
   };
+  /* A constraint over states alone is met by a state of the cycle; one
+     over inputs as well gets a step of its own: the cycle goes on to a
+     state with a move that meets it and takes that move. */
+  auto meet = [&](bdd_ptr c) {
+    BddRef states_of_c(dd, bdd_forsome(dd, c, input_cube.get()));
+    if (states_of_c.get() == c) {
+      for (size_t i = loop_start; i < states.size(); ++i) {
+        if (bdd_intersected(dd, states[i], c)) return;
+      }
+      BddRef target(dd, bdd_and(dd, m.get(), c));
+      extend_to(target.get());
+      return;
+    }
+    BddRef pairs(dd, bdd_and(dd, moves.get(), c));
+    BddRef sources(dd, bdd_forsome(dd, pairs.get(), input_cube.get()));
+    if (bdd_is_false(dd, sources.get()) || !extend_to(sources.get())) return;
+    BddRef from(dd, bdd_and(dd, pairs.get(), states.back()));
+    BddRef inputs(dd, bdd_forsome(dd, from.get(), state_cube.get()));
+    bdd_ptr input = BddEnc_pick_input(enc, inputs.get());
+    BddRef step(dd, bdd_and(dd, states.back(), input));
+    BddRef image(dd, ltl_image(enc, step.get(), t.get()));
+    forced.back() = input;
+    states.push_back(BddEnc_pick_one_state(enc, image.get()));
+    forced.push_back(NULL);
+  };
+
   BddJusticeList_ptr justice = BddFsm_get_justice(fsm);
   for (FairnessListIterator_ptr it = BddFairnessList_begin(BDD_FAIRNESS_LIST(justice));
        !BddFairnessListIterator_is_end(it); it = BddFairnessListIterator_next(it)) {
@@ -361,34 +402,37 @@ node_ptr ltl_witness_compassion(BddFsm_ptr fsm, BddEnc_ptr enc, bdd_ptr fair)
       ltl_log(env, "\n");
     }
     BddRef j(dd, BddJusticeList_get_p(justice, it));
-    if (cycle_meets(j.get())) continue;
-    BddRef target(dd, bdd_and(dd, m.get(), j.get()));
-    extend_to(target.get());
+    meet(j.get());
   }
   BddCompassionList_ptr compassion = BddFsm_get_compassion(fsm);
   for (FairnessListIterator_ptr it = BddFairnessList_begin(BDD_FAIRNESS_LIST(compassion));
        !BddFairnessListIterator_is_end(it); it = BddFairnessListIterator_next(it)) {
     BddRef p(dd, BddCompassionList_get_p(compassion, it));
     BddRef q(dd, BddCompassionList_get_q(compassion, it));
-    if (cycle_meets(q.get())) continue;
     BddRef mp(dd, bdd_and(dd, m.get(), p.get()));
     if (bdd_is_false(dd, mp.get())) continue;
-    BddRef target(dd, bdd_and(dd, m.get(), q.get()));
-    extend_to(target.get());
+    meet(q.get());
   }
   /* Close the cycle: back to its first state, with at least one step. */
   {
     BddRef image(dd, ltl_image(enc, states.back(), t.get()));
     node_ptr back = ltl_build_path(enc, image.get(), states[loop_start], t.get());
     if (back != Nil) ltl_append_states(dd, nm, back, states, false);
+    forced.resize(states.size(), NULL);
   }
 
   /* The state-input list, first state at the head. */
   std::vector<bdd_ptr> path;
   path.push_back(states[0]);
   for (size_t i = 1; i < states.size(); ++i) {
-    BddRef inputs(dd, BddFsm_states_to_states_get_inputs(fsm, states[i - 1], states[i]));
-    path.push_back(BddEnc_pick_input(enc, inputs.get()));
+    if (forced[i - 1] != NULL) {
+      path.push_back(forced[i - 1]);
+      forced[i - 1] = NULL;
+    }
+    else {
+      BddRef inputs(dd, BddFsm_states_to_states_get_inputs(fsm, states[i - 1], states[i]));
+      path.push_back(BddEnc_pick_input(enc, inputs.get()));
+    }
     path.push_back(states[i]);
   }
   node_ptr result = Nil;
