@@ -362,9 +362,9 @@ node_ptr ltl_witness_compassion(BddFsm_ptr fsm, BddEnc_ptr enc, bdd_ptr fair)
   BddRef moves(dd, bdd_forsome(dd, t.get(), next_cube.get()));
 
   auto extend_to = [&](bdd_ptr target) {
-    node_ptr piece = ltl_build_path(enc, states.back(), target, t.get());
-    if (piece == Nil) return false;
-    ltl_append_states(dd, nm, piece, states, true);
+    node_ptr segment = ltl_build_path(enc, states.back(), target, t.get());
+    if (segment == Nil) return false;
+    ltl_append_states(dd, nm, segment, states, true);
     forced.resize(states.size(), NULL);
     return true;
   };
