@@ -185,6 +185,10 @@ void KavloCmd_init(KavloEnv_ptr env)
   CmdCmd_init(env);
   ParserCmd_init(env);
   CompileCmd_init(env);
+  EncCmd_init(env);
+  DdCmd_init(env);
+  FsmCmd_init(env);
+  HrcCmd_init(env);
   CInitCmd_init(env);
   OptCmd_init(env);
   TraceCmd_init(env);

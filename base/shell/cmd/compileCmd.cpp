@@ -7,11 +7,21 @@
    compilation status; the commands check that the previous steps are done,
    that theirs is not, and report with the status checks' messages. */
 #include <stdarg.h>
+#include <stdio.h>
+
+#include <string>
 
 #include "base/core/compile/cmp_struct.h"
 #include "base/core/compile/compile.h"
 #include "base/core/compile/compileFlatten.h"
+#include "base/core/compile/NodeAnonymizerST.h"
+#include "base/core/compile/compileWrite.h"
 #include "base/core/compile/model/compileModelSteps.h"
+#include "base/core/compile/model/compileReport.h"
+#include "base/core/compile/symb_table/SymbTable.h"
+#include "base/core/fsm/bdd/BddFsm.h"
+#include "base/core/node/anonymizers/NodeAnonymizerBase.h"
+#include "base/core/trans/bdd/ClusterOptions.h"
 #include "base/core/dd/DDMgr.h"
 #include "base/core/enc/bdd/BddEnc.h"
 #include "base/core/opt/opt.h"
@@ -465,6 +475,238 @@ static int CommandGetInternalStatus(KavloEnv_ptr env, int argc, char** argv)
 }
 
 /* ---------------------------------------------------------------------- */
+/* Writers and viewers of the compiled model                               */
+
+/* Opens a file for writing; null after "Unable to open file". */
+static FILE* compile_cmd_open_for_writing(KavloEnv_ptr env, const char* name)
+{
+  FILE* out = fopen(name, "w");
+  if (out == NULL) StreamMgr_print_error(StreamMgr_get(env), "Unable to open file \"%s\".\n", name);
+  return out;
+}
+
+/* The file named by -o, else the one of the option (null or empty: none). */
+static const char* compile_cmd_destination(const std::string& given, boolean has_given,
+                                           const char* option)
+{
+  if (has_given) return given.c_str();
+  return option != NULL && option[0] != '\0' ? option : NULL;
+}
+
+static const char* const write_flat_model_usage[] = {
+    "usage: write_flat_model [-h] [-A] [-m] [-o filename]\n", "  -h \t\tPrints the command usage.\n",
+    "  -o filename\tWrites output to \"filename\"\n",
+    "  -A Write the model using variables and defines rewriting to make it anonimized.\n",
+    "  -m Disable printing of key map when writing anonimized model\n", NULL};
+
+/* The checks come before the file is opened: a refused command leaves an
+   existing file as it was. */
+static int CommandWriteFlatModel(KavloEnv_ptr env, int argc, char** argv)
+{
+  boolean anonymize = false, print_map = true, has_file = false;
+  std::string file_name;
+  Utils_getopt_state state;
+  Utils_getopt_state_init(&state);
+  int c;
+  while ((c = Utils_getopt(&state, argc, argv, "hAo:m")) != -1) {
+    switch (c) {
+      case 'A': anonymize = true; break;
+      case 'm': print_map = false; break;
+      case 'o':
+        has_file = true;
+        file_name = state.optarg;
+        break;
+      default: return cmd_usage(env, write_flat_model_usage);
+    }
+  }
+  if (state.optind < argc) return cmd_usage(env, write_flat_model_usage);
+  if (Compile_check_if_flattening_was_built(env, cmd_err(env)) != 0) return 1;
+
+  const char* name =
+      compile_cmd_destination(file_name, has_file, get_output_flatten_model_file(OptsHandler_get(env)));
+  FILE* out = cmd_out(env);
+  if (name != NULL) {
+    out = compile_cmd_open_for_writing(env, name);
+    if (out == NULL) return 1;
+  }
+  compile_cmd_log(env, "Writing flat model into file \"%s\"..", name != NULL ? name : "stdout");
+  const int result = compile_cmd_guarded(env, [&] {
+    SymbTable_ptr st = SymbTable_get(env);
+    array_t* layers = SymbTable_get_class_layer_names(st, NULL);
+    if (anonymize) {
+      NodeAnonymizerBase_ptr anonymizer =
+          NODE_ANONYMIZER_BASE(NodeAnonymizerST_create(env, NULL, 1000, st));
+      try {
+        Compile_write_obfuscated_flattened_model(env, out, st, layers, "MODULE main",
+                                                 FlatHierarchy_get(env), print_map, false,
+                                                 anonymizer);
+      }
+      catch (...) {
+        NodeAnonymizerBase_destroy(anonymizer);
+        throw;
+      }
+      NodeAnonymizerBase_destroy(anonymizer);
+    }
+    else {
+      Compile_write_flattened_model_dag(env, out, st, layers, "MODULE main", FlatHierarchy_get(env),
+                                        false);
+    }
+    compile_cmd_log(env, ".. done.\n");
+    return 0;
+  });
+  fflush(out);
+  if (name != NULL) fclose(out);
+  return result;
+}
+
+static const char* const write_boolean_model_usage[] = {
+    "usage: write_boolean_model [-h] [-o filename]\n", "  -h \t\tPrints the command usage.\n",
+    "  -o filename\tWrites output to \"filename\".\n", NULL};
+
+static int CommandWriteBooleanModel(KavloEnv_ptr env, int argc, char** argv)
+{
+  boolean has_file = false;
+  std::string file_name;
+  Utils_getopt_state state;
+  Utils_getopt_state_init(&state);
+  int c;
+  while ((c = Utils_getopt(&state, argc, argv, "ho:")) != -1) {
+    if (c != 'o') return cmd_usage(env, write_boolean_model_usage);
+    has_file = true;
+    file_name = state.optarg;
+  }
+  if (state.optind < argc) return cmd_usage(env, write_boolean_model_usage);
+  if (Compile_check_if_bool_model_was_built(env, cmd_err(env), false) != 0) return 1;
+
+  const char* name =
+      compile_cmd_destination(file_name, has_file, get_output_boolean_model_file(OptsHandler_get(env)));
+  FILE* out = cmd_out(env);
+  if (name != NULL) {
+    out = compile_cmd_open_for_writing(env, name);
+    if (out == NULL) return 1;
+  }
+  const int result = compile_cmd_guarded(env, [&] { return Compile_output_boolean_model(env, name, out); });
+  if (name != NULL) fclose(out);
+  return result;
+}
+
+static const char* const write_order_usage[] = {
+    "usage: write_order [-h] | [-b] [(-o | -f) <file>]\n", "   -h \t\tPrints the command usage.\n",
+    "   -b \t\tDumps bits of scalar variables instead of the single \n      \t\tscalar variables. "
+    "\n      \t\tSee also the system variable write_order_dumps_bits.\n",
+    "   -o <file>\tWrites ordering to file <file>.\n",
+    "   -f <file>\tThe same of option -o. Supplied for backward compatibility.\n", NULL};
+
+static int write_order_run(KavloEnv_ptr env, int argc, char** argv)
+{
+  OptsHandler_ptr opts = OptsHandler_get(env);
+  boolean bits = opt_write_order_dumps_bits(opts), has_file = false;
+  std::string file_name;
+  Utils_getopt_state state;
+  Utils_getopt_state_init(&state);
+  int c;
+  while ((c = Utils_getopt(&state, argc, argv, "o:f:hb")) != -1) {
+    switch (c) {
+      case 'b': bits = true; break;
+      case 'o':
+      case 'f':
+        if (has_file) return cmd_usage(env, write_order_usage);
+        has_file = true;
+        file_name = state.optarg;
+        break;
+      default: return cmd_usage(env, write_order_usage);
+    }
+  }
+  if (DDMgr_get(env) == NULL) {
+    StreamMgr_print_error(StreamMgr_get(env), "The DD Manager has not been created yet.\n");
+    return 1;
+  }
+  if (Compile_check_if_encoding_was_built(env, cmd_err(env)) != 0) return 1;
+  const char* name = compile_cmd_destination(file_name, has_file, get_output_order_file(opts));
+  return compile_cmd_guarded(env, [&] { return BddEnc_write_var_order(BddEnc_get(env), name, bits ? 1 : 0); });
+}
+
+static int CommandWriteOrder(KavloEnv_ptr env, int argc, char** argv)
+{
+  const int result = write_order_run(env, argc, argv);
+  OptsHandler_ptr opts = OptsHandler_get(env);
+  if (opt_batch(opts) && !opt_enable_reorder(opts)) ErrorMgr_exit(ErrorMgr_get(env), result);
+  return result;
+}
+
+static const char* const print_iwls95options_usage[] = {
+    "usage: print_iwls95options [-h]\n", "   -h \t\tPrints the command usage.\n", NULL};
+
+static int CommandPrintIwls95Options(KavloEnv_ptr env, int argc, char** argv)
+{
+  Utils_getopt_state state;
+  Utils_getopt_state_init(&state);
+  if (Utils_getopt(&state, argc, argv, "h") != -1) return cmd_usage(env, print_iwls95options_usage);
+  ClusterOptions_ptr options = ClusterOptions_create(OptsHandler_get(env));
+  ClusterOptions_print(options, cmd_out(env));
+  ClusterOptions_destroy(options);
+  return 0;
+}
+
+static const char* const print_fsm_stats_usage[] = {
+    "usage: print_fsm_stats [-h] [-m] [-o file] [-p]\n", "   -h \t\tPrints the command usage\n",
+    "   -m \t\tPipes output through the program specified by\n",
+    "      \t\tthe \"PAGER\" shell variable if defined,\n",
+    "      \t\t else through the UNIX command \"more\"\n",
+    "   -p \t\tPrints out the normalized predicates the FSM\n",
+    "      \t\tconsists of. A normalized predicate is a boolean\n",
+    "      \t\texpression without boolean sub-expressions.\n",
+    "   -o file\tWrites the output to \"file\".\n", NULL};
+
+static int CommandPrintFsmStats(KavloEnv_ptr env, int argc, char** argv)
+{
+  boolean use_pager = false, has_file = false, predicates = false;
+  std::string file_name;
+  Utils_getopt_state state;
+  Utils_getopt_state_init(&state);
+  int c;
+  while ((c = Utils_getopt(&state, argc, argv, "hmpo:")) != -1) {
+    switch (c) {
+      case 'm':
+        if (has_file) return cmd_usage(env, print_fsm_stats_usage);
+        use_pager = true;
+        break;
+      case 'o':
+        if (use_pager) return cmd_usage(env, print_fsm_stats_usage);
+        has_file = true;
+        file_name = state.optarg;
+        break;
+      case 'p': predicates = true; break;
+      default: return cmd_usage(env, print_fsm_stats_usage);
+    }
+  }
+  if (Compile_check_if_model_was_built(env, cmd_err(env), false) != 0) return 1;
+  if (predicates && !compile_cmd_done(env, cmp_struct_get_flatten_hrc)) {
+    StreamMgr_print_error(StreamMgr_get(env),
+                          "\nError: option -p of print_fsm_stats requires the model be flattened. "
+                          "Use command \"flatten_hierarchy\".\n");
+    return 1;
+  }
+  FILE* out = cmd_out(env);
+  if (use_pager) {
+    out = Cmd_open_pager(env, 0);
+    if (out == NULL) return 1;
+  }
+  else if (has_file) {
+    out = CmdOpenFile(env, file_name.c_str());
+    if (out == NULL) return 1;
+    if (opt_verbose_level_gt(OptsHandler_get(env), 1)) {
+      Logger_log(Logger_get(env), "Output to file: %s\n", file_name.c_str());
+    }
+  }
+  const int result = compile_cmd_guarded(
+      env, [&] { return Compile_print_fsm_stats(env, BddFsm_get(env), out, predicates); });
+  if (use_pager) Cmd_close_pager(out);
+  else if (has_file) Cmd_close_file(out);
+  return result;
+}
+
+/* ---------------------------------------------------------------------- */
 /* Registration                                                            */
 
 void CompileCmd_init(KavloEnv_ptr env)
@@ -477,4 +719,9 @@ void CompileCmd_init(KavloEnv_ptr env)
   Cmd_command_add(env, "build_boolean_model", CommandBuildBooleanModel, 0, 0);
   Cmd_command_add(env, "go", CommandGo, 0, 0);
   Cmd_command_add(env, "get_internal_status", CommandGetInternalStatus, 0, 1);
+  Cmd_command_add(env, "write_order", CommandWriteOrder, 0, 1);
+  Cmd_command_add(env, "print_iwls95options", CommandPrintIwls95Options, 0, 1);
+  Cmd_command_add(env, "print_fsm_stats", CommandPrintFsmStats, 0, 1);
+  Cmd_command_add(env, "write_flat_model", CommandWriteFlatModel, 0, 1);
+  Cmd_command_add(env, "write_boolean_model", CommandWriteBooleanModel, 0, 1);
 }
