@@ -54,25 +54,3 @@ void Ltl_flatten_tableau(const KavloEnv_ptr env, node_ptr module, const char* na
   FlatHierarchy_mergeinto(flat_hierarchy, tableau);
   FlatHierarchy_destroy(tableau);
 }
-
-boolean Ltl_is_ag_only_formula(node_ptr formula, int* count)
-{
-  if (formula == Nil) return true;
-  switch (node_get_type(formula)) {
-  case EU: case AU: case EBU: case ABU: case EX: case AX: case EF: case AF: case EG: case EBF:
-  case EBG: case ABF: case ABG:
-    return false;
-  case AG:
-    if (++*count > 1) return false;
-    return Ltl_is_ag_only_formula(node_get_left(formula), count);
-  case CONTEXT:
-    return Ltl_is_ag_only_formula(node_get_right(formula), count);
-  case NOT:
-    return Ltl_is_ag_only_formula(node_get_left(formula), count);
-  case IMPLIES: case IFF: case OR: case XOR: case XNOR: case AND:
-    return Ltl_is_ag_only_formula(node_get_left(formula), count) &&
-           Ltl_is_ag_only_formula(node_get_right(formula), count);
-  default:
-    return true;
-  }
-}

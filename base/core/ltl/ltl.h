@@ -1,5 +1,6 @@
-/* Placing LTL tableaux into flat hierarchies, and the fragment test of the
-   AG-only CTL check.
+/* Placing LTL tableaux into flat hierarchies (the fragment test of the
+   AG-only CTL check, Ltl_is_ag_only_formula, is the CTL checker's:
+   base/core/mc/mc.h).
 
    Tableau modules are named "ltl_spec_" and a number; the run-wide counter
    lives in the environment under LTL_SPEC_COUNTER (the next number plus
@@ -39,9 +40,5 @@ void Ltl_flatten_tableau(const KavloEnv_ptr env, node_ptr module, const char* na
 
 /* The number the next tableau of the run gets (0 at the start). */
 unsigned int Ltl_get_next_spec_number(const KavloEnv_ptr env);
-
-/* True when the formula holds no CTL temporal operator other than AG and
-   at most one AG (counted into *count, started at 0 by the caller). */
-boolean Ltl_is_ag_only_formula(node_ptr formula, int* count);
 
 #endif

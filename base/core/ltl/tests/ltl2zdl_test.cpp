@@ -11,6 +11,7 @@
 
 #include "base/core/compile/tests/compile_model_env.h"
 #include "base/core/ltl/ltl.h"
+#include "base/core/mc/mc.h"
 #include "base/core/ltl/ltl2zdl.h"
 
 namespace {

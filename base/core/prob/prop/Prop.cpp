@@ -6,6 +6,9 @@
 
 #include "base/core/compile/FormulaDependency.h"
 #include "base/core/fsm/BoolSexpFsm.h"
+#include "base/core/enc/BaseEnc.h"
+#include "base/core/enc/bdd/BddEnc.h"
+#include "base/core/fsm/FsmBuilder.h"
 #include "base/core/fsm/SexpFsm.h"
 #include "base/core/fsm/bdd/BddFsm.h"
 #include "base/core/compile/compile.h"
@@ -20,6 +23,7 @@
 #include "base/core/parser/psl/pslNode.h"
 #include "base/core/prob/prop/Prop_private.h"
 #include "base/core/utils/ErrorMgr.h"
+#include "base/core/utils/Logger.h"
 #include "base/core/utils/StreamMgr.h"
 #include "base/core/utils/utils.h"
 #include "base/core/wff/rewriters/MasterWffRewriter.h"
@@ -115,6 +119,7 @@ void prop_init(Prop_ptr self, const KavloEnv_ptr env)
   self->print_db_xml = prop_print_db_xml;
   self->verify = prop_verify;
   self->convert_to_invar = prop_convert_to_invar;
+  self->set_environment_fsms = prop_set_environment_fsms;
 }
 
 void prop_deinit(Prop_ptr self)
@@ -557,22 +562,48 @@ void Prop_print_db(const Prop_ptr self, OStream_ptr stream, int format)
 /* ---------------------------------------------------------------------- */
 /* Checking and conversion                                                 */
 
-/* The checkers of properties are not part of this program: asking for one
-   is an internal error rather than a property left silently unchecked. */
-[[noreturn]] static void prop_checker_missing(const Prop_ptr self, const char* checker)
+/* The checker slots, filled by the model-checking packages at start-up. */
+static Prop_checker_fun prop_checkers[PROP_CHECKER_COUNT] = {NULL, NULL, NULL, NULL, NULL};
+
+static const char* const prop_checker_names[PROP_CHECKER_COUNT] = {
+    "CTL checker", "AG-only CTL checker", "LTL checker", "invariant checker",
+    "quantitative checker"};
+
+void Prop_set_checker(Prop_CheckerKind kind, Prop_checker_fun checker)
 {
-  ErrorMgr_internal_error(ErrorMgr_get(prop_env(self)), "the %s is not part of this program",
-                          checker);
+  core_assert(kind >= 0 && kind < PROP_CHECKER_COUNT);
+  prop_checkers[kind] = checker;
+}
+
+Prop_checker_fun Prop_get_checker(Prop_CheckerKind kind)
+{
+  core_assert(kind >= 0 && kind < PROP_CHECKER_COUNT);
+  return prop_checkers[kind];
+}
+
+/* Runs the checker of the slot; an empty slot is an internal error rather
+   than a property left silently unchecked. */
+static void prop_run_checker(Prop_ptr self, Prop_CheckerKind kind)
+{
+  Prop_checker_fun checker = prop_checkers[kind];
+  if (checker == NULL) {
+    ErrorMgr_internal_error(ErrorMgr_get(prop_env(self)), "the %s is not part of this program",
+                            prop_checker_names[kind]);
+  }
+  checker(prop_env(self), self);
 }
 
 static void prop_verify_ctl(Prop_ptr self)
 {
   OptsHandler_ptr opts = OptsHandler_get(prop_env(self));
   if (opt_ag_only_search(opts)) {
-    if (opt_forward_search(opts)) prop_checker_missing(self, "AG-only CTL checker");
+    if (opt_forward_search(opts)) {
+      prop_run_checker(self, PROP_CHECKER_CTL_AG_ONLY);
+      return;
+    }
     ErrorMgr_warning_ag_only_without_reachables(ErrorMgr_get(prop_env(self)));
   }
-  prop_checker_missing(self, "CTL checker");
+  prop_run_checker(self, PROP_CHECKER_CTL);
 }
 
 void Prop_verify(Prop_ptr self) { self->verify(self); }
@@ -582,19 +613,130 @@ void prop_verify(Prop_ptr self)
   if (self->status != Prop_Unchecked) return;
 
   switch (self->type) {
-    case Prop_Ltl: prop_checker_missing(self, "LTL checker");
+    case Prop_Ltl: prop_run_checker(self, PROP_CHECKER_LTL); break;
     case Prop_Psl:
-      if (Prop_is_psl_ltl(self)) prop_checker_missing(self, "LTL checker");
+      if (Prop_is_psl_ltl(self)) {
+        prop_run_checker(self, PROP_CHECKER_LTL);
+        break;
+      }
       if (Prop_is_psl_ctl(self)) {
         prop_verify_ctl(self);
         break;
       }
       ErrorMgr_error_psl_not_supported_feature(ErrorMgr_get(prop_env(self)));
     case Prop_Ctl: prop_verify_ctl(self); break;
-    case Prop_Invar: prop_checker_missing(self, "invariant checker");
-    case Prop_Compute: prop_checker_missing(self, "quantitative checker");
+    case Prop_Invar: prop_run_checker(self, PROP_CHECKER_INVAR); break;
+    case Prop_Compute: prop_run_checker(self, PROP_CHECKER_COMPUTE); break;
     default: error_unreachable_code();
   }
+}
+
+/* ---------------------------------------------------------------------- */
+/* FSMs                                                                    */
+
+void prop_set_scalar_sexp_fsm(Prop_ptr self, SexpFsm_ptr fsm, boolean duplicate)
+{
+  if (self->scalar_fsm == fsm && !duplicate) return;
+  if (self->scalar_fsm != NULL) SexpFsm_destroy(self->scalar_fsm);
+  self->scalar_fsm = (duplicate && fsm != NULL) ? SexpFsm_copy(fsm) : fsm;
+}
+
+void prop_set_bool_sexp_fsm(Prop_ptr self, BoolSexpFsm_ptr fsm, boolean duplicate)
+{
+  if (self->bool_fsm == fsm && !duplicate) return;
+  if (self->bool_fsm != NULL) BoolSexpFsm_destroy(self->bool_fsm);
+  self->bool_fsm = (duplicate && fsm != NULL) ? BoolSexpFsm_copy(fsm) : fsm;
+}
+
+void prop_set_bdd_fsm(Prop_ptr self, BddFsm_ptr fsm, boolean duplicate)
+{
+  if (self->bdd_fsm == fsm && !duplicate) return;
+  if (self->bdd_fsm != NULL) BddFsm_destroy(self->bdd_fsm);
+  self->bdd_fsm = (duplicate && fsm != NULL) ? BddFsm_copy(fsm) : fsm;
+}
+
+/* The copy is made before the held FSM goes, so that a property may be
+   given its own FSM back. */
+void Prop_set_scalar_sexp_fsm(Prop_ptr self, SexpFsm_ptr fsm)
+{
+  prop_set_scalar_sexp_fsm(self, fsm != NULL ? SexpFsm_copy(fsm) : NULL, false);
+}
+
+void Prop_set_bool_sexp_fsm(Prop_ptr self, BoolSexpFsm_ptr fsm)
+{
+  prop_set_bool_sexp_fsm(self, fsm != NULL ? BoolSexpFsm_copy(fsm) : NULL, false);
+}
+
+void Prop_set_bdd_fsm(Prop_ptr self, BddFsm_ptr fsm)
+{
+  prop_set_bdd_fsm(self, fsm != NULL ? BddFsm_copy(fsm) : NULL, false);
+}
+
+void Prop_set_environment_fsms(const KavloEnv_ptr env, Prop_ptr self)
+{
+  self->set_environment_fsms(env, self);
+}
+
+void prop_set_environment_fsms(const KavloEnv_ptr env, Prop_ptr self)
+{
+  SexpFsm_ptr scalar = SexpFsm_get(env);
+  if (scalar != NULL) Prop_set_scalar_sexp_fsm(self, scalar);
+  BoolSexpFsm_ptr boolean_fsm = BoolSexpFsm_get(env);
+  if (boolean_fsm != NULL) Prop_set_bool_sexp_fsm(self, boolean_fsm);
+  BddFsm_ptr bdd = BddFsm_get(env);
+  if (bdd != NULL) Prop_set_bdd_fsm(self, bdd);
+}
+
+SexpFsm_ptr Prop_compute_sexp_fsm(const KavloEnv_ptr env, Prop_ptr self)
+{
+  if (opt_cone_of_influence(OptsHandler_get(env))) Prop_apply_coi_for_sexp(env, self);
+  if (self->scalar_fsm == NULL) Prop_set_environment_fsms(env, self);
+  return self->scalar_fsm;
+}
+
+BddFsm_ptr Prop_compute_bdd_fsm(const KavloEnv_ptr env, Prop_ptr self)
+{
+  if (opt_cone_of_influence(OptsHandler_get(env))) Prop_apply_coi_for_bdd(env, self);
+  if (self->bdd_fsm == NULL) Prop_set_environment_fsms(env, self);
+  return self->bdd_fsm;
+}
+
+void Prop_apply_coi_for_sexp(const KavloEnv_ptr env, Prop_ptr self)
+{
+  FlatHierarchy_ptr hierarchy = FlatHierarchy_get(env);
+  Set_t cone = Prop_compute_cone(self, hierarchy, SymbTable_get(env));
+  if (opt_verbose_level_gt(OptsHandler_get(env), 0)) {
+    Logger_log(Logger_get(env), "Using cone of influence\n");
+  }
+  SexpFsm_ptr fsm = FsmBuilder_create_scalar_fsm(FsmBuilder_get(env), hierarchy, cone);
+  Prop_set_cone(self, cone);
+  prop_set_scalar_sexp_fsm(self, fsm, false);
+}
+
+void Prop_apply_coi_for_bdd(const KavloEnv_ptr env, Prop_ptr self)
+{
+  const boolean verbose = opt_verbose_level_gt(OptsHandler_get(env), 0);
+  if (self->scalar_fsm == NULL) {
+    Prop_apply_coi_for_sexp(env, self);
+    if (self->bdd_fsm != NULL) return;
+  }
+  else if (self->bdd_fsm != NULL) {
+    if (verbose) Logger_log(Logger_get(env), "Using previously built model for COI...\n");
+    return;
+  }
+  BddFsm_ptr fsm = FsmBuilder_create_bdd_fsm(FsmBuilder_get(env), BddEnc_get(env),
+                                             self->scalar_fsm,
+                                             (TransType)get_partition_method(OptsHandler_get(env)));
+  prop_set_bdd_fsm(self, fsm, false);
+}
+
+SymbTable_ptr Prop_get_symb_table(const Prop_ptr self)
+{
+  if (self->bdd_fsm != NULL) {
+    return BaseEnc_get_symb_table(BASE_ENC(BddFsm_get_bdd_encoding(self->bdd_fsm)));
+  }
+  if (self->scalar_fsm != NULL) return SexpFsm_get_symb_table(self->scalar_fsm);
+  return NULL;
 }
 
 Prop_ptr Prop_convert_to_invar(Prop_ptr self) { return self->convert_to_invar(self); }

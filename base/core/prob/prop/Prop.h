@@ -153,7 +153,68 @@ void prop_print_to_file(FILE* file, const Prop_ptr self, int format);
 /* PROP_DB_PRINT_FMT_TABULAR or PROP_DB_PRINT_FMT_XML. */
 void Prop_print_db(const Prop_ptr self, OStream_ptr stream, int format);
 
+/* ------------------------------------------------------------ FSMs */
+
+/* Store a copy of the FSM (null clears the slot); the caller keeps its
+   own. The FSM held before is destroyed. */
+void Prop_set_scalar_sexp_fsm(Prop_ptr self, SexpFsm_ptr fsm);
+void Prop_set_bool_sexp_fsm(Prop_ptr self, BoolSexpFsm_ptr fsm);
+void Prop_set_bdd_fsm(Prop_ptr self, BddFsm_ptr fsm);
+/* The same, taking the FSM itself when duplicate is false (the property
+   then owns it). */
+void prop_set_scalar_sexp_fsm(Prop_ptr self, SexpFsm_ptr fsm, boolean duplicate);
+void prop_set_bool_sexp_fsm(Prop_ptr self, BoolSexpFsm_ptr fsm, boolean duplicate);
+void prop_set_bdd_fsm(Prop_ptr self, BddFsm_ptr fsm, boolean duplicate);
+/* Stores a copy of each FSM of the environment that exists: the scalar,
+   the boolean and the BDD FSM of the model. */
+void Prop_set_environment_fsms(const KavloEnv_ptr env, Prop_ptr self);
+/* The FSM the property is checked on (the property's own, not a copy):
+   restricted to the cone of influence first when the option
+   cone_of_influence is on; the environment's FSMs when the property has
+   none of the kind yet. Null when neither exists. */
+SexpFsm_ptr Prop_compute_sexp_fsm(const KavloEnv_ptr env, Prop_ptr self);
+BddFsm_ptr Prop_compute_bdd_fsm(const KavloEnv_ptr env, Prop_ptr self);
+/* Restrict the model to the property's cone of influence: the scalar FSM
+   of the cone, then (for the BDD form) its BDD FSM, each built once. */
+void Prop_apply_coi_for_sexp(const KavloEnv_ptr env, Prop_ptr self);
+void Prop_apply_coi_for_bdd(const KavloEnv_ptr env, Prop_ptr self);
+/* The symbol table of the encoding behind the BDD FSM, else that of the
+   scalar FSM, else null. */
+SymbTable_ptr Prop_get_symb_table(const Prop_ptr self);
+
 /* ------------------------------------------------ checking, conversion */
+
+/* The checkers of the verify operation. This package does not hold them:
+   the model-checking packages above it install one function per slot when
+   they start (and may remove it with null). A property whose checker slot
+   is empty cannot be verified: Prop_verify then ends with an internal
+   error naming the missing checker, the status left Prop_Unchecked.
+
+     PROP_CHECKER_CTL          CTL properties, and PSL ones of the CTL subset
+     PROP_CHECKER_CTL_AG_ONLY  the same when the options ag_only_search and
+                               forward_search are both on
+     PROP_CHECKER_LTL          LTL properties, and PSL ones of the LTL subset
+     PROP_CHECKER_INVAR        invariants
+     PROP_CHECKER_COMPUTE      quantitative properties
+
+   The slots are shared by every environment of the process: a checker
+   takes the environment of the run as its first argument. */
+typedef enum Prop_CheckerKind_TAG {
+  PROP_CHECKER_CTL = 0,
+  PROP_CHECKER_CTL_AG_ONLY,
+  PROP_CHECKER_LTL,
+  PROP_CHECKER_INVAR,
+  PROP_CHECKER_COMPUTE,
+  PROP_CHECKER_COUNT
+} Prop_CheckerKind;
+
+/* Checks one property: sets its status (and number, trace). */
+typedef void (*Prop_checker_fun)(const KavloEnv_ptr env, Prop_ptr prop);
+
+/* Installs the checker of the slot (null empties it). */
+void Prop_set_checker(Prop_CheckerKind kind, Prop_checker_fun checker);
+/* The checker installed in the slot, or null. */
+Prop_checker_fun Prop_get_checker(Prop_CheckerKind kind);
 
 /* Checks the property when it is Prop_Unchecked. */
 void Prop_verify(Prop_ptr self);

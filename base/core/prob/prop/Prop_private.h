@@ -32,6 +32,7 @@ typedef struct Prop_TAG {
   void (*print_db_xml)(const Prop_ptr self, OStream_ptr stream);
   void (*verify)(Prop_ptr self);
   Prop_ptr (*convert_to_invar)(Prop_ptr self);
+  void (*set_environment_fsms)(const KavloEnv_ptr env, Prop_ptr self);
 } Prop;
 
 void prop_init(Prop_ptr self, const KavloEnv_ptr env);
@@ -48,6 +49,7 @@ void prop_print_db_tabular(const Prop_ptr self, OStream_ptr stream);
 void prop_print_db_xml(const Prop_ptr self, OStream_ptr stream);
 void prop_verify(Prop_ptr self);
 Prop_ptr prop_convert_to_invar(Prop_ptr self);
+void prop_set_environment_fsms(const KavloEnv_ptr env, Prop_ptr self);
 
 /* Parsing a property text of a type, shared with the property database.
    On success stores the formula and returns 0. A parse error or a type

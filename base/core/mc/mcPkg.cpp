@@ -1,0 +1,19 @@
+/* Start and end of the model-checking package: the checkers it installs
+   into the property verify operation. */
+#include "base/core/mc/mcInt.h"
+
+void Mc_init(const KavloEnv_ptr env)
+{
+  (void)env;
+  Prop_set_checker(PROP_CHECKER_CTL, Mc_check_ctl_spec);
+  Prop_set_checker(PROP_CHECKER_CTL_AG_ONLY, Mc_check_ag_only_spec);
+  Prop_set_checker(PROP_CHECKER_COMPUTE, Mc_check_compute);
+}
+
+void Mc_quit(const KavloEnv_ptr env)
+{
+  (void)env;
+  Prop_set_checker(PROP_CHECKER_CTL, NULL);
+  Prop_set_checker(PROP_CHECKER_CTL_AG_ONLY, NULL);
+  Prop_set_checker(PROP_CHECKER_COMPUTE, NULL);
+}
