@@ -825,17 +825,3 @@ boolean Prop_needs_rewriting(SymbTable_ptr symb_table, const Prop_ptr self)
                                                        Prop_get_expr_core(self), Nil);
 }
 
-BddFsm_ptr Prop_compute_bdd_fsm(const KavloEnv_ptr env, Prop_ptr self)
-{
-  PROP_CHECK_INSTANCE(self);
-  if (self->scalar_fsm == NULL && KavloEnv_has_value(env, ENV_SEXP_FSM)) {
-    self->scalar_fsm = SexpFsm_copy(SexpFsm_get(env));
-  }
-  if (self->bool_fsm == NULL && KavloEnv_has_value(env, ENV_BOOL_FSM)) {
-    self->bool_fsm = BoolSexpFsm_copy(BoolSexpFsm_get(env));
-  }
-  if (self->bdd_fsm == NULL && KavloEnv_has_value(env, ENV_BDD_FSM)) {
-    self->bdd_fsm = BddFsm_copy(BddFsm_get(env));
-  }
-  return self->bdd_fsm;
-}

@@ -235,10 +235,6 @@ int Prop_check_type(const Prop_ptr self, Prop_Type type);
    always false for PSL. */
 boolean Prop_needs_rewriting(SymbTable_ptr symb_table, const Prop_ptr self);
 
-/* The BDD FSM the property is checked on: the property's own or, when it
-   has none, copies of the model's FSMs that exist are stored in it first
-   (the scalar, boolean and BDD FSMs). Lent; null without a model FSM. */
-BddFsm_ptr Prop_compute_bdd_fsm(const KavloEnv_ptr env, Prop_ptr self);
 /* A new Set: the cone of influence in the hierarchy of the variables the
    formula and the hierarchy's fairness constraints depend on. The
    property's own cone is not changed. */
