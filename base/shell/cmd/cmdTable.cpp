@@ -189,6 +189,9 @@ void KavloCmd_init(KavloEnv_ptr env)
   DdCmd_init(env);
   FsmCmd_init(env);
   HrcCmd_init(env);
+  McCmd_init(env);
+  LtlCmd_init(env);
+  PropCmd_init(env);
   CInitCmd_init(env);
   OptCmd_init(env);
   TraceCmd_init(env);
