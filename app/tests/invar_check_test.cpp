@@ -162,3 +162,24 @@ TEST_F(InvarTest, WithoutCounterexamplesNoTraceIsMade)
   EXPECT_TRUE(executes(trace));
   Trace_destroy(trace);
 }
+TEST_F(InvarTest, TheStrategyThatNeedsBmcIsRefusedAndOptionsComeBack)
+{
+  ASSERT_NO_FATAL_FAILURE(load(kModeModel));
+  Prop_ptr prop = add("mode != fail", Prop_Invar);
+  InvarCheckParams params = {BDD_BMC, SMALLEST_BDD_HEURISTIC, SIZE_HEURISTIC, 3, -1};
+  /* Prop_verify reaches the checker through the verify hook */
+  EXPECT_EQ(1, Mc_check_invar_with_params(env, prop, &params));
+  EXPECT_EQ(Prop_Unchecked, Prop_get_status(prop));
+  EXPECT_TRUE(contains_text(errors(), "bdd-bmc")) << errors();
+  EXPECT_EQ("", output());
+  EXPECT_EQ(FORWARD, get_check_invar_strategy(opts()));
+  EXPECT_EQ(ZIGZAG_HEURISTIC, get_check_invar_forward_backward_heuristic(opts()));
+  EXPECT_EQ(STEP_HEURISTIC, get_check_invar_bddbmc_heuristic(opts()));
+  EXPECT_EQ(10, get_check_invar_bddbmc_threshold(opts()));
+
+  /* a second check on the same property runs normally */
+  InvarCheckParams backward = {BACKWARD, -1, -1, -1, -1};
+  EXPECT_EQ(0, Mc_check_invar_with_params(env, prop, &backward));
+  EXPECT_EQ(Prop_False, Prop_get_status(prop));
+  EXPECT_EQ(FORWARD, get_check_invar_strategy(opts()));
+}

@@ -236,12 +236,13 @@ inline FormulaPtr random_atom(std::mt19937& rng)
   return f;
 }
 
-/* A formula of the given depth; with past false, future operators only;
-   with temporal false, a propositional one. */
-inline FormulaPtr random_formula(std::mt19937& rng, int depth, bool temporal = true,
-                                 bool past = true)
+/* A formula of the given depth over atoms drawn by atom(); with past
+   false, future operators only; with temporal false, a propositional
+   one. */
+inline FormulaPtr random_formula_over(std::mt19937& rng, int depth, bool temporal, bool past,
+                                      const std::function<FormulaPtr()>& atom)
 {
-  if (depth == 0 || rng() % 5 == 0) return random_atom(rng);
+  if (depth == 0 || rng() % 5 == 0) return atom();
   static const Op future_ops[] = {Op::Not, Op::And, Op::Or, Op::Implies, Op::X, Op::F, Op::G,
                                   Op::U};
   static const Op past_ops[] = {Op::Y, Op::Z, Op::H, Op::O, Op::S};
@@ -250,19 +251,26 @@ inline FormulaPtr random_formula(std::mt19937& rng, int depth, bool temporal = t
   if (!temporal) f->op = prop_ops[rng() % 4];
   else if (past && rng() % 3 == 0) f->op = past_ops[rng() % 5];
   else f->op = future_ops[rng() % 8];
-  f->l = random_formula(rng, depth - 1, temporal, past);
-  if (f->binary()) f->r = random_formula(rng, depth - 1, temporal, past);
+  f->l = random_formula_over(rng, depth - 1, temporal, past, atom);
+  if (f->binary()) f->r = random_formula_over(rng, depth - 1, temporal, past, atom);
   return f;
+}
+
+/* The same over the atoms of the models above. */
+inline FormulaPtr random_formula(std::mt19937& rng, int depth, bool temporal = true,
+                                 bool past = true)
+{
+  return random_formula_over(rng, depth, temporal, past, [&] { return random_atom(rng); });
 }
 
 /* The values of the formula at every position of a path whose last
    position is followed by position loop. */
-inline std::vector<bool> eval(const Formula& f, const std::vector<int>& path, size_t loop)
+inline std::vector<char> eval(const Formula& f, const std::vector<int>& path, size_t loop)
 {
   const size_t n = path.size();
   auto next = [&](size_t i) { return i + 1 < n ? i + 1 : loop; };
-  std::vector<bool> v(n);
-  std::vector<bool> a, b;
+  std::vector<char> v(n);
+  std::vector<char> a, b;
   if (f.l) a = eval(*f.l, path, loop);
   if (f.r) b = eval(*f.r, path, loop);
   switch (f.op) {
@@ -287,8 +295,9 @@ inline std::vector<bool> eval(const Formula& f, const std::vector<int>& path, si
     case Op::F:
     case Op::G:
     case Op::U: {
-      /* least fixpoint of v = goal | (stay & X v) */
-      std::vector<bool> goal(n), stay(n, true);
+      /* least fixpoint of u = goal | (stay & X u): once backwards from
+         the end, then once more round the loop */
+      std::vector<char> goal(n), stay(n, 1);
       for (size_t i = 0; i < n; ++i) {
         if (f.op == Op::F) goal[i] = a[i];
         else if (f.op == Op::G) goal[i] = !a[i];
@@ -297,16 +306,11 @@ inline std::vector<bool> eval(const Formula& f, const std::vector<int>& path, si
           stay[i] = a[i];
         }
       }
-      std::vector<bool> u(n, false);
-      for (bool changed = true; changed;) {
-        changed = false;
+      std::vector<char> u(n, 0);
+      for (int pass = 0; pass < 2; ++pass) {
         for (size_t k = n; k > 0; --k) {
           const size_t i = k - 1;
-          const bool value = goal[i] || (stay[i] && u[next(i)]);
-          if (value != u[i]) {
-            u[i] = value;
-            changed = true;
-          }
+          u[i] = goal[i] || (stay[i] && u[next(i)]);
         }
       }
       for (size_t i = 0; i < n; ++i) v[i] = f.op == Op::G ? !u[i] : u[i];
@@ -350,20 +354,24 @@ struct Lasso {
   std::vector<int> prefix, loop;
 };
 
-/* The fair lassos of the model whose prefix and loop have at most
-   max_states states together. */
-inline std::vector<Lasso> fair_lassos(const Model& m, size_t max_states)
+/* The fair lassos whose prefix and loop have at most max_states states
+   together, of a graph given by its initial states, the successors of a
+   state and the fairness of a loop. */
+inline std::vector<Lasso> fair_lassos(const std::vector<int>& initial,
+                                      const std::function<std::vector<int>(int)>& successors,
+                                      const std::function<bool(const std::vector<int>&)>& fair,
+                                      size_t max_states)
 {
   std::vector<Lasso> result;
   std::vector<int> path;
   std::function<void()> extend = [&] {
-    for (int t : m.successors(path.back())) {
+    for (int t : successors(path.back())) {
       for (size_t k = 0; k < path.size(); ++k) {
         if (path[k] != t) continue;
         Lasso l;
         l.prefix.assign(path.begin(), path.begin() + (long)k);
         l.loop.assign(path.begin() + (long)k, path.end());
-        if (m.fair_loop(l.loop)) result.push_back(std::move(l));
+        if (fair(l.loop)) result.push_back(std::move(l));
       }
       if (path.size() < max_states) {
         path.push_back(t);
@@ -372,12 +380,23 @@ inline std::vector<Lasso> fair_lassos(const Model& m, size_t max_states)
       }
     }
   };
-  for (int s = 0; s < kStates; ++s) {
-    if (!m.initial(s)) continue;
+  for (int s : initial) {
     path.assign(1, s);
     extend();
   }
   return result;
+}
+
+/* The fair lassos of a model of this file. */
+inline std::vector<Lasso> fair_lassos(const Model& m, size_t max_states)
+{
+  std::vector<int> initial;
+  for (int s = 0; s < kStates; ++s) {
+    if (m.initial(s)) initial.push_back(s);
+  }
+  return fair_lassos(
+      initial, [&](int s) { return m.successors(s); },
+      [&](const std::vector<int>& loop) { return m.fair_loop(loop); }, max_states);
 }
 
 }  // namespace lasso

@@ -172,7 +172,7 @@ static node_ptr ag_only_path_to_states(BddFsm_ptr fsm, bdd_ptr target)
   BddEnc_ptr enc = BddFsm_get_bdd_encoding(fsm);
   DDMgr_ptr dd = BddEnc_get_dd_manager(enc);
   NodeMgr_ptr nodes = NodeMgr_get(mc_env_of(fsm));
-  const int d = BddFsm_get_distance_of_states(fsm, target);
+  const int d = BddFsm_get_minimum_distance_of_states(fsm, target);
   if (d < 0) return Nil;
   BddRef layer(dd, BddFsm_get_reachable_states_at_distance(fsm, d));
   bdd_and_accumulate(dd, layer.slot(), target);

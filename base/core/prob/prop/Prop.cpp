@@ -102,6 +102,7 @@ void prop_init(Prop_ptr self, const KavloEnv_ptr env)
   self->prop = Nil;
   self->name = Nil;
   self->cone = Set_make_empty();
+  self->own_cone = Set_make_empty();
   self->type = Prop_NoType;
   self->status = Prop_NoStatus;
   self->number = PROP_NUMBER_UNCHECKED;
@@ -125,6 +126,8 @@ void prop_init(Prop_ptr self, const KavloEnv_ptr env)
 void prop_deinit(Prop_ptr self)
 {
   prop_destroy_fsms(self);
+  Set_release(self->own_cone);
+  self->own_cone = Set_make_empty();
   problem_deinit(PROBLEM(self));
 }
 
@@ -134,6 +137,7 @@ void prop_copy_aux(const Prop_ptr self, Prop_ptr copy)
   const Problem parent = copy->__parent__;
   *copy = *self; /* fields, the shared cone and the operation slots */
   copy->__parent__ = parent;
+  copy->own_cone = Set_copy(self->own_cone);
   prop_copy_fsms(copy);
 }
 
@@ -709,6 +713,9 @@ void Prop_apply_coi_for_sexp(const KavloEnv_ptr env, Prop_ptr self)
     Logger_log(Logger_get(env), "Using cone of influence\n");
   }
   SexpFsm_ptr fsm = FsmBuilder_create_scalar_fsm(FsmBuilder_get(env), hierarchy, cone);
+  cone = Set_freeze(cone);
+  Set_release(self->own_cone);
+  self->own_cone = cone;
   Prop_set_cone(self, cone);
   prop_set_scalar_sexp_fsm(self, fsm, false);
 }
@@ -824,4 +831,3 @@ boolean Prop_needs_rewriting(SymbTable_ptr symb_table, const Prop_ptr self)
                                                        WFF_REWRITE_INPUTS_AND_NEXT,
                                                        Prop_get_expr_core(self), Nil);
 }
-

@@ -12,6 +12,8 @@ typedef struct Prop_TAG {
   node_ptr prop;    /* the formula */
   node_ptr name;    /* Nil when unnamed */
   Set_t cone;       /* shared with copies, never released here */
+  Set_t own_cone;   /* the cone computed for the cone of influence (frozen,
+                       one holder per property), released with it */
   Prop_Type type;
   Prop_Status status;
   int number;       /* result of a quantitative property */

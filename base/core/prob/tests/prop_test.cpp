@@ -3,6 +3,8 @@
 #include "base/core/prob/prop/Prop.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/core/prob/tests/prob_test_env.h"
 
@@ -295,14 +297,68 @@ TEST_F(PropTest, VerifyActsOnlyOnUncheckedProperties)
   EXPECT_FALSE(fails([&] { Prop_verify(done); }));
   EXPECT_EQ(Prop_get_status(done), Prop_True);
 
-  /* no checker is part of this program: the request is refused loudly and
-     the property stays unchecked */
+  /* no checker installed: the request is refused loudly and the property
+     stays unchecked */
   Prop_ptr todo = Prop_create_partial(env, ctx(Nil, var("p")), Prop_Ltl);
   EXPECT_TRUE(fails([&] { Prop_verify(todo); }));
   EXPECT_NE(take_err().find("the LTL checker is not part of this program"), std::string::npos);
   EXPECT_EQ(Prop_get_status(todo), Prop_Unchecked);
   Prop_destroy(done);
   Prop_destroy(todo);
+}
+
+/* The checkers the verify operation reaches through its slots: each type
+   to its slot, the AG-only slot for CTL when ag_only_search and
+   forward_search are both on; an emptied slot fails again. */
+static std::vector<std::pair<Prop_CheckerKind, Prop_ptr>> checker_calls;
+template <Prop_CheckerKind Kind>
+static void record_checker(const KavloEnv_ptr, Prop_ptr prop)
+{
+  checker_calls.push_back({Kind, prop});
+  Prop_set_status(prop, Prop_True);
+}
+
+TEST_F(PropTest, VerifyCallsTheInstalledCheckerOfTheType)
+{
+  Prop_set_checker(PROP_CHECKER_CTL, record_checker<PROP_CHECKER_CTL>);
+  Prop_set_checker(PROP_CHECKER_CTL_AG_ONLY, record_checker<PROP_CHECKER_CTL_AG_ONLY>);
+  Prop_set_checker(PROP_CHECKER_LTL, record_checker<PROP_CHECKER_LTL>);
+  Prop_set_checker(PROP_CHECKER_INVAR, record_checker<PROP_CHECKER_INVAR>);
+  Prop_set_checker(PROP_CHECKER_COMPUTE, record_checker<PROP_CHECKER_COMPUTE>);
+  struct Case {
+    Prop_Type type;
+    bool ag_only, forward;
+    Prop_CheckerKind expected;
+  };
+  const Case cases[] = {
+      {Prop_Ctl, false, false, PROP_CHECKER_CTL},
+      {Prop_Ctl, true, true, PROP_CHECKER_CTL_AG_ONLY},
+      {Prop_Ctl, true, false, PROP_CHECKER_CTL}, /* with a warning */
+      {Prop_Ltl, false, false, PROP_CHECKER_LTL},
+      {Prop_Invar, false, false, PROP_CHECKER_INVAR},
+      {Prop_Compute, false, false, PROP_CHECKER_COMPUTE},
+  };
+  for (const Case& c : cases) {
+    checker_calls.clear();
+    (c.ag_only ? set_ag_only_search : unset_ag_only_search)(opts());
+    (c.forward ? set_forward_search : unset_forward_search)(opts());
+    Prop_ptr prop = Prop_create_partial(env, ctx(Nil, var("p")), c.type);
+    EXPECT_FALSE(fails([&] { Prop_verify(prop); }));
+    ASSERT_EQ(1u, checker_calls.size());
+    EXPECT_EQ(c.expected, checker_calls[0].first);
+    EXPECT_EQ(prop, checker_calls[0].second);
+    EXPECT_EQ(Prop_True, Prop_get_status(prop));
+    Prop_destroy(prop);
+  }
+  unset_ag_only_search(opts());
+  for (int k = 0; k < PROP_CHECKER_COUNT; ++k) Prop_set_checker((Prop_CheckerKind)k, NULL);
+  take_err();
+  Prop_ptr prop = Prop_create_partial(env, ctx(Nil, var("p")), Prop_Compute);
+  EXPECT_TRUE(fails([&] { Prop_verify(prop); }));
+  EXPECT_NE(take_err().find("the quantitative checker is not part of this program"),
+            std::string::npos);
+  EXPECT_EQ(Prop_Unchecked, Prop_get_status(prop));
+  Prop_destroy(prop);
 }
 
 TEST_F(PropTest, ConvertToInvarByShape)
