@@ -11,6 +11,8 @@
 #include "base/core/compile/cmp_struct.h"
 #include "base/core/compile/compileFlatten.h"
 #include "base/core/compile/model/compileModelSteps.h"
+#include "base/core/mc/mc.h"
+#include "base/core/prob/prop/PropDbAccessor.h"
 #include "base/core/opt/opt.h"
 #include "base/core/parser/parser.h"
 #include "base/core/utils/StreamMgr.h"
@@ -72,5 +74,39 @@ TEST_F(CoreModelTest, ResetStartsAgainFromNothing)
   EXPECT_FALSE(cmp_struct_get_build_model(status()));
   /* the model can be built again after the reset */
   ASSERT_NO_FATAL_FAILURE(build());
+  KavloCore_quit(env);
+}
+
+/* The core's start-up installs the checkers: the properties of a model
+   read and built over the whole core are checked, also after a reset. */
+TEST_F(CoreModelTest, PropertiesAreCheckedOverTheCore)
+{
+  TempFile mode{
+      "MODULE main\nVAR mode : {idle, busy, done, fail};\n"
+      "ASSIGN init(mode) := idle;\n"
+      "  next(mode) := case mode = idle : {idle, busy}; mode = busy : {done, fail};"
+      " TRUE : mode; esac;\n"
+      "SPEC EF mode = done\nCOMPUTE MIN [ mode = idle, mode = done ]\n"};
+  char* buf = nullptr;
+  size_t len = 0;
+  FILE* out = open_memstream(&buf, &len);
+  StreamMgr_set_output_stream(StreamMgr_get(env), out);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(0, Parser_read_model(env, mode.path.c_str()));
+    ASSERT_EQ(0, Compile_flatten_model(env, true));
+    ASSERT_EQ(0, Compile_encode_variables(env, NULL, false));
+    ASSERT_EQ(0, Compile_build_model(env, TRANS_TYPE_INVALID));
+    PropDbAccessor_ptr db = PropDbAccessor_get(env);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(0, mc_verify_prop_checking_partition(env, PropDbAccessor_get_prop_at_index(db, i)));
+    }
+    KavloCore_reset(env);
+  }
+  StreamMgr_set_output_stream(StreamMgr_get(env), stdout); /* closes out */
+  const std::string verdicts =
+      "-- specification EF mode = done  is true\n"
+      "-- the result of MIN [ mode = idle , mode = done ]  is 2\n";
+  EXPECT_EQ(verdicts + verdicts, std::string(buf, len));
+  free(buf);
   KavloCore_quit(env);
 }

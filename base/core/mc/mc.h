@@ -16,6 +16,7 @@
 #include "base/core/dd/DDMgr.h"
 #include "base/core/enc/bdd/BddEnc.h"
 #include "base/core/fsm/bdd/BddFsm.h"
+#include "base/core/node/NodeMgr.h"
 #include "base/core/prob/prop/Prop.h"
 #include "base/core/prob/prop/PropDbAccessor.h"
 #include "base/core/utils/KavloEnv.h"
@@ -24,8 +25,11 @@
 #include "base/core/utils/lsList.h"
 
 /* Installs the CTL, AG-only CTL and quantitative checkers into the
-   property verify operation (Prop_set_checker); Mc_quit empties those
-   slots. Called by the core start-up after the trace package. */
+   property verify operation (Prop_set_checker). Called by the core
+   start-up after the trace package (and again by its reset). Mc_quit
+   leaves the slots installed: they are shared by every environment of
+   the process and their functions work in whichever environment they are
+   given. */
 void Mc_init(const KavloEnv_ptr env);
 void Mc_quit(const KavloEnv_ptr env);
 
@@ -73,6 +77,14 @@ boolean Ltl_is_ag_only_formula(node_ptr formula, int* count);
    one state). */
 node_ptr Mc_explain(BddFsm_ptr fsm, BddEnc_ptr enc, node_ptr path, node_ptr formula,
                     node_ptr context);
+
+/* Frees the BDDs and cells of the path from its head up to (not
+   including) the cell stop; mc_free_path frees all of it. */
+void mc_free_path_until(DDMgr_ptr dd, NodeMgr_ptr nodes, node_ptr path, node_ptr stop);
+static inline void mc_free_path(DDMgr_ptr dd, NodeMgr_ptr nodes, node_ptr path)
+{
+  mc_free_path_until(dd, nodes, path, Nil);
+}
 
 /* ------------------------------------------------------- quantitative */
 

@@ -42,16 +42,7 @@ bdd_ptr ebf(BddFsm_ptr fsm, bdd_ptr g, int inf, int sup);
 bdd_ptr ebg(BddFsm_ptr fsm, bdd_ptr g, int inf, int sup);
 bdd_ptr abu(BddFsm_ptr fsm, bdd_ptr f, bdd_ptr g, int inf, int sup);
 
-/* ---- paths ---- */
-/* Frees the BDDs and cells of the path from its head up to (not
-   including) the cell stop. */
-void mc_free_path_until(DDMgr_ptr dd, NodeMgr_ptr nodes, node_ptr path, node_ptr stop);
-static inline void mc_free_path(DDMgr_ptr dd, NodeMgr_ptr nodes, node_ptr path)
-{
-  mc_free_path_until(dd, nodes, path, Nil);
-}
-
-/* The symbols traces of the property list: those of its scalar FSM, else
+/* The symbols of the property's traces: those of its scalar FSM, else
    those of the model's scalar FSM (the caller destroys the list). */
 NodeList_ptr mc_prop_trace_symbols(const KavloEnv_ptr env, Prop_ptr prop);
 

@@ -12,11 +12,8 @@ void Mc_init(const KavloEnv_ptr env)
   Prop_set_checker(PROP_CHECKER_INVAR, Mc_check_invar);
 }
 
-void Mc_quit(const KavloEnv_ptr env)
-{
-  (void)env;
-  Prop_set_checker(PROP_CHECKER_CTL, NULL);
-  Prop_set_checker(PROP_CHECKER_CTL_AG_ONLY, NULL);
-  Prop_set_checker(PROP_CHECKER_COMPUTE, NULL);
-  Prop_set_checker(PROP_CHECKER_INVAR, NULL);
-}
+/* The slots are shared by every environment of the process and hold this
+   package's own functions, which take the environment they check in:
+   they stay installed, so that ending one environment leaves the checks
+   of another one working. */
+void Mc_quit(const KavloEnv_ptr env) { (void)env; }

@@ -352,3 +352,19 @@ TEST_F(CtlCheckTest, ConeOfInfluenceRestrictsTheModelAndTheTrace)
   EXPECT_FALSE(contains(out, "a = ")) << out;
   unset_cone_of_influence(opts());
 }
+
+TEST_F(CtlCheckTest, EmptyFairStatesWarnAndEverythingHolds)
+{
+  build_model("MODULE main\nVAR x : boolean;\nJUSTICE FALSE\n");
+  capture_log();
+  set_verbose_level(opts(), 1);
+  Prop_ptr prop = add_prop("AG x", Prop_Ctl);
+  take_err();
+  ASSERT_TRUE(verify(prop)) << take_err();
+  EXPECT_EQ(Prop_True, Prop_get_status(prop));
+  EXPECT_EQ("-- specification AG x  is true\n", take_out());
+  EXPECT_TRUE(contains(take_err(), "Fair states set of the finite state machine is empty.\n"
+                                   "This might make results of model checking not trustable.\n"));
+  EXPECT_TRUE(contains(take_log(), "evaluating specification AG x  \n"));
+  set_verbose_level(opts(), 0);
+}

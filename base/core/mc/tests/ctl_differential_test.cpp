@@ -70,6 +70,9 @@ TEST_F(CtlDifferentialTest, RandomModelsAgreeWithExplicitStates)
     TearDown();
     SetUp();
     ASSERT_TRUE(load_and_build(model.text)) << where << take_err();
+    /* without the restriction to reachable states the fixpoints work on
+       every state: the reachable ones keep their values */
+    if (seed % 4 == 1) unset_use_reachable_states(opts());
     ExplicitModel m(fsm(), enc());
     ExplicitCtl ctl(m);
 
@@ -258,4 +261,64 @@ TEST_F(CtlDifferentialTest, WitnessesOfExistentialFormulasHold)
   }
   EXPECT_GT(witnesses, 200);
   EXPECT_GT(loops, 30);
+}
+
+/* The AG-only check looks at every reachable state, fair or not, and its
+   counterexamples are shortest paths into a violating state. */
+TEST_F(CtlDifferentialTest, AgOnlyCounterexamplesAreShortest)
+{
+  int failing = 0;
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    std::mt19937 rng(seed * 104729u);
+    const RandomModel model = random_model(rng);
+    TearDown();
+    SetUp();
+    const std::string where = "seed " + std::to_string(seed) + "\n" + model.text;
+    ASSERT_TRUE(load_and_build(model.text)) << where << take_err();
+    set_ag_only_search(opts());
+    set_forward_search(opts());
+    ExplicitModel m(fsm(), enc());
+    /* breadth-first distances from the initial states */
+    std::vector<int> dist((size_t)m.size(), -1), queue;
+    for (int s : m.initial()) {
+      if (dist[(size_t)s] < 0) queue.push_back(s);
+      dist[(size_t)s] = 0;
+    }
+    for (size_t k = 0; k < queue.size(); ++k) {
+      for (int t : m.successors(queue[k])) {
+        if (dist[(size_t)t] < 0) {
+          dist[(size_t)t] = dist[(size_t)queue[k]] + 1;
+          queue.push_back(t);
+        }
+      }
+    }
+    for (int k = 0; k < 3; ++k) {
+      const std::string c = random_condition(rng, model.atoms);
+      const std::string at = where + "formula AG " + c + "\n";
+      const Bits good = m.eval_prop(expr(c.c_str()), Nil);
+      int nearest = -1;
+      for (int s = 0; s < m.size(); ++s) {
+        if (!good[(size_t)s] && (nearest < 0 || dist[(size_t)s] < nearest)) nearest = dist[(size_t)s];
+      }
+      Prop_ptr prop = add_prop("AG (" + c + ")", Prop_Ctl);
+      ASSERT_TRUE(verify(prop)) << at << take_err();
+      EXPECT_EQ(nearest < 0 ? Prop_True : Prop_False, Prop_get_status(prop)) << at;
+      if (nearest < 0) continue;
+      ++failing;
+      ASSERT_GT(Prop_get_trace(prop), 0) << at;
+      Trace_ptr trace = TraceMgr_get_trace_at_index(traces(), Prop_get_trace(prop) - 1);
+      EXPECT_EQ((unsigned)nearest, Trace_get_length(trace)) << at;
+      BDDCompleteTraceExecutor_ptr exec = BDDCompleteTraceExecutor_create(fsm(), enc());
+      EXPECT_TRUE(CompleteTraceExecutor_execute(COMPLETE_TRACE_EXECUTOR(exec), trace, NULL)) << at;
+      trace_executor_destroy(TRACE_EXECUTOR(exec));
+      bdd_ptr end = TraceUtils_step_to_bdd(trace, Trace_last_iter(trace), TRACE_MASK_STATE_PART, enc());
+      const int s = m.index_of(end);
+      bdd_free(m.dd(), end);
+      ASSERT_GE(s, 0) << at;
+      EXPECT_FALSE(good[(size_t)s]) << at << "last state " << m.describe(s);
+    }
+    take_out();
+    take_err();
+  }
+  EXPECT_GT(failing, 60);
 }
