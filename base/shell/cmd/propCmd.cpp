@@ -282,7 +282,7 @@ static int CommandAddProperty(KavloEnv_ptr env, int argc, char** argv)
       StreamMgr_print_error(streams, "Parsing error: expected a property name.\n");
       return cmd_usage(env, add_property_usage);
     }
-    name = Compile_join_context_and_name(env, Nil, parsed);
+    name = Compile_join_context_and_name(env, Nil, node_get_left(parsed));
     if (PropDbAccessor_get_prop_name_index(db, name) >= 0) {
       StreamMgr_print_error(streams, "The property database already contains a property named \"");
       StreamMgr_nprint_error(streams, MasterPrinter_get(env), "%N", name);
