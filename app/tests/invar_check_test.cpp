@@ -183,3 +183,41 @@ TEST_F(InvarTest, TheStrategyThatNeedsBmcIsRefusedAndOptionsComeBack)
   EXPECT_EQ(Prop_False, Prop_get_status(prop));
   EXPECT_EQ(FORWARD, get_check_invar_strategy(opts()));
 }
+
+TEST_F(InvarTest, GivenReachableStatesAnswerDirectly)
+{
+  ASSERT_NO_FATAL_FAILURE(load(kModeModel));
+  /* an engine's reachable set: everything but done */
+  BddRef given(dd(), state_bdd("mode != done"));
+  BddFsm_set_reachable_states(fsm(), given.get());
+  Prop_ptr holds = add("mode != done", Prop_Invar);
+  Prop_ptr fails = add("mode != fail", Prop_Invar);
+  /* from busy a move reaches fail */
+  Prop_ptr next_fails = add("next(mode) != fail", Prop_Invar);
+  Prop_ptr next_holds = add("next(mode) != idle | mode = idle", Prop_Invar);
+  for (Prop_ptr prop : {holds, fails, next_fails, next_holds}) Mc_check_invar(env, prop);
+  EXPECT_EQ(Prop_True, Prop_get_status(holds));
+  EXPECT_EQ(Prop_False, Prop_get_status(fails));
+  EXPECT_EQ(Prop_False, Prop_get_status(next_fails));
+  EXPECT_EQ(Prop_True, Prop_get_status(next_holds));
+  /* no layers to build a counterexample from */
+  EXPECT_EQ(0, Prop_get_trace(fails));
+  EXPECT_TRUE(contains_text(output(), "-- invariant mode != fail  is false\n"
+                                      "-- Cannot build counter-example. Layers informations are "
+                                      "not available\n"))
+      << output();
+}
+
+TEST_F(InvarTest, WithoutAPropertyEveryInvariantIsChecked)
+{
+  ASSERT_NO_FATAL_FAILURE(load(kModeModel));
+  Prop_ptr a = add("mode != fail", Prop_Invar);
+  Prop_ptr ltl = add("G mode != fail", Prop_Ltl);
+  Prop_ptr b = add("mode != idle | mode = idle", Prop_Invar);
+  InvarCheckParams params = {FORWARD_BACKWARD, SMALLEST_BDD_HEURISTIC, -1, -1, -1};
+  EXPECT_EQ(0, Mc_check_invar_with_params(env, NULL, &params));
+  EXPECT_EQ(Prop_False, Prop_get_status(a));
+  EXPECT_EQ(Prop_True, Prop_get_status(b));
+  EXPECT_EQ(Prop_Unchecked, Prop_get_status(ltl));
+  EXPECT_EQ(FORWARD, get_check_invar_strategy(opts()));
+}

@@ -208,3 +208,55 @@ TEST_F(LtlCheckTest, VerifyReachesTheLtlAndInvariantCheckers)
   EXPECT_TRUE(contains_text(text, "-- specification  G mode != fail  is false\n")) << text;
   EXPECT_TRUE(contains_text(text, "-- invariant mode != fail  is false\n")) << text;
 }
+
+TEST_F(LtlCheckTest, TheStepsRunWithoutRewritingAndWithoutNegation)
+{
+  ASSERT_NO_FATAL_FAILURE(load(kModeModel));
+  Prop_ptr prop = add("F mode = done", Prop_Ltl);
+  const int layers = layer_count();
+  /* without negation the fair initial states are those of a path that
+     satisfies the formula */
+  Ltl_StructCheckLtlSpec_ptr check = Ltl_StructCheckLtlSpec_create(env, prop);
+  Ltl_StructCheckLtlSpec_set_do_rewriting(check, false);
+  Ltl_StructCheckLtlSpec_set_negate_formula(check, false);
+  Ltl_CheckLtlSpec(check);
+  EXPECT_LT(layers, layer_count());
+  Ltl_StructCheckLtlSpec_check(check);
+  BddRef model_states(dd(), Ltl_StructCheckLtlSpec_get_fair_model_states(check));
+  BddRef idle(dd(), state_bdd("mode = idle"));
+  EXPECT_EQ(idle.get(), model_states.get());
+  Ltl_StructCheckLtlSpec_destroy(check);
+  EXPECT_EQ(layers, layer_count());
+}
+
+TEST_F(LtlCheckTest, AJusticeOverInputsIsMetInsideTheLoop)
+{
+  /* the compassion pair sends the check through the compassion witness;
+     the justice constraint needs go in the loop, which stays on x = 2 */
+  ASSERT_NO_FATAL_FAILURE(load("MODULE main\nVAR x : 0..2;\nIVAR go : boolean;\n"
+                               "ASSIGN init(x) := 0;\n"
+                               "  next(x) := go & x < 2 ? x + 1 : x;\n"
+                               "JUSTICE go;\nCOMPASSION (x = 1, x = 2);\n"));
+  Prop_ptr prop = add("G x != 2", Prop_Ltl);
+  Ltl_check_property(env, prop);
+  EXPECT_EQ(Prop_False, Prop_get_status(prop));
+  Trace_ptr trace = trace_of(prop);
+  ASSERT_NE(nullptr, trace);
+  EXPECT_TRUE(executes(trace));
+  const std::vector<unsigned> loops = loopbacks(trace);
+  ASSERT_FALSE(loops.empty());
+  /* a step of the loop (its input is in the step it enters) has go */
+  BddRef go(dd(), state_bdd("go"));
+  bool met = false;
+  unsigned k = 1;
+  TraceIter step;
+  TRACE_FOREACH(trace, step)
+  {
+    if (k > loops.front()) {
+      BddRef input(dd(), TraceUtils_step_to_bdd(trace, step, TRACE_MASK_INPUT, enc()));
+      met = met || bdd_entailed(dd(), input.get(), go.get());
+    }
+    ++k;
+  }
+  EXPECT_TRUE(met);
+}

@@ -212,43 +212,29 @@ node_ptr ltl_build_path(BddEnc_ptr enc, bdd_ptr from, bdd_ptr to, bdd_ptr trans)
 {
   DDMgr_ptr dd = BddEnc_get_dd_manager(enc);
   NodeMgr_ptr nm = enc_nodes(enc);
+  /* Backward layers from the target until one meets the source. */
+  std::vector<BddRef> layers;
+  layers.emplace_back(dd, bdd_dup(to));
+  BddRef reached(dd, bdd_dup(to));
+  while (!bdd_intersected(dd, layers.back().get(), from)) {
+    BddRef pre(dd, ltl_pre_image(enc, layers.back().get(), trans));
+    BddRef old(dd, bdd_not(dd, reached.get()));
+    BddRef fresh(dd, bdd_and(dd, pre.get(), old.get()));
+    if (bdd_is_false(dd, fresh.get())) return Nil;
+    bdd_or_accumulate(dd, reached.slot(), fresh.get());
+    layers.push_back(std::move(fresh));
+  }
+  /* Down the layers towards the target, one state each: every state of
+     layer k has a successor in layer k - 1. */
   std::vector<bdd_ptr> path; /* single states, first first */
-  BddRef source(dd, bdd_dup(from));
-  for (;;) {
-    /* Backward layers from the target until one meets the source. */
-    std::vector<BddRef> layers;
-    layers.emplace_back(dd, bdd_dup(to));
-    BddRef reached(dd, bdd_dup(to));
-    while (!bdd_intersected(dd, layers.back().get(), source.get())) {
-      BddRef pre(dd, ltl_pre_image(enc, layers.back().get(), trans));
-      BddRef old(dd, bdd_not(dd, reached.get()));
-      BddRef fresh(dd, bdd_and(dd, pre.get(), old.get()));
-      if (bdd_is_false(dd, fresh.get())) {
-        for (bdd_ptr s : path) bdd_free(dd, s);
-        return Nil;
-      }
-      bdd_or_accumulate(dd, reached.slot(), fresh.get());
-      layers.push_back(std::move(fresh));
-    }
-    /* Walk down the layers towards the target, one state each. */
-    BddRef meet(dd, bdd_and(dd, layers.back().get(), source.get()));
-    BddRef state(dd, BddEnc_pick_one_state(enc, meet.get()));
+  BddRef meet(dd, bdd_and(dd, layers.back().get(), from));
+  BddRef state(dd, BddEnc_pick_one_state(enc, meet.get()));
+  path.push_back(bdd_dup(state.get()));
+  for (size_t k = layers.size() - 1; k > 0; --k) {
+    BddRef image(dd, ltl_image(enc, state.get(), trans));
+    BddRef next(dd, bdd_and(dd, image.get(), layers[k - 1].get()));
+    state.reset(BddEnc_pick_one_state(enc, next.get()));
     path.push_back(bdd_dup(state.get()));
-    size_t k = layers.size() - 1;
-    boolean reached_target = (k == 0);
-    while (k > 0) {
-      BddRef image(dd, ltl_image(enc, state.get(), trans));
-      BddRef next(dd, bdd_and(dd, image.get(), layers[k - 1].get()));
-      if (bdd_is_false(dd, next.get())) break; /* cannot happen for exact layers */
-      state.reset(BddEnc_pick_one_state(enc, next.get()));
-      path.push_back(bdd_dup(state.get()));
-      --k;
-      reached_target = (k == 0);
-    }
-    if (reached_target) break;
-    source.reset(bdd_dup(state.get()));
-    bdd_free(dd, path.back());
-    path.pop_back();
   }
   node_ptr result = Nil;
   for (size_t i = path.size(); i > 0; --i) result = NodeMgr_cons(nm, NODE_PTR(path[i - 1]), result);
@@ -356,17 +342,58 @@ node_ptr ltl_witness_compassion(BddFsm_ptr fsm, BddEnc_ptr enc, bdd_ptr fair)
   ltl_append_states(dd, nm, prefix, states, false);
   const size_t loop_start = states.size() - 1;
 
-  /* Cycle states visit every constraint. */
-  auto cycle_meets = [&](bdd_ptr set) {
-    for (size_t i = loop_start; i < states.size(); ++i) {
-      if (bdd_intersected(dd, states[i], set)) return true;
+  /* forced[k]: the input of the step leaving state k when a constraint
+     over inputs chose it (null: any input of the move) */
+  std::vector<bdd_ptr> forced(states.size(), NULL);
+  struct Forced {
+    DDMgr_ptr dd;
+    std::vector<bdd_ptr>* inputs;
+    ~Forced()
+    {
+      for (bdd_ptr i : *inputs) {
+        if (i != NULL) bdd_free(dd, i);
+      }
     }
-    return false;
-  };
+  } forced_guard{dd, &forced};
+  BddRef input_cube(dd, BddEnc_get_input_cube(enc));
+  BddRef next_cube(dd, BddEnc_get_next_state_cube(enc));
+  BddRef state_cube(dd, BddEnc_get_state_frozen_cube(enc));
+  /* the moves (state and input) that stay in m */
+  BddRef moves(dd, bdd_forsome(dd, t.get(), next_cube.get()));
+
   auto extend_to = [&](bdd_ptr target) {
-    node_ptr piece = ltl_build_path(enc, states.back(), target, t.get());
-    if (piece != Nil) ltl_append_states(dd, nm, piece, states, true);
+    node_ptr segment = ltl_build_path(enc, states.back(), target, t.get());
+    if (segment == Nil) return false;
+    ltl_append_states(dd, nm, segment, states, true);
+    forced.resize(states.size(), NULL);
+    return true;
   };
+  /* A constraint over states alone is met by a state of the cycle; one
+     over inputs as well gets a step of its own: the cycle goes on to a
+     state with a move that meets it and takes that move. */
+  auto meet = [&](bdd_ptr c) {
+    BddRef states_of_c(dd, bdd_forsome(dd, c, input_cube.get()));
+    if (states_of_c.get() == c) {
+      for (size_t i = loop_start; i < states.size(); ++i) {
+        if (bdd_intersected(dd, states[i], c)) return;
+      }
+      BddRef target(dd, bdd_and(dd, m.get(), c));
+      extend_to(target.get());
+      return;
+    }
+    BddRef pairs(dd, bdd_and(dd, moves.get(), c));
+    BddRef sources(dd, bdd_forsome(dd, pairs.get(), input_cube.get()));
+    if (bdd_is_false(dd, sources.get()) || !extend_to(sources.get())) return;
+    BddRef from(dd, bdd_and(dd, pairs.get(), states.back()));
+    BddRef inputs(dd, bdd_forsome(dd, from.get(), state_cube.get()));
+    bdd_ptr input = BddEnc_pick_input(enc, inputs.get());
+    BddRef step(dd, bdd_and(dd, states.back(), input));
+    BddRef image(dd, ltl_image(enc, step.get(), t.get()));
+    forced.back() = input;
+    states.push_back(BddEnc_pick_one_state(enc, image.get()));
+    forced.push_back(NULL);
+  };
+
   BddJusticeList_ptr justice = BddFsm_get_justice(fsm);
   for (FairnessListIterator_ptr it = BddFairnessList_begin(BDD_FAIRNESS_LIST(justice));
        !BddFairnessListIterator_is_end(it); it = BddFairnessListIterator_next(it)) {
@@ -375,34 +402,37 @@ node_ptr ltl_witness_compassion(BddFsm_ptr fsm, BddEnc_ptr enc, bdd_ptr fair)
       ltl_log(env, "\n");
     }
     BddRef j(dd, BddJusticeList_get_p(justice, it));
-    if (cycle_meets(j.get())) continue;
-    BddRef target(dd, bdd_and(dd, m.get(), j.get()));
-    extend_to(target.get());
+    meet(j.get());
   }
   BddCompassionList_ptr compassion = BddFsm_get_compassion(fsm);
   for (FairnessListIterator_ptr it = BddFairnessList_begin(BDD_FAIRNESS_LIST(compassion));
        !BddFairnessListIterator_is_end(it); it = BddFairnessListIterator_next(it)) {
     BddRef p(dd, BddCompassionList_get_p(compassion, it));
     BddRef q(dd, BddCompassionList_get_q(compassion, it));
-    if (cycle_meets(q.get())) continue;
     BddRef mp(dd, bdd_and(dd, m.get(), p.get()));
     if (bdd_is_false(dd, mp.get())) continue;
-    BddRef target(dd, bdd_and(dd, m.get(), q.get()));
-    extend_to(target.get());
+    meet(q.get());
   }
   /* Close the cycle: back to its first state, with at least one step. */
   {
     BddRef image(dd, ltl_image(enc, states.back(), t.get()));
     node_ptr back = ltl_build_path(enc, image.get(), states[loop_start], t.get());
     if (back != Nil) ltl_append_states(dd, nm, back, states, false);
+    forced.resize(states.size(), NULL);
   }
 
   /* The state-input list, first state at the head. */
   std::vector<bdd_ptr> path;
   path.push_back(states[0]);
   for (size_t i = 1; i < states.size(); ++i) {
-    BddRef inputs(dd, BddFsm_states_to_states_get_inputs(fsm, states[i - 1], states[i]));
-    path.push_back(BddEnc_pick_input(enc, inputs.get()));
+    if (forced[i - 1] != NULL) {
+      path.push_back(forced[i - 1]);
+      forced[i - 1] = NULL;
+    }
+    else {
+      BddRef inputs(dd, BddFsm_states_to_states_get_inputs(fsm, states[i - 1], states[i]));
+      path.push_back(BddEnc_pick_input(enc, inputs.get()));
+    }
     path.push_back(states[i]);
   }
   node_ptr result = Nil;
@@ -450,9 +480,10 @@ Ltl_StructCheckLtlSpec_ptr Ltl_StructCheckLtlSpec_create(const KavloEnv_ptr env,
     bdd_free(self->dd, BddFsm_get_reachable_states(prop_fsm));
   }
 
-  self->rewriter = Prop_Rewriter_create(env, prop, WFF_REWRITE_METHOD_STANDARD,
-                                        WFF_REWRITE_INPUTS_AND_NEXT, PROP_REWRITER_FSM_BDD,
-                                        BASE_ENC(self->bdd_enc));
+  /* The rewriter is made when the tableau is built, and only when the
+     property is to be rewritten: a rewriter that never rewrote could not
+     be destroyed. */
+  self->rewriter = NULL;
   return self;
 }
 
@@ -501,6 +532,9 @@ void Ltl_CheckLtlSpec(Ltl_StructCheckLtlSpec_ptr self)
     hierarchy = FlatHierarchy_create(self->symb_table);
     node_ptr formula;
     if (self->do_rewriting) {
+      self->rewriter = Prop_Rewriter_create(env, self->prop, WFF_REWRITE_METHOD_STANDARD,
+                                            WFF_REWRITE_INPUTS_AND_NEXT, PROP_REWRITER_FSM_BDD,
+                                            BASE_ENC(self->bdd_enc));
       self->prop = Prop_Rewriter_rewrite(self->rewriter);
       self->rewritten = true;
       formula = Compile_flatten_expression_expanding_defines(
@@ -805,8 +839,9 @@ void Ltl_print_spec(OStream_ptr stream, Prop_ptr prop, int format)
 void Ltl_check_property(const KavloEnv_ptr env, Prop_ptr prop)
 {
   OptsHandler_ptr opts = OptsHandler_get(env);
+  FlatHierarchy_ptr model = FlatHierarchy_get(env);
   const boolean forward =
-      FlatHierarchy_get_compassion(FlatHierarchy_get(env)) == Nil &&
+      (model == NULL || FlatHierarchy_get_compassion(model) == Nil) &&
       get_oreg_justice_emptiness_bdd_algorithm(opts) == BDD_OREG_JUSTICE_EMPTINESS_BDD_ALGORITHM_EL_FWD;
   /* the options forward Emerson-Lei needs, put back on every way out */
   struct Options {
@@ -825,13 +860,16 @@ void Ltl_check_property(const KavloEnv_ptr env, Prop_ptr prop)
       if (self != NULL) Ltl_StructCheckLtlSpec_destroy(self);
     }
   } check{Ltl_StructCheckLtlSpec_create(env, prop)};
+  /* The symbols of the traces, taken before the tableau declares its own
+     (the scalar FSM keeps the list it makes on the first request). */
+  SexpFsm_ptr sexp = Prop_get_scalar_sexp_fsm(prop);
+  if (sexp == NULL) sexp = SexpFsm_get(env);
+  NodeList_ptr symbols = SexpFsm_get_symbols_list(sexp);
   Ltl_CheckLtlSpec(check.self);
   Ltl_StructCheckLtlSpec_check(check.self);
   Ltl_StructCheckLtlSpec_print_result(check.self);
   if (bdd_isnot_false(check.self->dd, check.self->s0) && opt_counter_examples(opts)) {
-    SexpFsm_ptr sexp = Prop_get_scalar_sexp_fsm(prop);
-    if (sexp == NULL) sexp = SexpFsm_get(env);
-    Ltl_StructCheckLtlSpec_explain(check.self, SexpFsm_get_symbols_list(sexp));
+    Ltl_StructCheckLtlSpec_explain(check.self, symbols);
   }
 }
 
@@ -841,8 +879,7 @@ void Ltl_init(const KavloEnv_ptr env)
   Prop_set_checker(PROP_CHECKER_LTL, Ltl_check_property);
 }
 
-void Ltl_quit(const KavloEnv_ptr env)
-{
-  (void)env;
-  Prop_set_checker(PROP_CHECKER_LTL, NULL);
-}
+/* The slot is shared by every environment of the process and the checker
+   takes the environment it checks in: it stays installed, so that ending
+   one environment leaves the checks of another one working. */
+void Ltl_quit(const KavloEnv_ptr env) { (void)env; }

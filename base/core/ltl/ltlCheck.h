@@ -34,7 +34,7 @@ typedef struct Ltl_StructCheckLtlSpec_TAG* Ltl_StructCheckLtlSpec_ptr;
    caller's frame. */
 void Ltl_check_property(const KavloEnv_ptr env, Prop_ptr prop);
 
-/* A check of the property: its BDD FSM, a new tableau layer, a rewriter. */
+/* A check of the property: its BDD FSM and a new tableau layer. */
 Ltl_StructCheckLtlSpec_ptr Ltl_StructCheckLtlSpec_create(const KavloEnv_ptr env, Prop_ptr prop);
 /* Removes the layer if still there, destroys the product FSM, the tableau
    boolean FSM and the rewriter (which needs the check to have run). */
@@ -90,7 +90,7 @@ bdd_ptr ltl_compute_fair_states_compassion(BddFsm_ptr fsm, BddEnc_ptr enc);
 node_ptr ltl_witness_compassion(BddFsm_ptr fsm, BddEnc_ptr enc, bdd_ptr s0);
 
 /* Installs the LTL checker into the property verify operation; quit
-   empties the slot. */
+   leaves it there (the slot serves every environment of the process). */
 void Ltl_init(const KavloEnv_ptr env);
 void Ltl_quit(const KavloEnv_ptr env);
 
