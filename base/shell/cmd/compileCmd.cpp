@@ -17,11 +17,16 @@
 #include "base/core/compile/NodeAnonymizerST.h"
 #include "base/core/compile/compileWrite.h"
 #include "base/core/compile/model/compileModelSteps.h"
+#include "base/core/compile/model/compileCoiWrite.h"
 #include "base/core/compile/model/compileReport.h"
 #include "base/core/compile/symb_table/SymbTable.h"
 #include "base/core/fsm/bdd/BddFsm.h"
 #include "base/core/node/anonymizers/NodeAnonymizerBase.h"
+#include "base/core/prob/prop/Prop.h"
+#include "base/core/prob/prop/PropDbAccessor.h"
 #include "base/core/trans/bdd/ClusterOptions.h"
+#include "base/core/utils/Set.h"
+#include "base/shell/cmd/cmdArgs.h"
 #include "base/core/dd/DDMgr.h"
 #include "base/core/enc/bdd/BddEnc.h"
 #include "base/core/opt/opt.h"
@@ -706,6 +711,137 @@ static int CommandPrintFsmStats(KavloEnv_ptr env, int argc, char** argv)
   return result;
 }
 
+static const char* const write_coi_model_usage[] = {
+    "usage: write_coi_model [-h] [-o filename] [-n \"index\" | -p \"expr\"| -P \"name\"] [-c | -l | -i "
+    "| -s | -q] [-C] [-g]\n",
+    "  -h \t\tPrints the command usage.\n",
+    "  -n idx\tWrites COI model for property with index \"idx\"\n",
+    "  -p expr\tWrites COI model for the given property. The property type has to be specified\n",
+    "  -P name\tWrites COI model for property named \"name\"\n",
+    "  -C \t\tOnly print the list of variables in the COI\n",
+    "  -g \t\tGroups properties COI and generates one model\n",
+    "  -i \t\tWrite COI model only for INVAR properties\n",
+    "  -l \t\tWrite COI model only for LTL properties\n",
+    "  -s \t\tWrite COI model only for PSL properties\n",
+    "  -q \t\tWrite COI model only for COMPUTE properties\n",
+    "  -c \t\tWrite COI model only for CTL properties\n",
+    "  -o filename\tWrites output to \"filename\".\n",
+    NULL};
+
+static int CommandWriteCoiModel(KavloEnv_ptr env, int argc, char** argv)
+{
+  StreamMgr_ptr streams = StreamMgr_get(env);
+  PropDbAccessor_ptr db = PropDbAccessor_get(env);
+  Prop_Type type = Prop_NoType;
+  int index = -1;
+  boolean has_index = false, has_formula = false, has_file = false, only_vars = false, grouped = false;
+  std::string formula, file_name;
+  Utils_getopt_state state;
+  Utils_getopt_state_init(&state);
+  int c;
+  while ((c = Utils_getopt(&state, argc, argv, "ho:p:P:n:qclisCg")) != -1) {
+    switch (c) {
+      case 'n':
+      case 'P':
+        if (has_index || has_formula || type != Prop_NoType) return cmd_usage(env, write_coi_model_usage);
+        if (c == 'n') {
+          index = cmd_parse_property_index(db, state.optarg);
+          if (index == -1) return 1;
+        }
+        else {
+          index = PropDbAccessor_prop_parse_name(db, state.optarg);
+          if (index == -1) {
+            StreamMgr_print_error(streams, "No property named \"%s\"\n", state.optarg);
+            return 1;
+          }
+        }
+        has_index = true;
+        break;
+      case 'p':
+        if (has_index || has_formula) return cmd_usage(env, write_coi_model_usage);
+        has_formula = true;
+        formula = state.optarg;
+        break;
+      case 'c':
+      case 'l':
+      case 'i':
+      case 's':
+      case 'q':
+        if (type != Prop_NoType || has_index) return cmd_usage(env, write_coi_model_usage);
+        type = c == 'c' ? Prop_Ctl : c == 'l' ? Prop_Ltl : c == 'i' ? Prop_Invar
+             : c == 's' ? Prop_Psl : Prop_Compute;
+        break;
+      case 'C':
+        if (grouped) return cmd_usage(env, write_coi_model_usage);
+        only_vars = true;
+        break;
+      case 'g':
+        if (only_vars) return cmd_usage(env, write_coi_model_usage);
+        grouped = true;
+        break;
+      case 'o':
+        if (has_file) return cmd_usage(env, write_coi_model_usage);
+        has_file = true;
+        file_name = state.optarg;
+        break;
+      default:
+        return cmd_usage(env, write_coi_model_usage);
+    }
+  }
+  if (state.optind < argc) return cmd_usage(env, write_coi_model_usage);
+  if (Compile_check_if_flattening_was_built(env, cmd_err(env)) != 0) return 1;
+  if (has_formula) {
+    if (type == Prop_NoType) {
+      StreamMgr_print_error(streams,
+                            "No property type specified. Use one of the -l, -i, -s, -c or -q options\n");
+      return cmd_usage(env, write_coi_model_usage);
+    }
+    index = PropDbAccessor_prop_parse_and_add(db, SymbTable_get(env), formula.c_str(), type, Nil);
+    if (index == -1) return 1;
+    has_index = true;
+  }
+  FlatHierarchy_ptr hierarchy = FlatHierarchy_get(env);
+  if (!has_index && !grouped) {
+    return compile_cmd_guarded(env, [&] {
+      return Compile_write_properties_coi(env, hierarchy, type, only_vars,
+                                          has_file ? file_name.c_str() : NULL);
+    });
+  }
+  OStream_ptr stream = StreamMgr_get_output_ostream(streams);
+  OStream_ptr file = NULL;
+  if (has_file) {
+    file = OStream_create_file(file_name.c_str(), false);
+    if (file == NULL) {
+      StreamMgr_print_error(streams, "Cannot open file '%s' for writing\n", file_name.c_str());
+      return 1;
+    }
+    stream = file;
+  }
+  const int result = compile_cmd_guarded(env, [&] {
+    if (!has_index) {
+      Compile_write_coi_group_fsm(env, hierarchy, type, stream);
+      return 0;
+    }
+    Prop_ptr prop = PropDbAccessor_get_prop_at_index(db, index);
+    Set_t cone = Prop_compute_cone(prop, hierarchy, SymbTable_get(env));
+    Set_t props = Set_make_singleton((node_ptr)prop);
+    try {
+      if (only_vars) Compile_write_coi_prop(env, cone, props, stream);
+      else Compile_write_coi_prop_fsm(env, hierarchy, cone, props, stream);
+    }
+    catch (...) {
+      Set_release(props);
+      Set_release(cone);
+      throw;
+    }
+    Set_release(props);
+    Set_release(cone);
+    return 0;
+  });
+  if (file != NULL) OStream_destroy(file);
+  return result;
+}
+
 /* ---------------------------------------------------------------------- */
 /* Registration                                                            */
 
@@ -724,4 +860,5 @@ void CompileCmd_init(KavloEnv_ptr env)
   Cmd_command_add(env, "print_fsm_stats", CommandPrintFsmStats, 0, 1);
   Cmd_command_add(env, "write_flat_model", CommandWriteFlatModel, 0, 1);
   Cmd_command_add(env, "write_boolean_model", CommandWriteBooleanModel, 0, 1);
+  Cmd_command_add(env, "write_coi_model", CommandWriteCoiModel, 0, 1);
 }
