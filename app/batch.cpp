@@ -9,6 +9,8 @@
 #include "base/core/compile/compileWrite.h"
 #include "base/core/compile/model/compileWriteBool.h"
 #include "base/core/compile/symb_table/SymbType.h"
+#include "base/core/dd/DDMgr.h"
+#include "base/core/enc/bdd/BddEnc.h"
 #include "base/core/fsm/BoolSexpFsm.h"
 #include "base/core/fsm/SexpFsm.h"
 #include "base/core/fsm/bdd/BddFsm.h"
@@ -107,6 +109,30 @@ static boolean app_batch_has_infinite_domains(KavloEnv_ptr env)
   return false;
 }
 
+/* Verifies the properties: every property of each type in the order CTL,
+   COMPUTE, LTL, PSL, invariants (each unless its ignore option is set),
+   the failures combined, or the one property of (prop_no). */
+static int app_batch_verify(KavloEnv_ptr env)
+{
+  OptsHandler_ptr opts = OptsHandler_get(env);
+  PropDbAccessor_ptr db = PropDbAccessor_get(env);
+  const int index = get_prop_no(opts);
+  if (index != -1) return PropDbAccessor_check_property(db, Prop_NoType, NULL, index);
+  const struct {
+    Prop_Type type;
+    boolean ignored;
+  } kinds[] = {{Prop_Ctl, opt_ignore_spec(opts)},
+               {Prop_Compute, opt_ignore_compute(opts)},
+               {Prop_Ltl, opt_ignore_ltlspec(opts)},
+               {Prop_Psl, opt_ignore_pslspec(opts)},
+               {Prop_Invar, opt_ignore_invar(opts)}};
+  int failed = 0;
+  for (const auto& kind : kinds) {
+    if (!kind.ignored) failed |= PropDbAccessor_check_property(db, kind.type, NULL, -1);
+  }
+  return failed;
+}
+
 /* The steps run under the batch frame. Messages of the failures detected
    here are printed here; the caller ends the run once the frame is
    released. */
@@ -150,7 +176,16 @@ static BatchEnd app_batch_steps(KavloEnv_ptr env, boolean check_domains)
     return BATCH_EXIT;
   }
 
-  /* BMC mode joins here with the bounded-model-checking package. */
+  /* BMC mode needs the bounded-model-checking engine, which this build
+     does not have: it is refused rather than replaced by BDD checks. */
+  if (OptsHandler_is_option_registered(opts, "bmc_mode") &&
+      OptsHandler_get_bool_option_value(opts, "bmc_mode")) {
+    StreamMgr_print_error(streams,
+                          "Batch mode cannot check the properties with bounded model checking: "
+                          "this build of %s has no BMC engine.\n",
+                          KavloCore_get_tool_name());
+    return BATCH_ABORT;
+  }
 
   const boolean coi = opt_cone_of_influence(opts);
   if (coi) {
@@ -173,15 +208,38 @@ static BatchEnd app_batch_steps(KavloEnv_ptr env, boolean check_domains)
     BddFsm_check_machine(BddFsm_get(env));
   }
 
-  /* Verifying the properties needs the property checkers, which are not
-     in the tree yet; so do the statistics, reordering and reachable-state
-     steps that follow it. Until they join, the run stops here rather than
-     report a model it has not checked. */
-  StreamMgr_print_error(streams,
-                        "Batch mode cannot verify the properties of the model: this build of %s "
-                        "has no property checkers.\n",
-                        KavloCore_get_tool_name());
-  return BATCH_ABORT;
+  if (app_batch_verify(env) != 0) return BATCH_ABORT;
+
+  FILE* out = StreamMgr_get_output_stream(streams);
+  if (opt_verbose_level_gt(opts, 0) &&
+      Compile_print_usage(env, StreamMgr_get_output_ostream(streams)) != 0) {
+    return BATCH_ABORT;
+  }
+  if (opt_enable_reorder(opts)) {
+    fprintf(out, "\n========= starting reordering ============\n");
+    DDMgr_ptr dd = DDMgr_get(env);
+    dd_reorder(dd, get_reorder_method(opts), 10);
+    fprintf(out, "\n========= after reordering ============\n");
+    if (opt_verbose_level_gt(opts, 0) &&
+        Compile_print_usage(env, StreamMgr_get_output_ostream(streams)) != 0) {
+      return BATCH_ABORT;
+    }
+    if (BddEnc_write_var_order(BddEnc_get(env), get_output_order_file(opts),
+                               opt_write_order_dumps_bits(opts) ? 1 : 0) != 0) {
+      return BATCH_ABORT;
+    }
+  }
+  if (opt_print_reachable(opts)) {
+    if (coi) {
+      StreamMgr_print_error(streams,
+                            "WARNING: Statistics of reachable states is not currently available\n"
+                            "in batch mode if cone of influence reduction has been enabled.\n");
+      return BATCH_ABORT;
+    }
+    BddFsm_print_reachable_states_info(BddFsm_get(env), false, false, false,
+                                       StreamMgr_get_output_ostream(streams));
+  }
+  return BATCH_DONE;
 }
 
 static void app_batch(KavloEnv_ptr env, boolean check_domains)

@@ -458,6 +458,15 @@ DdEdge Kdd_addExchangeVariables(DdKernel* k, DdEdge f, DdEdge* x, DdEdge* y, int
 DdEdge Kdd_bddExchangeInTriples(DdKernel* k, DdEdge f, DdEdge* x, int n);
 int Kdd_InstallVariableMap(DdKernel* k, DdEdge* x, DdEdge* y, int n);
 DdEdge Kdd_bddApplyVariableMap(DdKernel* k, DdEdge f);
+/* A renaming kept by its user: map[i] is the new index of variable i (an
+   index at or beyond n keeps its place). Unlike a permutation handed to
+   the rename functions, its results stay in the computed table between
+   calls; freeing the map removes them. */
+typedef struct DdVarMap DdVarMap;
+DdVarMap* Kdd_VarMapCreate(DdKernel* k, const int* map, int n);
+void Kdd_VarMapFree(DdKernel* k, DdVarMap* m);
+DdEdge Kdd_bddApplyVarMap(DdKernel* k, DdEdge f, const DdVarMap* m);
+DdEdge Kdd_addApplyVarMap(DdKernel* k, DdEdge f, const DdVarMap* m);
 
 /* ---- ADDs with expression-node leaves ---- */
 DdEdge Kdd_addLeaf(DdKernel* k, node_ptr value);

@@ -415,3 +415,80 @@ DdEdge Kdd_bddApplyVariableMap(DdKernel* k, DdEdge f)
         });
   });
 }
+
+/* ------------------------------------------------------------------ */
+/* Renamings kept by their users                                      */
+/* ------------------------------------------------------------------ */
+
+/* The BDD and ADD results of a map go to the computed table under the
+   addresses of the two tag bytes, which no operation uses as its tag and
+   which stay unique while the map lives. */
+struct DdVarMap {
+  int32_t* map;
+  int n;
+  char bdd_tag;
+  char add_tag;
+};
+
+DdVarMap* Kdd_VarMapCreate(DdKernel* k, const int* map, int n)
+{
+  if (n < 0) {
+    k->error_code = DdErr_BadArgument;
+    return NULL;
+  }
+  DdVarMap* m = ALLOC(DdVarMap, 1);
+  if (m == NULL) {
+    k->error_code = DdErr_NoMemory;
+    return NULL;
+  }
+  m->map = ALLOC(int32_t, n > 0 ? n : 1);
+  if (m->map == NULL) {
+    Mem_free(m);
+    k->error_code = DdErr_NoMemory;
+    return NULL;
+  }
+  for (int i = 0; i < n; i++) m->map[i] = map[i];
+  m->n = n;
+  return m;
+}
+
+void Kdd_VarMapFree(DdKernel* k, DdVarMap* m)
+{
+  if (m == NULL) return;
+  const uintptr_t tags[2] = {(uintptr_t)&m->bdd_tag, (uintptr_t)&m->add_tag};
+  for (uint32_t i = 0; i < k->memo_slots; i++) {
+    DdMemoSlot* s = &k->memo[i];
+    if (s->result != NULL && (s->key1 & 2) == 0 && (s->key3 == tags[0] || s->key3 == tags[1])) {
+      s->result = NULL;
+      k->memo_deletions += 1;
+    }
+  }
+  Mem_free(m->map);
+  Mem_free(m);
+}
+
+template <typename Step>
+static DdEdge dd_apply_var_map(DdKernel* k, DdEdge f, const DdVarMap* m, uintptr_t tag, Step step)
+{
+  return kddRetry(k, [&] {
+    return dd_rename(
+        k, f, [&](DdVertex* F) { return kddMemoGet1(k, tag, F); },
+        [&](DdVertex* F, DdEdge r) {
+          kddMemoPut1(k, tag, F, r);
+          return r;
+        },
+        [&](uint32_t index, DdEdge t, DdEdge e) {
+          return step(k, (int)index < m->n ? m->map[index] : (int)index, t, e);
+        });
+  });
+}
+
+DdEdge Kdd_bddApplyVarMap(DdKernel* k, DdEdge f, const DdVarMap* m)
+{
+  return dd_apply_var_map(k, f, m, (uintptr_t)&m->bdd_tag, dd_rename_bdd_step);
+}
+
+DdEdge Kdd_addApplyVarMap(DdKernel* k, DdEdge f, const DdVarMap* m)
+{
+  return dd_apply_var_map(k, f, m, (uintptr_t)&m->add_tag, dd_rename_add_step);
+}

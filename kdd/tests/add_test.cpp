@@ -291,6 +291,14 @@ TEST_F(AddTest, SubstitutionAndRenamingOfAdds)
   std::iota(perm.begin(), perm.end(), 0);
   std::shuffle(perm.begin(), perm.end(), rng);
   DdEdge ren = keep(Kdd_addRenameVariables(k, f, perm.data()));
+  /* A kept map with the same entries gives the same ADD, twice. */
+  DdVarMap* map = Kdd_VarMapCreate(k, perm.data(), kVars);
+  for (int again = 0; again < 2; again++) {
+    DdEdge mapped = keep(Kdd_addApplyVarMap(k, f, map));
+    EXPECT_EQ(mapped, ren);
+    drop(mapped);
+  }
+  Kdd_VarMapFree(k, map);
   for (unsigned a = 0; a < kRows; a++) {
     unsigned b = 0;
     for (int i = 0; i < kVars; i++) b |= ((a >> perm[i]) & 1) << i;

@@ -183,3 +183,53 @@ TEST_F(KddTest, VariableMapNeedsInstalling)
 
 }  // namespace
 }  // namespace kddtest
+
+namespace kddtest {
+namespace {
+
+/* Kept maps give what a permutation with the same entries gives, also
+   when the map is not one-to-one and when it is applied again after other
+   work; a map freed and made again with other entries (which may reuse
+   its memory) does not see the results of the first. */
+TEST_F(KddTest, KeptVariableMapsAgreeWithPermutations)
+{
+  /* Even variables to the odd ones after them, odd ones kept: the maps an
+     encoding keeps between current and next variables. */
+  std::vector<int> to_odd(kVars), to_even(kVars);
+  for (int i = 0; i < kVars; i++) {
+    to_odd[i] = i | 1;
+    to_even[i] = i & ~1;
+  }
+  for (int round = 0; round < 2; round++) {
+    DdVarMap* odd = Kdd_VarMapCreate(k, to_odd.data(), kVars);
+    DdVarMap* even = Kdd_VarMapCreate(k, round == 0 ? to_even.data() : to_odd.data(), kVars);
+    ASSERT_NE(odd, nullptr);
+    ASSERT_NE(even, nullptr);
+    for (int trial = 0; trial < 10; trial++) {
+      DdEdge f = build(k, random_table(rng));
+      for (int again = 0; again < 2; again++) {
+        DdEdge m1 = keep(Kdd_bddApplyVarMap(k, f, odd));
+        DdEdge p1 = keep(Kdd_bddRenameVariables(k, f, to_odd.data()));
+        EXPECT_EQ(m1, p1);
+        DdEdge m2 = keep(Kdd_bddApplyVarMap(k, f, even));
+        DdEdge p2 = keep(Kdd_bddRenameVariables(k, f, round == 0 ? to_even.data() : to_odd.data()));
+        EXPECT_EQ(m2, p2);
+        for (DdEdge e : {m1, p1, m2, p2}) drop(e);
+      }
+      drop(f);
+    }
+    Kdd_VarMapFree(k, odd);
+    Kdd_VarMapFree(k, even);
+  }
+  /* Indexes beyond the map keep their place. */
+  DdVarMap* shift = Kdd_VarMapCreate(k, to_odd.data(), 2);
+  DdEdge f = keep(Kdd_bddConj(k, x(0), x(5)));
+  DdEdge r = keep(Kdd_bddApplyVarMap(k, f, shift));
+  DdEdge expected = keep(Kdd_bddConj(k, x(1), x(5)));
+  EXPECT_EQ(r, expected);
+  for (DdEdge e : {f, r, expected}) drop(e);
+  Kdd_VarMapFree(k, shift);
+}
+
+}  // namespace
+}  // namespace kddtest

@@ -210,6 +210,25 @@ bdd_ptr bdd_permute(DDMgr_ptr dd, bdd_ptr f, const int* permutation)
                    "bdd_permute: result = NULL");
 }
 
+DdVarMap* dd_var_map_create(DDMgr_ptr dd, const int* map, int n)
+{
+  DdVarMap* m = Kdd_VarMapCreate(dd->dd, map, n);
+  if (m == NULL) dd_fail(dd, "dd_var_map_create: result = NULL");
+  return m;
+}
+
+void dd_var_map_free(DDMgr_ptr dd, DdVarMap* map) { Kdd_VarMapFree(dd->dd, map); }
+
+bdd_ptr bdd_apply_var_map(DDMgr_ptr dd, bdd_ptr f, const DdVarMap* map)
+{
+  return dd_result(dd, Kdd_bddApplyVarMap(dd->dd, f, map), "bdd_apply_var_map: result = NULL");
+}
+
+add_ptr add_apply_var_map(DDMgr_ptr dd, add_ptr f, const DdVarMap* map)
+{
+  return dd_result(dd, Kdd_addApplyVarMap(dd->dd, f, map), "add_apply_var_map: result = NULL");
+}
+
 bdd_ptr bdd_swap_variables(DDMgr_ptr dd, bdd_ptr f, bdd_ptr* x, bdd_ptr* y, int n)
 {
   return dd_result(dd, Kdd_bddExchangeVariables(dd->dd, f, x, y, n),

@@ -60,6 +60,14 @@ bdd_ptr bdd_and_abstract(DDMgr_ptr dd, bdd_ptr a, bdd_ptr b, bdd_ptr cube);
 bdd_ptr bdd_ite(DDMgr_ptr dd, bdd_ptr i, bdd_ptr t, bdd_ptr e);
 bdd_ptr bdd_permute(DDMgr_ptr dd, bdd_ptr f, const int* permutation);
 bdd_ptr bdd_swap_variables(DDMgr_ptr dd, bdd_ptr f, bdd_ptr* x, bdd_ptr* y, int n);
+/* A renaming kept between calls (map[i] is the new index of variable i),
+   whose results stay in the package's computed table until it is freed:
+   the same results as bdd_permute/add_permute with the same map, without
+   rebuilding shared parts renamed before. */
+DdVarMap* dd_var_map_create(DDMgr_ptr dd, const int* map, int n);
+void dd_var_map_free(DDMgr_ptr dd, DdVarMap* map);
+bdd_ptr bdd_apply_var_map(DDMgr_ptr dd, bdd_ptr f, const DdVarMap* map);
+add_ptr add_apply_var_map(DDMgr_ptr dd, add_ptr f, const DdVarMap* map);
 bdd_ptr bdd_compose(DDMgr_ptr dd, bdd_ptr f, bdd_ptr g, int v);
 bdd_ptr bdd_simplify_assuming(DDMgr_ptr dd, bdd_ptr f, bdd_ptr care);
 bdd_ptr bdd_minimize(DDMgr_ptr dd, bdd_ptr f, bdd_ptr care);

@@ -57,6 +57,17 @@ void CInitCmd_init(KavloEnv_ptr env); /* reset, print_usage */
 void OptCmd_init(KavloEnv_ptr env);   /* set, unset */
 void ParserCmd_init(KavloEnv_ptr env); /* read_model */
 void CompileCmd_init(KavloEnv_ptr env); /* flatten_hierarchy */
+void DdCmd_init(KavloEnv_ptr env);      /* dynamic_var_ordering ... */
+void EncCmd_init(KavloEnv_ptr env);     /* print_formula, dump_expr ... */
+void FsmCmd_init(KavloEnv_ptr env);     /* check_fsm, compute_reachable ... */
+void FsmCmd_quit(KavloEnv_ptr env);
+void HrcCmd_init(KavloEnv_ptr env);     /* hrc_dump_model, hrc_write_model */
+void HrcCmd_quit(KavloEnv_ptr env);
+void McCmd_init(KavloEnv_ptr env);      /* check_ctlspec, check_invar ... */
+void McCmd_quit(KavloEnv_ptr env);
+void LtlCmd_init(KavloEnv_ptr env);     /* check_ltlspec */
+void PropCmd_init(KavloEnv_ptr env);    /* show_property, check_property ... */
+void PropCmd_quit(KavloEnv_ptr env);
 
 /* ---------------------------------------------------------- registration */
 

@@ -187,6 +187,13 @@ void KavloCmd_init(KavloEnv_ptr env)
   ParserCmd_init(env);
   SimulateCmd_init(env);
   CompileCmd_init(env);
+  EncCmd_init(env);
+  DdCmd_init(env);
+  FsmCmd_init(env);
+  HrcCmd_init(env);
+  McCmd_init(env);
+  LtlCmd_init(env);
+  PropCmd_init(env);
   CInitCmd_init(env);
   OptCmd_init(env);
   TraceCmd_init(env);

@@ -7,11 +7,26 @@
    compilation status; the commands check that the previous steps are done,
    that theirs is not, and report with the status checks' messages. */
 #include <stdarg.h>
+#include <stdio.h>
+
+#include <string>
 
 #include "base/core/compile/cmp_struct.h"
 #include "base/core/compile/compile.h"
 #include "base/core/compile/compileFlatten.h"
+#include "base/core/compile/NodeAnonymizerST.h"
+#include "base/core/compile/compileWrite.h"
 #include "base/core/compile/model/compileModelSteps.h"
+#include "base/core/compile/model/compileCoiWrite.h"
+#include "base/core/compile/model/compileReport.h"
+#include "base/core/compile/symb_table/SymbTable.h"
+#include "base/core/fsm/bdd/BddFsm.h"
+#include "base/core/node/anonymizers/NodeAnonymizerBase.h"
+#include "base/core/prob/prop/Prop.h"
+#include "base/core/prob/prop/PropDbAccessor.h"
+#include "base/core/trans/bdd/ClusterOptions.h"
+#include "base/core/utils/Set.h"
+#include "base/shell/cmd/cmdArgs.h"
 #include "base/core/dd/DDMgr.h"
 #include "base/core/enc/bdd/BddEnc.h"
 #include "base/core/opt/opt.h"
@@ -465,6 +480,369 @@ static int CommandGetInternalStatus(KavloEnv_ptr env, int argc, char** argv)
 }
 
 /* ---------------------------------------------------------------------- */
+/* Writers and viewers of the compiled model                               */
+
+/* Opens a file for writing; null after "Unable to open file". */
+static FILE* compile_cmd_open_for_writing(KavloEnv_ptr env, const char* name)
+{
+  FILE* out = fopen(name, "w");
+  if (out == NULL) StreamMgr_print_error(StreamMgr_get(env), "Unable to open file \"%s\".\n", name);
+  return out;
+}
+
+/* The file named by -o, else the one of the option (null or empty: none). */
+static const char* compile_cmd_destination(const std::string& given, boolean has_given,
+                                           const char* option)
+{
+  if (has_given) return given.c_str();
+  return option != NULL && option[0] != '\0' ? option : NULL;
+}
+
+static const char* const write_flat_model_usage[] = {
+    "usage: write_flat_model [-h] [-A] [-m] [-o filename]\n", "  -h \t\tPrints the command usage.\n",
+    "  -o filename\tWrites output to \"filename\"\n",
+    "  -A Write the model using variables and defines rewriting to make it anonimized.\n",
+    "  -m Disable printing of key map when writing anonimized model\n", NULL};
+
+/* The checks come before the file is opened: a refused command leaves an
+   existing file as it was. */
+static int CommandWriteFlatModel(KavloEnv_ptr env, int argc, char** argv)
+{
+  boolean anonymize = false, print_map = true, has_file = false;
+  std::string file_name;
+  Utils_getopt_state state;
+  Utils_getopt_state_init(&state);
+  int c;
+  while ((c = Utils_getopt(&state, argc, argv, "hAo:m")) != -1) {
+    switch (c) {
+      case 'A': anonymize = true; break;
+      case 'm': print_map = false; break;
+      case 'o':
+        has_file = true;
+        file_name = state.optarg;
+        break;
+      default: return cmd_usage(env, write_flat_model_usage);
+    }
+  }
+  if (state.optind < argc) return cmd_usage(env, write_flat_model_usage);
+  if (Compile_check_if_flattening_was_built(env, cmd_err(env)) != 0) return 1;
+
+  const char* name =
+      compile_cmd_destination(file_name, has_file, get_output_flatten_model_file(OptsHandler_get(env)));
+  FILE* out = cmd_out(env);
+  if (name != NULL) {
+    out = compile_cmd_open_for_writing(env, name);
+    if (out == NULL) return 1;
+  }
+  compile_cmd_log(env, "Writing flat model into file \"%s\"..", name != NULL ? name : "stdout");
+  const int result = compile_cmd_guarded(env, [&] {
+    SymbTable_ptr st = SymbTable_get(env);
+    array_t* layers = SymbTable_get_class_layer_names(st, NULL);
+    if (anonymize) {
+      NodeAnonymizerBase_ptr anonymizer =
+          NODE_ANONYMIZER_BASE(NodeAnonymizerST_create(env, NULL, 1000, st));
+      try {
+        Compile_write_obfuscated_flattened_model(env, out, st, layers, "MODULE main",
+                                                 FlatHierarchy_get(env), print_map, false,
+                                                 anonymizer);
+      }
+      catch (...) {
+        NodeAnonymizerBase_destroy(anonymizer);
+        throw;
+      }
+      NodeAnonymizerBase_destroy(anonymizer);
+    }
+    else {
+      Compile_write_flattened_model_dag(env, out, st, layers, "MODULE main", FlatHierarchy_get(env),
+                                        false);
+    }
+    compile_cmd_log(env, ".. done.\n");
+    return 0;
+  });
+  fflush(out);
+  if (name != NULL) fclose(out);
+  return result;
+}
+
+static const char* const write_boolean_model_usage[] = {
+    "usage: write_boolean_model [-h] [-o filename]\n", "  -h \t\tPrints the command usage.\n",
+    "  -o filename\tWrites output to \"filename\".\n", NULL};
+
+static int CommandWriteBooleanModel(KavloEnv_ptr env, int argc, char** argv)
+{
+  boolean has_file = false;
+  std::string file_name;
+  Utils_getopt_state state;
+  Utils_getopt_state_init(&state);
+  int c;
+  while ((c = Utils_getopt(&state, argc, argv, "ho:")) != -1) {
+    if (c != 'o') return cmd_usage(env, write_boolean_model_usage);
+    has_file = true;
+    file_name = state.optarg;
+  }
+  if (state.optind < argc) return cmd_usage(env, write_boolean_model_usage);
+  if (Compile_check_if_bool_model_was_built(env, cmd_err(env), false) != 0) return 1;
+
+  const char* name =
+      compile_cmd_destination(file_name, has_file, get_output_boolean_model_file(OptsHandler_get(env)));
+  FILE* out = cmd_out(env);
+  if (name != NULL) {
+    out = compile_cmd_open_for_writing(env, name);
+    if (out == NULL) return 1;
+  }
+  const int result = compile_cmd_guarded(env, [&] { return Compile_output_boolean_model(env, name, out); });
+  if (name != NULL) fclose(out);
+  return result;
+}
+
+static const char* const write_order_usage[] = {
+    "usage: write_order [-h] | [-b] [(-o | -f) <file>]\n", "   -h \t\tPrints the command usage.\n",
+    "   -b \t\tDumps bits of scalar variables instead of the single \n      \t\tscalar variables. "
+    "\n      \t\tSee also the system variable write_order_dumps_bits.\n",
+    "   -o <file>\tWrites ordering to file <file>.\n",
+    "   -f <file>\tThe same of option -o. Supplied for backward compatibility.\n", NULL};
+
+static int write_order_run(KavloEnv_ptr env, int argc, char** argv)
+{
+  OptsHandler_ptr opts = OptsHandler_get(env);
+  boolean bits = opt_write_order_dumps_bits(opts), has_file = false;
+  std::string file_name;
+  Utils_getopt_state state;
+  Utils_getopt_state_init(&state);
+  int c;
+  while ((c = Utils_getopt(&state, argc, argv, "o:f:hb")) != -1) {
+    switch (c) {
+      case 'b': bits = true; break;
+      case 'o':
+      case 'f':
+        if (has_file) return cmd_usage(env, write_order_usage);
+        has_file = true;
+        file_name = state.optarg;
+        break;
+      default: return cmd_usage(env, write_order_usage);
+    }
+  }
+  if (DDMgr_get(env) == NULL) {
+    StreamMgr_print_error(StreamMgr_get(env), "The DD Manager has not been created yet.\n");
+    return 1;
+  }
+  if (Compile_check_if_encoding_was_built(env, cmd_err(env)) != 0) return 1;
+  const char* name = compile_cmd_destination(file_name, has_file, get_output_order_file(opts));
+  return compile_cmd_guarded(env, [&] { return BddEnc_write_var_order(BddEnc_get(env), name, bits ? 1 : 0); });
+}
+
+static int CommandWriteOrder(KavloEnv_ptr env, int argc, char** argv)
+{
+  const int result = write_order_run(env, argc, argv);
+  OptsHandler_ptr opts = OptsHandler_get(env);
+  if (opt_batch(opts) && !opt_enable_reorder(opts)) ErrorMgr_exit(ErrorMgr_get(env), result);
+  return result;
+}
+
+static const char* const print_iwls95options_usage[] = {
+    "usage: print_iwls95options [-h]\n", "   -h \t\tPrints the command usage.\n", NULL};
+
+static int CommandPrintIwls95Options(KavloEnv_ptr env, int argc, char** argv)
+{
+  Utils_getopt_state state;
+  Utils_getopt_state_init(&state);
+  if (Utils_getopt(&state, argc, argv, "h") != -1) return cmd_usage(env, print_iwls95options_usage);
+  ClusterOptions_ptr options = ClusterOptions_create(OptsHandler_get(env));
+  ClusterOptions_print(options, cmd_out(env));
+  ClusterOptions_destroy(options);
+  return 0;
+}
+
+static const char* const print_fsm_stats_usage[] = {
+    "usage: print_fsm_stats [-h] [-m] [-o file] [-p]\n", "   -h \t\tPrints the command usage\n",
+    "   -m \t\tPipes output through the program specified by\n",
+    "      \t\tthe \"PAGER\" shell variable if defined,\n",
+    "      \t\t else through the UNIX command \"more\"\n",
+    "   -p \t\tPrints out the normalized predicates the FSM\n",
+    "      \t\tconsists of. A normalized predicate is a boolean\n",
+    "      \t\texpression without boolean sub-expressions.\n",
+    "   -o file\tWrites the output to \"file\".\n", NULL};
+
+static int CommandPrintFsmStats(KavloEnv_ptr env, int argc, char** argv)
+{
+  boolean use_pager = false, has_file = false, predicates = false;
+  std::string file_name;
+  Utils_getopt_state state;
+  Utils_getopt_state_init(&state);
+  int c;
+  while ((c = Utils_getopt(&state, argc, argv, "hmpo:")) != -1) {
+    switch (c) {
+      case 'm':
+        if (has_file) return cmd_usage(env, print_fsm_stats_usage);
+        use_pager = true;
+        break;
+      case 'o':
+        if (use_pager) return cmd_usage(env, print_fsm_stats_usage);
+        has_file = true;
+        file_name = state.optarg;
+        break;
+      case 'p': predicates = true; break;
+      default: return cmd_usage(env, print_fsm_stats_usage);
+    }
+  }
+  if (Compile_check_if_model_was_built(env, cmd_err(env), false) != 0) return 1;
+  if (predicates && !compile_cmd_done(env, cmp_struct_get_flatten_hrc)) {
+    StreamMgr_print_error(StreamMgr_get(env),
+                          "\nError: option -p of print_fsm_stats requires the model be flattened. "
+                          "Use command \"flatten_hierarchy\".\n");
+    return 1;
+  }
+  FILE* out = cmd_out(env);
+  if (use_pager) {
+    out = Cmd_open_pager(env, 0);
+    if (out == NULL) return 1;
+  }
+  else if (has_file) {
+    out = CmdOpenFile(env, file_name.c_str());
+    if (out == NULL) return 1;
+    if (opt_verbose_level_gt(OptsHandler_get(env), 1)) {
+      Logger_log(Logger_get(env), "Output to file: %s\n", file_name.c_str());
+    }
+  }
+  const int result = compile_cmd_guarded(
+      env, [&] { return Compile_print_fsm_stats(env, BddFsm_get(env), out, predicates); });
+  if (use_pager) Cmd_close_pager(out);
+  else if (has_file) Cmd_close_file(out);
+  return result;
+}
+
+static const char* const write_coi_model_usage[] = {
+    "usage: write_coi_model [-h] [-o filename] [-n \"index\" | -p \"expr\"| -P \"name\"] [-c | -l | -i "
+    "| -s | -q] [-C] [-g]\n",
+    "  -h \t\tPrints the command usage.\n",
+    "  -n idx\tWrites COI model for property with index \"idx\"\n",
+    "  -p expr\tWrites COI model for the given property. The property type has to be specified\n",
+    "  -P name\tWrites COI model for property named \"name\"\n",
+    "  -C \t\tOnly print the list of variables in the COI\n",
+    "  -g \t\tGroups properties COI and generates one model\n",
+    "  -i \t\tWrite COI model only for INVAR properties\n",
+    "  -l \t\tWrite COI model only for LTL properties\n",
+    "  -s \t\tWrite COI model only for PSL properties\n",
+    "  -q \t\tWrite COI model only for COMPUTE properties\n",
+    "  -c \t\tWrite COI model only for CTL properties\n",
+    "  -o filename\tWrites output to \"filename\".\n",
+    NULL};
+
+static int CommandWriteCoiModel(KavloEnv_ptr env, int argc, char** argv)
+{
+  StreamMgr_ptr streams = StreamMgr_get(env);
+  PropDbAccessor_ptr db = PropDbAccessor_get(env);
+  Prop_Type type = Prop_NoType;
+  int index = -1;
+  boolean has_index = false, has_formula = false, has_file = false, only_vars = false, grouped = false;
+  std::string formula, file_name;
+  Utils_getopt_state state;
+  Utils_getopt_state_init(&state);
+  int c;
+  while ((c = Utils_getopt(&state, argc, argv, "ho:p:P:n:qclisCg")) != -1) {
+    switch (c) {
+      case 'n':
+      case 'P':
+        if (has_index || has_formula || type != Prop_NoType) return cmd_usage(env, write_coi_model_usage);
+        if (c == 'n') {
+          index = cmd_parse_property_index(db, state.optarg);
+          if (index == -1) return 1;
+        }
+        else {
+          index = PropDbAccessor_prop_parse_name(db, state.optarg);
+          if (index == -1) {
+            StreamMgr_print_error(streams, "No property named \"%s\"\n", state.optarg);
+            return 1;
+          }
+        }
+        has_index = true;
+        break;
+      case 'p':
+        if (has_index || has_formula) return cmd_usage(env, write_coi_model_usage);
+        has_formula = true;
+        formula = state.optarg;
+        break;
+      case 'c':
+      case 'l':
+      case 'i':
+      case 's':
+      case 'q':
+        if (type != Prop_NoType || has_index) return cmd_usage(env, write_coi_model_usage);
+        type = c == 'c' ? Prop_Ctl : c == 'l' ? Prop_Ltl : c == 'i' ? Prop_Invar
+             : c == 's' ? Prop_Psl : Prop_Compute;
+        break;
+      case 'C':
+        if (grouped) return cmd_usage(env, write_coi_model_usage);
+        only_vars = true;
+        break;
+      case 'g':
+        if (only_vars) return cmd_usage(env, write_coi_model_usage);
+        grouped = true;
+        break;
+      case 'o':
+        if (has_file) return cmd_usage(env, write_coi_model_usage);
+        has_file = true;
+        file_name = state.optarg;
+        break;
+      default:
+        return cmd_usage(env, write_coi_model_usage);
+    }
+  }
+  if (state.optind < argc) return cmd_usage(env, write_coi_model_usage);
+  if (Compile_check_if_flattening_was_built(env, cmd_err(env)) != 0) return 1;
+  if (has_formula) {
+    if (type == Prop_NoType) {
+      StreamMgr_print_error(streams,
+                            "No property type specified. Use one of the -l, -i, -s, -c or -q options\n");
+      return cmd_usage(env, write_coi_model_usage);
+    }
+    index = PropDbAccessor_prop_parse_and_add(db, SymbTable_get(env), formula.c_str(), type, Nil);
+    if (index == -1) return 1;
+    has_index = true;
+  }
+  FlatHierarchy_ptr hierarchy = FlatHierarchy_get(env);
+  if (!has_index && !grouped) {
+    return compile_cmd_guarded(env, [&] {
+      return Compile_write_properties_coi(env, hierarchy, type, only_vars,
+                                          has_file ? file_name.c_str() : NULL);
+    });
+  }
+  OStream_ptr stream = StreamMgr_get_output_ostream(streams);
+  OStream_ptr file = NULL;
+  if (has_file) {
+    file = OStream_create_file(file_name.c_str(), false);
+    if (file == NULL) {
+      StreamMgr_print_error(streams, "Cannot open file '%s' for writing\n", file_name.c_str());
+      return 1;
+    }
+    stream = file;
+  }
+  const int result = compile_cmd_guarded(env, [&] {
+    if (!has_index) {
+      Compile_write_coi_group_fsm(env, hierarchy, type, stream);
+      return 0;
+    }
+    Prop_ptr prop = PropDbAccessor_get_prop_at_index(db, index);
+    Set_t cone = Prop_compute_cone(prop, hierarchy, SymbTable_get(env));
+    Set_t props = Set_make_singleton((node_ptr)prop);
+    try {
+      if (only_vars) Compile_write_coi_prop(env, cone, props, stream);
+      else Compile_write_coi_prop_fsm(env, hierarchy, cone, props, stream);
+    }
+    catch (...) {
+      Set_release(props);
+      Set_release(cone);
+      throw;
+    }
+    Set_release(props);
+    Set_release(cone);
+    return 0;
+  });
+  if (file != NULL) OStream_destroy(file);
+  return result;
+}
+
+/* ---------------------------------------------------------------------- */
 /* Registration                                                            */
 
 void CompileCmd_init(KavloEnv_ptr env)
@@ -477,4 +855,10 @@ void CompileCmd_init(KavloEnv_ptr env)
   Cmd_command_add(env, "build_boolean_model", CommandBuildBooleanModel, 0, 0);
   Cmd_command_add(env, "go", CommandGo, 0, 0);
   Cmd_command_add(env, "get_internal_status", CommandGetInternalStatus, 0, 1);
+  Cmd_command_add(env, "write_order", CommandWriteOrder, 0, 1);
+  Cmd_command_add(env, "print_iwls95options", CommandPrintIwls95Options, 0, 1);
+  Cmd_command_add(env, "print_fsm_stats", CommandPrintFsmStats, 0, 1);
+  Cmd_command_add(env, "write_flat_model", CommandWriteFlatModel, 0, 1);
+  Cmd_command_add(env, "write_boolean_model", CommandWriteBooleanModel, 0, 1);
+  Cmd_command_add(env, "write_coi_model", CommandWriteCoiModel, 0, 1);
 }

@@ -14,6 +14,7 @@
 #include "kdd/util/util.h"
 
 static void bdd_enc_finalize(Object_ptr object, void* dummy);
+static void bdd_enc_drop_renamings(BddEnc_ptr self);
 
 KavloEnv_ptr bdd_enc_env(const BddEnc_ptr self) { return base_enc_env(BASE_ENC(self)); }
 SymbTable_ptr bdd_enc_st(const BddEnc_ptr self) { return BASE_ENC(self)->symb_table; }
@@ -191,6 +192,7 @@ static void bdd_enc_finalize(Object_ptr object, void* dummy)
   NodeList_destroy(self->print_frames);
   FREE(self->order_buffer);
   array_free(self->var_of_index);
+  bdd_enc_drop_renamings(self);
   array_free(self->next_of_index);
   array_free(self->current_of_index);
 
@@ -332,33 +334,52 @@ bdd_ptr BddEnc_get_state_frozen_next_cube(BddEnc_ptr self)
 /* ------------------------------------------------------------------------ */
 /* Renaming                                                                  */
 
-/* The index map as a permutation over every variable of the manager (the
-   map grows with zero entries when the manager has more variables). */
-static const int* bdd_enc_permutation(const BddEnc_ptr self, array_t* map)
+/* The index maps as renamings over every variable of the manager (the
+   maps grow with zero entries when the manager has more variables). The
+   renamings live while the maps and the number of variables stay as they
+   are, so that renaming a BDD reuses what earlier renamings computed. */
+static void bdd_enc_drop_renamings(BddEnc_ptr self)
+{
+  dd_var_map_free(self->manager, self->to_next_map);
+  dd_var_map_free(self->manager, self->to_current_map);
+  self->to_next_map = NULL;
+  self->to_current_map = NULL;
+}
+
+static const DdVarMap* bdd_enc_renaming(const BddEnc_ptr self, boolean to_next)
 {
   const int size = dd_get_size(self->manager);
-  if (array_n(map) < size) array_insert(int, map, size - 1, 0);
-  return (const int*)map->space;
+  if (self->renaming_size != size) {
+    bdd_enc_drop_renamings(self);
+    self->renaming_size = size;
+  }
+  DdVarMap** slot = to_next ? &self->to_next_map : &self->to_current_map;
+  if (*slot == NULL) {
+    array_t* map = to_next ? self->next_of_index : self->current_of_index;
+    if (array_n(map) < size) array_insert(int, map, size - 1, 0);
+    *slot = dd_var_map_create(self->manager, (const int*)map->space, size);
+  }
+  return *slot;
 }
 
 bdd_ptr BddEnc_state_var_to_next_state_var(const BddEnc_ptr self, bdd_ptr bdd)
 {
-  return bdd_permute(self->manager, bdd, bdd_enc_permutation(self, self->next_of_index));
+  return bdd_apply_var_map(self->manager, bdd, bdd_enc_renaming(self, true));
 }
 
 bdd_ptr BddEnc_next_state_var_to_state_var(const BddEnc_ptr self, bdd_ptr bdd)
 {
-  return bdd_permute(self->manager, bdd, bdd_enc_permutation(self, self->current_of_index));
+  return bdd_apply_var_map(self->manager, bdd, bdd_enc_renaming(self, false));
 }
 
 add_ptr BddEnc_add_state_to_next(const BddEnc_ptr self, add_ptr add)
 {
-  return add_permute(self->manager, add, bdd_enc_permutation(self, self->next_of_index));
+  return add_apply_var_map(self->manager, add, bdd_enc_renaming(self, true));
 }
 
 add_ptr BddEnc_add_next_to_state(const BddEnc_ptr self, add_ptr add)
 {
-  return add_permute(self->manager, add, bdd_enc_permutation(self, self->current_of_index));
+  return add_apply_var_map(self->manager, add, bdd_enc_renaming(self, false));
 }
 
 /* ------------------------------------------------------------------------ */
@@ -423,6 +444,7 @@ static add_ptr bdd_enc_record_var(BddEnc_ptr self, node_ptr var, int index)
 
 static void bdd_enc_set_maps(BddEnc_ptr self, int index, int next, int current)
 {
+  bdd_enc_drop_renamings(self);
   array_insert(int, self->next_of_index, index, next);
   array_insert(int, self->current_of_index, index, current);
 }

@@ -35,6 +35,11 @@ typedef struct BddEnc_TAG {
   hash_ptr index_of_var;     /* node -> index */
   array_t* next_of_index;    /* int per index */
   array_t* current_of_index; /* int per index */
+  /* The two maps above as renamings of the manager, made when first used
+     and dropped when a map or the number of variables changes. */
+  DdVarMap* to_next_map;
+  DdVarMap* to_current_map;
+  int32_t renaming_size;
 
   /* The BDD variables of each kind (each slot holds a reference). */
   bdd_ptr* input_vars;

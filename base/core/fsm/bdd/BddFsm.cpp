@@ -13,6 +13,8 @@
 #include "base/core/utils/StreamMgr.h"
 #include "kdd/util/util.h"
 
+#include <utility>
+
 /* ------------------------------------------------------------------ */
 /* Package helpers                                                     */
 
@@ -437,6 +439,7 @@ boolean bdd_fsm_compute_reachable_states(BddFsm_ptr self, int k, int t)
   } layers{cache, Nil, n};
   BddRef reached;
   BddRef frontier;
+  BddRef image;
   if (n < 1) {
     reached = BddRef(dd, bdd_and(dd, self->init, self->invar_states));
     frontier = BddRef(dd, bdd_dup(reached.get()));
@@ -470,14 +473,16 @@ boolean bdd_fsm_compute_reachable_states(BddFsm_ptr self, int k, int t)
                    bdd_size(dd, reached.get()), bdd_size(dd, frontier.get()),
                    BddEnc_count_states_of_bdd(self->enc, reached.get()));
     }
-    /* The new frontier is the part of the image not reached before. */
+    /* The new frontier is the part of the image not reached before. The
+       image of the step before stays referenced until the new one exists:
+       most of its vertices reappear in it. */
     BddRef not_old(dd, bdd_not(dd, reached.get()));
-    BddRef image(dd, BddFsm_get_forward_image(self, frontier.get()));
+    BddRef next_image(dd, BddFsm_get_forward_image(self, frontier.get()));
+    image = std::move(next_image);
     bdd_or_accumulate(dd, reached.slot(), image.get());
     if (detailed) dd_log_above(dd, 2, "  forward step done, size = %d\n", bdd_size(dd, reached.get()));
     frontier.reset();
     frontier.reset(bdd_and(dd, image.get(), not_old.get()));
-    image.reset();
     not_old.reset();
     if (detailed) {
       dd_log_above(dd, 2, "  new frontier computed, size = %d\n", bdd_size(dd, frontier.get()));
@@ -497,6 +502,7 @@ boolean bdd_fsm_compute_reachable_states(BddFsm_ptr self, int k, int t)
   }
   layers.cache = NULL;
   BddFsmCache_set_reachable_layers(cache, layers.list, layers.count, completed);
+  image.reset();
   reached.reset();
   frontier.reset();
   dd_log_above(dd, 1, "done\n");
