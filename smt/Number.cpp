@@ -48,25 +48,65 @@ uint64_t euclid(uint64_t x, uint64_t y)
   return x;
 }
 
-/* The gcd of two magnitudes through the memo: every pair of the
-   remainder chain whose members are both at most 1023 is entered under
-   both orders. */
-uint64_t gcd_magnitudes(uint64_t x, uint64_t y)
+/* The gcd of two magnitudes of at most 1023 through the memo: every pair
+   of the remainder chain (both members at most 1023, the second non-zero)
+   is entered under both orders. */
+uint64_t memo_gcd(uint64_t x, uint64_t y)
 {
-  if (y == 0) return x;
   for (;;) {
-    if (x < MEMO_SIDE && y < MEMO_SIDE) {
-      int64_t& entry = gcd_memo[x * MEMO_SIDE + y];
-      if (entry != 0) return static_cast<uint64_t>(entry);
-      const uint64_t g = euclid(x, y);
-      entry = static_cast<int64_t>(g);
-      gcd_memo[y * MEMO_SIDE + x] = static_cast<int64_t>(g);
-    }
+    int64_t& entry = gcd_memo[x * MEMO_SIDE + y];
+    if (entry != 0) return static_cast<uint64_t>(entry);
+    const uint64_t g = euclid(x, y);
+    entry = static_cast<int64_t>(g);
+    gcd_memo[y * MEMO_SIDE + x] = static_cast<int64_t>(g);
     const uint64_t r = x % y;
     if (r == 0) return y;
     x = y;
     y = r;
   }
+}
+
+/* Binary gcd of two non-zero magnitudes below 2^63; the trailing zeros of
+   the next difference are counted while the minimum is taken, which keeps
+   the loop's chain of dependent steps short. */
+inline uint64_t binary_gcd(uint64_t u, uint64_t v)
+{
+  const int uz = __builtin_ctzll(u);
+  int vz = __builtin_ctzll(v);
+  const int shift = uz < vz ? uz : vz;
+  u >>= uz;
+  for (;;) {
+    v >>= vz;
+    const int64_t diff = static_cast<int64_t>(v) - static_cast<int64_t>(u);
+    if (diff == 0) break;
+    vz = __builtin_ctzll(static_cast<uint64_t>(diff));
+    if (v < u) u = v;
+    v = static_cast<uint64_t>(diff < 0 ? -diff : diff);
+  }
+  return u << shift;
+}
+
+/* gcd of two magnitudes: pairs of small members through the memo, larger
+   ones by one remainder step and the binary algorithm. */
+inline uint64_t gcd_magnitudes(uint64_t x, uint64_t y)
+{
+  if (y == 0) return x;
+  if (x < MEMO_SIDE && y < MEMO_SIDE) return memo_gcd(x, y);
+  if (x == 1 || y == 1) return 1;
+  if (x == 0) return y;
+  if (x < y) {
+    const uint64_t t = x;
+    x = y;
+    y = t;
+  }
+  if (y < MEMO_SIDE || (x >> 16) >= y) {
+    // a remainder step brings x below y, into the memo when y is small
+    x %= y;
+    if (x == 0) return y;
+    if (y < MEMO_SIDE) return memo_gcd(y, x);
+  }
+  if (x >> 63 != 0 || y >> 63 != 0) return euclid(x, y);
+  return binary_gcd(x, y);
 }
 
 inline uint64_t magnitude(long a)
@@ -340,14 +380,15 @@ Number& Number::add(const Number& y, bool subtract)
       return *this;
     }
   } else {
+    // the quotients by gcds of 1, the usual case, are skipped
     const long g = word_gcd(b, d);
-    const long e = b / g;
-    const long f = d / g;
+    const long e = g == 1 ? b : b / g;
+    const long f = g == 1 ? d : d / g;
     long af, ce, m, den;
     if (mul_ok(a, f, af) && mul_ok(c, e, ce) && (subtract ? sub_ok(af, ce, m) : add_ok(af, ce, m))) {
-      const long h = word_gcd(m, g);
-      if (mul_ok(e, d / h, den)) {
-        w_.num = m / h;
+      const long h = g == 1 ? 1 : word_gcd(m, g);
+      if (mul_ok(e, h == 1 ? d : d / h, den)) {
+        w_.num = h == 1 ? m : m / h;
         den_ = den;
         return *this;
       }
@@ -442,8 +483,12 @@ Number& Number::operator*=(const Number& y)
   } else {
     const long g1 = word_gcd(a, d);
     const long g2 = word_gcd(c, b);
+    const long a1 = g1 == 1 ? a : a / g1;
+    const long d1 = g1 == 1 ? d : d / g1;
+    const long c2 = g2 == 1 ? c : c / g2;
+    const long b2 = g2 == 1 ? b : b / g2;
     long n, m;
-    if (mul_ok(a / g1, c / g2, n) && mul_ok(d / g1, b / g2, m)) {
+    if (mul_ok(a1, c2, n) && mul_ok(d1, b2, m)) {
       w_.num = n;
       den_ = m;
       return *this;
