@@ -1,9 +1,11 @@
 /* Constants shared by the units of the solver: truth values, literal
-   markers and marker words. */
+   markers, marker words and the numbers zero and one. */
 #ifndef TESK_SMT_CONSTANTS_H
 #define TESK_SMT_CONSTANTS_H
 
 #include <stdint.h>
+
+#include "smt/Number.h"
 
 namespace tblt {
 
@@ -49,6 +51,11 @@ inline constexpr int32_t PLACEHOLDER_LITERAL = -1;
 /* A word with every bit set: clears per-variable entries and marks the
    absence of a value in 8-byte slots. */
 inline constexpr uint64_t NONE_WORD = ~(uint64_t)0;
+
+/* 0/1 and 1/1, in place before main runs: an inline variable is initialised
+   before the later variables of every unit that includes this header. */
+inline const Number NUMBER_ZERO(0L);
+inline const Number NUMBER_ONE(1L);
 
 }  // namespace tblt
 

@@ -1,4 +1,5 @@
-/* Truth values: equality with undefined values and applying a sign. */
+/* Truth values: equality with undefined values and applying a sign; the
+   number constants. */
 #include <gtest/gtest.h>
 
 #include "smt/Constants.h"
@@ -23,6 +24,21 @@ TEST(ConstantsTest, TruthValues)
   EXPECT_TRUE(three != tblt::l_False);
   EXPECT_FALSE(tblt::l_True == tblt::l_False);
   EXPECT_TRUE(TruthValue() == tblt::l_Undef);
+}
+
+}  // namespace
+
+namespace {
+
+/* read during static initialisation, before main */
+const bool zero_ready_early = tblt::NUMBER_ZERO == tblt::Number(0L);
+
+TEST(ConstantsTest, NumberConstants)
+{
+  EXPECT_TRUE(zero_ready_early);
+  EXPECT_EQ(tblt::NUMBER_ZERO.to_str(), "0");
+  EXPECT_EQ(tblt::NUMBER_ONE.to_str(), "1");
+  EXPECT_TRUE(tblt::NUMBER_ONE - tblt::NUMBER_ONE == tblt::NUMBER_ZERO);
 }
 
 }  // namespace
