@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <stdio.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,48 @@ TEST(SubprocessTest, AllThreePipesReachTheChildAndNoneStaysOpen)
   EXPECT_EQ(given.count(-1), 0u);
   /* neither the child's ends nor the communicator's are left open */
   EXPECT_EQ(open_descriptors(), before);
+}
+
+/* The pipes open in this process, by what they lead to. */
+std::set<std::string> open_pipes()
+{
+  std::set<std::string> pipes;
+  for (int fd : open_descriptors()) {
+    char target[256];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = readlink(link.c_str(), target, sizeof(target) - 1);
+    if (n <= 0) continue;
+    target[n] = '\0';
+    if (strncmp(target, "pipe:", 5) == 0) pipes.insert(target);
+  }
+  return pipes;
+}
+
+TEST(SubprocessTest, TheChildSeesOnlyItsOwnEndsOfThePipes)
+{
+  const std::set<std::string> inherited = open_pipes();
+  Talker talker;
+  EXPECT_EQ(run({CHILD, "fds"}, talker, tblt::os::PIPE_STDIN | tblt::os::PIPE_STDOUT |
+                                            tblt::os::PIPE_STDERR),
+            0);
+  /* "N -> target" a line; beyond 0, 1 and 2 no pipe of this run */
+  std::istringstream lines(talker.out);
+  std::string line;
+  int standard = 0;
+  while (std::getline(lines, line)) {
+    const size_t arrow = line.find(" -> ");
+    if (arrow == std::string::npos) continue;
+    const size_t start = line.rfind(' ', arrow - 1) + 1;
+    const int fd = atoi(line.substr(start, arrow - start).c_str());
+    const std::string target = line.substr(arrow + 4);
+    if (fd <= 2) {
+      EXPECT_EQ(target.compare(0, 5, "pipe:"), 0) << line;
+      ++standard;
+    } else if (target.compare(0, 5, "pipe:") == 0) {
+      EXPECT_EQ(inherited.count(target), 1u) << "leaked into the child: " << line;
+    }
+  }
+  EXPECT_EQ(standard, 3) << talker.out;
 }
 
 TEST(SubprocessTest, OnlyTheRequestedStreamsArePiped)

@@ -15,6 +15,9 @@ case "$1" in
   env)
     # shows a variable of its environment
     printf '%s\n' "$GREETING" ;;
+  fds)
+    # lists its open descriptors and what they lead to
+    exec ls -l /proc/self/fd ;;
   kill)
     # is killed by a signal
     kill -KILL $$ ;;
