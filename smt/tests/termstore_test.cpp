@@ -164,17 +164,14 @@ class TermStoreStress : public ::testing::Test {
     std::mt19937_64 rng(20261217);
     std::unordered_map<std::vector<size_t>, size_t, KeyHash> seen; /* symbol, classes */
     seen.reserve(COUNT);
-    std::vector<std::vector<size_t> > members; /* applications of each class */
+    std::vector<size_t> first, last; /* the first and latest application of each class */
     for (size_t i = 0; i < COUNT; ++i) {
       Application a;
       if (i > 10 && rng() % 5 == 0) {
         /* an earlier application again, each argument swapped for an equal
            one */
         a = apps[rng() % i];
-        for (size_t& x : a.args) {
-          const std::vector<size_t>& same = members[cls[x]];
-          x = same[rng() % same.size()];
-        }
+        for (size_t& x : a.args) x = rng() % 2 ? first[cls[x]] : last[cls[x]];
       } else {
         a.symbol = i < 6 ? i : rng() % syms.size();
         for (uint64_t k = 0; k < syms[a.symbol].arity; ++k) {
@@ -188,10 +185,11 @@ class TermStoreStress : public ::testing::Test {
       auto ins = seen.emplace(std::move(key), classes);
       if (ins.second) {
         ++classes;
-        members.emplace_back();
+        first.push_back(i);
+        last.push_back(i);
       }
       cls.push_back(ins.first->second);
-      members[cls.back()].push_back(i);
+      last[cls.back()] = i;
       apps.push_back(a);
     }
   }
