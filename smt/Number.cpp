@@ -865,25 +865,28 @@ Number Number::from_str(const std::string& text)
     }
   }
 
-  Exception error("invalid argument to Number::from_str: ");
-  error << text;
-  if (text.find('\0') != std::string::npos) throw Exception(error);
+  const auto invalid = [&text]() {
+    Exception error("invalid argument to Number::from_str: ");
+    error << text;
+    return Exception(error);
+  };
+  if (text.find('\0') != std::string::npos) throw invalid();
 
   Rational value;
   const size_t point = text.find('.');
   const size_t marker = text.find_first_of("eE", point == std::string::npos ? 0 : point);
   if (point == std::string::npos && marker == std::string::npos) {
-    if (mpq_set_str(value.q, text.c_str(), 10) != 0) throw Exception(error);
-    if (mpz_sgn(mpq_denref(value.q)) == 0) throw Exception(error);
+    if (mpq_set_str(value.q, text.c_str(), 10) != 0) throw invalid();
+    if (mpz_sgn(mpq_denref(value.q)) == 0) throw invalid();
     mpq_canonicalize(value.q);
   } else {
     long long exponent = 0;
     if (marker != std::string::npos) {
       std::istringstream in(text.substr(marker + 1));
-      if (!(in >> exponent)) throw Exception(error);
+      if (!(in >> exponent)) throw invalid();
       // 10^k is formed in full: refuse sizes that could exhaust memory
       if (exponent > max_decimal_exponent || exponent < -max_decimal_exponent) {
-        throw Exception(error);
+        throw invalid();
       }
     }
     const std::string mantissa = text.substr(0, marker);
@@ -894,8 +897,8 @@ Number Number::from_str(const std::string& text)
     } else {
       fraction = mantissa + "/1";
     }
-    if (mpq_set_str(value.q, fraction.c_str(), 10) != 0) throw Exception(error);
-    if (mpz_sgn(mpq_denref(value.q)) == 0) throw Exception(error);
+    if (mpq_set_str(value.q, fraction.c_str(), 10) != 0) throw invalid();
+    if (mpz_sgn(mpq_denref(value.q)) == 0) throw invalid();
     mpq_canonicalize(value.q);
     if (exponent != 0) {
       mpz_t& power = scratch()[0];

@@ -126,7 +126,7 @@ class Number {
      tblt::Exception "invalid argument to Number::from_str: <text>" on
      anything else. */
   static Number from_str(const std::string& text);
-  static const long max_decimal_exponent = 100000;
+  static constexpr long max_decimal_exponent = 100000;
   /* The value as an integer or a fraction: 5, -3/4. */
   std::string to_str() const;
   /* The value in fixed-point notation with that many digits after the
@@ -138,7 +138,7 @@ class Number {
   friend Number operator/(const Number& a, const Number& b);
   friend Number operator/(const Number& a, long n);
 
-  static const long kMinWord = -9223372036854775807L - 1;
+  static constexpr long kMinWord = -9223372036854775807L - 1;
 
   struct Big {
     mpz_t num;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdint.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <string>
@@ -43,6 +44,25 @@ TEST(MemPool, ReleasedNodesAreReusedFirst)
   EXPECT_EQ(b, pool.allocate());
   EXPECT_EQ(a, pool.allocate());
   EXPECT_EQ(1u, pool.chunk_count());
+}
+
+TEST(MemPool, FailedChunkLeavesThePoolAsItWas)
+{
+  tblt::MemPool pool(16);
+  void* a = pool.allocate();
+  for (int i = 1; i < 16; ++i) pool.allocate();
+  pool.chunk_nodes = uint64_t(1) << 61;  // more bytes than can be asked for
+  EXPECT_THROW(pool.allocate(), std::bad_alloc);
+  EXPECT_EQ(1u, pool.chunk_count());
+  pool.release(a);
+  EXPECT_EQ(a, pool.allocate());
+  pool.chunk_nodes = 16;
+  EXPECT_NE(nullptr, pool.allocate());
+  EXPECT_EQ(2u, pool.chunk_count());
+  EXPECT_THROW(tblt::checked_malloc(SIZE_MAX), std::bad_alloc);
+  void* one = tblt::checked_malloc(0);
+  EXPECT_NE(nullptr, one);
+  free(one);
 }
 
 TEST(HashTable, NodeSizes)
