@@ -324,3 +324,35 @@ TEST_F(CnfTest, SheridanIntroducesVariablesForLargeDisjunctions)
 }
 
 }  // namespace
+
+namespace {
+
+void collect(void* data, int* lits, int length)
+{
+  ((std::vector<Clause>*)data)->push_back(Clause(lits, lits + length));
+}
+
+TEST_F(CnfTest, ClauseGraphs)
+{
+  ClgManager_ptr clg = Clg_ManagerCreate();
+  const clause_graph a = Clg_MkLit(clg, 1), b = Clg_MkLit(clg, -2), c = Clg_MkLit(clg, 3);
+  EXPECT_EQ(Clg_MkConj(clg, nullptr, a), a);
+  EXPECT_EQ(Clg_MkDisj(clg, b, nullptr), b);
+  EXPECT_EQ(Clg_Size(nullptr), 0);
+  /* (1 ∧ ¬2) ∨ (3 ∧ 1) ∨ 2: clause counts multiply */
+  const clause_graph g =
+      Clg_MkDisj(clg, Clg_MkDisj(clg, Clg_MkConj(clg, a, b), Clg_MkConj(clg, c, a)),
+                 Clg_MkLit(clg, 2));
+  EXPECT_EQ(Clg_Size(g), 4);
+  std::vector<Clause> clauses;
+  Clg_Extract(env, g, CLG_NUSMV, collect, &clauses);
+  /* the clauses holding both 2 and ¬2 are dropped; repeated literals kept once */
+  EXPECT_EQ(as_set(clauses), (std::set<Clause>{{1, 2, 3}, {1, 2}}));
+  std::vector<Clause> dimacs;
+  Clg_Extract(env, g, CLG_DIMACS, collect, &dimacs);
+  EXPECT_EQ(as_set(dimacs), as_set(clauses));
+  EXPECT_EXIT_1(Clg_Extract(env, g, 21, collect, &clauses), "Clg_Extract: Bad extract type");
+  Clg_ManagerFree(clg);
+}
+
+}  // namespace

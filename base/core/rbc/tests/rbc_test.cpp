@@ -203,3 +203,42 @@ TEST_F(RbcTest, Statistics)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RbcTest, VertexStoreRejectsBadRequests)
+{
+  EXPECT_EQ(Dag_VertexInsert(nullptr, RBCAND, 0, nullptr, 0), nullptr);
+  EXPECT_EQ(Dag_VertexNew(Rbc_GetDagManager(m), -1, 0, nullptr, 0), nullptr);
+  Rbc_ManagerDestroy(nullptr);
+}
+
+/* A vertex of a symbol no circuit operation knows stops every walk that
+   meets it. */
+TEST_F(RbcTest, UnknownSymbolsStopTheWalks)
+{
+  Rbc_t* children = (Rbc_t*)malloc(2 * sizeof(Rbc_t));
+  children[0] = var(1);
+  children[1] = var(2);
+  const Rbc_t bad = Dag_VertexInsert(Rbc_GetDagManager(m), 7, 0, children, 2);
+  const Rbc_t f = AND(bad, var(3));
+  int ids[4] = {0, 1, 2, 3};
+  Rbc_t rbcs[4] = {var(0), var(1), var(2), var(3)};
+  EXPECT_EXIT_1(Rbc_Subst(m, f, ids), "SubstLast: unknown RBC symbol");
+  EXPECT_EXIT_1(Rbc_Shift(m, f, 1), "ShiftLast: unknown RBC symbol");
+  EXPECT_EXIT_1(Rbc_SubstRbc(m, f, rbcs), "SubstRbcLast: unknown RBC symbol");
+  EXPECT_EXIT_1(Rbc_LogicalShift(m, f, 0, ids, ids), "LogicalShiftLast: unknown RBC symbol");
+  Slist_ptr c = Slist_create();
+  Slist_ptr v = Slist_create();
+  int lit;
+  EXPECT_EXIT_1(Rbc_Convert2Cnf(m, f, 1, RBC_TSEITIN_CONVERSION, c, v, &lit),
+                "CnfLast: unkown RBC symbol");
+  EXPECT_EXIT_1(Rbc_Convert2Cnf(m, f, 1, RBC_SHERIDAN_CONVERSION, c, v, &lit),
+                "rbcCnf: unexpected node 7");
+  Slist_destroy(c);
+  Slist_destroy(v);
+  EXPECT_EXIT(InlineResult_release(RbcInline_apply(m, AND(var(0), bad))),
+              testing::ExitedWithCode(4), "reached invalid code");
+}
+
+}  // namespace
