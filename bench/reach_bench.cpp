@@ -16,6 +16,7 @@
 #include "base/core/enc/bdd/BddEnc.h"
 #include "base/core/enc/bdd/BddEnc_read.h"
 #include "base/core/fsm/bdd/BddFsm.h"
+#include "bench/bench_models.h"
 #include "bench/bench_tool.h"
 
 const char* const bench::program = "reach_bench";
@@ -23,55 +24,9 @@ const char* const bench::program = "reach_bench";
 namespace {
 
 using bench::Clock;
+using bench::counter_model;
+using bench::ring_model;
 using bench::since;
-
-/* ------------------------------------------------------------------ */
-/* Generated models                                                    */
-/* ------------------------------------------------------------------ */
-
-/* x_i toggles when every bit below it is set; all bits start at 0. */
-std::string counter_model(int bits)
-{
-  std::string m = "MODULE main\nVAR\n";
-  for (int i = 0; i < bits; i++) m += "  x" + std::to_string(i) + " : boolean;\n";
-  m += "DEFINE\n  carry0 := TRUE;\n";
-  for (int i = 0; i + 1 < bits; i++) {
-    const std::string n = std::to_string(i);
-    m += "  carry" + std::to_string(i + 1) + " := carry" + n + " & x" + n + ";\n";
-  }
-  m += "ASSIGN\n";
-  for (int i = 0; i < bits; i++) {
-    const std::string n = std::to_string(i);
-    m += "  init(x" + n + ") := FALSE;\n";
-    m += "  next(x" + n + ") := x" + n + " xor carry" + n + ";\n";
-  }
-  return m;
-}
-
-/* Cell i passes its token to cell i+1 when that one is empty (the last
-   cell passes to cell 0), every other cell keeping its value: the
-   transition relation is the disjunction of the N moves with their frame
-   conditions, as kdd_bench's ring builds it. The first half of the cells
-   start with a token. */
-std::string ring_model(int cells)
-{
-  auto c = [](int i) { return "c" + std::to_string(i); };
-  std::string m = "MODULE main\nVAR\n";
-  for (int i = 0; i < cells; i++) m += "  " + c(i) + " : boolean;\n";
-  m += "INIT\n ";
-  for (int i = 0; i < cells; i++) m += std::string(i ? " &" : "") + (i < cells / 2 ? " " : " !") + c(i);
-  m += ";\nTRANS\n";
-  for (int i = 0; i < cells; i++) {
-    const int j = (i + 1) % cells;
-    m += std::string(i ? "  | " : "    ") + "(" + c(i) + " & !" + c(j) + " & !next(" + c(i) + ") & next(" + c(j) + ")";
-    for (int k = 0; k < cells; k++) {
-      if (k != i && k != j) m += " & next(" + c(k) + ") = " + c(k);
-    }
-    m += ")\n";
-  }
-  m += ";\n";
-  return m;
-}
 
 /* ------------------------------------------------------------------ */
 /* The tool's path                                                     */

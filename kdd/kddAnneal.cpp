@@ -9,18 +9,6 @@
 #include "kdd/kddInt.h"
 
 static inline double dd_random_unit() { return (double)Kdd_NextRandom() / 2147483561.0; }
-static inline int dd_random_below(int n) { return (int)((uint32_t)Kdd_NextRandom() % (uint32_t)n); }
-
-/* Swaps (a, a + 1) and records the step; the size, or 0 on failure. */
-static int64_t dd_anneal_swap(DdKernel* k, int a, DdSwapStep** list)
-{
-  int64_t size = kddSwapInPlace(k, a, a + 1);
-  if (size == 0) return 0;
-  DdSwapStep* s = kddStepPush(k, *list, a, a + 1, 0, size);
-  if (s == NULL) return 0;
-  *list = s;
-  return size;
-}
 
 /* Keeps a move sequence that improved, or a worse one with the Boltzmann
    probability of the temperature; otherwise undoes it back to the best
@@ -47,42 +35,11 @@ static int ddAcceptOrUndoMoves(DdKernel* k, DdSwapStep* list, int64_t initial, d
 /* The variables at x < y trade places through the levels between. */
 static int dd_anneal_exchange(DdKernel* k, int x, int y, double temp)
 {
-  const int x0 = x;
-  const int y0 = y;
   const int64_t initial = kddSizeMeasure(k);
-  int64_t limit = initial;
   DdSwapStep* list = NULL;
-  int xn = x + 1;
-  int yn = y - 1;
-  int64_t size = 0;
-  bool failed = false;
-  for (;;) {
-    if (xn == yn) {
-      failed = !(size = dd_anneal_swap(k, x, &list)) || !(size = dd_anneal_swap(k, yn, &list)) ||
-               !(size = dd_anneal_swap(k, x, &list));
-      int t = x;
-      x = y;
-      y = t;
-    }
-    else if (x == yn) {
-      failed = !(size = dd_anneal_swap(k, x, &list));
-      int t = x;
-      x = y;
-      y = t;
-    }
-    else {
-      failed = !(size = dd_anneal_swap(k, x, &list)) || !(size = dd_anneal_swap(k, yn, &list));
-      x = xn;
-      y = yn;
-    }
-    if (failed) break;
-    xn = x + 1;
-    yn = y - 1;
-    if (xn > y0 || (double)size > 1.2 * (double)limit) break;
-    if (size < limit) limit = size;
-  }
-  if (!failed && yn >= x0) failed = !dd_anneal_swap(k, yn, &list);
-  int ok = !failed && ddAcceptOrUndoMoves(k, list, initial, temp);
+  int ok = kddExchangeThrough(x, y, initial, 1.2, &list,
+                              [k](int a, DdSwapStep** l) { return kddSwapRecorded(k, a, l); }) &&
+           ddAcceptOrUndoMoves(k, list, initial, temp);
   kddStepsRelease(k, list);
   return ok;
 }
@@ -98,7 +55,7 @@ static int ddJumping(DdKernel* k, int x, int x_low, int x_high, double temp)
   if (x - 1 < x_low) {
     if (x_high < x + 1) return 1;
     for (int l = x; l + 1 <= x_high; l++) {
-      int64_t size = dd_anneal_swap(k, l, &list);
+      int64_t size = kddSwapRecorded(k, l, &list);
       if (size == 0) {
         failed = true;
         break;
@@ -109,7 +66,7 @@ static int ddJumping(DdKernel* k, int x, int x_low, int x_high, double temp)
   }
   else if (x_high < x + 1) {
     for (int l = x - 1; l >= x_low; l--) {
-      int64_t size = dd_anneal_swap(k, l, &list);
+      int64_t size = kddSwapRecorded(k, l, &list);
       if (size == 0) {
         failed = true;
         break;
@@ -154,10 +111,10 @@ int kddReorderByAnnealing(DdKernel* k, int lower, int upper)
   for (;;) {
     if (temp <= 1.0 && c1 == c2 && c2 == c3 && c3 == c4) break;
     for (int m = 0; m < moves; m++) {
-      int x = dd_random_below(n);
+      int x = kddRandomBelow(n);
       int y;
       do {
-        y = dd_random_below(n);
+        y = kddRandomBelow(n);
       } while (y == x);
       x += lower;
       y += lower;
@@ -250,10 +207,10 @@ struct DdGenetic {
   /* Partially mapped crossover of two parents into rows pop and pop+1. */
   void crossover(int mother, int father)
   {
-    const int c1 = dd_random_below(n);
+    const int c1 = kddRandomBelow(n);
     int c2;
     do {
-      c2 = dd_random_below(n);
+      c2 = kddRandomBelow(n);
     } while (c2 == c1);
     std::vector<int> inv_a(k->var_count, -1), inv_b(k->var_count, -1);
     std::vector<int>& a = rows[pop];
@@ -333,7 +290,7 @@ int kddReorderByGenetic(DdKernel* k, int lower, int upper)
     for (int c = 0; c < n; c++) {
       int p;
       do {
-        p = dd_random_below(n);
+        p = kddRandomBelow(n);
       } while (taken[p]);
       taken[p] = 1;
       g.rows[r][c] = k->var_at_level[lower + p];

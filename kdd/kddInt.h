@@ -462,6 +462,83 @@ DdSwapStep* kddStepPush(DdKernel* k, DdSwapStep* list, int upper, int lower, uin
                         int64_t size);
 void kddStepsRelease(DdKernel* k, DdSwapStep* list);
 int kddStepsBacktrack(DdKernel* k, DdSwapStep* list, int64_t reference);
+/* A random number below n. */
+static inline int kddRandomBelow(int n) { return (int)((uint32_t)Kdd_NextRandom() % (uint32_t)n); }
+/* Picks two levels x < y of lower..upper (two levels at least) for a
+   random exchange. With DD_REORDER_RANDOM_PIVOT, y is below the level of
+   most keys (key_count(l) gives a level's count) or that level when it is
+   the last, and x above it (or the first level); otherwise they are two
+   distinct random levels. */
+template <typename KeyCount>
+void kddPickRandomPair(int lower, int upper, int method, KeyCount key_count, int* x, int* y)
+{
+  if (method == DD_REORDER_RANDOM_PIVOT) {
+    int pivot = lower;
+    for (int l = lower + 1; l <= upper; l++) {
+      if (key_count(l) > key_count(pivot)) pivot = l;
+    }
+    *y = pivot == upper ? pivot : pivot + 1 + kddRandomBelow(upper - pivot);
+    const int d = pivot - lower - 1;
+    *x = d < 1 ? lower : lower + kddRandomBelow(d);
+  }
+  else {
+    const int n = upper - lower + 1;
+    *x = lower + kddRandomBelow(n);
+    do {
+      *y = lower + kddRandomBelow(n);
+    } while (*y == *x);
+  }
+  if (*x > *y) {
+    const int t = *x;
+    *x = *y;
+    *y = t;
+  }
+}
+/* Swaps the variables of levels a and a + 1 and records the step on
+   *list; the size after the swap, or 0 on failure. */
+int64_t kddSwapRecorded(DdKernel* k, int a, DdSwapStep** list);
+/* Brings the variables of levels x < y to each other's level through the
+   levels between, one adjacent swap at a time: swap(a, list) exchanges
+   levels a and a + 1, records the step on *list and gives the size after
+   it (0 on failure). Stops early once a size passes growth times the
+   smallest size met, starting from limit. 1, or 0 when a swap failed (the
+   steps done stay on the list). */
+template <typename Swap>
+int kddExchangeThrough(int x, int y, int64_t limit, double growth, DdSwapStep** list, Swap swap)
+{
+  const int x0 = x;
+  const int y0 = y;
+  int xn = x + 1;
+  int yn = y - 1;
+  int64_t size = 0;
+  bool failed = false;
+  for (;;) {
+    if (xn == yn) {
+      failed = !(size = swap(x, list)) || !(size = swap(yn, list)) || !(size = swap(x, list));
+      int t = x;
+      x = y;
+      y = t;
+    }
+    else if (x == yn) {
+      failed = !(size = swap(x, list));
+      int t = x;
+      x = y;
+      y = t;
+    }
+    else {
+      failed = !(size = swap(x, list)) || !(size = swap(yn, list));
+      x = xn;
+      y = yn;
+    }
+    if (failed) break;
+    xn = x + 1;
+    yn = y - 1;
+    if (xn > y0 || (double)size > growth * (double)limit) break;
+    if (size < limit) limit = size;
+  }
+  if (!failed && yn >= x0) failed = !swap(yn, list);
+  return !failed;
+}
 /* Bottom level of the group ring holding a level. */
 static inline int kddGroupBottom(const DdKernel* k, int level)
 {
@@ -496,6 +573,9 @@ int kddReorderExactly(DdKernel* k, int lower, int upper);
    nothing else in the system follows: the linear methods are refused with
    a message on the error stream (0). */
 int kddRefuseLinear(DdKernel* k, int method);
+/* Calls the reordering hooks of the list in order with the kind of diagram
+   ("BDD" or "ZDD") and the value; 0 as soon as one of them fails. */
+int kddRunReorderHooks(DdKernel* k, DdHookLink* h, const char* kind, intptr_t value);
 
 /* ---- ZDD reordering ---- */
 /* Adjacent ZDD swaps since the current ZDD reordering began (process-wide). */

@@ -61,6 +61,16 @@ DdSwapStep* kddStepPush(DdKernel* k, DdSwapStep* list, int upper, int lower, uin
   return s;
 }
 
+int64_t kddSwapRecorded(DdKernel* k, int a, DdSwapStep** list)
+{
+  int64_t size = kddSwapInPlace(k, a, a + 1);
+  if (size == 0) return 0;
+  DdSwapStep* s = kddStepPush(k, *list, a, a + 1, 0, size);
+  if (s == NULL) return 0;
+  *list = s;
+  return size;
+}
+
 void kddStepsRelease(DdKernel* k, DdSwapStep* list)
 {
   if (list == DD_STEPS_FAILED) return;
@@ -688,10 +698,10 @@ int kddReorderByTree(DdKernel* k, int method)
 /* The driver                                                          */
 /* ------------------------------------------------------------------ */
 
-static int dd_run_reorder_hooks(DdKernel* k, DdHookLink* h, intptr_t value)
+int kddRunReorderHooks(DdKernel* k, DdHookLink* h, const char* kind, intptr_t value)
 {
   for (; h != NULL; h = h->next) {
-    if (h->fn(k, "BDD", (void*)value) == 0) return 0;
+    if (h->fn(k, kind, (void*)value) == 0) return 0;
   }
   return 1;
 }
@@ -728,7 +738,7 @@ int Kdd_ReorderVariables(DdKernel* k, int method, int minsize)
   }
   k->reorder_count++;
   const int64_t start = Util_cpu_time();
-  if (!dd_run_reorder_hooks(k, k->pre_reorder_hooks, method)) return 0;
+  if (!kddRunReorderHooks(k, k->pre_reorder_hooks, "BDD", method)) return 0;
   if (!dd_reorder_prepare(k)) return 0;
   ddSwapsThisRun = 0;
   dd_peak_from_total(k);
@@ -744,7 +754,7 @@ int Kdd_ReorderVariables(DdKernel* k, int method, int minsize)
   if (k->zdd_follows_bdd && !kddZddFollowBddOrder(k)) return 0;
   dd_advance_trigger(k);
   k->reorder_state = 1;
-  if (!dd_run_reorder_hooks(k, k->post_reorder_hooks, (intptr_t)start)) return 0;
+  if (!kddRunReorderHooks(k, k->post_reorder_hooks, "BDD", (intptr_t)start)) return 0;
   k->reorder_millis += Util_cpu_time() - start;
   return result;
 }

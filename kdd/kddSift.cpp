@@ -161,58 +161,14 @@ int kddSiftRange(DdKernel* k, int lower, int upper)
 /* Random swapping                                                     */
 /* ------------------------------------------------------------------ */
 
-static inline int dd_random_below(int n) { return (int)((uint32_t)Kdd_NextRandom() % (uint32_t)n); }
-
-/* Swaps (a, a + 1) and records the step; the size, or 0 on failure. */
-static int64_t dd_swap_recorded(DdKernel* k, int a, DdSwapStep** list)
-{
-  int64_t size = kddSwapInPlace(k, a, a + 1);
-  if (size == 0) return 0;
-  DdSwapStep* s = kddStepPush(k, *list, a, a + 1, 0, size);
-  if (s == NULL) return 0;
-  *list = s;
-  return size;
-}
-
 /* Exchanges the variables of levels x < y through the levels between. */
 static int dd_random_exchange(DdKernel* k, int x, int y)
 {
   const int64_t initial = kddSizeMeasure(k);
-  const int x0 = x;
-  const int y0 = y;
-  int64_t limit = initial;
   DdSwapStep* list = NULL;
-  int xn = x + 1;
-  int yn = y - 1;
-  int64_t size = 0;
-  bool failed = false;
-  for (;;) {
-    if (xn == yn) {
-      failed = !(size = dd_swap_recorded(k, x, &list)) || !(size = dd_swap_recorded(k, yn, &list)) ||
-               !(size = dd_swap_recorded(k, x, &list));
-      int t = x;
-      x = y;
-      y = t;
-    }
-    else if (x == yn) {
-      failed = !(size = dd_swap_recorded(k, x, &list));
-      int t = x;
-      x = y;
-      y = t;
-    }
-    else {
-      failed = !(size = dd_swap_recorded(k, x, &list)) || !(size = dd_swap_recorded(k, yn, &list));
-      x = xn;
-      y = yn;
-    }
-    if (failed) break;
-    xn = x + 1;
-    yn = y - 1;
-    if (xn > y0 || (double)size > k->max_growth * (double)limit) break;
-    if (size < limit) limit = size;
-  }
-  if (!failed && yn >= x0) failed = !dd_swap_recorded(k, yn, &list);
-  int ok = !failed && kddStepsBacktrack(k, list, initial);
+  int ok = kddExchangeThrough(x, y, initial, k->max_growth, &list,
+                              [k](int a, DdSwapStep** l) { return kddSwapRecorded(k, a, l); }) &&
+           kddStepsBacktrack(k, list, initial);
   kddStepsRelease(k, list);
   return ok;
 }
@@ -224,26 +180,7 @@ int kddRandomSwapReorder(DdKernel* k, int lower, int upper, int method)
   for (int attempt = 0; attempt < n; attempt++) {
     if (ddSwapsThisRun >= k->sift_max_swaps) return 1;
     int x, y;
-    if (method == DD_REORDER_RANDOM_PIVOT) {
-      int pivot = lower;
-      for (int l = lower + 1; l <= upper; l++) {
-        if (k->levels[l].key_count > k->levels[pivot].key_count) pivot = l;
-      }
-      y = pivot == upper ? pivot : pivot + 1 + dd_random_below(upper - pivot);
-      int d = pivot - lower - 1;
-      x = d < 1 ? lower : lower + dd_random_below(d);
-    }
-    else {
-      x = lower + dd_random_below(n);
-      do {
-        y = lower + dd_random_below(n);
-      } while (y == x);
-    }
-    if (x > y) {
-      int t = x;
-      x = y;
-      y = t;
-    }
+    kddPickRandomPair(lower, upper, method, [k](int l) { return k->levels[l].key_count; }, &x, &y);
     if (!dd_random_exchange(k, x, y)) return 0;
   }
   return 1;

@@ -144,17 +144,6 @@ int ddSymmBacktrack(DdKernel* k, DdSwapStep* list, int64_t reference)
   return 1;
 }
 
-/* Records a single swap of (x, x + 1); the size, or 0 on failure. */
-static int64_t dd_symm_swap(DdKernel* k, int x, DdSwapStep** list)
-{
-  int64_t size = kddSwapInPlace(k, x, x + 1);
-  if (size == 0) return 0;
-  DdSwapStep* s = kddStepPush(k, *list, x, x + 1, 0, size);
-  if (s == NULL) return 0;
-  *list = s;
-  return size;
-}
-
 DdSwapStep* ddSymmMovesDown(DdKernel* k, int x, int upper)
 {
   const int v = k->var_at_level[x];
@@ -176,7 +165,7 @@ DdSwapStep* ddSymmMovesDown(DdKernel* k, int x, int upper)
     else if (t == x && gb == y) {
       const int w = k->var_at_level[y];
       if (kddVarsInteract(k, w, v)) bound -= (int64_t)k->levels[y].key_count - kddIsolated(k, w);
-      size = dd_symm_swap(k, x, &list);
+      size = kddSwapRecorded(k, x, &list);
       if (size == 0) goto failed;
       if ((double)size > (double)limit * k->max_growth) return list;
       if (size < limit) limit = size;
@@ -214,7 +203,7 @@ DdSwapStep* ddSymmMovesUp(DdKernel* k, int y, int lower)
     }
     else if (t == x && yb == y) {
       const int w = k->var_at_level[x];
-      int64_t size = dd_symm_swap(k, x, &list);
+      int64_t size = kddSwapRecorded(k, x, &list);
       if (size == 0) goto failed;
       if (kddVarsInteract(k, w, v)) bound += (int64_t)k->levels[y].key_count - kddIsolated(k, w);
       if ((double)size > (double)limit * k->max_growth) return list;

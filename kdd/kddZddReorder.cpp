@@ -343,69 +343,18 @@ int kddZddSiftRange(DdKernel* k, int low, int high)
 /* Random swapping                                                     */
 /* ------------------------------------------------------------------ */
 
-static inline int zdd_random_below(int n) { return (int)((uint32_t)Kdd_NextRandom() % (uint32_t)n); }
-
 int kddZddRandomSwapReorder(DdKernel* k, int low, int high, int method)
 {
   const int n = high - low + 1;
   if (n <= 1) return 1;
   for (int attempt = 0; attempt < n; attempt++) {
     int x, y;
-    if (method == DD_REORDER_RANDOM_PIVOT) {
-      int pivot = low;
-      for (int l = low + 1; l <= high; l++) {
-        if (k->zdd_levels[l].key_count > k->zdd_levels[pivot].key_count) pivot = l;
-      }
-      y = pivot == high ? pivot : pivot + 1 + zdd_random_below(high - pivot);
-      int m = pivot - low - 1;
-      if (m < 1) {
-        x = low;
-      }
-      else {
-        do {
-          x = low + zdd_random_below(m);
-        } while (x == y);
-      }
-    }
-    else {
-      x = low + zdd_random_below(n);
-      do {
-        y = low + zdd_random_below(n);
-      } while (y == x);
-    }
-    if (x > y) std::swap(x, y);
+    kddPickRandomPair(low, high, method, [k](int l) { return k->zdd_levels[l].key_count; }, &x, &y);
     const int64_t start = k->zdd_node_total;
-    const int x0 = x, y0 = y;
-    int64_t limit = start;
-    int xn = x + 1, yn = y - 1;
-    int64_t size = 0;
-    bool failed = false;
     DdSwapStep* list = NULL;
-    for (;;) {
-      if (xn == yn) {
-        failed = !(size = zdd_swap_recorded(k, x, &list)) ||
-                 !(size = zdd_swap_recorded(k, yn, &list)) ||
-                 !(size = zdd_swap_recorded(k, x, &list));
-        std::swap(x, y);
-      }
-      else if (x == yn) {
-        failed = !(size = zdd_swap_recorded(k, x, &list));
-        std::swap(x, y);
-      }
-      else {
-        failed = !(size = zdd_swap_recorded(k, x, &list)) ||
-                 !(size = zdd_swap_recorded(k, yn, &list));
-        x = xn;
-        y = yn;
-      }
-      if (failed) break;
-      xn = x + 1;
-      yn = y - 1;
-      if (xn > y0 || (double)size > k->max_growth * (double)limit) break;
-      if (size < limit) limit = size;
-    }
-    if (!failed && yn >= x0) failed = !zdd_swap_recorded(k, yn, &list);
-    int ok = !failed && zdd_backtrack(k, list, start);
+    int ok = kddExchangeThrough(x, y, start, k->max_growth, &list,
+                                [k](int a, DdSwapStep** l) { return zdd_swap_recorded(k, a, l); }) &&
+             zdd_backtrack(k, list, start);
     kddStepsRelease(k, list);
     if (!ok) return 0;
   }
@@ -1010,14 +959,6 @@ static int kddZddReorderByTree(DdKernel* k, int method)
 /* The driver                                                          */
 /* ------------------------------------------------------------------ */
 
-static int zdd_run_hooks(DdKernel* k, DdHookLink* h, intptr_t value)
-{
-  for (; h != NULL; h = h->next) {
-    if (h->fn(k, "ZDD", (void*)value) == 0) return 0;
-  }
-  return 1;
-}
-
 /* Halves the bucket arrays of sparse ZDD levels; stops quietly when
    memory is short. */
 static void zdd_shrink_tables(DdKernel* k)
@@ -1076,7 +1017,7 @@ int Kdd_zddReorderVariables(DdKernel* k, int method, int minsize)
   }
   k->reorder_count++;
   const int64_t start = Util_cpu_time();
-  if (!zdd_run_hooks(k, k->pre_reorder_hooks, method)) return 0;
+  if (!kddRunReorderHooks(k, k->pre_reorder_hooks, "ZDD", method)) return 0;
   if (!zdd_reorder_prepare(k)) return 0;
   int result = kddZddReorderByTree(k, method);
   if (!result) return 0;
@@ -1086,7 +1027,7 @@ int Kdd_zddReorderVariables(DdKernel* k, int method, int minsize)
   k->next_reorder_at = 2 * k->zdd_node_total;
   if (k->reorder_count >= 20 && old >= k->next_reorder_at) k->next_reorder_at = old + 20;
   k->reorder_state = 1;
-  if (!zdd_run_hooks(k, k->post_reorder_hooks, (intptr_t)start)) return 0;
+  if (!kddRunReorderHooks(k, k->post_reorder_hooks, "ZDD", (intptr_t)start)) return 0;
   k->reorder_millis += Util_cpu_time() - start;
   return result;
 }

@@ -27,10 +27,14 @@ const int kModels = 100;
 const int kInvariantsPerModel = 2;
 const int kLtlModels = 70;
 
+struct Strategy {
+  Check_Strategy strategy;
+  int heuristic;
+  const char* name;
+};
+
 class RandomCheckTest : public McModelTest {
  protected:
-  /* The explicit states of the trace's steps (-1 for a step that is no
-     single state of the model). */
   /* The reachable states of the explicit model that the trace's steps
      are (-1 for a step that is none). */
   std::vector<int> states_of(Trace_ptr trace, const ExplicitModel& m)
@@ -60,12 +64,74 @@ class RandomCheckTest : public McModelTest {
     }
     return result;
   }
-};
 
-struct Strategy {
-  Check_Strategy strategy;
-  int heuristic;
-  const char* name;
+  /* Whether the formula fails on one of the lassos. */
+  static bool violated_on_some(const lasso::Formula& f, const std::vector<lasso::Lasso>& lassos)
+  {
+    for (const lasso::Lasso& l : lassos) {
+      if (!lasso::holds_on_lasso(f, l.prefix, l.loop)) return true;
+    }
+    return false;
+  }
+
+  /* Adds the LTL property and checks it; no error may end the check. */
+  void check_ltl(const std::string& text, Prop_ptr* prop)
+  {
+    *prop = add(text, Prop_Ltl);
+    ASSERT_NE(nullptr, *prop);
+    ASSERT_TRUE(ErrorMgr_guard(ErrorMgr_get(env), [&] { Ltl_check_property(env, *prop); }))
+        << errors();
+  }
+
+  /* Splits the states of a lasso trace at its first loopback step, which
+     opens the loop that the last state closes. */
+  void split_lasso(Trace_ptr trace, const std::vector<int>& states, lasso::Lasso* l)
+  {
+    size_t loop = states.size();
+    size_t k = 0;
+    TraceIter step;
+    TRACE_FOREACH(trace, step)
+    {
+      if (Trace_step_is_loopback(trace, step) && loop == states.size()) loop = k;
+      ++k;
+    }
+    ASSERT_GE(states.size(), 2u);
+    ASSERT_LT(loop, states.size() - 1);
+    ASSERT_EQ(states[loop], states.back());
+    l->prefix.assign(states.begin(), states.begin() + (long)loop);
+    l->loop.assign(states.begin() + (long)loop, states.end() - 1);
+  }
+
+  /* The shortest breadth-first distance to a reachable state where f
+     fails (-1: f holds in every reachable state). */
+  static int shortest_violation(const std::vector<int>& distance, const lasso::Formula& f)
+  {
+    int shortest = -1;
+    for (size_t s = 0; s < distance.size(); ++s) {
+      if (distance[s] < 0 || lasso::holds_in_state(f, (int)s)) continue;
+      if (shortest < 0 || distance[s] < shortest) shortest = distance[s];
+    }
+    return shortest;
+  }
+
+  /* Checks the invariant with the strategy and expects the verdict that
+     shortest gives (-1: it holds). When it fails, *trace is the
+     counterexample: it executes and is shortest steps long. */
+  void check_invariant(const std::string& text, const Strategy& st, int shortest, Trace_ptr* trace)
+  {
+    *trace = nullptr;
+    Prop_ptr prop = add(text, Prop_Invar);
+    ASSERT_NE(nullptr, prop);
+    ASSERT_TRUE(ErrorMgr_guard(ErrorMgr_get(env), [&] {
+      Mc_check_invar_with_strategy(env, prop, st.strategy, NULL, false);
+    })) << errors();
+    ASSERT_EQ(shortest < 0 ? Prop_True : Prop_False, Prop_get_status(prop));
+    if (shortest < 0) return;
+    *trace = trace_of(prop);
+    ASSERT_NE(nullptr, *trace);
+    EXPECT_EQ((unsigned)shortest, Trace_get_length(*trace));
+    EXPECT_TRUE(executes(*trace));
+  }
 };
 
 }  // namespace
@@ -101,29 +167,17 @@ TEST_F(RandomCheckTest, InvariantsAgreeWithBreadthFirstSearch)
         SCOPED_TRACE(std::string(st.name) + " model " + std::to_string(mi) + ": " + text + "\n" +
                      model.text());
         /* the shortest way to a reachable bad state */
-        int shortest = -1;
-        for (int s = 0; s < lasso::kStates; ++s) {
-          if (distance[s] < 0 || lasso::holds_in_state(*f, s)) continue;
-          if (shortest < 0 || distance[s] < shortest) shortest = distance[s];
-        }
-        Prop_ptr prop = add(text, Prop_Invar);
-        ASSERT_NE(nullptr, prop);
-        ASSERT_TRUE(ErrorMgr_guard(ErrorMgr_get(env), [&] {
-          Mc_check_invar_with_strategy(env, prop, st.strategy, NULL, false);
-        })) << errors();
-        ASSERT_EQ(shortest < 0 ? Prop_True : Prop_False, Prop_get_status(prop));
+        const int shortest = shortest_violation(distance, *f);
+        Trace_ptr trace;
+        ASSERT_NO_FATAL_FAILURE(check_invariant(text, st, shortest, &trace));
         if (shortest < 0) continue;
         ++failing;
-        Trace_ptr trace = trace_of(prop);
-        ASSERT_NE(nullptr, trace);
-        EXPECT_EQ((unsigned)shortest, Trace_get_length(trace));
         const std::vector<int> states = states_of(trace, state_bdds);
         ASSERT_FALSE(states.empty());
         ASSERT_GE(states.front(), 0);
         ASSERT_GE(states.back(), 0);
         EXPECT_TRUE(model.initial(states.front()));
         EXPECT_FALSE(lasso::holds_in_state(*f, states.back()));
-        EXPECT_TRUE(executes(trace));
       }
     }
     for (bdd_ptr b : state_bdds) bdd_free(dd(), b);
@@ -164,17 +218,9 @@ TEST_F(RandomCheckTest, LtlAgreesWithFairLassos)
       const std::string text = f->text();
       SCOPED_TRACE("model " + std::to_string(mi) + " variant " + std::to_string(variant) + ": " +
                    text + "\n" + model.text());
-      bool violated = false;
-      for (const lasso::Lasso& l : lassos) {
-        if (!lasso::holds_on_lasso(*f, l.prefix, l.loop)) {
-          violated = true;
-          break;
-        }
-      }
-      Prop_ptr prop = add(text, Prop_Ltl);
-      ASSERT_NE(nullptr, prop);
-      ASSERT_TRUE(ErrorMgr_guard(ErrorMgr_get(env), [&] { Ltl_check_property(env, prop); }))
-          << errors();
+      const bool violated = violated_on_some(*f, lassos);
+      Prop_ptr prop;
+      ASSERT_NO_FATAL_FAILURE(check_ltl(text, &prop));
       const Prop_Status status = Prop_get_status(prop);
       if (violated) {
         ASSERT_EQ(Prop_False, status);
@@ -196,22 +242,8 @@ TEST_F(RandomCheckTest, LtlAgreesWithFairLassos)
       const std::vector<int> states = states_of(trace, state_bdds);
       for (int s : states) ASSERT_GE(s, 0);
       ASSERT_TRUE(model.initial(states.front()));
-      /* the first loopback step opens the loop, which the last state
-         closes */
-      size_t loop = states.size();
-      size_t k = 0;
-      TraceIter step;
-      TRACE_FOREACH(trace, step)
-      {
-        if (Trace_step_is_loopback(trace, step) && loop == states.size()) loop = k;
-        ++k;
-      }
-      ASSERT_GE(states.size(), 2u);
-      ASSERT_LT(loop, states.size() - 1);
-      ASSERT_EQ(states[loop], states.back());
       lasso::Lasso l;
-      l.prefix.assign(states.begin(), states.begin() + (long)loop);
-      l.loop.assign(states.begin() + (long)loop, states.end() - 1);
+      ASSERT_NO_FATAL_FAILURE(split_lasso(trace, states, &l));
       EXPECT_TRUE(model.fair_loop(l.loop));
       EXPECT_FALSE(lasso::holds_on_lasso(*f, l.prefix, l.loop));
     }
@@ -273,17 +305,9 @@ TEST_F(RandomCheckTest, ChecksAgreeOnEnumerativeModels)
       const lasso::FormulaPtr f = lasso::random_formula_over(rng, 3, true, true, atom);
       const std::string text = f->text();
       SCOPED_TRACE("model " + std::to_string(mi) + ": " + text + "\n" + model.text);
-      bool violated = false;
-      for (const lasso::Lasso& l : lassos) {
-        if (!lasso::holds_on_lasso(*f, l.prefix, l.loop)) {
-          violated = true;
-          break;
-        }
-      }
-      Prop_ptr prop = add(text, Prop_Ltl);
-      ASSERT_NE(nullptr, prop);
-      ASSERT_TRUE(ErrorMgr_guard(ErrorMgr_get(env), [&] { Ltl_check_property(env, prop); }))
-          << errors();
+      const bool violated = violated_on_some(*f, lassos);
+      Prop_ptr prop;
+      ASSERT_NO_FATAL_FAILURE(check_ltl(text, &prop));
       if (violated) {
         ASSERT_EQ(Prop_False, Prop_get_status(prop));
       }
@@ -294,21 +318,10 @@ TEST_F(RandomCheckTest, ChecksAgreeOnEnumerativeModels)
       EXPECT_TRUE(executes(trace));
       const std::vector<int> states = states_of(trace, em);
       for (int st : states) ASSERT_GE(st, 0);
-      size_t loop = states.size();
-      size_t k = 0;
-      TraceIter step;
-      TRACE_FOREACH(trace, step)
-      {
-        if (Trace_step_is_loopback(trace, step) && loop == states.size()) loop = k;
-        ++k;
-      }
-      ASSERT_GE(states.size(), 2u);
-      ASSERT_LT(loop, states.size() - 1);
-      ASSERT_EQ(states[loop], states.back());
-      const std::vector<int> prefix(states.begin(), states.begin() + (long)loop);
-      const std::vector<int> cycle(states.begin() + (long)loop, states.end() - 1);
-      EXPECT_TRUE(fair(cycle));
-      EXPECT_FALSE(lasso::holds_on_lasso(*f, prefix, cycle));
+      lasso::Lasso l;
+      ASSERT_NO_FATAL_FAILURE(split_lasso(trace, states, &l));
+      EXPECT_TRUE(fair(l.loop));
+      EXPECT_FALSE(lasso::holds_on_lasso(*f, l.prefix, l.loop));
     }
 
     /* invariants, one strategy a model; breadth-first distances */
@@ -329,23 +342,11 @@ TEST_F(RandomCheckTest, ChecksAgreeOnEnumerativeModels)
       const std::string text = f->text();
       SCOPED_TRACE(std::string(st.name) + " model " + std::to_string(mi) + ": " + text + "\n" +
                    model.text);
-      int shortest = -1;
-      for (int s = 0; s < em.size(); ++s) {
-        if (distance[(size_t)s] < 0 || lasso::holds_in_state(*f, s)) continue;
-        if (shortest < 0 || distance[(size_t)s] < shortest) shortest = distance[(size_t)s];
-      }
-      Prop_ptr prop = add(text, Prop_Invar);
-      ASSERT_NE(nullptr, prop);
-      ASSERT_TRUE(ErrorMgr_guard(ErrorMgr_get(env), [&] {
-        Mc_check_invar_with_strategy(env, prop, st.strategy, NULL, false);
-      })) << errors();
-      ASSERT_EQ(shortest < 0 ? Prop_True : Prop_False, Prop_get_status(prop));
+      const int shortest = shortest_violation(distance, *f);
+      Trace_ptr trace;
+      ASSERT_NO_FATAL_FAILURE(check_invariant(text, st, shortest, &trace));
       if (shortest < 0) continue;
       ++invar_failing;
-      Trace_ptr trace = trace_of(prop);
-      ASSERT_NE(nullptr, trace);
-      EXPECT_EQ((unsigned)shortest, Trace_get_length(trace));
-      EXPECT_TRUE(executes(trace));
       const std::vector<int> states = states_of(trace, em);
       ASSERT_GE(states.back(), 0);
       EXPECT_FALSE(lasso::holds_in_state(*f, states.back()));

@@ -19,6 +19,7 @@
 #include "base/core/utils/node_types.h"
 #include "base/shell/cmd/cmd.h"
 #include "rv/shell/rvCmd.h"
+#include "tests/support/tool_env.h"
 
 namespace {
 
@@ -27,72 +28,19 @@ const char* const kModel =
     "next(mode) := case mode = idle : {idle, busy}; mode = busy : {done, fail}; "
     "TRUE : mode; esac;\nLTLSPEC F (mode = done)\n";
 
-class RvCmdTest : public testing::Test {
+class RvCmdTest : public ToolEnvTest {
  protected:
-  KavloEnv_ptr env = nullptr;
-  std::string dir;
-  FILE* out = nullptr;
-  FILE* err = nullptr;
-  char* out_buf = nullptr;
-  char* err_buf = nullptr;
-  size_t out_len = 0;
-  size_t err_len = 0;
-
   void SetUp() override
   {
-    char name[] = "/tmp/rv_cmd_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(name));
-    dir = name;
-    write_file("m.zdl", kModel);
-    KavloCore_init_data();
-    env = KavloEnv_create();
     FP_V_E pairs[][2] = {{TeskLite_Init, TeskLite_Quit},
                          {KavloCmd_init, KavloCmd_quit},
                          {Tesk_Init, Tesk_Quit}};
-    KavloCore_init(env, pairs, 3);
-    out = open_memstream(&out_buf, &out_len);
-    err = open_memstream(&err_buf, &err_len);
-    StreamMgr_set_output_stream(streams(), out);
-    StreamMgr_set_error_stream(streams(), err);
-  }
-
-  void TearDown() override
-  {
-    KavloCore_quit(env);
-    KavloEnv_destroy(env);
-    free(out_buf);
-    free(err_buf);
-    for (const std::string& f : files) unlink(f.c_str());
-    rmdir(dir.c_str());
-  }
-
-  std::vector<std::string> files;
-  std::string write_file(const std::string& name, const std::string& text)
-  {
-    const std::string path = dir + "/" + name;
-    FILE* f = fopen(path.c_str(), "w");
-    fputs(text.c_str(), f);
-    fclose(f);
-    files.push_back(path);
-    return path;
+    ASSERT_NO_FATAL_FAILURE(bring_up("rv_cmd", pairs, 3));
+    write_file("m.zdl", kModel);
   }
 
   StreamMgr_ptr streams() { return StreamMgr_get(env); }
   SymbTable_ptr st() { return SymbTable_get(env); }
-
-  static std::string take(FILE* f, char*& buf, size_t& len)
-  {
-    fflush(f);
-    std::string s(buf, len);
-    fseek(f, 0, SEEK_SET);
-    len = 0;
-    if (buf) buf[0] = '\0';
-    return s;
-  }
-  std::string take_out() { return take(out, out_buf, out_len); }
-  std::string take_err() { return take(err, err_buf, err_len); }
-
-  int run(const std::string& line) { return Cmd_execute_command_line(env, line.c_str()); }
 
   void go()
   {

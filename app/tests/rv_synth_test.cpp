@@ -30,6 +30,7 @@
 #include "rv/core/rvsynth/rvInt.h"
 #include "rv/core/rvsynth/rvSynth.h"
 #include "rv/shell/rvCmd.h"
+#include "tests/support/tool_env.h"
 
 namespace {
 
@@ -53,65 +54,15 @@ struct Snapshot {
   RV_value verdict = RV_UNKNOWN;
 };
 
-class RvSynthTest : public testing::Test {
+class RvSynthTest : public ToolEnvTest {
  protected:
-  KavloEnv_ptr env = nullptr;
-  std::string dir;
-  std::vector<std::string> files;
-  FILE* out = nullptr;
-  char* out_buf = nullptr;
-  size_t out_len = 0;
-  FILE* err = nullptr;
-  char* err_buf = nullptr;
-  size_t err_len = 0;
-
   void SetUp() override
   {
-    char name[] = "/tmp/rv_synth_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(name));
-    dir = name;
-    KavloCore_init_data();
-    env = KavloEnv_create();
     FP_V_E pairs[][2] = {{TeskLite_Init, TeskLite_Quit},
                          {KavloCmd_init, KavloCmd_quit},
                          {Tesk_Init, Tesk_Quit}};
-    KavloCore_init(env, pairs, 3);
-    out = open_memstream(&out_buf, &out_len);
-    StreamMgr_set_output_stream(StreamMgr_get(env), out);
-    err = open_memstream(&err_buf, &err_len);
-    StreamMgr_set_error_stream(StreamMgr_get(env), err);
+    ASSERT_NO_FATAL_FAILURE(bring_up("rv_synth", pairs, 3));
   }
-
-  std::string take_err()
-  {
-    fflush(err);
-    std::string s(err_buf, err_len);
-    fseek(err, 0, SEEK_SET);
-    err_len = 0;
-    return s;
-  }
-
-  void TearDown() override
-  {
-    KavloCore_quit(env);
-    KavloEnv_destroy(env);
-    free(out_buf);
-    free(err_buf);
-    for (const std::string& f : files) unlink(f.c_str());
-    rmdir(dir.c_str());
-  }
-
-  std::string write_file(const std::string& name, const std::string& text)
-  {
-    const std::string path = dir + "/" + name;
-    FILE* f = fopen(path.c_str(), "w");
-    fputs(text.c_str(), f);
-    fclose(f);
-    files.push_back(path);
-    return path;
-  }
-
-  int run(const std::string& line) { return Cmd_execute_command_line(env, line.c_str()); }
 
   DDMgr_ptr dd() { return BddEnc_get_dd_manager(BddEnc_get(env)); }
 

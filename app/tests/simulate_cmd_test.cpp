@@ -20,6 +20,7 @@
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/StreamMgr.h"
 #include "base/shell/cmd/cmd.h"
+#include "tests/support/tool_env.h"
 
 namespace {
 
@@ -29,34 +30,15 @@ const char* const kModel =
     "next(mode) := case mode = idle & tick : busy; mode = idle : {idle, busy};\n"
     "  mode = busy : {done, fail}; TRUE : mode; esac;\n";
 
-class SimulateCmdTest : public testing::Test {
+class SimulateCmdTest : public ToolEnvTest {
  protected:
-  KavloEnv_ptr env = nullptr;
-  std::string dir;
-  FILE* out = nullptr;
-  FILE* err = nullptr;
-  char* out_buf = nullptr;
-  char* err_buf = nullptr;
-  size_t out_len = 0;
-  size_t err_len = 0;
   std::vector<FILE*> inputs; /* the answers given, closed at the end */
 
   void SetUp() override
   {
-    char name[] = "/tmp/simulate_cmd_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(name));
-    dir = name;
-    FILE* f = fopen((dir + "/m.zdl").c_str(), "w");
-    fputs(kModel, f);
-    fclose(f);
-    KavloCore_init_data();
-    env = KavloEnv_create();
     FP_V_E pairs[][2] = {{KavloCmd_init, KavloCmd_quit}};
-    KavloCore_init(env, pairs, 1);
-    out = open_memstream(&out_buf, &out_len);
-    err = open_memstream(&err_buf, &err_len);
-    StreamMgr_set_output_stream(StreamMgr_get(env), out);
-    StreamMgr_set_error_stream(StreamMgr_get(env), err);
+    ASSERT_NO_FATAL_FAILURE(bring_up("simulate_cmd", pairs, 1));
+    write_file("m.zdl", kModel);
     ASSERT_EQ(0, run("read_model -i " + dir + "/m.zdl"));
     ASSERT_EQ(0, run("go"));
     take_out();
@@ -65,29 +47,10 @@ class SimulateCmdTest : public testing::Test {
 
   void TearDown() override
   {
-    StreamMgr_set_input_stream(StreamMgr_get(env), stdin);
+    if (env != nullptr) StreamMgr_set_input_stream(StreamMgr_get(env), stdin);
     for (FILE* f : inputs) fclose(f);
-    KavloCore_quit(env);
-    KavloEnv_destroy(env);
-    free(out_buf);
-    free(err_buf);
-    unlink((dir + "/m.zdl").c_str());
-    rmdir(dir.c_str());
+    ToolEnvTest::TearDown();
   }
-
-  static std::string take(FILE* f, char*& buf, size_t& len)
-  {
-    fflush(f);
-    std::string s(buf, len);
-    fseek(f, 0, SEEK_SET);
-    len = 0;
-    if (buf) buf[0] = '\0';
-    return s;
-  }
-  std::string take_out() { return take(out, out_buf, out_len); }
-  std::string take_err() { return take(err, err_buf, err_len); }
-
-  int run(const std::string& line) { return Cmd_execute_command_line(env, line.c_str()); }
 
   /* The user's answers, read by the interactive choice. */
   void answers(const std::string& text)

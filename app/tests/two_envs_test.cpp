@@ -93,15 +93,6 @@ std::string sorted_introduced(const std::string& text)
   return result + text.substr(from);
 }
 
-std::string take(FILE* f, char*& buf, size_t& len)
-{
-  fflush(f);
-  std::string s(buf, len);
-  fseek(f, 0, SEEK_SET);
-  len = 0;
-  return s;
-}
-
 /* One environment with the core and the core commands, its output and error
    streams in memory, reading the given model file. */
 class Session {
@@ -157,8 +148,8 @@ class Session {
       const std::string line = step == "read_model" ? "read_model -i " + path_ : step;
       result = std::to_string(Cmd_execute_command_line(env_, line.c_str()));
     }
-    transcript += "== " + step + ": " + result + "\n" + take(out_, out_buf_, out_len_);
-    transcript += "-- err:\n" + take(err_, err_buf_, err_len_);
+    transcript += "== " + step + ": " + result + "\n" + take_written(out_, out_buf_, out_len_);
+    transcript += "-- err:\n" + take_written(err_, err_buf_, err_len_);
   }
 
   std::string transcript;

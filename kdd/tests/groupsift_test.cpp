@@ -76,17 +76,7 @@ class GroupSift : public ReorderFixture {
   }
   std::string capture_errors(int method, int* result)
   {
-    char* buf = nullptr;
-    size_t len = 0;
-    FILE* err = open_memstream(&buf, &len);
-    FILE* saved = Kdd_GetErrorStream(k);
-    Kdd_SetErrorStream(k, err);
-    *result = Kdd_ReorderVariables(k, method, 0);
-    Kdd_SetErrorStream(k, saved);
-    fclose(err);
-    std::string s(buf, len);
-    free(buf);
-    return s;
+    return capture_error_stream(k, [&] { *result = Kdd_ReorderVariables(k, method, 0); });
   }
 };
 

@@ -5,6 +5,9 @@
 #ifndef TESK_KDD_TESTS_KDD_FIXTURE_H
 #define TESK_KDD_TESTS_KDD_FIXTURE_H
 
+#include <stdio.h>
+#include <stdlib.h>
+
 #include <gtest/gtest.h>
 
 #include <bitset>
@@ -271,6 +274,24 @@ inline DdEdge pairs_equal(DdKernel* k, int lo, int hi)
     acc = n;
   }
   return acc;
+}
+
+/* Runs body with the kernel's error stream sent to memory; returns what
+   was written to it. */
+template <class Body>
+std::string capture_error_stream(DdKernel* k, Body&& body)
+{
+  char* buf = nullptr;
+  size_t len = 0;
+  FILE* err = open_memstream(&buf, &len);
+  FILE* saved = Kdd_GetErrorStream(k);
+  Kdd_SetErrorStream(k, err);
+  body();
+  Kdd_SetErrorStream(k, saved);
+  fclose(err);
+  std::string s(buf, len);
+  free(buf);
+  return s;
 }
 
 /* Fixture: a kernel of 10 variables; every test ends with the consistency

@@ -332,16 +332,7 @@ TEST_F(Reorder, TreeWithSubgroupsNeedsGroupSifting)
   add(pairs_table());
   add_random(4);
   ASSERT_NE(Kdd_NewVarGroup(k, 0, 4, GTREE_PINNED), nullptr);
-  char* buf = nullptr;
-  size_t len = 0;
-  FILE* err = open_memstream(&buf, &len);
-  FILE* saved = Kdd_GetErrorStream(k);
-  Kdd_SetErrorStream(k, err);
-  EXPECT_EQ(Kdd_ReorderVariables(k, DD_REORDER_SIFT, 0), 1);
-  Kdd_SetErrorStream(k, saved);
-  fclose(err);
-  EXPECT_EQ(std::string(buf, len), "");
-  free(buf);
+  EXPECT_EQ(capture_error_stream(k, [&] { EXPECT_EQ(Kdd_ReorderVariables(k, DD_REORDER_SIFT, 0), 1); }), "");
   const int top = k->level_of_var[0];
   for (int i = 1; i < 4; i++) EXPECT_EQ(k->level_of_var[i], top + i);
   expect_functions_kept("group sifting");

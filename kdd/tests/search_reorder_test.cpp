@@ -38,17 +38,7 @@ class SearchReorder : public ReorderFixture {
   }
   std::string run_capturing_errors(int method, int* result)
   {
-    char* buf = nullptr;
-    size_t len = 0;
-    FILE* err = open_memstream(&buf, &len);
-    FILE* saved = Kdd_GetErrorStream(k);
-    Kdd_SetErrorStream(k, err);
-    *result = Kdd_ReorderVariables(k, method, 0);
-    Kdd_SetErrorStream(k, saved);
-    fclose(err);
-    std::string s(buf, len);
-    free(buf);
-    return s;
+    return capture_error_stream(k, [&] { *result = Kdd_ReorderVariables(k, method, 0); });
   }
   /* Smallest size measure over every order of the first n levels, the
      others staying where they are. */

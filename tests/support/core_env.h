@@ -42,6 +42,7 @@
 #include "base/core/utils/WordNumberMgr.h"
 #include "base/core/utils/ustring.h"
 #include "base/core/wff/wff.h"
+#include "tests/support/mem_stream.h"
 #include "tests/support/temp_file.h"
 
 /* The parts of the core above its base, each with the parts it stands on.
@@ -249,15 +250,7 @@ class CoreEnvTest : public testing::Test {
   NodeMgr_ptr node_mgr() { return NodeMgr_get(env); }
 
   /* What was written on a memory stream so far; clears it. */
-  static std::string take(FILE* f, char*& buf, size_t& len)
-  {
-    fflush(f);
-    std::string s(buf, len);
-    fseek(f, 0, SEEK_SET);
-    len = 0;
-    if (buf) buf[0] = '\0';
-    return s;
-  }
+  static std::string take(FILE* f, char*& buf, size_t& len) { return take_written(f, buf, len); }
   /* What was written on the error stream so far; clears it. */
   std::string take_err() { return take(err, err_buf, err_len); }
   /* What was written on the captured output stream so far; clears it. */

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/core/compile/model/compileModelSteps.h"
+#include "base/core/compile/model/tests/model_fsms.h"
 #include "base/core/compile/tests/compile_model_env.h"
 #include "base/core/enc/bdd/BddEnc.h"
 #include "base/core/fsm/BoolSexpFsm.h"
@@ -38,14 +39,7 @@ class ModelCheckTest : public CompileModelTest {
     dba = PropDbAccessor_get(env);
     /* The FSMs hold decision diagrams: they go before the encodings and
        the manager. */
-    at_teardown([this] {
-      void* fsm = KavloEnv_remove_value(env, ENV_BDD_FSM);
-      if (fsm != NULL) BddFsm_destroy(BDD_FSM(fsm));
-      fsm = KavloEnv_remove_value(env, ENV_BOOL_FSM);
-      if (fsm != NULL) BoolSexpFsm_destroy(BOOL_SEXP_FSM(fsm));
-      fsm = KavloEnv_remove_value(env, ENV_SEXP_FSM);
-      if (fsm != NULL) SexpFsm_destroy(SEXP_FSM(fsm));
-    });
+    at_teardown([this] { destroy_model_fsms(env); });
     bring_up(TracePkg_init, TracePkg_quit);
     bring_up(Mc_init, Mc_quit);
   }
@@ -54,12 +48,7 @@ class ModelCheckTest : public CompileModelTest {
   bool load(const std::string& text) { return read(text) && CompileFlatten_flatten_zdl(env, true) == 0; }
 
   /* Encodes the variables and builds the scalar and BDD FSMs. */
-  void build()
-  {
-    Compile_encode_variables(env, NULL, false);
-    Compile_create_flat_model(env);
-    ASSERT_EQ(0, Compile_build_model(env, TRANS_TYPE_INVALID));
-  }
+  void build() { build_model_fsms(env); }
 
   /* load() and build(); false when loading failed. */
   bool load_and_build(const std::string& text)

@@ -176,12 +176,7 @@ Automaton_ptr automaton_complement(AutomataManager_ptr manager, Automaton_ptr a)
   }
   else {
     r = b.result;
-    AutomataLoc_ptr init = automaton_build_initial(&b);
-    automaton_build_set_final(&b, init, ia->final);
-    AutomataLocMap_ptr map = AutomataLocMap_create();
-    AutomataLocMap_set(map, ia, init);
-    automaton_build_copy_reachable(&b, a, map, ia);
-    AutomataLocMap_destroy(map);
+    automaton_build_copy_all(&b, a);
   }
   automaton_build_deinit(&b);
   Slist_clear(r->final_locations);

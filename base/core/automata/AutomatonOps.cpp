@@ -193,10 +193,7 @@ Automaton_ptr automaton_intersection(AutomataManager_ptr manager, Automaton_ptr 
   }
   AutomataAlgoChooser_destroy(chooser);
   AutomataLocPairMap_destroy(p.pairs);
-  automaton_build_deinit(&b);
-  Automaton_ptr trimmed = Automaton_trim(manager, b.result);
-  Automaton_destroy(b.result);
-  return trimmed;
+  return automaton_build_end_trimmed(&b);
 }
 
 Automaton_ptr automaton_flex_intersection(AutomataManager_ptr manager, Automaton_ptr a, Automaton_ptr c)
@@ -356,10 +353,7 @@ Automaton_ptr automaton_fusion(AutomataManager_ptr manager, Automaton_ptr a, Aut
   AutomataLoc_ptr ic = Automaton_get_initial_loc(c);
   automaton_build_two_operand_flags(&b, a, c);
   if (ia == NULL || ic == NULL) {
-    automaton_build_deinit(&b);
-    Automaton_ptr trimmed = Automaton_trim(manager, b.result);
-    Automaton_destroy(b.result);
-    return trimmed;
+    return automaton_build_end_trimmed(&b);
   }
   automaton_build_set_final(&b, init, ia->final);
   AutomataLocMap_ptr map_a = AutomataLocMap_create();
@@ -413,10 +407,7 @@ Automaton_ptr automaton_fusion(AutomataManager_ptr manager, Automaton_ptr a, Aut
   AutomataAlgoChooser_destroy(chooser);
   AutomataLocMap_destroy(map_a);
   AutomataLocMap_destroy(map_c);
-  automaton_build_deinit(&b);
-  Automaton_ptr trimmed = Automaton_trim(manager, b.result);
-  Automaton_destroy(b.result);
-  return trimmed;
+  return automaton_build_end_trimmed(&b);
 }
 
 /* ---------------------------------------------------------------- reverse */
@@ -489,15 +480,7 @@ Automaton_ptr automaton_copy(AutomataManager_ptr manager, Automaton_ptr a)
 {
   AutomatonBuild b;
   automaton_build_init(&b, manager);
-  AutomataLoc_ptr init = automaton_build_initial(&b);
-  AutomataLoc_ptr ia = Automaton_get_initial_loc(a);
-  if (ia != NULL) {
-    automaton_build_set_final(&b, init, ia->final);
-    AutomataLocMap_ptr map = AutomataLocMap_create();
-    AutomataLocMap_set(map, ia, init);
-    automaton_build_copy_reachable(&b, a, map, ia);
-    AutomataLocMap_destroy(map);
-  }
+  automaton_build_copy_all(&b, a);
   automaton_build_deinit(&b);
   return b.result;
 }

@@ -18,6 +18,14 @@ void automaton_build_deinit(AutomatonBuild* b)
   b->worklist = NULL;
 }
 
+Automaton_ptr automaton_build_end_trimmed(AutomatonBuild* b)
+{
+  automaton_build_deinit(b);
+  Automaton_ptr trimmed = Automaton_trim(b->manager, b->result);
+  Automaton_destroy(b->result);
+  return trimmed;
+}
+
 AutomataLoc_ptr automaton_build_initial(AutomatonBuild* b)
 {
   return Automaton_get_initial_loc(b->result);
@@ -109,6 +117,18 @@ void automaton_build_copy_reachable(AutomatonBuild* b, Automaton_ptr operand, Au
   automaton_build_image(b, operand, map, x);
   Slist_push(b->worklist, x);
   automaton_build_copy_worklist(b, operand, map);
+}
+
+void automaton_build_copy_all(AutomatonBuild* b, Automaton_ptr operand)
+{
+  AutomataLoc_ptr init = automaton_build_initial(b);
+  AutomataLoc_ptr ia = Automaton_get_initial_loc(operand);
+  if (ia == NULL) return;
+  automaton_build_set_final(b, init, ia->final);
+  AutomataLocMap_ptr map = AutomataLocMap_create();
+  AutomataLocMap_set(map, ia, init);
+  automaton_build_copy_reachable(b, operand, map, ia);
+  AutomataLocMap_destroy(map);
 }
 
 void automaton_build_copy_from_initial(AutomatonBuild* b, Automaton_ptr operand, AutomataLocMap_ptr map,

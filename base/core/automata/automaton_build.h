@@ -26,6 +26,9 @@ typedef struct AutomatonBuild_TAG {
 void automaton_build_init(AutomatonBuild* b, AutomataManager_ptr manager);
 /* Frees the worklist; the result stays with the caller. */
 void automaton_build_deinit(AutomatonBuild* b);
+/* Frees the worklist and gives the trimmed result; the untrimmed one is
+   destroyed. */
+Automaton_ptr automaton_build_end_trimmed(AutomatonBuild* b);
 
 AutomataLoc_ptr automaton_build_initial(AutomatonBuild* b);
 /* Sets the final flag of a result location, keeping the final list. */
@@ -55,6 +58,10 @@ void automaton_build_copy_worklist(AutomatonBuild* b, Automaton_ptr operand, Aut
 /* Copies the part of the operand reachable from x. */
 void automaton_build_copy_reachable(AutomatonBuild* b, Automaton_ptr operand, AutomataLocMap_ptr map,
                                     AutomataLoc_ptr x);
+/* Copies the part of the operand reachable from its initial location, that
+   location's image being the result's initial location (with its final
+   flag); nothing for an operand without initial location. */
+void automaton_build_copy_all(AutomatonBuild* b, Automaton_ptr operand);
 /* For each transition of the operand's initial location, the image of its
    destination (and the reachable part from it when new); with
    link_initial the result's initial location gets a copy of the

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/core/compile/model/compileModelSteps.h"
+#include "base/core/compile/model/tests/model_fsms.h"
 #include "base/core/compile/tests/compile_model_env.h"
 #include "base/core/dd/dd.h"
 #include "base/core/enc/enc.h"
@@ -35,14 +36,7 @@ class ReportModelTest : public CompileModelTest {
     bring_up_core<CorePart::Enc>();
     /* The FSMs hold decision diagrams: they go before the encodings and
        the manager. */
-    at_teardown([this] {
-      void* fsm = KavloEnv_remove_value(env, ENV_BDD_FSM);
-      if (fsm != NULL) BddFsm_destroy(BDD_FSM(fsm));
-      fsm = KavloEnv_remove_value(env, ENV_BOOL_FSM);
-      if (fsm != NULL) BoolSexpFsm_destroy(BOOL_SEXP_FSM(fsm));
-      fsm = KavloEnv_remove_value(env, ENV_SEXP_FSM);
-      if (fsm != NULL) SexpFsm_destroy(SEXP_FSM(fsm));
-    });
+    at_teardown([this] { destroy_model_fsms(env); });
   }
 
   /* Reads and flattens the model; false when either step failed. */
@@ -57,12 +51,7 @@ class ReportModelTest : public CompileModelTest {
   }
 
   /* Encodes the variables and builds the scalar and BDD FSMs. */
-  void build()
-  {
-    Compile_encode_variables(env, NULL, false);
-    Compile_create_flat_model(env);
-    ASSERT_EQ(0, Compile_build_model(env, TRANS_TYPE_INVALID));
-  }
+  void build() { build_model_fsms(env); }
 
   static bool starts_with(const std::string& text, const std::string& prefix)
   {
