@@ -399,8 +399,6 @@ Number& Number::add(const Number& y, bool subtract)
   return *this;
 }
 
-Number& Number::operator+=(const Number& y) { return add(y, false); }
-Number& Number::operator-=(const Number& y) { return add(y, true); }
 Number& Number::operator+=(long k) { return add(Number(k), false); }
 Number& Number::operator-=(long k) { return add(Number(k), true); }
 
@@ -513,17 +511,13 @@ bool Number::operator==(const Number& y) const
   return mpz_cmp(w_.big->num, y.w_.big->num) == 0 && mpz_cmp(w_.big->den, y.w_.big->den) == 0;
 }
 
-bool Number::operator<(const Number& y) const
+bool Number::less_big(const Number& y) const
 {
   const int sa = den_ != 0 ? (w_.num > 0) - (w_.num < 0) : mpz_sgn(w_.big->num);
   const int sc = y.den_ != 0 ? (y.w_.num > 0) - (y.w_.num < 0) : mpz_sgn(y.w_.big->num);
   if (sa >= 0 && sc <= 0) return false;
   if (sa < 0 && sc >= 0) return true;
   if (sa == 0) return true;  // and y is positive
-  if (den_ != 0 && y.den_ != 0) {
-    if (den_ == 1 && y.den_ == 1) return w_.num < y.w_.num;
-    return static_cast<__int128>(w_.num) * y.den_ < static_cast<__int128>(y.w_.num) * den_;
-  }
   mpz_t* s = scratch();
   if (den_ != 0) {
     const Big& q = *y.w_.big;
@@ -566,13 +560,6 @@ Number operator-(const Number& a)
   return r;
 }
 
-Number operator+(const Number& a, const Number& b)
-{
-  Number r(a);
-  r += b;
-  return r;
-}
-
 Number operator+(const Number& a, long n)
 {
   Number r(a);
@@ -591,13 +578,6 @@ Number operator-(const Number& a, long n)
 {
   Number r(a);
   r -= n;
-  return r;
-}
-
-Number operator*(const Number& a, const Number& b)
-{
-  Number r(a);
-  r *= b;
   return r;
 }
 
@@ -669,14 +649,8 @@ Number operator/(const Number& a, long n)
   return r;
 }
 
-Number Number::floor() const
+Number Number::floor_big() const
 {
-  if (den_ != 0) {
-    if (den_ == 1) return *this;
-    long q = w_.num / den_;
-    if (w_.num < 0) --q;
-    return Number(q);
-  }
   const Big& p = *w_.big;
   if (mpz_cmp_ui(p.den, 1) == 0) return *this;
   mpz_t* s = scratch();

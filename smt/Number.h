@@ -74,8 +74,8 @@ class Number {
     return *this;
   }
 
-  Number& operator+=(const Number& y);
-  Number& operator-=(const Number& y);
+  Number& operator+=(const Number& y) { return add(y, false); }
+  Number& operator-=(const Number& y) { return add(y, true); }
   Number& operator*=(const Number& y);
   /* Multiplies by the reciprocal of y, which must not be zero. */
   Number& operator/=(const Number& y);
@@ -83,7 +83,17 @@ class Number {
   Number& operator-=(long k);
 
   bool operator==(const Number& y) const;
-  bool operator<(const Number& y) const;
+  bool operator<(const Number& y) const
+  {
+    if (den_ == 0 || y.den_ == 0) return less_big(y);
+    const long a = w_.num;
+    const long c = y.w_.num;
+    if (a >= 0 && c <= 0) return false;
+    if (a < 0 && c >= 0) return true;
+    if (a == 0) return true;  // and y is positive
+    if (den_ == 1 && y.den_ == 1) return a < c;
+    return static_cast<__int128>(a) * y.den_ < static_cast<__int128>(c) * den_;
+  }
   bool operator<=(const Number& y) const { return *this == y || *this < y; }
   bool operator>=(const Number& y) const { return *this == y || y < *this; }
 
@@ -92,7 +102,14 @@ class Number {
   void negate();
 
   /* The largest integer not above the value. */
-  Number floor() const;
+  Number floor() const
+  {
+    if (den_ == 0) return floor_big();
+    if (den_ == 1) return *this;
+    long q = w_.num / den_;
+    if (w_.num < 0) --q;
+    return Number(q);
+  }
   Number numerator() const;
   Number denominator() const;
 
@@ -172,6 +189,9 @@ class Number {
   void mul_big(long c, long d);
   void mul_big(const Big& y);
   Number& add(const Number& y, bool subtract);
+  /* The comparison and the floor when an operand is in the big form. */
+  bool less_big(const Number& y) const;
+  Number floor_big() const;
 
   union Word {
     long num;
@@ -182,11 +202,21 @@ class Number {
 };
 
 Number operator-(const Number& a);
-Number operator+(const Number& a, const Number& b);
+inline Number operator+(const Number& a, const Number& b)
+{
+  Number r(a);
+  r += b;
+  return r;
+}
 Number operator+(const Number& a, long n);
 Number operator-(const Number& a, const Number& b);
 Number operator-(const Number& a, long n);
-Number operator*(const Number& a, const Number& b);
+inline Number operator*(const Number& a, const Number& b)
+{
+  Number r(a);
+  r *= b;
+  return r;
+}
 Number operator/(const Number& a, const Number& b);
 Number operator/(const Number& a, long n);
 
