@@ -18,6 +18,7 @@ constexpr double kGrowth = 1.5;
 /* Fixed multipliers of the key words: the table's behaviour does not
    depend on the process. */
 constexpr int kMultipliers[10] = {7, 29, 13, 3, 31, 17, 11, 23, 5, 19};
+static_assert(sizeof(kMultipliers) / sizeof(kMultipliers[0]) == 10, "ten key words");
 
 }  // namespace
 
@@ -30,6 +31,7 @@ struct DagManager_TAG {
   int dfs_code = 0;
   int created = 0;
   int freed = 0;
+  uint64_t next_id = 0;
   DagDfsFunctions clean;
 };
 
@@ -73,13 +75,16 @@ size_t vertex_hash(const DagManager* dm, int symbol, uintptr_t data, const Rbc_t
   words[n++] = d & 0xffffffffu;
   if (children != nullptr) {
     for (int i = 0; i < count && i < 3; i++) {
-      const uint64_t c = (uint64_t)(uintptr_t)children[i];
+      const uint64_t c = Dag_HandleKey(children[i]);
       words[n++] = c >> 32;
       words[n++] = c & 0xffffffffu;
     }
   }
   uint64_t sum = 0;
   for (int k = 0; k < n; k++) sum += words[k] * (uint64_t)dm->multipliers[k];
+  /* creation numbers are dense: spread the sum over the bins */
+  sum *= 0x9E3779B97F4A7C15ull;
+  sum ^= sum >> 29;
   return (size_t)(sum % bins);
 }
 
@@ -146,6 +151,7 @@ DagVertex* vertex_make(DagManager* dm, int symbol, uintptr_t data, Rbc_t* childr
   v->children = children;
   v->num_children = children != nullptr ? count : 0;
   v->dag = dm;
+  v->id = ++dm->next_id;
   return v;
 }
 

@@ -37,12 +37,19 @@ struct DagVertex_TAG {
   DagVertex* all_prev;
   DagVertex* all_next;
   int in_table;
+  /* the creation number within the store: operands are ordered by it, so
+     that what reaches output never depends on addresses */
+  uint64_t id;
 };
 
 #define Dag_VertexGetRef(h) ((DagVertex*)((uintptr_t)(h) & ~(uintptr_t)1))
 #define Dag_VertexIsSet(h) ((int)((uintptr_t)(h) & (uintptr_t)1))
 #define Dag_VertexSetSign(h, s) ((Rbc_t)((uintptr_t)(h) ^ (uintptr_t)((s) ? 1 : 0)))
 #define Dag_VertexNot(h) ((Rbc_t)((uintptr_t)(h) ^ (uintptr_t)1))
+
+/* The order of handles: by the creation number of the vertex, then the
+   complement flag. */
+#define Dag_HandleKey(h) ((Dag_VertexGetRef(h)->id << 1) | (uint64_t)Dag_VertexIsSet(h))
 
 /* The callbacks of a walk; each receives the plain vertex, the walk's
    parameter record and the complement flag of the edge it came through.

@@ -119,7 +119,7 @@ Rbc_t make_and(RbcManager_ptr self, Rbc_t p, Rbc_t q)
         if ((z == y && w == NOT(x)) || (w == y && z == NOT(x))) return NOT(y);
       }
     }
-    if ((uintptr_t)p > (uintptr_t)q) std::swap(p, q);
+    if (Dag_HandleKey(p) > Dag_HandleKey(q)) std::swap(p, q);
     return make_vertex(self, RBCAND, p, q);
   }
 }
@@ -136,7 +136,7 @@ Rbc_t make_iff(RbcManager_ptr self, Rbc_t a, Rbc_t b)
   if (b == T) return a;
   const int neg = Dag_VertexIsSet(a) ^ Dag_VertexIsSet(b);
   Rbc_t pa = REF(a), pb = REF(b);
-  if ((uintptr_t)pa > (uintptr_t)pb) std::swap(pa, pb);
+  if (Dag_HandleKey(pa) > Dag_HandleKey(pb)) std::swap(pa, pb);
   return Dag_VertexSetSign(make_vertex(self, RBCIFF, pa, pb), neg);
 }
 

@@ -105,20 +105,60 @@ inline bool eval_rbc(Rbc_t f, const std::function<bool(int)>& value)
 }
 
 /* The truth table over nvars variables: bit a is the value under a (bit i
-   of a the value of variable var_of(i)). */
+   of a the value of variable var_of(i)). All assignments are evaluated at
+   once, one bit each. */
 inline std::vector<bool> table_of(Rbc_t f, int nvars,
                                   const std::function<int(int)>& var_of = [](int i) { return i; })
 {
-  std::vector<bool> t;
-  for (uint32_t a = 0; a < (1u << nvars); a++) {
-    t.push_back(eval_rbc(f, [&](int index) {
-      for (int i = 0; i < nvars; i++) {
-        if (var_of(i) == index) return ((a >> i) & 1u) != 0;
+  const size_t bits = (size_t)1 << nvars;
+  const size_t words = (bits + 63) / 64;
+  using Bits = std::vector<uint64_t>;
+  std::unordered_map<DagVertex*, Bits> memo;
+  std::function<Bits(Rbc_t)> ev = [&](Rbc_t h) -> Bits {
+    DagVertex* v = Dag_VertexGetRef(h);
+    auto it = memo.find(v);
+    Bits r(words, 0);
+    if (it != memo.end()) {
+      r = it->second;
+    }
+    else {
+      switch (v->symbol) {
+        case RBCTOP: r.assign(words, ~0ull); break;
+        case RBCVAR: {
+          int i = 0;
+          while (i < nvars && var_of(i) != (int)v->data) i++;
+          if (i == nvars) ADD_FAILURE() << "variable " << v->data << " outside the formula";
+          for (size_t a = 0; a < bits && i < nvars; a++) {
+            if ((a >> i) & 1u) r[a / 64] |= 1ull << (a % 64);
+          }
+          break;
+        }
+        case RBCAND: {
+          const Bits x = ev(v->children[0]), y = ev(v->children[1]);
+          for (size_t w = 0; w < words; w++) r[w] = x[w] & y[w];
+          break;
+        }
+        case RBCIFF: {
+          const Bits x = ev(v->children[0]), y = ev(v->children[1]);
+          for (size_t w = 0; w < words; w++) r[w] = ~(x[w] ^ y[w]);
+          break;
+        }
+        default: {
+          const Bits c = ev(v->children[0]), t = ev(v->children[1]), e = ev(v->children[2]);
+          for (size_t w = 0; w < words; w++) r[w] = (c[w] & t[w]) | (~c[w] & e[w]);
+          break;
+        }
       }
-      ADD_FAILURE() << "variable " << index << " outside the formula";
-      return false;
-    }));
-  }
+      memo[v] = r;
+    }
+    if (Dag_VertexIsSet(h)) {
+      for (uint64_t& w : r) w = ~w;
+    }
+    return r;
+  };
+  const Bits r = ev(f);
+  std::vector<bool> t(bits);
+  for (size_t a = 0; a < bits; a++) t[a] = (r[a / 64] >> (a % 64)) & 1u;
   return t;
 }
 

@@ -242,3 +242,41 @@ TEST_F(RbcTest, UnknownSymbolsStopTheWalks)
 }
 
 }  // namespace
+
+namespace {
+
+/* Operands are ordered by creation, so the same construction writes the
+   same text in every manager and every run. */
+TEST_F(RbcTest, OutputFollowsTheOrderOfConstruction)
+{
+  const auto build_and_write = [&](RbcManager_ptr mgr) {
+    const Rbc_t x2 = Rbc_GetIthVar(mgr, 2);
+    const Rbc_t x1 = Rbc_GetIthVar(mgr, 1);
+    const Rbc_t f = Rbc_MakeAnd(mgr, x1, Rbc_MakeNot(mgr, Rbc_MakeIff(mgr, x1, x2, 0)), 0);
+    const Rbc_t g = Rbc_MakeAnd(mgr, f, Rbc_MakeOr(mgr, x2, Rbc_GetIthVar(mgr, 0), 0), 0);
+    std::string text = written_by([&](FILE* out) { Rbc_OutputSexpr(mgr, g, out); });
+    Slist_ptr clauses = Slist_create();
+    Slist_ptr vars = Slist_create();
+    int lit;
+    Rbc_Convert2Cnf(mgr, g, 0, RBC_SHERIDAN_CONVERSION, clauses, vars, &lit);
+    for (SlistIter it = Slist_first(clauses); !SlistIter_is_end(it); it = SlistIter_next(it)) {
+      for (const int* c = (const int*)SlistIter_element(it); *c != 0; c++) {
+        text += " " + std::to_string(*c);
+      }
+      text += " 0";
+    }
+    Slist_destroy_and_free_elements(clauses, free);
+    Slist_destroy(vars);
+    return text;
+  };
+  const std::string first = build_and_write(m);
+  EXPECT_EQ(first.rfind("(AND (AND X1 (NOT (IFF X2 X1))) (NOT (AND (NOT X2) (NOT X0))))", 0), 0u)
+      << first;
+  for (int i = 0; i < 3; i++) {
+    RbcManager_ptr other = Rbc_ManagerCreate(env, i);
+    EXPECT_EQ(build_and_write(other), first);
+    Rbc_ManagerDestroy(other);
+  }
+}
+
+}  // namespace
