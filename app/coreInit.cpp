@@ -22,6 +22,7 @@
 #include "base/core/parser/parser.h"
 #include "base/core/prob/prop/PropDbAccessor.h"
 #include "base/core/simulate/SimulateState.h"
+#include "base/core/sat/sat.h"
 #include "base/core/trace/trace.h"
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/Set.h"
@@ -61,6 +62,7 @@ static void kavlo_core_pkg_init(KavloEnv_ptr env)
   stream_pkg_init(env);
   logger_pkg_init(env);
   ustring_pkg_init(env);
+  Sat_Init(env); /* the solver names of the option sat_solver */
   opt_pkg_init(env); /* the core options and the preprocessor table */
   error_pkg_init(env);
   node_pkg_init(env);

@@ -197,8 +197,11 @@ void Enc_quit_encodings(KavloEnv_ptr env)
   if (KavloEnv_has_value(env, ENV_BDD_ENCODER)) {
     BddEnc_destroy(BDD_ENC(KavloEnv_remove_value(env, ENV_BDD_ENCODER)));
   }
-  /* The encoding into boolean expressions joins here when it exists. */
-  core_assert(!KavloEnv_has_value(env, ENV_BE_ENCODER));
+  /* The BE encoding lives in a library above this one: it is destroyed
+     through its own finalize operation. */
+  if (KavloEnv_has_value(env, ENV_BE_ENCODER)) {
+    Object_destroy(OBJECT(KavloEnv_remove_value(env, ENV_BE_ENCODER)), NULL);
+  }
   if (KavloEnv_has_value(env, ENV_BOOL_ENCODER)) {
     BoolEnc_destroy(BOOL_ENC(KavloEnv_remove_value(env, ENV_BOOL_ENCODER)));
   }

@@ -100,16 +100,24 @@ boolean opt_shown_states_check(OptsHandler_ptr opts, const char* value, void* en
   return false;
 }
 
-/* The SAT solvers this build knows, by canonical name. */
-static const char* const opt_sat_solvers[] = {"MiniSat"};
+/* The solver names belong to the SAT package, which installs them at
+   start-up; until then the default name is the only one. */
+static const char* const opt_sat_solver_default = "MiniSat";
+static opt_sat_solver_normalize_fun opt_sat_solver_normalize = NULL;
+static opt_sat_solver_print_fun opt_sat_solver_print = NULL;
+
+void opt_set_sat_solver_hooks(opt_sat_solver_normalize_fun normalize,
+                              opt_sat_solver_print_fun print)
+{
+  opt_sat_solver_normalize = normalize;
+  opt_sat_solver_print = print;
+}
 
 static const char* opt_normalize_sat_solver(const char* name)
 {
   if (name == NULL) return NULL;
-  for (const char* s : opt_sat_solvers) {
-    if (strcasecmp(s, name) == 0) return s;
-  }
-  return NULL;
+  if (opt_sat_solver_normalize != NULL) return opt_sat_solver_normalize(name);
+  return strcmp(name, opt_sat_solver_default) == 0 ? opt_sat_solver_default : NULL;
 }
 
 boolean opt_sat_solver_check(OptsHandler_ptr opts, const char* value, void* env)
@@ -117,9 +125,8 @@ boolean opt_sat_solver_check(OptsHandler_ptr opts, const char* value, void* env)
   UNUSED_PARAM(opts);
   if (opt_normalize_sat_solver(value) != NULL) return true;
   FILE* err = opt_err(env);
-  fprintf(err, "The available SAT solvers are: ");
-  for (const char* s : opt_sat_solvers) fprintf(err, "%s ", s);
-  fprintf(err, "\n");
+  if (opt_sat_solver_print != NULL) opt_sat_solver_print(err);
+  else fprintf(err, "The available SAT solvers are: %s \n", opt_sat_solver_default);
   return false;
 }
 
@@ -670,7 +677,7 @@ void opt_pkg_init(const KavloEnv_ptr env)
   boolean_opt(RBC_INLINING, true, true);
   boolean_opt(RBC_INLINING_LAZY, false, false);
   trigger(RBC_INLINING_LAZY, opt_rbc_inlining_lazy_trigger);
-  core_assert(OptsHandler_register_generic_option(opts, SAT_SOLVER, "MiniSat",
+  core_assert(OptsHandler_register_generic_option(opts, SAT_SOLVER, opt_sat_solver_default,
                                                   opt_sat_solver_check, opt_sat_solver_convert,
                                                   true, OPTION_STRING, arg));
   boolean_opt(TRACES_SHOW_DEFINES, true, true);

@@ -278,4 +278,15 @@ char* get_preprocessor_names(KavloEnv_ptr env);
 typedef char* (*opt_library_path_fun)(void);
 void opt_set_library_path_hook(opt_library_path_fun fun);
 
+/* ---------------------------------------------------------------------- */
+/* SAT solver names                                                        */
+
+/* The option "sat_solver" checks and normalises its value through the
+   canonical name of a solver (null for none) and prints the available
+   solvers after a bad value; the SAT package installs both at start-up. */
+typedef const char* (*opt_sat_solver_normalize_fun)(const char* name);
+typedef void (*opt_sat_solver_print_fun)(FILE* file);
+void opt_set_sat_solver_hooks(opt_sat_solver_normalize_fun normalize,
+                              opt_sat_solver_print_fun print);
+
 #endif

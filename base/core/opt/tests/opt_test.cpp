@@ -1,6 +1,7 @@
 #include "base/core/opt/opt.h"
 
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include "tests/support/core_env.h"
 
@@ -101,12 +102,25 @@ TEST_F(CoreOptionsTest, EnumAccessorsMapNumbersAndNames)
               "opt_check_invar_strategy_to_string: reached invalid code");
 }
 
+/* The names come from the hooks that the SAT package installs. */
+static const char* opt_test_normalize(const char* name)
+{
+  return strcasecmp(name, "MiniSat") == 0 ? "MiniSat" : nullptr;
+}
+static void opt_test_print(FILE* file) { fprintf(file, "solvers: MiniSat\n"); }
+
 TEST_F(CoreOptionsTest, SatSolverNamesAreCanonical)
 {
+  opt_set_sat_solver_hooks(nullptr, nullptr);
+  EXPECT_FALSE(set_sat_solver(opts(), "minisat"));
+  EXPECT_EQ(take_err(), "The available SAT solvers are: MiniSat \n");
+  EXPECT_TRUE(set_sat_solver(opts(), "MiniSat"));
+  opt_set_sat_solver_hooks(opt_test_normalize, opt_test_print);
   EXPECT_TRUE(set_sat_solver(opts(), "minisat"));
   EXPECT_STREQ(get_sat_solver(opts()), "MiniSat");
   EXPECT_FALSE(set_sat_solver(opts(), "zchaff"));
-  EXPECT_NE(take_err().find("MiniSat"), std::string::npos);
+  EXPECT_EQ(take_err(), "solvers: MiniSat\n");
+  opt_set_sat_solver_hooks(nullptr, nullptr);
 }
 
 TEST_F(CoreOptionsTest, VerboseComparisons)
