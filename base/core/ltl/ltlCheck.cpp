@@ -697,6 +697,84 @@ void Ltl_StructCheckLtlSpec_print_result(Ltl_StructCheckLtlSpec_ptr self)
   StreamMgr_flush_streams(streams);
 }
 
+/* Drops the repetitions of a lasso given as the list state, input, state,
+   ..., whose last state closes its cycle; the states are those of the
+   product with the tableau, so equal states have the same futures. A
+   segment between two equal states of the prefix (the first state of the
+   cycle included) goes; so does a segment between two equal states of
+   the cycle when the cycle left still meets every justice constraint
+   (compassion is left alone: the cycle is then kept as built). What is
+   left is a lasso whose cycle starts at the only earlier copy of its last
+   state. */
+static void ltl_shorten_lasso(BddFsm_ptr fsm, DDMgr_ptr dd, std::vector<bdd_ptr>& path)
+{
+  auto state = [&](size_t k) { return path[2 * k]; };
+  auto count = [&]() { return (path.size() + 1) / 2; };
+  /* Removes states i+1 .. j (and the inputs into them): state i = state j
+     takes the move that left state j. */
+  auto cut = [&](size_t i, size_t j) {
+    for (size_t e = 2 * i + 1; e <= 2 * j; ++e) bdd_free(dd, path[e]);
+    path.erase(path.begin() + (std::ptrdiff_t)(2 * i + 1), path.begin() + (std::ptrdiff_t)(2 * j + 1));
+  };
+  auto loop_start = [&]() {
+    const size_t n = count() - 1;
+    for (size_t k = 0; k < n; ++k) {
+      if (state(k) == state(n)) return k;
+    }
+    return n;
+  };
+  if (count() < 2) return;
+  size_t l = loop_start();
+  if (l == count() - 1) return; /* not a lasso */
+
+  /* The prefix, up to the first state of the cycle. */
+  for (size_t i = 0; i < l; ++i) {
+    for (size_t j = l; j > i; --j) {
+      if (state(i) == state(j)) {
+        cut(i, j);
+        l -= j - i;
+        break;
+      }
+    }
+  }
+
+  BddCompassionList_ptr compassion = BddFsm_get_compassion(fsm);
+  if (!BddFairnessList_is_empty(BDD_FAIRNESS_LIST(compassion))) return;
+  std::vector<BddRef> justice;
+  BddJusticeList_ptr js = BddFsm_get_justice(fsm);
+  for (FairnessListIterator_ptr it = BddFairnessList_begin(BDD_FAIRNESS_LIST(js));
+       !BddFairnessListIterator_is_end(it); it = BddFairnessListIterator_next(it)) {
+    justice.emplace_back(dd, BddJusticeList_get_p(js, it));
+  }
+  /* Whether the cycle from state l to the last one, without states
+     i+1 .. j, meets every justice constraint with a state and the input
+     leaving it. */
+  auto fair_without = [&](size_t i, size_t j) {
+    const size_t n = count() - 1;
+    for (const BddRef& c : justice) {
+      bool met = false;
+      for (size_t k = l; k < n && !met; ++k) {
+        if (k > i && k <= j) continue;
+        if (k == i && j == n) continue; /* state i then closes the cycle */
+        const size_t input = k == i ? 2 * j + 1 : 2 * k + 1;
+        BddRef step(dd, bdd_and(dd, path[2 * k], path[input]));
+        met = bdd_intersected(dd, step.get(), c.get());
+      }
+      if (!met) return false;
+    }
+    return true;
+  };
+  for (size_t i = l; i + 1 < count(); ++i) {
+    for (size_t j = count() - 1; j > i; --j) {
+      /* The cycle keeps at least one step. */
+      if (state(i) == state(j) && !(i == l && j == count() - 1) && fair_without(i, j)) {
+        cut(i, j);
+        break;
+      }
+    }
+  }
+}
+
 Trace_ptr Ltl_StructCheckLtlSpec_build_counter_example(Ltl_StructCheckLtlSpec_ptr self,
                                                        NodeList_ptr symbols)
 {
@@ -735,13 +813,18 @@ Trace_ptr Ltl_StructCheckLtlSpec_build_counter_example(Ltl_StructCheckLtlSpec_pt
     }
   }
 
-  /* Loop points, counting states from 1: positions whose state is the
-     last one. */
+  ltl_shorten_lasso(self->fsm, dd, path);
+
+  /* The loop point, counting states from 1: the first position whose
+     state is the last one. */
   std::vector<unsigned int> loops;
   const size_t states = (path.size() + 1) / 2;
   bdd_ptr last = path.back();
   for (size_t k = 1; k < states; ++k) {
-    if (path[2 * (k - 1)] == last) loops.push_back((unsigned int)k);
+    if (path[2 * (k - 1)] == last) {
+      loops.push_back((unsigned int)k);
+      break;
+    }
   }
 
   /* The tableau's variables leave the states and inputs. */

@@ -202,7 +202,11 @@ void KavloCmd_init(KavloEnv_ptr env)
 void KavloCmd_quit(KavloEnv_ptr env)
 {
   CmdCmd_quit(env);
+  HrcCmd_quit(env);
+  PropCmd_quit(env);
   SimulateCmd_quit(env);
+  FsmCmd_quit(env);
+  McCmd_quit(env);
 }
 
 void CoreCmd_init(KavloEnv_ptr env) { KavloCmd_init(env); }

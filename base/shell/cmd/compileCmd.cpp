@@ -20,6 +20,7 @@
 #include "base/core/compile/model/compileCoiWrite.h"
 #include "base/core/compile/model/compileReport.h"
 #include "base/core/compile/symb_table/SymbTable.h"
+#include "base/core/fsm/BoolSexpFsm.h"
 #include "base/core/fsm/bdd/BddFsm.h"
 #include "base/core/node/anonymizers/NodeAnonymizerBase.h"
 #include "base/core/prob/prop/Prop.h"
@@ -288,10 +289,17 @@ static int CommandBuildBooleanModel(KavloEnv_ptr env, int argc, char** argv)
     }
   }
 
+  /* Properties keep copies of the boolean FSM: the one a forced build
+     replaces is the command's to free. */
+  void* previous = KavloEnv_has_value(env, ENV_BOOL_FSM) ? KavloEnv_get_value(env, ENV_BOOL_FSM) : NULL;
   const int result = compile_cmd_guarded(env, [&] {
     if (!KavloEnv_has_value(env, ENV_SEXP_FSM) && Compile_create_flat_model(env) != 0) return 1;
     return Compile_create_boolean_model(env);
   });
+  if (previous != NULL && KavloEnv_has_value(env, ENV_BOOL_FSM) &&
+      KavloEnv_get_value(env, ENV_BOOL_FSM) != previous) {
+    BoolSexpFsm_destroy(BOOL_SEXP_FSM(previous));
+  }
   if (result == 0) {
     compile_cmd_log(env, "\nThe boolean sexp model has been built from file %s.\n",
                     compile_cmd_input_file(env));
