@@ -15,6 +15,7 @@
 #include "base/core/enc/enc.h"
 #include "base/core/fsm/FsmBuilder.h"
 #include "base/core/hrc/hrc.h"
+#include "base/core/ltl/ltlCheck.h"
 #include "base/core/mc/mc.h"
 #include "base/core/node/node.h"
 #include "base/core/opt/opt.h"
@@ -75,12 +76,14 @@ static void kavlo_core_pkg_init(KavloEnv_ptr env)
   /* BMC options: not in the tree yet */
   TracePkg_init(env);
   Mc_init(env); /* the checkers of the property verify operation */
+  Ltl_init(env);
   timers_pkg_init(env);
 }
 
 static void kavlo_core_pkg_quit(KavloEnv_ptr env)
 {
   timers_pkg_quit(env);
+  Ltl_quit(env);
   Mc_quit(env);
   TracePkg_quit(env);
   PropPkg_quit(env);
@@ -115,6 +118,7 @@ static void kavlo_core_pkg_quit(KavloEnv_ptr env)
    KavloCore_reset. */
 static void kavlo_core_reset_quit(KavloEnv_ptr env)
 {
+  Ltl_quit(env);
   Mc_quit(env);
   TracePkg_quit(env);
   PropPkg_quit(env);
@@ -155,6 +159,7 @@ static void kavlo_core_reset_init(KavloEnv_ptr env)
   PropPkg_init(env);
   TracePkg_init(env);
   Mc_init(env);
+  Ltl_init(env);
   app_log_above(env, 2, "Done\n");
 }
 

@@ -282,7 +282,10 @@ node_ptr transform_ltl_expression(SymbTable_ptr symb_table, node_ptr formula, in
   const bool strict = (flags & LTL2ZDL_FLAG_STRICT_SAFETY) != 0;
   auto sub = [&](node_ptr n, int p) { return transform_ltl_expression(symb_table, n, p, names, flags); };
   auto next = [&](node_ptr n) { return ExprMgr_next(e, n, symb_table); };
-  auto equal = [&](node_ptr a, node_ptr b) { return ExprMgr_equal(e, a, b, symb_table); };
+  /* The tableau's variables are not declared yet: asking the symbol table
+     for their types (to fold x = FALSE into !x) would record a type
+     violation for them, so the equalities are built without it. */
+  auto equal = [&](node_ptr a, node_ptr b) { return ExprMgr_equal(e, a, b, NULL); };
   /* The constraint tying a to b: a = b, or with implications a -> b under
      polarity 0 and b -> a under polarity 1. */
   auto tie = [&](node_ptr a, node_ptr b) {

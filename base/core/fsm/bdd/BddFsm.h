@@ -132,6 +132,10 @@ boolean BddFsm_is_deadlock_free(BddFsm_ptr self);
 bdd_ptr BddFsm_get_fair_states_inputs(BddFsm_ptr self);
 bdd_ptr BddFsm_get_fair_states(BddFsm_ptr self);
 boolean BddFsm_is_fair_states(BddFsm_ptr self, bdd_ptr states);
+/* Forward Emerson-Lei: the reachable states that lie on, or are reached
+   from, a reachable cycle meeting every justice constraint; empty exactly
+   when no fair path starts in an initial state. Not cached. */
+bdd_ptr BddFsm_get_fair_states_forward(BddFsm_ptr self);
 bdd_ptr BddFsm_get_reverse_fair_states_inputs(BddFsm_ptr self);
 bdd_ptr BddFsm_get_reverse_fair_states(BddFsm_ptr self);
 

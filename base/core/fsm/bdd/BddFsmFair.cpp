@@ -144,6 +144,19 @@ bdd_ptr BddFsm_get_reverse_fair_states(BddFsm_ptr self)
   return bdd_dup(self->cache->revfair_states);
 }
 
+bdd_ptr BddFsm_get_fair_states_forward(BddFsm_ptr self)
+{
+  BDD_FSM_CHECK_INSTANCE(self);
+  DDMgr_ptr dd = self->dd;
+  BddRef domain(dd, BddFsm_get_legal_state_input_pairs(self, true));
+  BddRef reachable(dd, BddFsm_get_reachable_states(self));
+  bdd_and_accumulate(dd, domain.slot(), reachable.get());
+  reachable.reset();
+  BddRef pairs(dd, emerson_lei(self, domain.get(), BddFsm_get_forward_image_states_inputs));
+  domain.reset();
+  return BddFsm_states_inputs_to_states(self, pairs.get());
+}
+
 boolean BddFsm_is_fair_states(BddFsm_ptr self, bdd_ptr states)
 {
   bdd_ptr fair = BddFsm_get_fair_states(self);
