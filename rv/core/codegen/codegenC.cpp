@@ -415,73 +415,82 @@ int RV_generate_c_code(RV_monitor_ptr monitor, const char* directory, const char
     return 1;
   }
   int result = 0;
-  if (symbolic) {
-    /* 5. The symbolic monitor. */
-    RV_generate_header_comment(monitor, c, nbits_all, nbits_obs, 1, 1, filter ? 1 : 0);
-    cg_write_includes(c, name);
-    RV_generate_scalar_interface(monitor, name, c, h, w, RV_SCALAR_C, true, infinite, wrapper,
-                                 hook, codes);
-    RV_generate_symbolic_init(monitor, name, c, infinite);
-  } else {
-    /* 6. The tables. */
-    RV_generate_header_comment(monitor, c, nbits_all, nbits_obs, 1, 1, filter ? 1 : 0);
-    if (!scalar) {
-      fprintf(c, "/*\n");
-      fprintf(c, " * Sample command-line for compiling this file into DLL:\n");
-      fprintf(c, " * cc -fPIC -shared -o lib%s.so %s.c\n", name, name);
-      fprintf(c, " */\n");
-    }
-    cg_write_includes(c, name);
-    /* 7. */
-    if (t.count > 0) cg_write_tables(c, level, t, w);
-    /* 8. The step functions. */
-    if (!explicit_obs) {
-      fprintf(c, "/* 3. main function (old API) */\n");
-      cg_old_api_result(c);
-      fprintf(c, "  %s\n", name);
-      fprintf(c, "    (long state,       /* [in] */\n");
-      fprintf(c, "     int  reset,       /* [in] (%d = none, %d = hard, %d = soft) */\n", 0, 1, 2);
-      fprintf(c, "     int *current_loc) /* [in/out] */\n");
-      fprintf(c, "{\n");
-      fprintf(c, "  long states[%zu], base = 1L;\n\n", w_states);
-      if (nbits_all == 0) fprintf(c, "  states[0] = 0L;\n");
-      RV_generate_state_split(monitor, c, name, RV_LANG_C, input_mask, nbits_all, base, 2);
-      fprintf(c, "\n  return %s_ex (states, %zu, reset, current_loc);\n", name, w_states);
-      fprintf(c, "}\n\n");
-    }
-    cg_write_internal(c, name, t, level, w);
-    if (!explicit_obs) {
-      fprintf(c, "/* 4. main function (new API) */\n");
-      fprintf(c, "RV_value %s_ex\n", name);
-      fprintf(c, "  (long    *states,      /* [in] */\n");
-      fprintf(c, "   size_t   width,       /* [in] (min: %zu) */\n", w_all);
-      fprintf(c, "   RV_reset reset,       /* [in] */\n");
-      fprintf(c, "   int     *current_loc) /* [in/out] */\n");
-      fprintf(c, "{\n");
-      if (w_all > 0) fprintf(c, "  if (width < %zu) return RV_INVALID_ARG;\n", w_all);
-      if (filter) {
-        fprintf(c, "  long inputs[%zu];\n", w);
-        if (nbits_obs == 0) fprintf(c, "  inputs[0] = 0L;\n");
-        if (w_all > 0) {
-          RV_generate_input_filter(monitor, c, name, RV_LANG_C, input_mask, nbits_all, obs_mask,
-                                   nbits_obs, base, 2);
-            }
-        fprintf(c, "  return %s_internal(%s, %zu, reset, current_loc);\n", name, "inputs", w);
-      } else {
-        fprintf(c, "  (void)width;\n");
-        fprintf(c, "  return %s_internal(%s, %zu, reset, current_loc);\n", name, "states", w);
-      }
-      fprintf(c, "}\n\n");
-    }
-    /* 9. */
-    if (scalar) {
-      result = RV_generate_scalar_interface(monitor, name, c, h, w, RV_SCALAR_C, false, false,
-                                            wrapper, hook, codes) == 0
-                   ? 0
-                   : 1;
+  /* An error raised while writing unwinds to the caller: close the files
+     and free the tables on the way. */
+  try {
+    if (symbolic) {
+      /* 5. The symbolic monitor. */
+      RV_generate_header_comment(monitor, c, nbits_all, nbits_obs, 1, 1, filter ? 1 : 0);
+      cg_write_includes(c, name);
+      RV_generate_scalar_interface(monitor, name, c, h, w, RV_SCALAR_C, true, infinite, wrapper,
+                                   hook, codes);
+      RV_generate_symbolic_init(monitor, name, c, infinite);
     } else {
-      cg_write_ffi(c, h, name, w);
+      /* 6. The tables. */
+      RV_generate_header_comment(monitor, c, nbits_all, nbits_obs, 1, 1, filter ? 1 : 0);
+      if (!scalar) {
+        fprintf(c, "/*\n");
+        fprintf(c, " * Sample command-line for compiling this file into DLL:\n");
+        fprintf(c, " * cc -fPIC -shared -o lib%s.so %s.c\n", name, name);
+        fprintf(c, " */\n");
+      }
+      cg_write_includes(c, name);
+      /* 7. */
+      if (t.count > 0) cg_write_tables(c, level, t, w);
+      /* 8. The step functions. */
+      if (!explicit_obs) {
+        fprintf(c, "/* 3. main function (old API) */\n");
+        cg_old_api_result(c);
+        fprintf(c, "  %s\n", name);
+        fprintf(c, "    (long state,       /* [in] */\n");
+        fprintf(c, "     int  reset,       /* [in] (%d = none, %d = hard, %d = soft) */\n", 0, 1, 2);
+        fprintf(c, "     int *current_loc) /* [in/out] */\n");
+        fprintf(c, "{\n");
+        fprintf(c, "  long states[%zu], base = 1L;\n\n", w_states);
+        if (nbits_all == 0) fprintf(c, "  states[0] = 0L;\n");
+        RV_generate_state_split(monitor, c, name, RV_LANG_C, input_mask, nbits_all, base, 2);
+        fprintf(c, "\n  return %s_ex (states, %zu, reset, current_loc);\n", name, w_states);
+        fprintf(c, "}\n\n");
+      }
+      cg_write_internal(c, name, t, level, w);
+      if (!explicit_obs) {
+        fprintf(c, "/* 4. main function (new API) */\n");
+        fprintf(c, "RV_value %s_ex\n", name);
+        fprintf(c, "  (long    *states,      /* [in] */\n");
+        fprintf(c, "   size_t   width,       /* [in] (min: %zu) */\n", w_all);
+        fprintf(c, "   RV_reset reset,       /* [in] */\n");
+        fprintf(c, "   int     *current_loc) /* [in/out] */\n");
+        fprintf(c, "{\n");
+        if (w_all > 0) fprintf(c, "  if (width < %zu) return RV_INVALID_ARG;\n", w_all);
+        if (filter) {
+          fprintf(c, "  long inputs[%zu];\n", w);
+          if (nbits_obs == 0) fprintf(c, "  inputs[0] = 0L;\n");
+          if (w_all > 0) {
+            RV_generate_input_filter(monitor, c, name, RV_LANG_C, input_mask, nbits_all, obs_mask,
+                                     nbits_obs, base, 2);
+              }
+          fprintf(c, "  return %s_internal(%s, %zu, reset, current_loc);\n", name, "inputs", w);
+        } else {
+          fprintf(c, "  (void)width;\n");
+          fprintf(c, "  return %s_internal(%s, %zu, reset, current_loc);\n", name, "states", w);
+        }
+        fprintf(c, "}\n\n");
+      }
+      /* 9. */
+      if (scalar) {
+        result = RV_generate_scalar_interface(monitor, name, c, h, w, RV_SCALAR_C, false, false,
+                                              wrapper, hook, codes) == 0
+                     ? 0
+                     : 1;
+      } else {
+        cg_write_ffi(c, h, name, w);
+      }
     }
+  } catch (...) {
+    Cmd_close_file(h);
+    Cmd_close_file(c);
+    cleanup();
+    throw;
   }
   /* 10. */
   fprintf(h, "\n#endif /* TESK_CODEGEN_MONITOR_%s */\n", upper.c_str());
