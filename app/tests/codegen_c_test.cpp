@@ -168,9 +168,9 @@ class CodegenCTest : public testing::Test {
   }
 
   /* Reads the model, builds it and simulates the traces 1 to kTraces. */
-  void prepare()
+  void prepare(const char* model = kModel)
   {
-    write_file("m.zdl", kModel);
+    write_file("m.zdl", model);
     EXPECT_EQ(0, run("read_model -i m.zdl"));
     EXPECT_EQ(0, run("go"));
     for (int t = 0; t < kTraces; ++t) {
@@ -361,6 +361,20 @@ TEST_F(CodegenCTest, ExplicitObservablesWithAnExpressionMatchTheToolsMonitor)
   EXPECT_EQ(std::string::npos, slurp("mon.h").find("mon_ex"));
   EXPECT_NE(std::string::npos, slurp("mon.c").find("(b && arr[0])"));
   EXPECT_EQ("", take_err());
+}
+
+/* Under partial observability the keys are base-3 digits: fully observed
+   inputs step <name>_ex like the tool's monitor. */
+TEST_F(CodegenCTest, PartialObservabilityKeysOnBaseThree)
+{
+  prepare(
+      "MODULE main\nVAR mode : {idle, busy, done, fail};\nASSIGN init(mode) := idle;\n"
+      "next(mode) := case mode = idle : {idle, busy}; mode = busy : {done, fail};"
+      " TRUE : mode; esac;\nLTLSPEC F (mode = done)\n");
+  RV_monitor_ptr monitor = monitor_of(0);
+  ASSERT_NE(nullptr, monitor);
+  check(monitor, 0, 2, false, true, " -p", 3);
+  check(monitor, 0, 4, false, true, " -p", 3);
 }
 
 /* Through the FFI interface and an input filter: the input cube holds one
