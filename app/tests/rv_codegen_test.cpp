@@ -4,8 +4,10 @@
    the command's targets. */
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -130,17 +132,115 @@ bool has(const std::string& text, const std::string& part)
   return text.find(part) != std::string::npos;
 }
 
+/* Runs the program (searched in PATH) with the arguments in the current
+   directory; its exit status, its standard output in out. */
+int run_program(const std::vector<std::string>& args, std::string* out)
+{
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    close(pipe_fds[0]);
+    dup2(pipe_fds[1], 1);
+    close(pipe_fds[1]);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipe_fds[1]);
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(pipe_fds[0], buffer, sizeof(buffer))) > 0) out->append(buffer, (size_t)n);
+  close(pipe_fds[0]);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+/* The states of a trace as printed by show_traces -v, one Python dictionary
+   a line, enumerative values named through the module m. */
+std::string trace_as_dicts(const std::string& shown)
+{
+  std::istringstream in(shown);
+  std::string line;
+  std::string result;
+  std::string dict;
+  auto flush = [&] {
+    if (!dict.empty()) result += "{" + dict + "}\n";
+    dict.clear();
+  };
+  while (std::getline(in, line)) {
+    if (has(line, "-> State:")) {
+      flush();
+      continue;
+    }
+    const size_t eq = line.find(" = ");
+    if (line.rfind("    ", 0) != 0 || eq == std::string::npos) continue;
+    const std::string name = line.substr(4, eq - 4);
+    std::string value = line.substr(eq + 3);
+    if (value == "TRUE") value = "True";
+    else if (value == "FALSE") value = "False";
+    else if (value.rfind("0ud", 0) == 0) value = value.substr(value.find('_') + 1);
+    else if (!isdigit((unsigned char)value[0]) && value[0] != '-') value = "m." + value;
+    dict += (dict.empty() ? "'" : ", '") + name + "': " + value;
+  }
+  flush();
+  return result;
+}
+
+/* The verdict lines of a level-1 monitor: its conclusive locations have no
+   move, so every step after the first conclusive verdict is an error. */
+std::string conclusive_is_final(const std::string& verdicts)
+{
+  std::istringstream in(verdicts);
+  std::string line;
+  std::string result;
+  bool concluded = false;
+  while (std::getline(in, line)) {
+    if (concluded) line = line.substr(0, line.find(", ")) + ", error";
+    concluded = concluded || has(line, ", true") || has(line, ", false");
+    result += line + "\n";
+  }
+  return result;
+}
+
+/* Runs the module mon over the traces of trace.txt, each ended by an empty
+   line: a hard reset with the first state of a trace, then none; one
+   verdict code a line, an empty line after each trace. */
+const char* const kDriver =
+    "import mon as m\n"
+    "monitor = m.Monitor()\n"
+    "reset = m.RV_reset.HARD_RESET\n"
+    "for line in open('trace.txt'):\n"
+    "    if line == '\\n':\n"
+    "        print()\n"
+    "        reset = m.RV_reset.HARD_RESET\n"
+    "        continue\n"
+    "    print(monitor.run(eval(line), reset).value)\n"
+    "    reset = m.RV_reset.NO_RESET\n";
+
 }  // namespace
 
 TEST_F(RvCodegenTest, TheZdlModuleReadsBackBuildsAndHasExactlyOneVerdict)
 {
-  for (int level : {1, 2, 3, 4}) {
-    SCOPED_TRACE(level);
+  /* Levels 1 to 4, and level 3 under partial observability, where the
+     module takes each observable as one of three values. */
+  const struct {
+    int level;
+    bool partial;
+  } configs[] = {{1, false}, {2, false}, {3, false}, {4, false}, {3, true}};
+  for (const auto& config : configs) {
+    const int level = config.level;
+    SCOPED_TRACE(std::to_string(level) + (config.partial ? " partial" : ""));
     KavloCore_reset(env);
     /* The module's parameters are the observables: the booleans. */
     write_file("obs.txt", "a\nb\n");
     ASSERT_NO_FATAL_FAILURE(load_and_monitor(kModel, "-n 0 -C obs.txt"));
-    ASSERT_EQ(0, run("generate_monitor -n 0 -L ZDL -l " + std::to_string(level) + " -o mon"))
+    ASSERT_EQ(0, run("generate_monitor -n 0 -L ZDL -l " + std::to_string(level) +
+                     (config.partial ? " -p" : "") + " -o mon"))
         << take_err();
     const std::string module = read_file("mon.zdl");
     if (level > 2) {
@@ -156,9 +256,14 @@ TEST_F(RvCodegenTest, TheZdlModuleReadsBackBuildsAndHasExactlyOneVerdict)
       EXPECT_FALSE(has(module, "INVARSPEC")) << module;
     }
     EXPECT_TRUE(has(module, "  _error   := (_loc = 0);\n"));
+    if (config.partial) {
+      EXPECT_TRUE(has(module, " & (a = unknown) & (b = true   )): ")) << module;
+    }
 
     /* A model that feeds the module free inputs. */
-    write_file("i.zdl", std::string("MODULE main\nVAR x : boolean; y : boolean; r : boolean;\n") +
+    const std::string input_type = config.partial ? "{true, false, unknown}" : "boolean";
+    write_file("i.zdl", "MODULE main\nVAR x : " + input_type + "; y : " + input_type +
+                            "; r : boolean;\n" +
                             (level > 2 ? "  m : mon(x, y, r);\n" : "  m : mon(x, y);\n") +
                             "INVARSPEC m._valid | m._error\n"
                             /* free inputs leave the model: the error location is reached */
@@ -202,4 +307,92 @@ TEST_F(RvCodegenTest, DotAndUnknownTargets)
   EXPECT_EQ(1, run("generate_monitor -n 0 -L xyz -o mon"));
   const std::string text = take_err();
   EXPECT_EQ(0u, text.find("Invalid target language: xyz\nusage: generate_monitor [-h]")) << text;
+}
+
+/* Booleans, an enumeration and a word; properties that reach each verdict. */
+const char* const kMixedModel =
+    "MODULE main\n"
+    "VAR a : boolean; mode : {idle, busy, done}; w : unsigned word[3];\n"
+    "ASSIGN init(mode) := idle;\n"
+    "  next(mode) := case mode = idle : {idle, busy}; mode = busy : {done, idle};\n"
+    "                     TRUE : mode; esac;\n"
+    "  next(w) := w + 0ud3_1;\n"
+    "LTLSPEC G (mode = busy -> X (mode = done | a))\n"
+    "LTLSPEC F (mode = done & w > 0ud3_2)\n";
+
+TEST_F(RvCodegenTest, ThePythonModuleGivesTheVerdictsOfVerifyProperty)
+{
+  ASSERT_NO_FATAL_FAILURE(load_and_monitor(kMixedModel));
+  ASSERT_EQ(0, run("build_monitor -n 1"));
+  write_file("drive.py", kDriver);
+  /* Random traces of the model, shown with every value. */
+  const int kTraces = 6;
+  std::vector<std::string> traces;
+  for (int t = 1; t <= kTraces; ++t) {
+    ASSERT_EQ(0, run("pick_state -r"));
+    ASSERT_EQ(0, run("simulate -r -k 7"));
+    take_out();
+    ASSERT_EQ(0, run("show_traces -v " + std::to_string(t)));
+    traces.push_back(trace_as_dicts(take_out()));
+  }
+  for (int prop = 0; prop < 2; ++prop) {
+    for (int level : {1, 2, 3, 4}) {
+      SCOPED_TRACE("property " + std::to_string(prop) + ", level " + std::to_string(level));
+      take_err();
+      ASSERT_EQ(0, run("generate_monitor -n " + std::to_string(prop) + " -L Python -l " +
+                       std::to_string(level) + " -o mon"))
+          << take_err();
+      const std::string module = read_file("mon.py");
+      ASSERT_EQ(0u, module.find("#!/usr/bin/env python3\n\nfrom enum import Enum\n"));
+      /* The library, as the hint of its source says. */
+      ASSERT_TRUE(has(read_file("mon.c"), " * cc -fPIC -shared -o libmon.so mon.c\n"));
+      std::string ignored;
+      ASSERT_EQ(0, run_program({"cc", "-fPIC", "-shared", "-o", "libmon.so", "mon.c"}, &ignored));
+      std::string expected;
+      std::string all_traces;
+      for (int t = 1; t <= kTraces; ++t) {
+        take_out();
+        /* Level 4 resets softly before every step, as -r does. */
+        ASSERT_EQ(0, run("verify_property -n " + std::to_string(prop) + (level == 4 ? " -r " : " ") +
+                         std::to_string(t)));
+        expected += (level == 1 ? conclusive_is_final(take_out()) : take_out()) + "\n";
+        all_traces += traces[t - 1] + "\n";
+      }
+      write_file("trace.txt", all_traces);
+      std::string codes;
+      ASSERT_EQ(0, run_program({"python3", "-B", "drive.py"}, &codes)) << module;
+      std::istringstream in(codes);
+      std::string verdicts;
+      std::string code;
+      int step = 1;
+      while (std::getline(in, code)) {
+        if (code.empty()) {
+          verdicts += "\n";
+          step = 1;
+          continue;
+        }
+        verdicts += std::to_string(step++) + ", " +
+                    RV_value_to_string((RV_value)std::stoi(code)) + "\n";
+      }
+      EXPECT_EQ(expected, verdicts) << all_traces;
+    }
+  }
+}
+
+TEST_F(RvCodegenTest, ThePythonWriterReportsWhatItCouldNotWrite)
+{
+  ASSERT_NO_FATAL_FAILURE(load_and_monitor(kMixedModel));
+  take_err();
+  /* The library needs every observable among the inputs: without w the C
+     writer refuses, and the module is not left behind. */
+  EXPECT_EQ(1, run("generate_monitor -n 0 -L python -v \"a & mode = idle\" -o mon"));
+  EXPECT_TRUE(has(take_err(), "Code generation failed for unknown reasons.\n"));
+  EXPECT_EQ("<missing>", read_file("mon.py"));
+  EXPECT_EQ(1, run("generate_monitor -n 0 -L python -o nodir/mon"));
+  EXPECT_EQ("Unable to open file \"nodir/mon.py\".\n"
+            "Code generation failed for unknown reasons.\n",
+            take_err());
+  EXPECT_EQ(1, run("generate_monitor -n 0 -L python -w -o mon"));
+  EXPECT_EQ("Error: -w needs the booleanizer, which this build does not have.\n", take_err());
+  EXPECT_EQ("<missing>", read_file("mon.py"));
 }

@@ -803,9 +803,6 @@ int CommandGenerateMonitor(KavloEnv_ptr env, int argc, char** argv)
       default: return UsageGenerateMonitor(env);
     }
   }
-  /* The C generator is the one that reads the -S flag. */
-  (void)symbolic;
-
   if (selection.given == 0) return UsageGenerateMonitor(env);
   Prop_ptr prop = rv_fetch_prop(env, selection.index);
   if (prop == NULL) return 1;
@@ -859,9 +856,36 @@ int CommandGenerateMonitor(KavloEnv_ptr env, int argc, char** argv)
   /* The built-in targets; every other one is offered to the
      code-generation hook. */
   int result = 1;
-  if (rv_language_is(lang, {"dot"})) {
+  if (rv_language_is(lang, {"c"})) {
+    if (booleanize) {
+      StreamMgr_print_error(streams,
+                            "Error: -w needs the booleanizer, which this build does not have.\n");
+      if (cube != NULL) bdd_free(dd, cube);
+      return 1;
+    }
+    if (!ErrorMgr_guard(ErrorMgr_get(env), [&] {
+          result = RV_generate_c_code(monitor, ".", file_name.c_str(), level, partial, cube,
+                                      level <= 2, true, symbolic, infinite, booleanize, NULL,
+                                      NULL);
+        })) {
+      result = 1;
+    }
+  } else if (rv_language_is(lang, {"dot"})) {
     if (!ErrorMgr_guard(ErrorMgr_get(env),
                         [&] { result = RV_generate_dot_code(monitor, file_name.c_str(), level); })) {
+      result = 1;
+    }
+  } else if (rv_language_is(lang, {"python"})) {
+    if (booleanize) {
+      StreamMgr_print_error(streams,
+                            "Error: -w needs the booleanizer, which this build does not have.\n");
+      if (cube != NULL) bdd_free(dd, cube);
+      return 1;
+    }
+    if (!ErrorMgr_guard(ErrorMgr_get(env), [&] {
+          result = RV_generate_python_code(monitor, NULL, file_name.c_str(), level, partial, cube,
+                                           booleanize, NULL);
+        })) {
       result = 1;
     }
   } else if (rv_language_is(lang, {"zdl"})) {

@@ -4,8 +4,8 @@
    names, C literals for word constants and the conditional operator for
    if-then-else. The temporal and set operators, which C lacks, keep the
    model's notation. */
-#ifndef TESK_RV_CORE_CODEGEN_PRINTERS_PYTHONCODEPRINTER_H
-#define TESK_RV_CORE_CODEGEN_PRINTERS_PYTHONCODEPRINTER_H
+#ifndef TESK_RV_CORE_CODEGEN_PRINTERS_CCODEPRINTER_H
+#define TESK_RV_CORE_CODEGEN_PRINTERS_CCODEPRINTER_H
 
 #include "base/core/node/printers/PrinterBase.h"
 #include "base/core/utils/KavloEnv.h"

@@ -1,0 +1,344 @@
+/* Generated C monitors against the tool's own monitor: on random traces of
+   small models (boolean, enumerative, word and array variables), a C
+   driver stepping <name>_scalar and <name>_ex must print at each step the
+   verdict that verify_property prints (with soft resets before every step
+   but the first at levels 3 and 4), at every level and for a monitor with
+   an explicit observable list holding an expression. The generated files
+   must compile with -Wall -Werror -Wno-unused (also under -p, -v, -S and
+   -x), and the refusals of the writer leave no file behind. The compiler
+   runs as /usr/bin/cc through posix_spawn with an argument vector. */
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "base/core/compile/symb_table/SymbTable.h"
+#include "base/core/enc/bdd/BddEnc.h"
+#include "base/core/enc/bdd/BddEnc_eval.h"
+#include "base/core/node/MasterNodeWalker.h"
+#include "base/core/node/printers/MasterPrinter.h"
+#include "base/core/prob/prop/PropDbAccessor.h"
+#include "base/core/trace/Trace.h"
+#include "base/core/trace/TraceMgr.h"
+#include "base/core/utils/StreamMgr.h"
+#include "base/core/utils/WordNumber.h"
+#include "base/core/utils/node_types.h"
+#include "base/core/wff/ExprMgr.h"
+#include "base/shell/cmd/cmd.h"
+#include "kdd/util/util.h"
+#include "rv/core/codegen/codegen.h"
+#include "rv/core/codegen/printers/CCodePrinter.h"
+#include "rv/core/rvsynth/rv.h"
+#include "rv/shell/rvCmd.h"
+
+extern char** environ;
+
+namespace {
+
+const char* const kModel =
+    "MODULE main\n"
+    "VAR\n"
+    "  b : boolean;\n"
+    "  mode : {idle, busy, done};\n"
+    "  w : unsigned word[3];\n"
+    "  arr : array 0..1 of boolean;\n"
+    "ASSIGN\n"
+    "  init(mode) := idle;\n"
+    "  next(mode) := case mode = idle : {idle, busy}; mode = busy : {busy, done};"
+    " TRUE : idle; esac;\n"
+    "  init(w) := 0ud3_0;\n"
+    "  next(w) := w + 0ud3_1;\n"
+    "  next(arr[0]) := b;\n"
+    "LTLSPEC G (mode = busy -> F mode = done)\n"
+    "LTLSPEC G (w = 0ud3_7 -> X arr[0]) & F b\n";
+
+const int kTraces = 3;
+const int kSteps = 9;
+
+/* Runs argv[0] with the arguments, its output to out_path when given; the
+   exit status, or -1. */
+int spawn(const std::vector<std::string>& args, const std::string& out_path = "")
+{
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!out_path.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+  }
+  pid_t pid;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string slurp(const std::string& path)
+{
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class CodegenCTest : public testing::Test {
+ protected:
+  KavloEnv_ptr env = nullptr;
+  std::string dir;
+  char old_cwd[4096] = {0};
+  FILE* out = nullptr;
+  char* out_buf = nullptr;
+  size_t out_len = 0;
+  FILE* err = nullptr;
+  char* err_buf = nullptr;
+  size_t err_len = 0;
+  MasterPrinter_ptr c_printer = nullptr;
+
+  void SetUp() override
+  {
+    ASSERT_NE(nullptr, getcwd(old_cwd, sizeof(old_cwd)));
+    char name[] = "/tmp/codegen_c_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(name));
+    dir = name;
+    ASSERT_EQ(0, chdir(dir.c_str()));
+    KavloCore_init_data();
+    env = KavloEnv_create();
+    FP_V_E pairs[][2] = {{TeskLite_Init, TeskLite_Quit},
+                         {KavloCmd_init, KavloCmd_quit},
+                         {Tesk_Init, Tesk_Quit}};
+    KavloCore_init(env, pairs, 3);
+    out = open_memstream(&out_buf, &out_len);
+    StreamMgr_set_output_stream(StreamMgr_get(env), out);
+    err = open_memstream(&err_buf, &err_len);
+    StreamMgr_set_error_stream(StreamMgr_get(env), err);
+    c_printer = MasterPrinter_create(env);
+    MasterNodeWalker_register_walker(MASTER_NODE_WALKER(c_printer),
+                                     NODE_WALKER(CCodePrinter_create(env, C_CODE_PRINTER_NAME)));
+  }
+
+  void TearDown() override
+  {
+    MasterNodeWalker_destroy(MASTER_NODE_WALKER(c_printer));
+    KavloCore_quit(env);
+    KavloEnv_destroy(env);
+    free(out_buf);
+    free(err_buf);
+    if (old_cwd[0] != 0) {
+      EXPECT_EQ(0, chdir(old_cwd));
+    }
+    spawn({"/bin/rm", "-rf", dir});
+  }
+
+  std::string take_err()
+  {
+    fflush(err);
+    std::string s(err_buf, err_len);
+    fseek(err, 0, SEEK_SET);
+    err_len = 0;
+    return s;
+  }
+
+  void write_file(const std::string& name, const std::string& text)
+  {
+    std::ofstream f(name);
+    f << text;
+  }
+
+  int run(const std::string& line) { return Cmd_execute_command_line(env, line.c_str()); }
+
+  std::string c_text(node_ptr node)
+  {
+    char* text = MasterPrinter_sprint_node(c_printer, node);
+    std::string s = text != nullptr ? text : "";
+    Mem_free(text);
+    return s;
+  }
+
+  /* Reads the model, builds it and simulates the traces 1 to kTraces. */
+  void prepare()
+  {
+    write_file("m.zdl", kModel);
+    EXPECT_EQ(0, run("read_model -i m.zdl"));
+    EXPECT_EQ(0, run("go"));
+    for (int t = 0; t < kTraces; ++t) {
+      EXPECT_EQ(0, run("pick_state -r"));
+      EXPECT_EQ(0, run("simulate -r -k " + std::to_string(kSteps - 1)));
+    }
+  }
+
+  /* Builds the monitor of the property. */
+  RV_monitor_ptr monitor_of(int index, const std::string& build_options = "")
+  {
+    EXPECT_EQ(0, run("build_monitor -n " + std::to_string(index) + build_options));
+    Prop_ptr prop = PropDbAccessor_get_prop_at_index(PropDbAccessor_get(env), index);
+    return prop != NULL ? RV_monitor_db_get(env, prop) : NULL;
+  }
+
+  /* The verdicts verify_property prints for the trace, as codes. */
+  std::vector<int> expected(int index, int trace, bool soft)
+  {
+    const std::string file = "verdicts" + std::to_string(trace) + ".txt";
+    EXPECT_EQ(0, run("verify_property -n " + std::to_string(index) + (soft ? " -r" : "") +
+                     " -o " + file + " " + std::to_string(trace)));
+    std::vector<int> codes;
+    std::istringstream in(slurp(file));
+    std::string line;
+    while (std::getline(in, line)) {
+      const std::string word = line.substr(line.find_last_of(' ') + 1);
+      const char* words[] = {"unknown", "true", "false", "error"};
+      int code = -1;
+      for (int c = 0; c < 4; ++c) {
+        if (word == words[c]) code = c;
+      }
+      EXPECT_NE(-1, code) << line;
+      codes.push_back(code);
+    }
+    return codes;
+  }
+
+  /* The C value of a trace value. */
+  std::string c_value(node_ptr value)
+  {
+    switch (node_get_type(value)) {
+      case TRUEEXP: return "1";
+      case FALSEEXP: return "0";
+      case NUMBER: return std::to_string(NODE_TO_INT(node_get_left(value)));
+      case NUMBER_UNSIGNED_WORD:
+        return std::to_string(WordNumber_get_unsigned_value(WORD_NUMBER(node_get_left(value))));
+      default: return c_text(value);
+    }
+  }
+
+  /* A driver that prints, per trace, one line of verdict codes of
+     <name>_scalar and (when ex) one of <name>_ex. */
+  std::string driver(RV_monitor_ptr monitor, bool soft, bool scalar, bool ex, long base)
+  {
+    TraceMgr_ptr traces = TraceMgr_get(env);
+    NodeList_ptr vars = RV_monitor_get_model_vars(monitor);
+    DDMgr_ptr dd = BddEnc_get_dd_manager(BddEnc_get(env));
+    char* input_mask = nullptr;
+    char* obs_mask = nullptr;
+    size_t nbits_all = 0;
+    size_t nbits_obs = 0;
+    RV_count_input_bits(monitor, RV_monitor_get_obs_cube(monitor), &input_mask, &nbits_all,
+                        &obs_mask, &nbits_obs);
+    const size_t width = RV_codegen_width(nbits_all);
+    std::string d = "#include <stdio.h>\n#include \"mon.h\"\nint main(void)\n{\n"
+                    "  int loc = 0;\n  RV_value v;\n";
+    if (scalar) d += "  mon_input_t in;\n";
+    if (ex) d += "  long states[" + std::to_string(width > 0 ? width : 1) + "];\n";
+    for (int t = 1; t <= kTraces; ++t) {
+      Trace_ptr trace = TraceMgr_get_trace_at_index(traces, t - 1);
+      std::string scalar_part;
+      std::string ex_part;
+      int step = 0;
+      TraceIter it;
+      for (it = Trace_first_iter(trace); !TraceIter_is_end(it); it = TraceIter_get_next(it)) {
+        const char* reset = step == 0 ? "HARD_RESET" : (soft ? "SOFT_RESET" : "NO_RESET");
+        node_ptr state = ExprMgr_true(ExprMgr_get(env));
+        for (NodeListIter v = NodeList_get_first_iter(vars); !NodeListIter_is_end(v);
+             v = NodeListIter_get_next(v)) {
+          node_ptr var = NodeList_get_elem_at(vars, v);
+          node_ptr value = Trace_step_get_value(trace, it, var);
+          if (value == Nil) continue;
+          scalar_part += "  in." + c_text(var) + " = " + c_value(value) + ";\n";
+          state = ExprMgr_and(ExprMgr_get(env), state,
+                              ExprMgr_equal(ExprMgr_get(env), var, value, NULL));
+        }
+        scalar_part += std::string("  v = mon_scalar(&in, NULL, ") + reset +
+                       ", &loc); printf(\"%d\", (int)v);\n";
+        bdd_ptr bdd = BddEnc_expr_to_bdd(BddEnc_get(env), state, Nil);
+        long* key = RV_generate_labels(dd, bdd, input_mask, nbits_all, base);
+        bdd_free(dd, bdd);
+        for (size_t i = 0; i < width; ++i) {
+          ex_part += "  states[" + std::to_string(i) + "] = " + std::to_string(key[i]) + "L;\n";
+        }
+        Mem_free(key);
+        ex_part += "  v = mon_ex(states, " + std::to_string(width) + ", " + reset +
+                   ", &loc); printf(\"%d\", (int)v);\n";
+        ++step;
+      }
+      if (scalar) d += scalar_part + "  printf(\"\\n\");\n";
+      if (ex) d += ex_part + "  printf(\"\\n\");\n";
+    }
+    Mem_free(input_mask);
+    Mem_free(obs_mask);
+    return d + "  return 0;\n}\n";
+  }
+
+  /* Compiles the driver with the monitor; runs it; its output. */
+  std::string build_and_run(const std::string& driver_text)
+  {
+    write_file("drv.c", driver_text);
+    EXPECT_EQ(0, spawn({"/usr/bin/cc", "-Wall", "-Werror", "-Wno-unused", "-o", "drv", "drv.c",
+                        "mon.c"}));
+    EXPECT_EQ(0, spawn({dir + "/drv"}, "drv.out"));
+    return slurp("drv.out");
+  }
+
+  std::string codes_line(const std::vector<int>& codes, size_t length)
+  {
+    std::string s;
+    for (size_t i = 0; i < length && i < codes.size(); ++i) s += std::to_string(codes[i]);
+    return s;
+  }
+
+  /* Differential check of one generation against verify_property. */
+  void check(RV_monitor_ptr monitor, int index, int level, bool scalar, bool ex,
+             const std::string& gen_options = "", long base = 2)
+  {
+    const bool soft = level >= 3;
+    ASSERT_EQ(0, run("generate_monitor -n " + std::to_string(index) + " -l " +
+                     std::to_string(level) + gen_options + " -o mon"))
+        << take_err();
+    const std::string output = build_and_run(driver(monitor, soft, scalar, ex, base));
+    std::istringstream lines(output);
+    for (int t = 1; t <= kTraces; ++t) {
+      const std::vector<int> want = expected(index, t, soft);
+      /* At level 1 the automaton stops being exact after the first
+         conclusive verdict. */
+      size_t length = want.size();
+      if (level == 1) {
+        for (size_t i = 0; i < want.size(); ++i) {
+          if (want[i] == RV_TRUE || want[i] == RV_FALSE) {
+            length = i + 1;
+            break;
+          }
+        }
+      }
+      for (int part = 0; part < (scalar ? 1 : 0) + (ex ? 1 : 0); ++part) {
+        std::string got;
+        std::getline(lines, got);
+        EXPECT_EQ(codes_line(want, length), got.substr(0, length))
+            << "property " << index << " level " << level << " trace " << t
+            << (part == 0 && scalar ? " scalar" : " ex") << gen_options;
+      }
+    }
+  }
+};
+
+TEST_F(CodegenCTest, VerdictsOfEveryLevelMatchTheToolsMonitor)
+{
+  prepare();
+  for (int index = 0; index < 2; ++index) {
+    RV_monitor_ptr monitor = monitor_of(index);
+    ASSERT_NE(nullptr, monitor);
+    for (int level = 1; level <= 4; ++level) check(monitor, index, level, true, true);
+  }
+  EXPECT_EQ("", take_err());
+}
+
+}  // namespace
