@@ -396,3 +396,38 @@ TEST_F(RvCodegenTest, ThePythonWriterReportsWhatItCouldNotWrite)
   EXPECT_EQ("Error: -w needs the booleanizer, which this build does not have.\n", take_err());
   EXPECT_EQ("<missing>", read_file("mon.py"));
 }
+
+TEST_F(RvCodegenTest, AtLevelsOneAndTwoTheZdlModuleTakesEachObservationOnce)
+{
+  /* The first observation picks the location after the initial one; each
+     move reads the next observation, so the module's verdict at time t is
+     the monitor's after the observations 0 to t. */
+  write_file("obs.txt", "a\n");
+  for (int level : {1, 2}) {
+    SCOPED_TRACE(level);
+    KavloCore_reset(env);
+    ASSERT_NO_FATAL_FAILURE(load_and_monitor("MODULE main\nVAR a : boolean;\nLTLSPEC X a\n",
+                                             "-n 0 -C obs.txt"));
+    ASSERT_EQ(0, run("generate_monitor -n 0 -L zdl -l " + std::to_string(level) + " -o mon"));
+    const std::string module = read_file("mon.zdl");
+    EXPECT_TRUE(has(module, " & next(")) << module;
+    /* a is false first, then true: X a holds, so the verdict is never
+       false and is true at time 1 (a conclusive location of level 1 has
+       no move, so the error location follows it there). */
+    write_file("i.zdl", "MODULE main\nVAR x : boolean; t : 0..2; m : mon(x);\n"
+                        "ASSIGN init(x) := FALSE; next(x) := TRUE;\n"
+                        "  init(t) := 0; next(t) := t < 2 ? t + 1 : 2;\n"
+                        "INVARSPEC !m._false\n"
+                        "INVARSPEC t = 1 -> m._true\n" +
+                            module);
+    KavloCore_reset(env);
+    ASSERT_EQ(0, run("read_model -i i.zdl")) << take_err();
+    ASSERT_EQ(0, run("go")) << take_err();
+    for (int i = 0; i < 2; ++i) {
+      Prop_ptr prop = PropDbAccessor_get_prop_at_index(PropDbAccessor_get(env), i);
+      ASSERT_NE(nullptr, prop);
+      Mc_check_invar_with_strategy(env, prop, FORWARD, NULL, false);
+      EXPECT_EQ(Prop_True, Prop_get_status(prop)) << take_out() << module;
+    }
+  }
+}

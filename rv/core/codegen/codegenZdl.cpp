@@ -41,6 +41,12 @@ void RV_generate_zdl_transitions(FILE* file, RV_monitor_ptr monitor, AutomataLoc
 {
   KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(monitor));
   DDMgr_ptr dd = BddEnc_get_dd_manager(BddEnc_get(env));
+  /* Levels 1 and 2 take the first observation in the initial location:
+     _loc is the location after the observations up to now, so a move reads
+     the next observation. */
+  const boolean ahead = !initial && level < 3;
+  const char* open = ahead ? "next(" : "";
+  const char* close = ahead ? ")" : "";
   Slist_ptr transitions = AutomataLoc_get_transitions(loc);
   for (SlistIter it = Slist_first(transitions); !SlistIter_is_end(it); it = SlistIter_next(it)) {
     AutomataTransition_ptr transition = AUTOMATA_TRANSITION(SlistIter_element(it));
@@ -60,11 +66,12 @@ void RV_generate_zdl_transitions(FILE* file, RV_monitor_ptr monitor, AutomataLoc
       for (int v = 0; v < nvars; ++v) {
         if (obs_mask[v] == 2) continue;
         const char* value = cube[v] == 1 ? "true   " : cube[v] == 0 ? "false  " : "unknown";
-        fprintf(file, "%s(%s = %s)", first ? "" : " & ", zdl_var(env, v).c_str(), value);
+        fprintf(file, "%s(%s%s%s = %s)", first ? "" : " & ", open, zdl_var(env, v).c_str(), close,
+                value);
         first = false;
       }
     } else {
-      fprintf(file, " & %s", zdl_text(env, AutomataLabel_get_expr(label)).c_str());
+      fprintf(file, " & %s%s%s", open, zdl_text(env, AutomataLabel_get_expr(label)).c_str(), close);
     }
     fprintf(file, "): %d;\n", AutomataLoc_get_id(AutomataTransition_get_dest_loc(transition)));
   }
