@@ -28,7 +28,7 @@ int RV_generate_dot_code(RV_monitor_ptr monitor, const char* name, int level);
 /* Writes the monitor automaton of the last synthesis to "<name>.zdl" as a
    module over the observable variables (and _reset from level 3) whose
    _loc is the current location; hard selects the first observation as the
-   start (levels 1 and 2). The cube must be null or the monitor's
+   start (levels 1 and 2), and the moves then read the next observation. The cube must be null or the monitor's
    observable cube. 0, or 1 when there is no automaton, the cube is another
    one, or the file cannot be opened. */
 int RV_generate_zdl_code(RV_monitor_ptr monitor, const char* name, int level, boolean partial,
