@@ -224,7 +224,8 @@ class CodegenCTest : public testing::Test {
 
   /* A driver that prints, per trace, one line of verdict codes of
      <name>_scalar and (when ex) one of <name>_ex. */
-  std::string driver(RV_monitor_ptr monitor, bool soft, bool scalar, bool ex, long base)
+  std::string driver(RV_monitor_ptr monitor, bool soft, bool scalar, bool ex, long base,
+                     bdd_ptr cube = NULL, const std::string& extra = "")
   {
     TraceMgr_ptr traces = TraceMgr_get(env);
     NodeList_ptr vars = RV_monitor_get_model_vars(monitor);
@@ -233,13 +234,14 @@ class CodegenCTest : public testing::Test {
     char* obs_mask = nullptr;
     size_t nbits_all = 0;
     size_t nbits_obs = 0;
-    RV_count_input_bits(monitor, RV_monitor_get_obs_cube(monitor), &input_mask, &nbits_all,
-                        &obs_mask, &nbits_obs);
+    RV_count_input_bits(monitor, cube != NULL ? cube : RV_monitor_get_obs_cube(monitor),
+                        &input_mask, &nbits_all, &obs_mask, &nbits_obs);
     const size_t width = RV_codegen_width(nbits_all);
     std::string d = "#include <stdio.h>\n#include \"mon.h\"\nint main(void)\n{\n"
                     "  int loc = 0;\n  RV_value v;\n";
     if (scalar) d += "  mon_input_t in;\n";
     if (ex) d += "  long states[" + std::to_string(width > 0 ? width : 1) + "];\n";
+    d += extra;
     for (int t = 1; t <= kTraces; ++t) {
       Trace_ptr trace = TraceMgr_get_trace_at_index(traces, t - 1);
       std::string scalar_part;
@@ -300,11 +302,18 @@ class CodegenCTest : public testing::Test {
   void check(RV_monitor_ptr monitor, int index, int level, bool scalar, bool ex,
              const std::string& gen_options = "", long base = 2)
   {
-    const bool soft = level >= 3;
     ASSERT_EQ(0, run("generate_monitor -n " + std::to_string(index) + " -l " +
                      std::to_string(level) + gen_options + " -o mon"))
         << take_err();
-    const std::string output = build_and_run(driver(monitor, soft, scalar, ex, base));
+    compare(build_and_run(driver(monitor, level >= 3, scalar, ex, base)), index, level, scalar,
+            ex, gen_options);
+  }
+
+  /* Compares the driver's lines with the verdicts of verify_property. */
+  void compare(const std::string& output, int index, int level, bool scalar, bool ex,
+               const std::string& gen_options = "")
+  {
+    const bool soft = level >= 3;
     std::istringstream lines(output);
     for (int t = 1; t <= kTraces; ++t) {
       const std::vector<int> want = expected(index, t, soft);
@@ -339,6 +348,102 @@ TEST_F(CodegenCTest, VerdictsOfEveryLevelMatchTheToolsMonitor)
     for (int level = 1; level <= 4; ++level) check(monitor, index, level, true, true);
   }
   EXPECT_EQ("", take_err());
+}
+
+TEST_F(CodegenCTest, ExplicitObservablesWithAnExpressionMatchTheToolsMonitor)
+{
+  prepare();
+  write_file("obs.txt", "mode\nb & arr[0]\n");
+  RV_monitor_ptr monitor = monitor_of(0, " -C obs.txt");
+  ASSERT_NE(nullptr, monitor);
+  for (int level : {2, 3}) check(monitor, 0, level, true, false);
+  /* Neither the old nor the new API exists then. */
+  EXPECT_EQ(std::string::npos, slurp("mon.h").find("mon_ex"));
+  EXPECT_NE(std::string::npos, slurp("mon.c").find("(b && arr[0])"));
+  EXPECT_EQ("", take_err());
+}
+
+/* Through the FFI interface and an input filter: the input cube holds one
+   variable more than the observables; invalid calls come back negated and
+   a short vector is refused. */
+TEST_F(CodegenCTest, InputFilterAndFfiResults)
+{
+  prepare();
+  RV_monitor_ptr monitor = monitor_of(1);
+  ASSERT_NE(nullptr, monitor);
+  DDMgr_ptr dd = BddEnc_get_dd_manager(BddEnc_get(env));
+  char* input_mask = nullptr;
+  char* obs_mask = nullptr;
+  size_t nbits_all = 0;
+  size_t nbits_obs = 0;
+  RV_count_input_bits(monitor, RV_monitor_get_obs_cube(monitor), &input_mask, &nbits_all,
+                      &obs_mask, &nbits_obs);
+  int extra = -1;
+  for (int v = 0; v < dd_get_size(dd) && extra < 0; ++v) {
+    if (obs_mask[v] == 2) extra = v;
+  }
+  Mem_free(input_mask);
+  Mem_free(obs_mask);
+  ASSERT_GE(extra, 0);
+  bdd_ptr var = bdd_new_var_with_index(dd, extra);
+  bdd_ptr cube = bdd_and(dd, RV_monitor_get_obs_cube(monitor), var);
+  bdd_free(dd, var);
+  ASSERT_EQ(0, RV_generate_c_code(monitor, ".", "mon", 2, false, cube, true, false, false, false,
+                                  false, NULL, NULL));
+  const std::string header = slurp("mon.h");
+  EXPECT_NE(std::string::npos, header.find(" * reset_table: 1, trans_table: 1, input_filter: 1\n"));
+  EXPECT_NE(std::string::npos, slurp("mon.c").find(" * cc -fPIC -shared -o libmon.so mon.c"));
+  const std::string invalid =
+      "  printf(\"%d %d %d\\n\", mon_ffi(0, 0, 0), mon_ffi(0, 0, 1000000),"
+      " (int)mon_ex(states, 0, HARD_RESET, &loc));\n";
+  const std::string output = build_and_run(driver(monitor, false, false, true, 2, cube, invalid));
+  bdd_free(dd, cube);
+  std::istringstream lines(output);
+  std::string first;
+  std::getline(lines, first);
+  EXPECT_EQ("-5 -5 4", first);
+  std::string rest;
+  std::getline(lines, rest, '\0');
+  compare(rest, 1, 2, false, true);
+}
+
+TEST_F(CodegenCTest, SymbolicOutputCompilesAndBadCubesAreRefused)
+{
+  prepare();
+  /* Word observables are refused by the generated source itself. */
+  ASSERT_NE(nullptr, monitor_of(0));
+  ASSERT_EQ(0, run("generate_monitor -n 0 -S -o mon"));
+  EXPECT_NE(std::string::npos,
+            slurp("mon.c").find("#error \"unsigned words are not supported yet\"\n"));
+  write_file("obs.txt", "mode\nb\n");
+  ASSERT_NE(nullptr, monitor_of(0, " -C obs.txt"));
+  for (const char* options : {" -S", " -x"}) {
+    ASSERT_EQ(0, run(std::string("generate_monitor -n 0 -o mon") + options)) << take_err();
+    const std::string source = slurp("mon.c");
+    EXPECT_EQ(0u, source.find("/***"));
+    EXPECT_NE(std::string::npos,
+              source.find(" * monitor code generated by Tesk (Tesk_lite version: 1.0.0)"));
+    EXPECT_NE(std::string::npos, slurp("mon.h").find("#ifndef TESK_CODEGEN_MONITOR_MON\n"));
+    EXPECT_EQ(0, spawn({"/usr/bin/cc", "-Wall", "-Werror", "-Wno-unused", "-c", "mon.c"}))
+        << options;
+  }
+  /* The symbolic code sizes its buffers for the model. */
+  ASSERT_EQ(0, run("generate_monitor -n 0 -S -o mon"));
+  EXPECT_EQ(std::string::npos, slurp("mon.c").find("constraints[1024]"));
+  EXPECT_NE(std::string::npos, slurp("mon.h").find("void Orbek_Init(KavloEnv_ptr);"));
+  EXPECT_EQ("", take_err());
+
+  /* A cube without the observables is refused before anything is written. */
+  ASSERT_NE(nullptr, monitor_of(0));
+  ASSERT_EQ(0, unlink("mon.c"));
+  ASSERT_EQ(0, unlink("mon.h"));
+  EXPECT_EQ(1, run("generate_monitor -n 0 -v \"b\" -o mon"));
+  EXPECT_EQ(
+      "Error: the input variables miss 7 observable bit(s) of the monitor.\n"
+      "Code generation failed for unknown reasons.\n",
+      take_err());
+  EXPECT_NE(0, access("mon.h", F_OK));
+  EXPECT_NE(0, access("mon.c", F_OK));
 }
 
 }  // namespace
