@@ -853,8 +853,8 @@ int CommandGenerateMonitor(KavloEnv_ptr env, int argc, char** argv)
     }
   }
 
-  /* The DOT writer is the one built-in target so far: every other target
-     is offered to the code-generation hook. */
+  /* The built-in targets; every other one is offered to the
+     code-generation hook. */
   int result = 1;
   if (rv_language_is(lang, {"c"})) {
     if (booleanize) {
@@ -873,6 +873,26 @@ int CommandGenerateMonitor(KavloEnv_ptr env, int argc, char** argv)
   } else if (rv_language_is(lang, {"dot"})) {
     if (!ErrorMgr_guard(ErrorMgr_get(env),
                         [&] { result = RV_generate_dot_code(monitor, file_name.c_str(), level); })) {
+      result = 1;
+    }
+  } else if (rv_language_is(lang, {"python"})) {
+    if (booleanize) {
+      StreamMgr_print_error(streams,
+                            "Error: -w needs the booleanizer, which this build does not have.\n");
+      if (cube != NULL) bdd_free(dd, cube);
+      return 1;
+    }
+    if (!ErrorMgr_guard(ErrorMgr_get(env), [&] {
+          result = RV_generate_python_code(monitor, NULL, file_name.c_str(), level, partial, cube,
+                                           booleanize, NULL);
+        })) {
+      result = 1;
+    }
+  } else if (rv_language_is(lang, {"zdl"})) {
+    if (!ErrorMgr_guard(ErrorMgr_get(env), [&] {
+          result = RV_generate_zdl_code(monitor, file_name.c_str(), level, partial, level <= 2,
+                                        cube);
+        })) {
       result = 1;
     }
   } else {

@@ -158,8 +158,9 @@ size_t RV_generate_trans_table(RV_monitor_ptr monitor, RV_trans_entry** entries,
        it = SlistIter_next(it)) {
     AutomataTransition_ptr transition = (AutomataTransition_ptr)SlistIter_element(it);
     AutomataLoc_ptr dest = AutomataTransition_get_dest_loc(transition);
+    /* A reference of our own, released below. */
     bdd_ptr label =
-        bdd_dup(AutomataBddLabel_get_bdd((AutomataBddLabel_ptr)AutomataTransition_get_label(transition)));
+        AutomataBddLabel_get_bdd((AutomataBddLabel_ptr)AutomataTransition_get_label(transition));
     RV_trans_entry* entry = &table[n];
     if (explicit_obs) {
       entry->key = RV_generate_labels_with_observables(monitor, dd, label,

@@ -25,6 +25,22 @@
    automaton or the file cannot be opened. */
 int RV_generate_dot_code(RV_monitor_ptr monitor, const char* name, int level);
 
+/* Writes the monitor automaton of the last synthesis to "<name>.zdl" as a
+   module over the observable variables (and _reset from level 3) whose
+   _loc is the current location; hard selects the first observation as the
+   start (levels 1 and 2), and the moves then read the next observation. The cube must be null or the monitor's
+   observable cube. 0, or 1 when there is no automaton, the cube is another
+   one, or the file cannot be opened. */
+int RV_generate_zdl_code(RV_monitor_ptr monitor, const char* name, int level, boolean partial,
+                         boolean hard, bdd_ptr input_cube);
+/* One case branch of the module per outgoing transition of the location:
+   guarded by TRUE (initial), by _loc (levels 1, 2) or by _rloc, and by the
+   label, as a conjunction of the observable bits' three values when
+   partial. cube is a buffer of nvars bytes. */
+void RV_generate_zdl_transitions(FILE* file, RV_monitor_ptr monitor, AutomataLoc_ptr loc,
+                                 int loc_number, int level, boolean partial, boolean initial,
+                                 int nvars, const char* obs_mask, char* cube);
+
 /* ------------------------------------------------------------ the model */
 
 /* Codes of generated code beyond the verdicts of a running monitor. */
@@ -157,5 +173,13 @@ int RV_generate_c_code(RV_monitor_ptr monitor, const char* directory, const char
                        boolean partial, bdd_ptr input_cube, boolean hard, boolean scalar,
                        boolean symbolic, boolean infinite, boolean wrapper,
                        RV_codegen_declare_fn hook, RV_constant_codes_ptr* codes);
+
+/* Writes <name>.py, a module that runs the monitor through the library of
+   <name>.c and <name>.h, which it writes with the C writer (FFI
+   interface). The second argument is not read. 0, or 1 when the C writer
+   fails or the file cannot be opened. */
+int RV_generate_python_code(RV_monitor_ptr monitor, void* unused, const char* name, int level,
+                            boolean partial, bdd_ptr input_cube, boolean wrapper,
+                            RV_codegen_declare_fn hook);
 
 #endif

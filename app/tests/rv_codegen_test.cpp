@@ -1,0 +1,433 @@
+/* The monitor code writers run through generate_monitor on small models:
+   the ZDL module read back into a model that instantiates it, built and
+   checked for its invariant over the reachable states; the refusals of
+   the command's targets. */
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "base/core/mc/mcInvar.h"
+#include "base/core/prob/prop/PropDbAccessor.h"
+#include "base/core/utils/StreamMgr.h"
+#include "base/shell/cmd/cmd.h"
+#include "rv/core/codegen/codegen.h"
+#include "rv/shell/rvCmd.h"
+
+namespace {
+
+/* Two booleans that the property watches, a counter it does not. */
+const char* const kModel =
+    "MODULE main\n"
+    "VAR a : boolean; b : boolean; c : 0..2;\n"
+    "ASSIGN init(a) := FALSE;\n"
+    "  next(a) := case c = 2 : TRUE; TRUE : {a, b}; esac;\n"
+    "  init(c) := 0; next(c) := c < 2 ? c + 1 : 0;\n"
+    "LTLSPEC G (a -> F b)\n";
+
+class RvCodegenTest : public testing::Test {
+ protected:
+  KavloEnv_ptr env = nullptr;
+  std::string dir;
+  std::string cwd;
+  FILE* out = nullptr;
+  char* out_buf = nullptr;
+  size_t out_len = 0;
+  FILE* err = nullptr;
+  char* err_buf = nullptr;
+  size_t err_len = 0;
+
+  void SetUp() override
+  {
+    char name[] = "/tmp/rv_codegen_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(name));
+    dir = name;
+    char here[4096];
+    ASSERT_NE(nullptr, getcwd(here, sizeof(here)));
+    cwd = here;
+    /* The writers put their files in the current directory. */
+    ASSERT_EQ(0, chdir(dir.c_str()));
+    KavloCore_init_data();
+    env = KavloEnv_create();
+    FP_V_E pairs[][2] = {{TeskLite_Init, TeskLite_Quit},
+                         {KavloCmd_init, KavloCmd_quit},
+                         {Tesk_Init, Tesk_Quit}};
+    KavloCore_init(env, pairs, 3);
+    out = open_memstream(&out_buf, &out_len);
+    StreamMgr_set_output_stream(StreamMgr_get(env), out);
+    err = open_memstream(&err_buf, &err_len);
+    StreamMgr_set_error_stream(StreamMgr_get(env), err);
+  }
+
+  void TearDown() override
+  {
+    KavloCore_quit(env);
+    KavloEnv_destroy(env);
+    free(out_buf);
+    free(err_buf);
+    if (chdir(cwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << cwd;
+    std::vector<std::string> names = list_dir();
+    for (const std::string& f : names) unlink((dir + "/" + f).c_str());
+    rmdir(dir.c_str());
+  }
+
+  std::vector<std::string> list_dir()
+  {
+    std::vector<std::string> names;
+    for (const char* f : {"m.zdl", "i.zdl", "mon.zdl", "mon.dot", "mon.c", "mon.h", "mon.py",
+                          "libmon.so", "drive.py", "trace.txt", "obs.txt"}) {
+      names.push_back(f);
+    }
+    return names;
+  }
+
+  std::string take(FILE* f, char*& buf, size_t& len)
+  {
+    fflush(f);
+    std::string s(buf, len);
+    fseek(f, 0, SEEK_SET);
+    len = 0;
+    return s;
+  }
+  std::string take_err() { return take(err, err_buf, err_len); }
+  std::string take_out() { return take(out, out_buf, out_len); }
+
+  void write_file(const std::string& name, const std::string& text)
+  {
+    FILE* f = fopen(name.c_str(), "w");
+    ASSERT_NE(nullptr, f);
+    fputs(text.c_str(), f);
+    fclose(f);
+  }
+
+  int run(const std::string& line) { return Cmd_execute_command_line(env, line.c_str()); }
+
+  void load_and_monitor(const char* model, const std::string& build_options = "-n 0")
+  {
+    write_file("m.zdl", model);
+    ASSERT_EQ(0, run("read_model -i m.zdl"));
+    ASSERT_EQ(0, run("go"));
+    ASSERT_EQ(0, run("build_monitor " + build_options));
+  }
+};
+
+std::string read_file(const std::string& path)
+{
+  std::string text;
+  FILE* f = fopen(path.c_str(), "r");
+  if (f == NULL) return "<missing>";
+  int c;
+  while ((c = fgetc(f)) != EOF) text += (char)c;
+  fclose(f);
+  return text;
+}
+
+bool has(const std::string& text, const std::string& part)
+{
+  return text.find(part) != std::string::npos;
+}
+
+/* Runs the program (searched in PATH) with the arguments in the current
+   directory; its exit status, its standard output in out. */
+int run_program(const std::vector<std::string>& args, std::string* out)
+{
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    close(pipe_fds[0]);
+    dup2(pipe_fds[1], 1);
+    close(pipe_fds[1]);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipe_fds[1]);
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(pipe_fds[0], buffer, sizeof(buffer))) > 0) out->append(buffer, (size_t)n);
+  close(pipe_fds[0]);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+/* The states of a trace as printed by show_traces -v, one Python dictionary
+   a line, enumerative values named through the module m. */
+std::string trace_as_dicts(const std::string& shown)
+{
+  std::istringstream in(shown);
+  std::string line;
+  std::string result;
+  std::string dict;
+  auto flush = [&] {
+    if (!dict.empty()) result += "{" + dict + "}\n";
+    dict.clear();
+  };
+  while (std::getline(in, line)) {
+    if (has(line, "-> State:")) {
+      flush();
+      continue;
+    }
+    const size_t eq = line.find(" = ");
+    if (line.rfind("    ", 0) != 0 || eq == std::string::npos) continue;
+    const std::string name = line.substr(4, eq - 4);
+    std::string value = line.substr(eq + 3);
+    if (value == "TRUE") value = "True";
+    else if (value == "FALSE") value = "False";
+    else if (value.rfind("0ud", 0) == 0) value = value.substr(value.find('_') + 1);
+    else if (!isdigit((unsigned char)value[0]) && value[0] != '-') value = "m." + value;
+    dict += (dict.empty() ? "'" : ", '") + name + "': " + value;
+  }
+  flush();
+  return result;
+}
+
+/* The verdict lines of a level-1 monitor: its conclusive locations have no
+   move, so every step after the first conclusive verdict is an error. */
+std::string conclusive_is_final(const std::string& verdicts)
+{
+  std::istringstream in(verdicts);
+  std::string line;
+  std::string result;
+  bool concluded = false;
+  while (std::getline(in, line)) {
+    if (concluded) line = line.substr(0, line.find(", ")) + ", error";
+    concluded = concluded || has(line, ", true") || has(line, ", false");
+    result += line + "\n";
+  }
+  return result;
+}
+
+/* Runs the module mon over the traces of trace.txt, each ended by an empty
+   line: a hard reset with the first state of a trace, then none; one
+   verdict code a line, an empty line after each trace. */
+const char* const kDriver =
+    "import mon as m\n"
+    "monitor = m.Monitor()\n"
+    "reset = m.RV_reset.HARD_RESET\n"
+    "for line in open('trace.txt'):\n"
+    "    if line == '\\n':\n"
+    "        print()\n"
+    "        reset = m.RV_reset.HARD_RESET\n"
+    "        continue\n"
+    "    print(monitor.run(eval(line), reset).value)\n"
+    "    reset = m.RV_reset.NO_RESET\n";
+
+}  // namespace
+
+TEST_F(RvCodegenTest, TheZdlModuleReadsBackBuildsAndHasExactlyOneVerdict)
+{
+  /* Levels 1 to 4, and level 3 under partial observability, where the
+     module takes each observable as one of three values. */
+  const struct {
+    int level;
+    bool partial;
+  } configs[] = {{1, false}, {2, false}, {3, false}, {4, false}, {3, true}};
+  for (const auto& config : configs) {
+    const int level = config.level;
+    SCOPED_TRACE(std::to_string(level) + (config.partial ? " partial" : ""));
+    KavloCore_reset(env);
+    /* The module's parameters are the observables: the booleans. */
+    write_file("obs.txt", "a\nb\n");
+    ASSERT_NO_FATAL_FAILURE(load_and_monitor(kModel, "-n 0 -C obs.txt"));
+    ASSERT_EQ(0, run("generate_monitor -n 0 -L ZDL -l " + std::to_string(level) +
+                     (config.partial ? " -p" : "") + " -o mon"))
+        << take_err();
+    const std::string module = read_file("mon.zdl");
+    if (level > 2) {
+      EXPECT_EQ(0u, module.find("MODULE mon (a, b, _reset)\n\nVAR\n  _loc     : 0 .. ")) << module;
+      EXPECT_TRUE(has(module, "  _rloc := _reset ? case\n")) << module;
+      EXPECT_TRUE(has(module, "  init(_loc) := 1;\n  next(_loc) := case\n    ((_rloc = "))
+          << module;
+      EXPECT_TRUE(has(module, "INVARSPEC\n  count(_true, _false, _unknown, _error) = 1;\n"));
+    } else {
+      EXPECT_EQ(0u, module.find("MODULE mon (a, b)\n\nVAR\n  _loc     : 0 .. ")) << module;
+      EXPECT_FALSE(has(module, "_rloc")) << module;
+      EXPECT_TRUE(has(module, "  init(_loc) := case\n    (TRUE & ")) << module;
+      EXPECT_FALSE(has(module, "INVARSPEC")) << module;
+    }
+    EXPECT_TRUE(has(module, "  _error   := (_loc = 0);\n"));
+    if (config.partial) {
+      EXPECT_TRUE(has(module, " & (a = unknown) & (b = true   )): ")) << module;
+    }
+
+    /* A model that feeds the module free inputs. */
+    const std::string input_type = config.partial ? "{true, false, unknown}" : "boolean";
+    write_file("i.zdl", "MODULE main\nVAR x : " + input_type + "; y : " + input_type +
+                            "; r : boolean;\n" +
+                            (level > 2 ? "  m : mon(x, y, r);\n" : "  m : mon(x, y);\n") +
+                            "INVARSPEC m._valid | m._error\n"
+                            /* free inputs leave the model: the error location is reached */
+                            "INVARSPEC !m._error\n" + module);
+    KavloCore_reset(env);
+    take_err();
+    ASSERT_EQ(0, run("read_model -i i.zdl")) << take_err();
+    ASSERT_EQ(0, run("go")) << take_err();
+    PropDbAccessor_ptr props = PropDbAccessor_get(env);
+    int count = 0;
+    while (PropDbAccessor_get_prop_at_index(props, count) != NULL) ++count;
+    ASSERT_EQ(level > 2 ? 3 : 2, count);
+    for (int i = 0; i < count; ++i) {
+      Prop_ptr prop = PropDbAccessor_get_prop_at_index(props, i);
+      Mc_check_invar_with_strategy(env, prop, FORWARD, NULL, false);
+      EXPECT_EQ(i == count - 1 ? Prop_False : Prop_True, Prop_get_status(prop)) << i << take_out();
+    }
+  }
+}
+
+TEST_F(RvCodegenTest, TheZdlWriterTakesOnlyTheObservableCube)
+{
+  ASSERT_NO_FATAL_FAILURE(load_and_monitor(kModel));
+  take_err();
+  /* A cube of other variables than the observables is refused. */
+  EXPECT_EQ(1, run("generate_monitor -n 0 -L zdl -v \"a & b & c = 0\" -o mon"));
+  EXPECT_EQ("The zdl target takes the monitor's observable variables only.\n"
+            "Code generation failed for unknown reasons.\n",
+            take_err());
+  EXPECT_EQ("<missing>", read_file("mon.zdl"));
+  EXPECT_EQ(0, run("generate_monitor -n 0 -L zdl -o mon"));
+  EXPECT_EQ("", take_err());
+}
+
+TEST_F(RvCodegenTest, DotAndUnknownTargets)
+{
+  ASSERT_NO_FATAL_FAILURE(load_and_monitor(kModel));
+  take_err();
+  EXPECT_EQ(0, run("generate_monitor -n 0 -L dot -o mon"));
+  EXPECT_EQ(0u, read_file("mon.dot").find("digraph {\n"));
+  EXPECT_EQ(1, run("generate_monitor -n 0 -L xyz -o mon"));
+  const std::string text = take_err();
+  EXPECT_EQ(0u, text.find("Invalid target language: xyz\nusage: generate_monitor [-h]")) << text;
+}
+
+/* Booleans, an enumeration and a word; properties that reach each verdict. */
+const char* const kMixedModel =
+    "MODULE main\n"
+    "VAR a : boolean; mode : {idle, busy, done}; w : unsigned word[3];\n"
+    "ASSIGN init(mode) := idle;\n"
+    "  next(mode) := case mode = idle : {idle, busy}; mode = busy : {done, idle};\n"
+    "                     TRUE : mode; esac;\n"
+    "  next(w) := w + 0ud3_1;\n"
+    "LTLSPEC G (mode = busy -> X (mode = done | a))\n"
+    "LTLSPEC F (mode = done & w > 0ud3_2)\n";
+
+TEST_F(RvCodegenTest, ThePythonModuleGivesTheVerdictsOfVerifyProperty)
+{
+  ASSERT_NO_FATAL_FAILURE(load_and_monitor(kMixedModel));
+  ASSERT_EQ(0, run("build_monitor -n 1"));
+  write_file("drive.py", kDriver);
+  /* Random traces of the model, shown with every value. */
+  const int kTraces = 6;
+  std::vector<std::string> traces;
+  for (int t = 1; t <= kTraces; ++t) {
+    ASSERT_EQ(0, run("pick_state -r"));
+    ASSERT_EQ(0, run("simulate -r -k 7"));
+    take_out();
+    ASSERT_EQ(0, run("show_traces -v " + std::to_string(t)));
+    traces.push_back(trace_as_dicts(take_out()));
+  }
+  for (int prop = 0; prop < 2; ++prop) {
+    for (int level : {1, 2, 3, 4}) {
+      SCOPED_TRACE("property " + std::to_string(prop) + ", level " + std::to_string(level));
+      take_err();
+      ASSERT_EQ(0, run("generate_monitor -n " + std::to_string(prop) + " -L Python -l " +
+                       std::to_string(level) + " -o mon"))
+          << take_err();
+      const std::string module = read_file("mon.py");
+      ASSERT_EQ(0u, module.find("#!/usr/bin/env python3\n\nfrom enum import Enum\n"));
+      /* The library, as the hint of its source says. */
+      ASSERT_TRUE(has(read_file("mon.c"), " * cc -fPIC -shared -o libmon.so mon.c\n"));
+      std::string ignored;
+      ASSERT_EQ(0, run_program({"cc", "-fPIC", "-shared", "-o", "libmon.so", "mon.c"}, &ignored));
+      std::string expected;
+      std::string all_traces;
+      for (int t = 1; t <= kTraces; ++t) {
+        take_out();
+        /* Level 4 resets softly before every step, as -r does. */
+        ASSERT_EQ(0, run("verify_property -n " + std::to_string(prop) + (level == 4 ? " -r " : " ") +
+                         std::to_string(t)));
+        expected += (level == 1 ? conclusive_is_final(take_out()) : take_out()) + "\n";
+        all_traces += traces[t - 1] + "\n";
+      }
+      write_file("trace.txt", all_traces);
+      std::string codes;
+      ASSERT_EQ(0, run_program({"python3", "-B", "drive.py"}, &codes)) << module;
+      std::istringstream in(codes);
+      std::string verdicts;
+      std::string code;
+      int step = 1;
+      while (std::getline(in, code)) {
+        if (code.empty()) {
+          verdicts += "\n";
+          step = 1;
+          continue;
+        }
+        verdicts += std::to_string(step++) + ", " +
+                    RV_value_to_string((RV_value)std::stoi(code)) + "\n";
+      }
+      EXPECT_EQ(expected, verdicts) << all_traces;
+    }
+  }
+}
+
+TEST_F(RvCodegenTest, ThePythonWriterReportsWhatItCouldNotWrite)
+{
+  ASSERT_NO_FATAL_FAILURE(load_and_monitor(kMixedModel));
+  take_err();
+  /* The library needs every observable among the inputs: without w the C
+     writer refuses, and the module is not left behind. */
+  EXPECT_EQ(1, run("generate_monitor -n 0 -L python -v \"a & mode = idle\" -o mon"));
+  EXPECT_TRUE(has(take_err(), "Code generation failed for unknown reasons.\n"));
+  EXPECT_EQ("<missing>", read_file("mon.py"));
+  EXPECT_EQ(1, run("generate_monitor -n 0 -L python -o nodir/mon"));
+  EXPECT_EQ("Unable to open file \"nodir/mon.py\".\n"
+            "Code generation failed for unknown reasons.\n",
+            take_err());
+  EXPECT_EQ(1, run("generate_monitor -n 0 -L python -w -o mon"));
+  EXPECT_EQ("Error: -w needs the booleanizer, which this build does not have.\n", take_err());
+  EXPECT_EQ("<missing>", read_file("mon.py"));
+}
+
+TEST_F(RvCodegenTest, AtLevelsOneAndTwoTheZdlModuleTakesEachObservationOnce)
+{
+  /* The first observation picks the location after the initial one; each
+     move reads the next observation, so the module's verdict at time t is
+     the monitor's after the observations 0 to t. */
+  write_file("obs.txt", "a\n");
+  for (int level : {1, 2}) {
+    SCOPED_TRACE(level);
+    KavloCore_reset(env);
+    ASSERT_NO_FATAL_FAILURE(load_and_monitor("MODULE main\nVAR a : boolean;\nLTLSPEC X a\n",
+                                             "-n 0 -C obs.txt"));
+    ASSERT_EQ(0, run("generate_monitor -n 0 -L zdl -l " + std::to_string(level) + " -o mon"));
+    const std::string module = read_file("mon.zdl");
+    EXPECT_TRUE(has(module, " & next(")) << module;
+    /* a is false first, then true: X a holds, so the verdict is never
+       false and is true at time 1 (a conclusive location of level 1 has
+       no move, so the error location follows it there). */
+    write_file("i.zdl", "MODULE main\nVAR x : boolean; t : 0..2; m : mon(x);\n"
+                        "ASSIGN init(x) := FALSE; next(x) := TRUE;\n"
+                        "  init(t) := 0; next(t) := t < 2 ? t + 1 : 2;\n"
+                        "INVARSPEC !m._false\n"
+                        "INVARSPEC t = 1 -> m._true\n" +
+                            module);
+    KavloCore_reset(env);
+    ASSERT_EQ(0, run("read_model -i i.zdl")) << take_err();
+    ASSERT_EQ(0, run("go")) << take_err();
+    for (int i = 0; i < 2; ++i) {
+      Prop_ptr prop = PropDbAccessor_get_prop_at_index(PropDbAccessor_get(env), i);
+      ASSERT_NE(nullptr, prop);
+      Mc_check_invar_with_strategy(env, prop, FORWARD, NULL, false);
+      EXPECT_EQ(Prop_True, Prop_get_status(prop)) << take_out() << module;
+    }
+  }
+}
