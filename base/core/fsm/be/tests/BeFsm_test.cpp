@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/core/compile/FlatHierarchy.h"
 #include "base/core/dd/DDMgr.h"
 #include "base/core/enc/bool/BoolEnc.h"
 #include "base/core/fsm/SexpFsm.h"
@@ -216,6 +217,38 @@ TEST_F(BeFsmTest, InitInvarAndTransConstraintsAgreeWithTheBddFsm)
       "TRANS next(m) = on -> next(y)\n"
       "TRANS m = on -> next(z) = !z\n",
       {"m", "y", "z"}, {});
+}
+
+/* A justice constraint with a temporal operator has no BE form: the BE
+   FSM leaves it out and says so at verbose level 1. The model language
+   admits no temporal operator in a fairness constraint, so the boolean FSM
+   gets one put in front of its list here. */
+TEST_F(BeFsmTest, TemporalJusticeConstraintsAreDroppedWithAWarning)
+{
+  Sat_Init(env);
+  ASSERT_TRUE(load_and_build(
+      "MODULE main\n"
+      "VAR x : boolean; y : boolean;\n"
+      "JUSTICE y\n"));
+  ASSERT_EQ(Compile_create_boolean_model(env), 0);
+  encode();
+  FlatHierarchy_ptr fh = SexpFsm_get_hierarchy(SEXP_FSM(BoolSexpFsm_get(env)));
+  FlatHierarchy_set_justice(
+      fh, NodeMgr_cons(node_mgr(), n(OP_FUTURE, var("x")), FlatHierarchy_get_justice(fh)));
+  capture_log();
+  set_verbose_level(opts(), 1);
+  BeFsm_ptr fsm = BeFsm_create_from_sexp_fsm(be, BoolSexpFsm_get(env));
+  std::vector<be_ptr> fair;
+  for (node_ptr l = BeFsm_get_fairness_list(fsm); l != Nil; l = node_get_right(l)) {
+    fair.push_back((be_ptr)node_get_left(l));
+  }
+  EXPECT_EQ(fair, (std::vector<be_ptr>{BeEnc_var_of_name(be, var("y"))}));
+  EXPECT_EQ(take_log(),
+            "Warning!\n  One offending fairness formula contains one or more temporal "
+            "operators.\n  The offending formula has been found at index [0] into the "
+            "fairness list.\n  (The first formula is located at index zero.)\n"
+            "  The invalid formula will be ignored.\n");
+  BeFsm_destroy(fsm);
 }
 
 }  // namespace
