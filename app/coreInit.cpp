@@ -90,6 +90,7 @@ static void kavlo_core_pkg_quit(KavloEnv_ptr env)
   TracePkg_quit(env);
   PropPkg_quit(env);
   /* BMC: not in the tree yet */
+  Sat_Quit(env); /* before the DD manager: the simulation state holds a BDD */
   Enc_quit_encodings(env);
   wff_pkg_quit(env);
   Parser_quit(env);

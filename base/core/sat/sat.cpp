@@ -6,7 +6,9 @@
 
 #include "base/core/opt/opt.h"
 #include "base/core/sat/solvers/SatMinisat.h"
+#include "base/core/utils/KavloEnv.h"
 #include "base/core/utils/Logger.h"
+#include "base/core/utils/Object.h"
 #include "base/core/utils/OptsHandler.h"
 #include "kdd/util/util.h"
 
@@ -87,3 +89,11 @@ void Sat_Init(KavloEnv_ptr env)
   opt_set_sat_solver_hooks(Sat_normalize_solver_name, Sat_print_available_solvers);
 }
 
+
+void Sat_Quit(KavloEnv_ptr env)
+{
+  /* the simulation state goes down with the solvers */
+  static const char* const simulation_state_key = "esimulatestate";
+  if (!KavloEnv_has_value(env, simulation_state_key)) return;
+  Object_destroy(OBJECT(KavloEnv_remove_value(env, simulation_state_key)), NULL);
+}

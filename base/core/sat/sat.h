@@ -25,5 +25,7 @@ char* Sat_available_solvers_string(void);
 
 /* Installs the solver names into the option "sat_solver". */
 void Sat_Init(KavloEnv_ptr env);
+/* Removes and destroys the simulation state the environment holds, if any. */
+void Sat_Quit(KavloEnv_ptr env);
 
 #endif

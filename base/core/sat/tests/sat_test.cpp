@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/core/sat/SatIncSolver.h"
+#include "base/core/utils/KavloEnv.h"
+#include "base/core/utils/Object_private.h"
 #include "tests/support/core_env.h"
 
 namespace {
@@ -52,6 +54,37 @@ class SatTest : public CoreEnvTest {
     Sat_Init(env);
   }
 };
+
+/* A stand-in for the simulation state: counts its destructions. */
+struct CountedObject {
+  Object base;
+  int* destroyed;
+};
+
+void counted_finalize(Object_ptr self, void* arg)
+{
+  (void)arg;
+  CountedObject* o = (CountedObject*)self;
+  ++*o->destroyed;
+  object_deinit(self);
+  delete o;
+}
+
+TEST_F(SatTest, QuitDestroysTheSimulationStateWhenPresent)
+{
+  Sat_Quit(env); /* none there: nothing to do */
+  int destroyed = 0;
+  CountedObject* o = new CountedObject;
+  object_init(&o->base);
+  o->base.finalize = counted_finalize;
+  o->destroyed = &destroyed;
+  KavloEnv_set_value(env, "esimulatestate", o);
+  Sat_Quit(env);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_FALSE(KavloEnv_has_value(env, "esimulatestate"));
+  Sat_Quit(env);
+  EXPECT_EQ(destroyed, 1);
+}
 
 TEST_F(SatTest, SolversAreCreatedByNameWithTheirMessages)
 {

@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "base/core/compile/FlatHierarchy.h"
+#include "base/core/dd/DDMgr.h"
+#include "base/core/enc/bool/BoolEnc.h"
 #include "base/core/fsm/SexpFsm.h"
 #include "base/core/sat/sat.h"
+#include "base/core/utils/NodeList.h"
 #include "tests/support/model_check_env.h"
 
 namespace {
@@ -50,6 +54,51 @@ class BeFsmTest : public ModelCheckTest {
     BeCnf_destroy(cnf);
     return sat;
   }
+
+  /* The boolean variables standing for the named model variables: the
+     bits of the scalar ones, the booleans themselves. */
+  std::vector<node_ptr> bits_of(const std::vector<std::string>& names)
+  {
+    BoolEnc_ptr benc = BoolEnc_get(env);
+    std::vector<node_ptr> bits;
+    for (const std::string& name : names) {
+      node_ptr v = var(name.c_str());
+      if (!BoolEnc_is_var_encoded(benc, v)) {
+        bits.push_back(v);
+        continue;
+      }
+      NodeList_ptr l = BoolEnc_get_var_bits(benc, v);
+      for (NodeListIter it = NodeList_get_first_iter(l); !NodeListIter_is_end(it);
+           it = NodeListIter_get_next(it)) {
+        bits.push_back(NodeList_get_elem_at(l, it));
+      }
+      NodeList_destroy(l);
+    }
+    return bits;
+  }
+
+  /* Whether the BDD holds under the values of the named boolean variables
+     (it must depend on no other variable). */
+  bool bdd_holds(bdd_ptr f, const std::vector<std::pair<node_ptr, bool>>& values)
+  {
+    DDMgr_ptr dd = BddEnc_get_dd_manager(enc());
+    bdd_ptr acc = bdd_dup(f);
+    for (const auto& v : values) {
+      bdd_ptr x = bdd_new_var_with_index(dd, BddEnc_var_index(enc(), v.first));
+      bdd_ptr lit = v.second ? bdd_dup(x) : bdd_not(dd, x);
+      bdd_ptr next = bdd_and(dd, acc, lit);
+      bdd_free(dd, lit);
+      bdd_free(dd, x);
+      bdd_free(dd, acc);
+      acc = next;
+    }
+    const bool sat = !bdd_is_false(dd, acc);
+    bdd_free(dd, acc);
+    return sat;
+  }
+
+  void expect_same_models_as_bdd_fsm(const char* model, const std::vector<std::string>& state_vars,
+                                     const std::vector<std::string>& input_vars);
 };
 
 TEST_F(BeFsmTest, InitInvarAndTransHaveTheModelsOfTheModel)
@@ -103,6 +152,102 @@ TEST_F(BeFsmTest, InitInvarAndTransHaveTheModelsOfTheModel)
   EXPECT_EQ(BeFsm_get_init(single), BeFsm_get_init(fsm));
   BeFsm_destroy(single);
   BeFsm_destroy(copy);
+  BeFsm_destroy(fsm);
+}
+
+/* On every assignment of the current-state, input and next-state bits,
+   the BE FSM and the BDD FSM of the model agree on init, invar and trans
+   (state and input name the model's variables). */
+void BeFsmTest::expect_same_models_as_bdd_fsm(const char* model, const std::vector<std::string>& state_vars,
+                                              const std::vector<std::string>& input_vars)
+{
+  Sat_Init(env);
+  ASSERT_TRUE(load_and_build(model));
+  ASSERT_EQ(Compile_create_boolean_model(env), 0);
+  encode();
+  BeFsm_ptr be_fsm = BeFsm_create_from_sexp_fsm(be, BoolSexpFsm_get(env));
+  DDMgr_ptr dd = BddEnc_get_dd_manager(enc());
+  bdd_ptr init = BddFsm_get_init(fsm());
+  bdd_ptr invar = BddFsm_get_state_constraints(fsm());
+  bdd_ptr trans = BddFsm_get_monolithic_trans(fsm());
+
+  const std::vector<node_ptr> state = bits_of(state_vars), input = bits_of(input_vars);
+  std::vector<node_ptr> all = state;
+  all.insert(all.end(), input.begin(), input.end());
+  for (node_ptr b : state) all.push_back(n(NEXT, b));
+  const size_t n_state = state.size();
+  ASSERT_LE(all.size(), 12u);
+  for (unsigned bits = 0; bits < (1u << all.size()); ++bits) {
+    std::vector<std::pair<node_ptr, bool>> values;
+    for (size_t k = 0; k < all.size(); ++k) values.push_back({all[k], ((bits >> k) & 1) != 0});
+    if (bits < (1u << n_state)) {
+      const std::vector<std::pair<node_ptr, bool>> cur(values.begin(), values.begin() + n_state);
+      EXPECT_EQ(holds(BeFsm_get_init(be_fsm), cur), bdd_holds(init, cur)) << "init " << bits;
+      EXPECT_EQ(holds(BeFsm_get_invar(be_fsm), cur), bdd_holds(invar, cur)) << "invar " << bits;
+    }
+    EXPECT_EQ(holds(BeFsm_get_trans(be_fsm), values), bdd_holds(trans, values)) << "trans " << bits;
+  }
+  bdd_free(dd, trans);
+  bdd_free(dd, invar);
+  bdd_free(dd, init);
+  BeFsm_destroy(be_fsm);
+}
+
+TEST_F(BeFsmTest, EnumerativeVariablesInputsAndAssignmentsAgreeWithTheBddFsm)
+{
+  expect_same_models_as_bdd_fsm(
+      "MODULE main\n"
+      "VAR s : {a, b, c, d}; x : boolean;\n"
+      "IVAR i : boolean;\n"
+      "ASSIGN init(s) := a;\n"
+      "  next(s) := case i : b; s = b : c; s = c : d; TRUE : a; esac;\n"
+      "INIT x -> s = a\n"
+      "INVAR !(x & s = d)\n"
+      "TRANS next(x) = (x != i)\n",
+      {"s", "x"}, {"i"});
+}
+
+TEST_F(BeFsmTest, InitInvarAndTransConstraintsAgreeWithTheBddFsm)
+{
+  expect_same_models_as_bdd_fsm(
+      "MODULE main\n"
+      "VAR m : {on, off}; y : boolean; z : boolean;\n"
+      "INIT m = off & !y\n"
+      "INVAR y -> z\n"
+      "TRANS next(m) = on -> next(y)\n"
+      "TRANS m = on -> next(z) = !z\n",
+      {"m", "y", "z"}, {});
+}
+
+/* A justice constraint with a temporal operator has no BE form: the BE
+   FSM leaves it out and says so at verbose level 1. The model language
+   admits no temporal operator in a fairness constraint, so the boolean FSM
+   gets one put in front of its list here. */
+TEST_F(BeFsmTest, TemporalJusticeConstraintsAreDroppedWithAWarning)
+{
+  Sat_Init(env);
+  ASSERT_TRUE(load_and_build(
+      "MODULE main\n"
+      "VAR x : boolean; y : boolean;\n"
+      "JUSTICE y\n"));
+  ASSERT_EQ(Compile_create_boolean_model(env), 0);
+  encode();
+  FlatHierarchy_ptr fh = SexpFsm_get_hierarchy(SEXP_FSM(BoolSexpFsm_get(env)));
+  FlatHierarchy_set_justice(
+      fh, NodeMgr_cons(node_mgr(), n(OP_FUTURE, var("x")), FlatHierarchy_get_justice(fh)));
+  capture_log();
+  set_verbose_level(opts(), 1);
+  BeFsm_ptr fsm = BeFsm_create_from_sexp_fsm(be, BoolSexpFsm_get(env));
+  std::vector<be_ptr> fair;
+  for (node_ptr l = BeFsm_get_fairness_list(fsm); l != Nil; l = node_get_right(l)) {
+    fair.push_back((be_ptr)node_get_left(l));
+  }
+  EXPECT_EQ(fair, (std::vector<be_ptr>{BeEnc_var_of_name(be, var("y"))}));
+  EXPECT_EQ(take_log(),
+            "Warning!\n  One offending fairness formula contains one or more temporal "
+            "operators.\n  The offending formula has been found at index [0] into the "
+            "fairness list.\n  (The first formula is located at index zero.)\n"
+            "  The invalid formula will be ignored.\n");
   BeFsm_destroy(fsm);
 }
 
