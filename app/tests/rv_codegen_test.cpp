@@ -4,7 +4,6 @@
    the command's targets. */
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <sstream>
@@ -18,6 +17,8 @@
 #include "base/shell/cmd/cmd.h"
 #include "rv/core/codegen/codegen.h"
 #include "rv/shell/rvCmd.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -116,48 +117,9 @@ class RvCodegenTest : public testing::Test {
   }
 };
 
-std::string read_file(const std::string& path)
-{
-  std::string text;
-  FILE* f = fopen(path.c_str(), "r");
-  if (f == NULL) return "<missing>";
-  int c;
-  while ((c = fgetc(f)) != EOF) text += (char)c;
-  fclose(f);
-  return text;
-}
-
 bool has(const std::string& text, const std::string& part)
 {
   return text.find(part) != std::string::npos;
-}
-
-/* Runs the program (searched in PATH) with the arguments in the current
-   directory; its exit status, its standard output in out. */
-int run_program(const std::vector<std::string>& args, std::string* out)
-{
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    close(pipe_fds[0]);
-    dup2(pipe_fds[1], 1);
-    close(pipe_fds[1]);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  close(pipe_fds[1]);
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(pipe_fds[0], buffer, sizeof(buffer))) > 0) out->append(buffer, (size_t)n);
-  close(pipe_fds[0]);
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 /* The states of a trace as printed by show_traces -v, one Python dictionary
@@ -242,7 +204,7 @@ TEST_F(RvCodegenTest, TheZdlModuleReadsBackBuildsAndHasExactlyOneVerdict)
     ASSERT_EQ(0, run("generate_monitor -n 0 -L ZDL -l " + std::to_string(level) +
                      (config.partial ? " -p" : "") + " -o mon"))
         << take_err();
-    const std::string module = read_file("mon.zdl");
+    const std::string module = file_text("mon.zdl");
     if (level > 2) {
       EXPECT_EQ(0u, module.find("MODULE mon (a, b, _reset)\n\nVAR\n  _loc     : 0 .. ")) << module;
       EXPECT_TRUE(has(module, "  _rloc := _reset ? case\n")) << module;
@@ -293,7 +255,7 @@ TEST_F(RvCodegenTest, TheZdlWriterTakesOnlyTheObservableCube)
   EXPECT_EQ("The zdl target takes the monitor's observable variables only.\n"
             "Code generation failed for unknown reasons.\n",
             take_err());
-  EXPECT_EQ("<missing>", read_file("mon.zdl"));
+  EXPECT_NE(0, access("mon.zdl", F_OK));
   EXPECT_EQ(0, run("generate_monitor -n 0 -L zdl -o mon"));
   EXPECT_EQ("", take_err());
 }
@@ -303,7 +265,7 @@ TEST_F(RvCodegenTest, DotAndUnknownTargets)
   ASSERT_NO_FATAL_FAILURE(load_and_monitor(kModel));
   take_err();
   EXPECT_EQ(0, run("generate_monitor -n 0 -L dot -o mon"));
-  EXPECT_EQ(0u, read_file("mon.dot").find("digraph {\n"));
+  EXPECT_EQ(0u, file_text("mon.dot").find("digraph {\n"));
   EXPECT_EQ(1, run("generate_monitor -n 0 -L xyz -o mon"));
   const std::string text = take_err();
   EXPECT_EQ(0u, text.find("Invalid target language: xyz\nusage: generate_monitor [-h]")) << text;
@@ -342,10 +304,10 @@ TEST_F(RvCodegenTest, ThePythonModuleGivesTheVerdictsOfVerifyProperty)
       ASSERT_EQ(0, run("generate_monitor -n " + std::to_string(prop) + " -L Python -l " +
                        std::to_string(level) + " -o mon"))
           << take_err();
-      const std::string module = read_file("mon.py");
+      const std::string module = file_text("mon.py");
       ASSERT_EQ(0u, module.find("#!/usr/bin/env python3\n\nfrom enum import Enum\n"));
       /* The library, as the hint of its source says. */
-      ASSERT_TRUE(has(read_file("mon.c"), " * cc -fPIC -shared -o libmon.so mon.c\n"));
+      ASSERT_TRUE(has(file_text("mon.c"), " * cc -fPIC -shared -o libmon.so mon.c\n"));
       std::string ignored;
       ASSERT_EQ(0, run_program({"cc", "-fPIC", "-shared", "-o", "libmon.so", "mon.c"}, &ignored));
       std::string expected;
@@ -387,14 +349,14 @@ TEST_F(RvCodegenTest, ThePythonWriterReportsWhatItCouldNotWrite)
      writer refuses, and the module is not left behind. */
   EXPECT_EQ(1, run("generate_monitor -n 0 -L python -v \"a & mode = idle\" -o mon"));
   EXPECT_TRUE(has(take_err(), "Code generation failed for unknown reasons.\n"));
-  EXPECT_EQ("<missing>", read_file("mon.py"));
+  EXPECT_NE(0, access("mon.py", F_OK));
   EXPECT_EQ(1, run("generate_monitor -n 0 -L python -o nodir/mon"));
   EXPECT_EQ("Unable to open file \"nodir/mon.py\".\n"
             "Code generation failed for unknown reasons.\n",
             take_err());
   EXPECT_EQ(1, run("generate_monitor -n 0 -L python -w -o mon"));
   EXPECT_EQ("Error: -w needs the booleanizer, which this build does not have.\n", take_err());
-  EXPECT_EQ("<missing>", read_file("mon.py"));
+  EXPECT_NE(0, access("mon.py", F_OK));
 }
 
 TEST_F(RvCodegenTest, AtLevelsOneAndTwoTheZdlModuleTakesEachObservationOnce)
@@ -409,7 +371,7 @@ TEST_F(RvCodegenTest, AtLevelsOneAndTwoTheZdlModuleTakesEachObservationOnce)
     ASSERT_NO_FATAL_FAILURE(load_and_monitor("MODULE main\nVAR a : boolean;\nLTLSPEC X a\n",
                                              "-n 0 -C obs.txt"));
     ASSERT_EQ(0, run("generate_monitor -n 0 -L zdl -l " + std::to_string(level) + " -o mon"));
-    const std::string module = read_file("mon.zdl");
+    const std::string module = file_text("mon.zdl");
     EXPECT_TRUE(has(module, " & next(")) << module;
     /* a is false first, then true: X a holds, so the verdict is never
        false and is true at time 1 (a conclusive location of level 1 has
