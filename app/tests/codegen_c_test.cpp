@@ -9,10 +9,8 @@
    runs as /usr/bin/cc through posix_spawn with an argument vector. */
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +36,7 @@
 #include "rv/shell/rvCmd.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_file.h"
+#include "tests/support/tool_env.h"
 
 namespace {
 
@@ -61,36 +60,17 @@ const char* const kModel =
 const int kTraces = 3;
 const int kSteps = 9;
 
-class CodegenCTest : public testing::Test {
+class CodegenCTest : public ToolEnvTest {
  protected:
-  KavloEnv_ptr env = nullptr;
-  std::string dir;
-  char old_cwd[4096] = {0};
-  FILE* out = nullptr;
-  char* out_buf = nullptr;
-  size_t out_len = 0;
-  FILE* err = nullptr;
-  char* err_buf = nullptr;
-  size_t err_len = 0;
   MasterPrinter_ptr c_printer = nullptr;
 
   void SetUp() override
   {
-    ASSERT_NE(nullptr, getcwd(old_cwd, sizeof(old_cwd)));
-    char name[] = "/tmp/codegen_c_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(name));
-    dir = name;
-    ASSERT_EQ(0, chdir(dir.c_str()));
-    KavloCore_init_data();
-    env = KavloEnv_create();
     FP_V_E pairs[][2] = {{TeskLite_Init, TeskLite_Quit},
                          {KavloCmd_init, KavloCmd_quit},
                          {Tesk_Init, Tesk_Quit}};
-    KavloCore_init(env, pairs, 3);
-    out = open_memstream(&out_buf, &out_len);
-    StreamMgr_set_output_stream(StreamMgr_get(env), out);
-    err = open_memstream(&err_buf, &err_len);
-    StreamMgr_set_error_stream(StreamMgr_get(env), err);
+    bring_up("codegen_c", pairs, 3);
+    enter_dir();
     c_printer = MasterPrinter_create(env);
     MasterNodeWalker_register_walker(MASTER_NODE_WALKER(c_printer),
                                      NODE_WALKER(CCodePrinter_create(env, C_CODE_PRINTER_NAME)));
@@ -98,33 +78,9 @@ class CodegenCTest : public testing::Test {
 
   void TearDown() override
   {
-    MasterNodeWalker_destroy(MASTER_NODE_WALKER(c_printer));
-    KavloCore_quit(env);
-    KavloEnv_destroy(env);
-    free(out_buf);
-    free(err_buf);
-    if (old_cwd[0] != 0) {
-      EXPECT_EQ(0, chdir(old_cwd));
-    }
-    run_program({"/bin/rm", "-rf", dir});
+    if (c_printer != nullptr) MasterNodeWalker_destroy(MASTER_NODE_WALKER(c_printer));
+    ToolEnvTest::TearDown();
   }
-
-  std::string take_err()
-  {
-    fflush(err);
-    std::string s(err_buf, err_len);
-    fseek(err, 0, SEEK_SET);
-    err_len = 0;
-    return s;
-  }
-
-  void write_file(const std::string& name, const std::string& text)
-  {
-    std::ofstream f(name);
-    f << text;
-  }
-
-  int run(const std::string& line) { return Cmd_execute_command_line(env, line.c_str()); }
 
   std::string c_text(node_ptr node)
   {

@@ -19,6 +19,7 @@
 #include "rv/shell/rvCmd.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_file.h"
+#include "tests/support/tool_env.h"
 
 namespace {
 
@@ -31,82 +32,17 @@ const char* const kModel =
     "  init(c) := 0; next(c) := c < 2 ? c + 1 : 0;\n"
     "LTLSPEC G (a -> F b)\n";
 
-class RvCodegenTest : public testing::Test {
+class RvCodegenTest : public ToolEnvTest {
  protected:
-  KavloEnv_ptr env = nullptr;
-  std::string dir;
-  std::string cwd;
-  FILE* out = nullptr;
-  char* out_buf = nullptr;
-  size_t out_len = 0;
-  FILE* err = nullptr;
-  char* err_buf = nullptr;
-  size_t err_len = 0;
-
   void SetUp() override
   {
-    char name[] = "/tmp/rv_codegen_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(name));
-    dir = name;
-    char here[4096];
-    ASSERT_NE(nullptr, getcwd(here, sizeof(here)));
-    cwd = here;
-    /* The writers put their files in the current directory. */
-    ASSERT_EQ(0, chdir(dir.c_str()));
-    KavloCore_init_data();
-    env = KavloEnv_create();
     FP_V_E pairs[][2] = {{TeskLite_Init, TeskLite_Quit},
                          {KavloCmd_init, KavloCmd_quit},
                          {Tesk_Init, Tesk_Quit}};
-    KavloCore_init(env, pairs, 3);
-    out = open_memstream(&out_buf, &out_len);
-    StreamMgr_set_output_stream(StreamMgr_get(env), out);
-    err = open_memstream(&err_buf, &err_len);
-    StreamMgr_set_error_stream(StreamMgr_get(env), err);
+    bring_up("rv_codegen", pairs, 3);
+    /* The writers put their files in the current directory. */
+    enter_dir();
   }
-
-  void TearDown() override
-  {
-    KavloCore_quit(env);
-    KavloEnv_destroy(env);
-    free(out_buf);
-    free(err_buf);
-    if (chdir(cwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << cwd;
-    std::vector<std::string> names = list_dir();
-    for (const std::string& f : names) unlink((dir + "/" + f).c_str());
-    rmdir(dir.c_str());
-  }
-
-  std::vector<std::string> list_dir()
-  {
-    std::vector<std::string> names;
-    for (const char* f : {"m.zdl", "i.zdl", "mon.zdl", "mon.dot", "mon.c", "mon.h", "mon.py",
-                          "libmon.so", "drive.py", "trace.txt", "obs.txt"}) {
-      names.push_back(f);
-    }
-    return names;
-  }
-
-  std::string take(FILE* f, char*& buf, size_t& len)
-  {
-    fflush(f);
-    std::string s(buf, len);
-    fseek(f, 0, SEEK_SET);
-    len = 0;
-    return s;
-  }
-  std::string take_err() { return take(err, err_buf, err_len); }
-  std::string take_out() { return take(out, out_buf, out_len); }
-
-  void write_file(const std::string& name, const std::string& text)
-  {
-    FILE* f = fopen(name.c_str(), "w");
-    ASSERT_NE(nullptr, f);
-    fputs(text.c_str(), f);
-    fclose(f);
-  }
-
-  int run(const std::string& line) { return Cmd_execute_command_line(env, line.c_str()); }
 
   void load_and_monitor(const char* model, const std::string& build_options = "-n 0")
   {
