@@ -188,11 +188,11 @@ int cp_word_constant(PrinterBase_ptr self, const CodePrinterDialect& d, node_ptr
   WordNumber_ptr word = WORD_NUMBER(node_get_left(n));
   const int size = WordNumber_get_width(word) + 20;
   if (node_get_type(n) == NUMBER_SIGNED_WORD) {
-    return cp_str(self, cp_format(d, size, "%lld%s", (long long)WordNumber_get_signed_value(word), d.signed_suffix).c_str());
+    const long long value = (long long)WordNumber_get_signed_value(word);
+    return cp_str(self, cp_format(d, size, "%lld%s", value, d.signed_suffix).c_str());
   }
-  return cp_str(self,
-                cp_format(d, size, "%llu%s", (unsigned long long)WordNumber_get_unsigned_value(word),
-                          d.unsigned_suffix).c_str());
+  const unsigned long long value = (unsigned long long)WordNumber_get_unsigned_value(word);
+  return cp_str(self, cp_format(d, size, "%llu%s", value, d.unsigned_suffix).c_str());
 }
 
 /* word[w], signed word[w], or a list of bits as word1(b) :: ... */
