@@ -3,11 +3,8 @@
    stepped through <name>_ex over 10^7 pre-packed random observations:
    prints the steps per second (target: at least 10^7). The compiler and
    the stepping program run as separate processes (posix_spawn). */
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -24,26 +21,13 @@
 #include "rv/core/codegen/codegen.h"
 #include "rv/core/rvsynth/rv.h"
 #include "rv/shell/rvCmd.h"
-
-extern char** environ;
+#include "tests/support/run_program.h"
 
 namespace {
 
 const int kBools = 40;
 const int kValues = 8;
 const long kSteps = 10000000;
-
-int spawn(const std::vector<std::string>& args)
-{
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 }  // namespace
 
@@ -128,8 +112,8 @@ int main()
       << " observable bits in %.3f s: %.3g steps/s (unknown %ld, true %ld, false %ld, error "
          "%ld)\\n\", n, s, n / s, counts[0], counts[1], counts[2], counts[3]);\n"
       << "  free(obs);\n  return 0;\n}\n";
-  if (spawn({"/usr/bin/cc", "-O2", "-o", "run", "run.c", "mon.c"}) != 0) return 1;
-  const int rc = spawn({std::string(name) + "/run"});
-  spawn({"/bin/rm", "-rf", name});
+  if (run_program({"/usr/bin/cc", "-O2", "-o", "run", "run.c", "mon.c"}) != 0) return 1;
+  const int rc = run_program({std::string(name) + "/run"});
+  run_program({"/bin/rm", "-rf", name});
   return rc;
 }

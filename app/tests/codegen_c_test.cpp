@@ -7,15 +7,10 @@
    must compile with -Wall -Werror -Wno-unused (also under -p, -v, -S and
    -x), and the refusals of the writer leave no file behind. The compiler
    runs as /usr/bin/cc through posix_spawn with an argument vector. */
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <stdio.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,8 +34,9 @@
 #include "rv/core/codegen/printers/CCodePrinter.h"
 #include "rv/core/rvsynth/rv.h"
 #include "rv/shell/rvCmd.h"
-
-extern char** environ;
+#include "tests/support/run_program.h"
+#include "tests/support/temp_file.h"
+#include "tests/support/tool_env.h"
 
 namespace {
 
@@ -64,66 +60,17 @@ const char* const kModel =
 const int kTraces = 3;
 const int kSteps = 9;
 
-/* Runs argv[0] with the arguments, its output to out_path when given; the
-   exit status, or -1. */
-int spawn(const std::vector<std::string>& args, const std::string& out_path = "")
-{
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!out_path.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-  }
-  pid_t pid;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string slurp(const std::string& path)
-{
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class CodegenCTest : public testing::Test {
+class CodegenCTest : public ToolEnvTest {
  protected:
-  KavloEnv_ptr env = nullptr;
-  std::string dir;
-  char old_cwd[4096] = {0};
-  FILE* out = nullptr;
-  char* out_buf = nullptr;
-  size_t out_len = 0;
-  FILE* err = nullptr;
-  char* err_buf = nullptr;
-  size_t err_len = 0;
   MasterPrinter_ptr c_printer = nullptr;
 
   void SetUp() override
   {
-    ASSERT_NE(nullptr, getcwd(old_cwd, sizeof(old_cwd)));
-    char name[] = "/tmp/codegen_c_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(name));
-    dir = name;
-    ASSERT_EQ(0, chdir(dir.c_str()));
-    KavloCore_init_data();
-    env = KavloEnv_create();
     FP_V_E pairs[][2] = {{TeskLite_Init, TeskLite_Quit},
                          {KavloCmd_init, KavloCmd_quit},
                          {Tesk_Init, Tesk_Quit}};
-    KavloCore_init(env, pairs, 3);
-    out = open_memstream(&out_buf, &out_len);
-    StreamMgr_set_output_stream(StreamMgr_get(env), out);
-    err = open_memstream(&err_buf, &err_len);
-    StreamMgr_set_error_stream(StreamMgr_get(env), err);
+    bring_up("codegen_c", pairs, 3);
+    enter_dir();
     c_printer = MasterPrinter_create(env);
     MasterNodeWalker_register_walker(MASTER_NODE_WALKER(c_printer),
                                      NODE_WALKER(CCodePrinter_create(env, C_CODE_PRINTER_NAME)));
@@ -131,33 +78,9 @@ class CodegenCTest : public testing::Test {
 
   void TearDown() override
   {
-    MasterNodeWalker_destroy(MASTER_NODE_WALKER(c_printer));
-    KavloCore_quit(env);
-    KavloEnv_destroy(env);
-    free(out_buf);
-    free(err_buf);
-    if (old_cwd[0] != 0) {
-      EXPECT_EQ(0, chdir(old_cwd));
-    }
-    spawn({"/bin/rm", "-rf", dir});
+    if (c_printer != nullptr) MasterNodeWalker_destroy(MASTER_NODE_WALKER(c_printer));
+    ToolEnvTest::TearDown();
   }
-
-  std::string take_err()
-  {
-    fflush(err);
-    std::string s(err_buf, err_len);
-    fseek(err, 0, SEEK_SET);
-    err_len = 0;
-    return s;
-  }
-
-  void write_file(const std::string& name, const std::string& text)
-  {
-    std::ofstream f(name);
-    f << text;
-  }
-
-  int run(const std::string& line) { return Cmd_execute_command_line(env, line.c_str()); }
 
   std::string c_text(node_ptr node)
   {
@@ -194,7 +117,7 @@ class CodegenCTest : public testing::Test {
     EXPECT_EQ(0, run("verify_property -n " + std::to_string(index) + (soft ? " -r" : "") +
                      " -o " + file + " " + std::to_string(trace)));
     std::vector<int> codes;
-    std::istringstream in(slurp(file));
+    std::istringstream in(file_text(file));
     std::string line;
     while (std::getline(in, line)) {
       const std::string word = line.substr(line.find_last_of(' ') + 1);
@@ -285,10 +208,11 @@ class CodegenCTest : public testing::Test {
   std::string build_and_run(const std::string& driver_text)
   {
     write_file("drv.c", driver_text);
-    EXPECT_EQ(0, spawn({"/usr/bin/cc", "-Wall", "-Werror", "-Wno-unused", "-o", "drv", "drv.c",
-                        "mon.c"}));
-    EXPECT_EQ(0, spawn({dir + "/drv"}, "drv.out"));
-    return slurp("drv.out");
+    EXPECT_EQ(0, run_program({"/usr/bin/cc", "-Wall", "-Werror", "-Wno-unused", "-o", "drv",
+                              "drv.c", "mon.c"}));
+    std::string output;
+    EXPECT_EQ(0, run_program({dir + "/drv"}, &output));
+    return output;
   }
 
   std::string codes_line(const std::vector<int>& codes, size_t length)
@@ -358,8 +282,8 @@ TEST_F(CodegenCTest, ExplicitObservablesWithAnExpressionMatchTheToolsMonitor)
   ASSERT_NE(nullptr, monitor);
   for (int level : {2, 3}) check(monitor, 0, level, true, false);
   /* Neither the old nor the new API exists then. */
-  EXPECT_EQ(std::string::npos, slurp("mon.h").find("mon_ex"));
-  EXPECT_NE(std::string::npos, slurp("mon.c").find("(b && arr[0])"));
+  EXPECT_EQ(std::string::npos, file_text("mon.h").find("mon_ex"));
+  EXPECT_NE(std::string::npos, file_text("mon.c").find("(b && arr[0])"));
   EXPECT_EQ("", take_err());
 }
 
@@ -404,9 +328,9 @@ TEST_F(CodegenCTest, InputFilterAndFfiResults)
   bdd_free(dd, var);
   ASSERT_EQ(0, RV_generate_c_code(monitor, ".", "mon", 2, false, cube, true, false, false, false,
                                   false, NULL, NULL));
-  const std::string header = slurp("mon.h");
+  const std::string header = file_text("mon.h");
   EXPECT_NE(std::string::npos, header.find(" * reset_table: 1, trans_table: 1, input_filter: 1\n"));
-  EXPECT_NE(std::string::npos, slurp("mon.c").find(" * cc -fPIC -shared -o libmon.so mon.c"));
+  EXPECT_NE(std::string::npos, file_text("mon.c").find(" * cc -fPIC -shared -o libmon.so mon.c"));
   const std::string invalid =
       "  printf(\"%d %d %d\\n\", mon_ffi(0, 0, 0), mon_ffi(0, 0, 1000000),"
       " (int)mon_ex(states, 0, HARD_RESET, &loc));\n";
@@ -428,23 +352,23 @@ TEST_F(CodegenCTest, SymbolicOutputCompilesAndBadCubesAreRefused)
   ASSERT_NE(nullptr, monitor_of(0));
   ASSERT_EQ(0, run("generate_monitor -n 0 -S -o mon"));
   EXPECT_NE(std::string::npos,
-            slurp("mon.c").find("#error \"unsigned words are not supported yet\"\n"));
+            file_text("mon.c").find("#error \"unsigned words are not supported yet\"\n"));
   write_file("obs.txt", "mode\nb\n");
   ASSERT_NE(nullptr, monitor_of(0, " -C obs.txt"));
   for (const char* options : {" -S", " -x"}) {
     ASSERT_EQ(0, run(std::string("generate_monitor -n 0 -o mon") + options)) << take_err();
-    const std::string source = slurp("mon.c");
+    const std::string source = file_text("mon.c");
     EXPECT_EQ(0u, source.find("/***"));
     EXPECT_NE(std::string::npos,
               source.find(" * monitor code generated by Tesk (Tesk_lite version: 1.0.0)"));
-    EXPECT_NE(std::string::npos, slurp("mon.h").find("#ifndef TESK_CODEGEN_MONITOR_MON\n"));
-    EXPECT_EQ(0, spawn({"/usr/bin/cc", "-Wall", "-Werror", "-Wno-unused", "-c", "mon.c"}))
+    EXPECT_NE(std::string::npos, file_text("mon.h").find("#ifndef TESK_CODEGEN_MONITOR_MON\n"));
+    EXPECT_EQ(0, run_program({"/usr/bin/cc", "-Wall", "-Werror", "-Wno-unused", "-c", "mon.c"}))
         << options;
   }
   /* The symbolic code sizes its buffers for the model. */
   ASSERT_EQ(0, run("generate_monitor -n 0 -S -o mon"));
-  EXPECT_EQ(std::string::npos, slurp("mon.c").find("constraints[1024]"));
-  EXPECT_NE(std::string::npos, slurp("mon.h").find("void Orbek_Init(KavloEnv_ptr);"));
+  EXPECT_EQ(std::string::npos, file_text("mon.c").find("constraints[1024]"));
+  EXPECT_NE(std::string::npos, file_text("mon.h").find("void Orbek_Init(KavloEnv_ptr);"));
   EXPECT_EQ("", take_err());
 
   /* A cube without the observables is refused before anything is written. */

@@ -4,7 +4,6 @@
    the command's targets. */
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <sstream>
@@ -18,6 +17,9 @@
 #include "base/shell/cmd/cmd.h"
 #include "rv/core/codegen/codegen.h"
 #include "rv/shell/rvCmd.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_file.h"
+#include "tests/support/tool_env.h"
 
 namespace {
 
@@ -30,82 +32,17 @@ const char* const kModel =
     "  init(c) := 0; next(c) := c < 2 ? c + 1 : 0;\n"
     "LTLSPEC G (a -> F b)\n";
 
-class RvCodegenTest : public testing::Test {
+class RvCodegenTest : public ToolEnvTest {
  protected:
-  KavloEnv_ptr env = nullptr;
-  std::string dir;
-  std::string cwd;
-  FILE* out = nullptr;
-  char* out_buf = nullptr;
-  size_t out_len = 0;
-  FILE* err = nullptr;
-  char* err_buf = nullptr;
-  size_t err_len = 0;
-
   void SetUp() override
   {
-    char name[] = "/tmp/rv_codegen_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(name));
-    dir = name;
-    char here[4096];
-    ASSERT_NE(nullptr, getcwd(here, sizeof(here)));
-    cwd = here;
-    /* The writers put their files in the current directory. */
-    ASSERT_EQ(0, chdir(dir.c_str()));
-    KavloCore_init_data();
-    env = KavloEnv_create();
     FP_V_E pairs[][2] = {{TeskLite_Init, TeskLite_Quit},
                          {KavloCmd_init, KavloCmd_quit},
                          {Tesk_Init, Tesk_Quit}};
-    KavloCore_init(env, pairs, 3);
-    out = open_memstream(&out_buf, &out_len);
-    StreamMgr_set_output_stream(StreamMgr_get(env), out);
-    err = open_memstream(&err_buf, &err_len);
-    StreamMgr_set_error_stream(StreamMgr_get(env), err);
+    bring_up("rv_codegen", pairs, 3);
+    /* The writers put their files in the current directory. */
+    enter_dir();
   }
-
-  void TearDown() override
-  {
-    KavloCore_quit(env);
-    KavloEnv_destroy(env);
-    free(out_buf);
-    free(err_buf);
-    if (chdir(cwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << cwd;
-    std::vector<std::string> names = list_dir();
-    for (const std::string& f : names) unlink((dir + "/" + f).c_str());
-    rmdir(dir.c_str());
-  }
-
-  std::vector<std::string> list_dir()
-  {
-    std::vector<std::string> names;
-    for (const char* f : {"m.zdl", "i.zdl", "mon.zdl", "mon.dot", "mon.c", "mon.h", "mon.py",
-                          "libmon.so", "drive.py", "trace.txt", "obs.txt"}) {
-      names.push_back(f);
-    }
-    return names;
-  }
-
-  std::string take(FILE* f, char*& buf, size_t& len)
-  {
-    fflush(f);
-    std::string s(buf, len);
-    fseek(f, 0, SEEK_SET);
-    len = 0;
-    return s;
-  }
-  std::string take_err() { return take(err, err_buf, err_len); }
-  std::string take_out() { return take(out, out_buf, out_len); }
-
-  void write_file(const std::string& name, const std::string& text)
-  {
-    FILE* f = fopen(name.c_str(), "w");
-    ASSERT_NE(nullptr, f);
-    fputs(text.c_str(), f);
-    fclose(f);
-  }
-
-  int run(const std::string& line) { return Cmd_execute_command_line(env, line.c_str()); }
 
   void load_and_monitor(const char* model, const std::string& build_options = "-n 0")
   {
@@ -116,48 +53,9 @@ class RvCodegenTest : public testing::Test {
   }
 };
 
-std::string read_file(const std::string& path)
-{
-  std::string text;
-  FILE* f = fopen(path.c_str(), "r");
-  if (f == NULL) return "<missing>";
-  int c;
-  while ((c = fgetc(f)) != EOF) text += (char)c;
-  fclose(f);
-  return text;
-}
-
 bool has(const std::string& text, const std::string& part)
 {
   return text.find(part) != std::string::npos;
-}
-
-/* Runs the program (searched in PATH) with the arguments in the current
-   directory; its exit status, its standard output in out. */
-int run_program(const std::vector<std::string>& args, std::string* out)
-{
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    close(pipe_fds[0]);
-    dup2(pipe_fds[1], 1);
-    close(pipe_fds[1]);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  close(pipe_fds[1]);
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(pipe_fds[0], buffer, sizeof(buffer))) > 0) out->append(buffer, (size_t)n);
-  close(pipe_fds[0]);
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 /* The states of a trace as printed by show_traces -v, one Python dictionary
@@ -242,7 +140,7 @@ TEST_F(RvCodegenTest, TheZdlModuleReadsBackBuildsAndHasExactlyOneVerdict)
     ASSERT_EQ(0, run("generate_monitor -n 0 -L ZDL -l " + std::to_string(level) +
                      (config.partial ? " -p" : "") + " -o mon"))
         << take_err();
-    const std::string module = read_file("mon.zdl");
+    const std::string module = file_text("mon.zdl");
     if (level > 2) {
       EXPECT_EQ(0u, module.find("MODULE mon (a, b, _reset)\n\nVAR\n  _loc     : 0 .. ")) << module;
       EXPECT_TRUE(has(module, "  _rloc := _reset ? case\n")) << module;
@@ -293,7 +191,7 @@ TEST_F(RvCodegenTest, TheZdlWriterTakesOnlyTheObservableCube)
   EXPECT_EQ("The zdl target takes the monitor's observable variables only.\n"
             "Code generation failed for unknown reasons.\n",
             take_err());
-  EXPECT_EQ("<missing>", read_file("mon.zdl"));
+  EXPECT_NE(0, access("mon.zdl", F_OK));
   EXPECT_EQ(0, run("generate_monitor -n 0 -L zdl -o mon"));
   EXPECT_EQ("", take_err());
 }
@@ -303,7 +201,7 @@ TEST_F(RvCodegenTest, DotAndUnknownTargets)
   ASSERT_NO_FATAL_FAILURE(load_and_monitor(kModel));
   take_err();
   EXPECT_EQ(0, run("generate_monitor -n 0 -L dot -o mon"));
-  EXPECT_EQ(0u, read_file("mon.dot").find("digraph {\n"));
+  EXPECT_EQ(0u, file_text("mon.dot").find("digraph {\n"));
   EXPECT_EQ(1, run("generate_monitor -n 0 -L xyz -o mon"));
   const std::string text = take_err();
   EXPECT_EQ(0u, text.find("Invalid target language: xyz\nusage: generate_monitor [-h]")) << text;
@@ -342,10 +240,10 @@ TEST_F(RvCodegenTest, ThePythonModuleGivesTheVerdictsOfVerifyProperty)
       ASSERT_EQ(0, run("generate_monitor -n " + std::to_string(prop) + " -L Python -l " +
                        std::to_string(level) + " -o mon"))
           << take_err();
-      const std::string module = read_file("mon.py");
+      const std::string module = file_text("mon.py");
       ASSERT_EQ(0u, module.find("#!/usr/bin/env python3\n\nfrom enum import Enum\n"));
       /* The library, as the hint of its source says. */
-      ASSERT_TRUE(has(read_file("mon.c"), " * cc -fPIC -shared -o libmon.so mon.c\n"));
+      ASSERT_TRUE(has(file_text("mon.c"), " * cc -fPIC -shared -o libmon.so mon.c\n"));
       std::string ignored;
       ASSERT_EQ(0, run_program({"cc", "-fPIC", "-shared", "-o", "libmon.so", "mon.c"}, &ignored));
       std::string expected;
@@ -387,14 +285,14 @@ TEST_F(RvCodegenTest, ThePythonWriterReportsWhatItCouldNotWrite)
      writer refuses, and the module is not left behind. */
   EXPECT_EQ(1, run("generate_monitor -n 0 -L python -v \"a & mode = idle\" -o mon"));
   EXPECT_TRUE(has(take_err(), "Code generation failed for unknown reasons.\n"));
-  EXPECT_EQ("<missing>", read_file("mon.py"));
+  EXPECT_NE(0, access("mon.py", F_OK));
   EXPECT_EQ(1, run("generate_monitor -n 0 -L python -o nodir/mon"));
   EXPECT_EQ("Unable to open file \"nodir/mon.py\".\n"
             "Code generation failed for unknown reasons.\n",
             take_err());
   EXPECT_EQ(1, run("generate_monitor -n 0 -L python -w -o mon"));
   EXPECT_EQ("Error: -w needs the booleanizer, which this build does not have.\n", take_err());
-  EXPECT_EQ("<missing>", read_file("mon.py"));
+  EXPECT_NE(0, access("mon.py", F_OK));
 }
 
 TEST_F(RvCodegenTest, AtLevelsOneAndTwoTheZdlModuleTakesEachObservationOnce)
@@ -409,7 +307,7 @@ TEST_F(RvCodegenTest, AtLevelsOneAndTwoTheZdlModuleTakesEachObservationOnce)
     ASSERT_NO_FATAL_FAILURE(load_and_monitor("MODULE main\nVAR a : boolean;\nLTLSPEC X a\n",
                                              "-n 0 -C obs.txt"));
     ASSERT_EQ(0, run("generate_monitor -n 0 -L zdl -l " + std::to_string(level) + " -o mon"));
-    const std::string module = read_file("mon.zdl");
+    const std::string module = file_text("mon.zdl");
     EXPECT_TRUE(has(module, " & next(")) << module;
     /* a is false first, then true: X a holds, so the verdict is never
        false and is true at time 1 (a conclusive location of level 1 has

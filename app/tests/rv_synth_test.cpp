@@ -30,6 +30,7 @@
 #include "rv/core/rvsynth/rvInt.h"
 #include "rv/core/rvsynth/rvSynth.h"
 #include "rv/shell/rvCmd.h"
+#include "tests/support/temp_file.h"
 #include "tests/support/tool_env.h"
 
 namespace {
@@ -297,17 +298,6 @@ TEST_F(RvSynthTest, ObservablesGivenByAFile)
 
 namespace {
 
-std::string read_file(const std::string& path)
-{
-  std::string text;
-  FILE* f = fopen(path.c_str(), "r");
-  if (f == NULL) return "<missing>";
-  int c;
-  while ((c = fgetc(f)) != EOF) text += (char)c;
-  fclose(f);
-  return text;
-}
-
 int count_of(const std::string& text, const std::string& part)
 {
   int n = 0;
@@ -348,11 +338,11 @@ TEST_F(RvSynthTest, GenerateMonitorWritesTheAutomatonAsDot)
             "node1 [shape = square] [label = \"1\"]\n"
             "\"node1\" -> \"node2\" [label = \"(!mode.1 & !mode.0)\"]\n"
             "}\n",
-            read_file(base + ".dot"));
+            file_text(base + ".dot"));
 
   /* Level 2: the conclusive locations follow the surviving side. */
   ASSERT_EQ(0, run("generate_monitor -n 0 -L Dot -l 2 -o " + base));
-  std::string dot = read_file(base + ".dot");
+  std::string dot = file_text(base + ".dot");
   EXPECT_EQ(7, count_of(dot, "\" -> \""));
   EXPECT_EQ(1, count_of(dot, "\"node4\" -> \"node4\" [label = \"(!mode.1 & mode.0)\"]"));
   EXPECT_EQ(1, count_of(dot, "\"node5\" -> \"node5\" [label = \"(mode.1 & mode.0)\"]"));
@@ -361,7 +351,7 @@ TEST_F(RvSynthTest, GenerateMonitorWritesTheAutomatonAsDot)
   /* Level 3: every circle shows its reset target; reset locations come
      after the others. */
   ASSERT_EQ(0, run("generate_monitor -n 0 -L dot -l 3 -o " + base));
-  dot = read_file(base + ".dot");
+  dot = file_text(base + ".dot");
   EXPECT_EQ(1, count_of(dot, "node2 [shape = circle] [label = \"2 : ?\n[4]\"]\n"));
   EXPECT_EQ(1, count_of(dot, "node4 [shape = square] [label = \"4\"]\n"));
   EXPECT_EQ(4, count_of(dot, "\n["));

@@ -10,7 +10,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/app.h"
@@ -30,6 +32,7 @@ class ToolEnvTest : public testing::Test {
   char* err_buf = nullptr;
   size_t out_len = 0;
   size_t err_len = 0;
+  std::string entered_from; /* the working directory before enter_dir */
 
   /* Makes the directory /tmp/<name>_XXXXXX and brings the environment up
      with the pairs, its streams captured. */
@@ -47,6 +50,17 @@ class ToolEnvTest : public testing::Test {
     StreamMgr_set_error_stream(StreamMgr_get(env), err);
   }
 
+  /* Makes the directory the working one until the end of the test, for
+     the commands that write their files there; it is then removed with all
+     it holds. */
+  void enter_dir()
+  {
+    char here[4096];
+    ASSERT_NE(nullptr, getcwd(here, sizeof(here)));
+    ASSERT_EQ(0, chdir(dir.c_str()));
+    entered_from = here;
+  }
+
   void TearDown() override
   {
     if (env != nullptr) {
@@ -56,7 +70,13 @@ class ToolEnvTest : public testing::Test {
     free(out_buf);
     free(err_buf);
     for (const std::string& f : files) unlink(f.c_str());
-    if (!dir.empty()) rmdir(dir.c_str());
+    if (!entered_from.empty()) {
+      if (chdir(entered_from.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << entered_from;
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    } else if (!dir.empty()) {
+      rmdir(dir.c_str());
+    }
   }
 
   /* Writes the file in the directory; its path. */

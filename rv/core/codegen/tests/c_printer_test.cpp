@@ -5,67 +5,26 @@
 #include <string>
 #include <vector>
 
-#include "base/core/node/MasterNodeWalker.h"
-#include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/opt/opt.h"
 #include "base/core/utils/OptsHandler.h"
-#include "base/core/utils/WordNumberMgr.h"
 #include "rv/core/codegen/printers/CCodePrinter.h"
-#include "tests/support/core_env.h"
+#include "rv/core/codegen/tests/code_printer_fixture.h"
 
 namespace {
 
-class CPrinterTest : public CoreEnvTest {
+class CPrinterTest : public CodePrinterTest {
  protected:
-  void SetUp() override
+  NodeWalker_ptr create_printer() override
   {
-    CoreEnvTest::SetUp();
-    bring_up_core<CorePart::Words>();
-    master_ = MasterPrinter_create(env);
-    MasterNodeWalker_register_walker(MASTER_NODE_WALKER(master_),
-                                     NODE_WALKER(CCodePrinter_create(env, C_CODE_PRINTER_NAME)));
-    a = atom("a");
-    b = atom("b");
-    c = atom("c");
+    return NODE_WALKER(CCodePrinter_create(env, C_CODE_PRINTER_NAME));
   }
-  void TearDown() override
-  {
-    MasterNodeWalker_destroy(MASTER_NODE_WALKER(master_));
-    CoreEnvTest::TearDown();
-  }
-  std::string cc(node_ptr expr)
-  {
-    char* text = MasterPrinter_sprint_node(master_, expr);
-    std::string s = text != nullptr ? text : "<failed>";
-    Mem_free(text);
-    return s;
-  }
-  node_ptr num(int i) { return n(NUMBER, NODE_FROM_INT(i)); }
-  node_ptr signed_word(int64_t value, int width)
-  {
-    return n(NUMBER_SIGNED_WORD, NODE_PTR(WordNumberMgr_signed_integer_to_word_number(
-                                     WordNumberMgr_get(env), value, width)));
-  }
-  node_ptr unsigned_word(uint64_t value, int width)
-  {
-    return n(NUMBER_UNSIGNED_WORD, NODE_PTR(WordNumberMgr_integer_to_word_number(
-                                       WordNumberMgr_get(env), value, width)));
-  }
-
-  MasterPrinter_ptr master_ = nullptr;
-  node_ptr a = Nil, b = Nil, c = Nil;
-};
-
-struct Case {
-  node_ptr expr;
-  const char* expected;
 };
 
 TEST_F(CPrinterTest, OperatorsAndParentheses)
 {
   node_ptr x = atom("x");
   node_ptr y = atom("y");
-  const std::vector<Case> cases = {
+  const std::vector<PrinterCase> cases = {
       // Conjunction and disjunction are parenthesised at every level.
       {n(OR, n(AND, a, b), c), "((a && b) || c)"},
       {n(AND, a, n(OR, b, c)), "(a && (b || c))"},
@@ -118,13 +77,13 @@ TEST_F(CPrinterTest, OperatorsAndParentheses)
       {n(EQDEF, a, b), "a := b"},
       {n(TWODOTS, num(1), num(3)), "1 .. 3"},
   };
-  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].expected, cc(cases[i].expr)) << i;
+  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].expected, print(cases[i].expr)) << i;
 }
 
 TEST_F(CPrinterTest, NamesAndLiterals)
 {
   node_ptr m = atom("m");
-  const std::vector<Case> cases = {
+  const std::vector<PrinterCase> cases = {
       {n(DOT, n(DOT, m, atom("sub")), atom("x")), "m_sub_x"},
       {n(DOT, Nil, atom("x")), "x"},
       {n(ATOM, (node_ptr)UStringMgr_find_string(UStringMgr_get(env), "v"), NODE_FROM_INT(4)),
@@ -143,7 +102,7 @@ TEST_F(CPrinterTest, NamesAndLiterals)
       {(node_ptr)(~(uintptr_t)0), "*no value*"},
       {Nil, ""},
   };
-  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].expected, cc(cases[i].expr)) << i;
+  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].expected, print(cases[i].expr)) << i;
 }
 
 TEST_F(CPrinterTest, DotsAreLoggedFromVerboseLevelTwo)
@@ -152,7 +111,7 @@ TEST_F(CPrinterTest, DotsAreLoggedFromVerboseLevelTwo)
   node_ptr name = n(DOT, atom("m"), atom("x"));
   for (int level : {1, 2}) {
     OptsHandler_set_int_option_value(OptsHandler_get(env), VERBOSE_LEVEL, level);
-    EXPECT_EQ("m_x", cc(name));
+    EXPECT_EQ("m_x", print(name));
     EXPECT_EQ(level >= 2, contains(take_log(), "[c_code_printer] emiting a dot: m.x\n")) << level;
   }
 }
@@ -160,13 +119,13 @@ TEST_F(CPrinterTest, DotsAreLoggedFromVerboseLevelTwo)
 TEST_F(CPrinterTest, KindsOutsideTheTableAreInternalErrors)
 {
   for (int type : {RANGE, COLON, FROZENVAR, INTEGER, NFUNCTION}) {
-    EXPECT_FALSE(ErrorMgr_guard(errmgr(), [&] { cc(n(type, a, b)); })) << type;
+    EXPECT_FALSE(ErrorMgr_guard(errmgr(), [&] { print(n(type, a, b)); })) << type;
     EXPECT_TRUE(contains(take_err(), "*** internal error *** \n"
                                      "c_code_printer_print_node: not supported type = " +
                                          std::to_string(type)))
         << type;
   }
-  EXPECT_EQ("a == b", cc(n(EQUAL, a, b)));
+  EXPECT_EQ("a == b", print(n(EQUAL, a, b)));
 }
 
 }  // namespace

@@ -6,64 +6,22 @@
 #include <vector>
 
 #include "base/core/compile/compile.h"
-#include "base/core/node/MasterNodeWalker.h"
-#include "base/core/node/printers/MasterPrinter.h"
-#include "base/core/utils/WordNumberMgr.h"
 #include "rv/core/codegen/printers/PythonCodePrinter.h"
-#include "tests/support/core_env.h"
+#include "rv/core/codegen/tests/code_printer_fixture.h"
 
 namespace {
 
-class PythonPrinterTest : public CoreEnvTest {
+class PythonPrinterTest : public CodePrinterTest {
  protected:
-  void SetUp() override
+  NodeWalker_ptr create_printer() override
   {
-    CoreEnvTest::SetUp();
-    bring_up_core<CorePart::Words>();
-    master_ = MasterPrinter_create(env);
-    MasterNodeWalker_register_walker(
-        MASTER_NODE_WALKER(master_),
-        NODE_WALKER(PythonCodePrinter_create(env, PYTHON_CODE_PRINTER_NAME)));
-    a = atom("a");
-    b = atom("b");
-    c = atom("c");
+    return NODE_WALKER(PythonCodePrinter_create(env, PYTHON_CODE_PRINTER_NAME));
   }
-  void TearDown() override
-  {
-    MasterNodeWalker_destroy(MASTER_NODE_WALKER(master_));
-    CoreEnvTest::TearDown();
-  }
-  std::string py(node_ptr expr)
-  {
-    char* text = MasterPrinter_sprint_node(master_, expr);
-    std::string s = text != nullptr ? text : "<failed>";
-    Mem_free(text);
-    return s;
-  }
-  node_ptr num(int i) { return n(NUMBER, NODE_FROM_INT(i)); }
-  node_ptr signed_word(int64_t value, int width)
-  {
-    return n(NUMBER_SIGNED_WORD, NODE_PTR(WordNumberMgr_signed_integer_to_word_number(
-                                     WordNumberMgr_get(env), value, width)));
-  }
-  node_ptr unsigned_word(uint64_t value, int width)
-  {
-    return n(NUMBER_UNSIGNED_WORD, NODE_PTR(WordNumberMgr_integer_to_word_number(
-                                       WordNumberMgr_get(env), value, width)));
-  }
-
-  MasterPrinter_ptr master_ = nullptr;
-  node_ptr a = Nil, b = Nil, c = Nil;
-};
-
-struct Case {
-  node_ptr expr;
-  const char* expected;
 };
 
 TEST_F(PythonPrinterTest, ConnectivesConstantsAndPrecedences)
 {
-  const std::vector<Case> cases = {
+  const std::vector<PrinterCase> cases = {
       // The connectives are parenthesised at every level.
       {n(AND, n(AND, a, b), c), "((a and b) and c)"},
       {n(OR, a, n(AND, b, c)), "(a or (b and c))"},
@@ -110,14 +68,14 @@ TEST_F(PythonPrinterTest, ConnectivesConstantsAndPrecedences)
       {n(AND, n(EX, a), b), "(EX a and b)"},
       {n(NOT, n(OP_NEXT, a)), "not ( X a)"},
   };
-  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].expected, py(cases[i].expr)) << i;
+  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].expected, print(cases[i].expr)) << i;
 }
 
 TEST_F(PythonPrinterTest, NamesNumbersAndWords)
 {
   node_ptr x = atom("x");
   node_ptr y = atom("y");
-  const std::vector<Case> cases = {
+  const std::vector<PrinterCase> cases = {
       {n(DOT, x, y), "x_y"},
       {n(DOT, Nil, y), "y"},
       {n(DOT, n(DOT, x, y), atom("z")), "x_y_z"},
@@ -141,12 +99,12 @@ TEST_F(PythonPrinterTest, NamesNumbersAndWords)
       {(node_ptr)(~(uintptr_t)0), "*no value*"},
       {Nil, ""},
   };
-  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].expected, py(cases[i].expr)) << i;
+  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].expected, print(cases[i].expr)) << i;
 
   // An array structure lists its elements from the last to the first.
   node_ptr elements[] = {a, b, n(PLUS, a, b)};
   node_ptr array = CompileFlatten_make_array_struct(env, NULL, 1, 3, elements);
-  EXPECT_EQ("INTERNAL_ARRAY_STRUCT(Nil, [1,3], a + b, b, a)", py(array));
+  EXPECT_EQ("INTERNAL_ARRAY_STRUCT(Nil, [1,3], a + b, b, a)", print(array));
   NodeMgr_free_node(node_mgr(), node_get_left(array));
   NodeMgr_free_node(node_mgr(), array);
 }
@@ -154,14 +112,14 @@ TEST_F(PythonPrinterTest, NamesNumbersAndWords)
 TEST_F(PythonPrinterTest, KindsWithoutAPythonFormAreInternalErrors)
 {
   for (int type : {RANGE, COLON, FROZENVAR, INTEGER, NFUNCTION}) {
-    EXPECT_FALSE(ErrorMgr_guard(errmgr(), [&] { py(n(type, a, b)); })) << type;
+    EXPECT_FALSE(ErrorMgr_guard(errmgr(), [&] { print(n(type, a, b)); })) << type;
     EXPECT_TRUE(contains(take_err(), "*** internal error *** \n"
                                      "python_code_printer_print_node: not supported type = " +
                                          std::to_string(type)))
         << type;
   }
   // The printer stays usable afterwards.
-  EXPECT_EQ("a == b", py(n(EQUAL, a, b)));
+  EXPECT_EQ("a == b", print(n(EQUAL, a, b)));
 }
 
 }  // namespace
