@@ -1,8 +1,10 @@
 #include "base/core/bmc/conv/bmcConv.h"
 
+#include <map>
 #include <vector>
 
 #include "base/core/compile/symb_table/SymbTable.h"
+#include "base/core/enc/bool/BitValues.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/utils/ErrorMgr.h"
@@ -238,4 +240,90 @@ node_ptr Bmc_Conv_be2bexp(BeEnc_ptr be_enc, be_ptr be)
   Rbc_Dfs(f, &functions, &walk, rbc);
   Rbc_DfsClean(f, rbc);
   return walk.stack.back();
+}
+
+/* The chain of EQUAL(variable, value) nodes of one conjunction of literals;
+   the old chain is freed. */
+static node_ptr bmc_conv_regroup(BeEnc_ptr enc, node_ptr conj)
+{
+  NodeMgr_ptr nm = NodeMgr_get(bmc_conv_env(enc));
+  BoolEnc_ptr bool_enc = BoolEncClient_get_bool_enc(BOOL_ENC_CLIENT(enc));
+  node_ptr result = Nil;
+  /* scalar variables in order of first appearance, for a stable output */
+  std::vector<BitValues_ptr> scalars;
+  std::map<node_ptr, BitValues_ptr> by_var;
+  for (node_ptr l = conj; l != Nil; l = node_get_right(l)) {
+    node_ptr lit = node_get_left(l);
+    const bool positive = node_get_type(lit) != NOT;
+    node_ptr var = positive ? lit : node_get_left(lit);
+    if (BoolEnc_is_var_bit(bool_enc, var)) {
+      node_ptr scalar = BoolEnc_get_scalar_var_from_bit(bool_enc, var);
+      auto found = by_var.find(scalar);
+      BitValues_ptr values;
+      if (found == by_var.end()) {
+        values = BitValues_create(bool_enc, scalar);
+        by_var.emplace(scalar, values);
+        scalars.push_back(values);
+      }
+      else {
+        values = found->second;
+      }
+      BitValues_set(values, BoolEnc_get_index_from_bit(bool_enc, var), positive ? 1 : 0);
+    }
+    else {
+      node_ptr value = NodeMgr_find_node(nm, positive ? TRUEEXP : FALSEEXP, Nil, Nil);
+      result = NodeMgr_new_node(nm, AND, NodeMgr_find_node(nm, EQUAL, var, value), result);
+    }
+  }
+  for (BitValues_ptr values : scalars) {
+    node_ptr eq = NodeMgr_find_node(nm, EQUAL, BitValues_get_scalar_var(values),
+                                    BoolEnc_get_value_from_var_bits(bool_enc, values));
+    result = NodeMgr_new_node(nm, AND, eq, result);
+    BitValues_destroy(values);
+  }
+  NodeMgr_free_list(nm, conj);
+  return result;
+}
+
+void Bmc_Conv_model2bexprs(BeEnc_ptr be_enc, Slist_ptr model, int k, boolean regroup,
+                           node_ptr* frozen, array_t** states, array_t** inputs)
+{
+  KavloEnv_ptr env = bmc_conv_env(be_enc);
+  NodeMgr_ptr nm = NodeMgr_get(env);
+  ExprMgr_ptr exprs = ExprMgr_get(env);
+  BeMgr_ptr mgr = BeEnc_get_be_manager(be_enc);
+  if (k < 0) ErrorMgr_internal_error(ErrorMgr_get(env), "Bmc_Conv_model2bexprs: bound %d\n", k);
+  std::vector<node_ptr> st(k + 1, Nil), in(k + 1, Nil);
+  node_ptr fr = Nil;
+  for (SlistIter it = Slist_first(model); !SlistIter_is_end(it); it = SlistIter_next(it)) {
+    const int lit = PTR_TO_INT(SlistIter_element(it));
+    const int index = Be_BeLiteral_to_Index(mgr, lit);
+    const int untimed = BeEnc_untimed_index_of_index(be_enc, index);
+    const int time = BeEnc_time_of_index(be_enc, index);
+    node_ptr name = BeEnc_name_of_index(be_enc, untimed);
+    if (!Be_BeLiteral_is_positive(mgr, lit)) name = ExprMgr_not(exprs, name);
+    const bool state = BeEnc_index_is_untimed_current(be_enc, untimed);
+    const bool input = !state && BeEnc_index_is_untimed_input(be_enc, untimed);
+    if ((state || input) && (time < 0 || time > k)) {
+      ErrorMgr_internal_error(ErrorMgr_get(env),
+                              "Bmc_Conv_model2bexprs: literal at time %d outside 0..%d\n", time,
+                              k);
+    }
+    node_ptr& conj = state ? st[time] : input ? in[time] : fr;
+    conj = NodeMgr_new_node(nm, AND, name, conj);
+  }
+  if (regroup) {
+    for (int t = 0; t <= k; ++t) {
+      st[t] = bmc_conv_regroup(be_enc, st[t]);
+      in[t] = bmc_conv_regroup(be_enc, in[t]);
+    }
+    fr = bmc_conv_regroup(be_enc, fr);
+  }
+  *frozen = fr;
+  *states = array_alloc(sizeof(node_ptr), k + 1);
+  *inputs = array_alloc(sizeof(node_ptr), k + 1);
+  for (int t = 0; t <= k; ++t) {
+    array_insert(node_ptr, *states, t, st[t]);
+    array_insert(node_ptr, *inputs, t, in[t]);
+  }
 }
