@@ -51,9 +51,6 @@ static bdd_ptr and3(DDMgr_ptr dd, bdd_ptr a, bdd_ptr b, bdd_ptr c)
   return bdd_and(dd, ab.get(), c);
 }
 
-/* b ∧ c in place of b. */
-static void and_into(DDMgr_ptr dd, BddRef& b, bdd_ptr c) { b.reset(bdd_and(dd, b.get(), c)); }
-
 /* ∃ cube (b) in place of b. */
 static void exist_into(DDMgr_ptr dd, BddRef& b, bdd_ptr cube) { b.reset(bdd_forsome(dd, b.get(), cube)); }
 
@@ -224,7 +221,7 @@ static bdd_ptr forward_image_next(const BddFsm_ptr self, bdd_ptr states, bdd_ptr
 {
   DDMgr_ptr dd = self->dd;
   BddRef a(dd, and3(dd, states, self->invar_states, self->invar_inputs));
-  and_into(dd, a, constraints);
+  bdd_and_accumulate(dd, a.slot(), constraints);
   BddRef next(dd, BddTrans_get_forward_image_state(self->trans, a.get()));
   a.reset();
   return BddEnc_next_state_var_to_state_var(self->enc, next.get());
@@ -236,7 +233,7 @@ bdd_ptr BddFsm_get_constrained_forward_image(const BddFsm_ptr self, bdd_ptr stat
   BDD_FSM_CHECK_INSTANCE(self);
   DDMgr_ptr dd = self->dd;
   BddRef n(dd, forward_image_next(self, states, constraints));
-  and_into(dd, n, self->invar_states);
+  bdd_and_accumulate(dd, n.slot(), self->invar_states);
   BddRef inputs(dd, BddEnc_get_input_cube(self->enc));
   exist_into(dd, n, inputs.get());
   inputs.reset();
@@ -283,7 +280,7 @@ static bdd_ptr backward_target(const BddFsm_ptr self, bdd_ptr states)
   BddRef constrained(dd, bdd_and(dd, states, self->invar_states));
   BddRef next(dd, BddEnc_state_var_to_next_state_var(self->enc, constrained.get()));
   constrained.reset();
-  and_into(dd, next, self->invar_inputs);
+  bdd_and_accumulate(dd, next.slot(), self->invar_inputs);
   return next.release();
 }
 
@@ -293,10 +290,10 @@ bdd_ptr BddFsm_get_constrained_backward_image(const BddFsm_ptr self, bdd_ptr sta
   BDD_FSM_CHECK_INSTANCE(self);
   DDMgr_ptr dd = self->dd;
   BddRef a(dd, backward_target(self, states));
-  and_into(dd, a, constraints);
+  bdd_and_accumulate(dd, a.slot(), constraints);
   BddRef p(dd, BddTrans_get_backward_image_state(self->trans, a.get()));
   a.reset();
-  and_into(dd, p, self->invar_states);
+  bdd_and_accumulate(dd, p.slot(), self->invar_states);
   BddRef inputs(dd, BddEnc_get_input_cube(self->enc));
   exist_into(dd, p, inputs.get());
   inputs.reset();
@@ -315,7 +312,7 @@ bdd_ptr BddFsm_get_backward_image(const BddFsm_ptr self, bdd_ptr states)
   BddRef a(dd, backward_target(self, states));
   BddRef p(dd, BddTrans_get_backward_image_state_input(self->trans, a.get()));
   a.reset();
-  and_into(dd, p, self->invar_states);
+  bdd_and_accumulate(dd, p.slot(), self->invar_states);
   return p.release();
 }
 
@@ -333,7 +330,7 @@ bdd_ptr BddFsm_get_strong_backward_image(const BddFsm_ptr self, bdd_ptr states)
   not_states.reset();
   BddRef stay(dd, bdd_not(dd, escape.get()));
   escape.reset();
-  and_into(dd, stay, cache->legal_state_input);
+  bdd_and_accumulate(dd, stay.slot(), cache->legal_state_input);
   return stay.release();
 }
 
@@ -368,7 +365,7 @@ bdd_ptr BddFsm_states_to_states_get_inputs(const BddFsm_ptr self, bdd_ptr from, 
   BDD_FSM_CHECK_INSTANCE(self);
   DDMgr_ptr dd = self->dd;
   BddRef pre(dd, BddFsm_get_backward_image(self, to));
-  and_into(dd, pre, from);
+  bdd_and_accumulate(dd, pre.slot(), from);
   BddRef inputs(dd, BddFsm_states_inputs_to_inputs(self, pre.get()));
   pre.reset();
   BddRef next_cube(dd, BddEnc_get_next_state_cube(self->enc));
@@ -397,7 +394,7 @@ bdd_ptr BddFsm_states_inputs_pre_image(const BddFsm_ptr self, bdd_ptr states_inp
   states.reset();
   if (use_reachable(self)) {
     BddRef reachable(dd, BddFsm_get_reachable_states(self));
-    and_into(dd, result, reachable.get());
+    bdd_and_accumulate(dd, result.slot(), reachable.get());
   }
   return result.release();
 }
@@ -603,10 +600,15 @@ static int distance_of_states(BddFsm_ptr self, bdd_ptr states, boolean contain)
   const int diameter = BddFsm_get_diameter(self);
   int result = -1;
   for (int d = 0; d < diameter && result == -1; ++d) {
-    BddRef at(dd, BddFsm_get_reachable_states_at_distance(self, d));
-    const boolean found = contain ? bdd_entailed(dd, constrained.get(), at.get())
-                                  : bdd_intersects(dd, constrained.get(), at.get());
-    at.reset();
+    /* The first ring that meets the states is the first cumulative layer
+       that does: no ring needs building for that test. */
+    boolean found;
+    if (contain) {
+      BddRef at(dd, BddFsm_get_reachable_states_at_distance(self, d));
+      found = bdd_entailed(dd, constrained.get(), at.get());
+    }
+    else
+      found = bdd_intersects(dd, constrained.get(), self->cache->layers[d]);
     if (found) result = d;
   }
   constrained.reset();
@@ -638,7 +640,7 @@ bdd_ptr BddFsm_get_not_successor_states(BddFsm_ptr self)
     one.reset();
     BddRef without(dd, bdd_not(dd, with_successor.get()));
     with_successor.reset();
-    and_into(dd, without, self->invar_states);
+    bdd_and_accumulate(dd, without.slot(), self->invar_states);
     self->cache->not_successor_states = without.release();
   }
   return bdd_dup(self->cache->not_successor_states);
