@@ -2,36 +2,19 @@
    the command handlers. */
 #include "base/shell/cmd/cmdArgs.h"
 
-#include <errno.h>
-#include <limits.h>
-#include <stdlib.h>
-
 #include "base/core/compile/cmp_struct.h"
 #include "base/core/prob/prop/ProblemDbAccessor.h"
 #include "base/core/utils/EnvObject.h"
 #include "base/core/utils/StreamMgr.h"
+#include "base/core/utils/utils.h"
 #include "base/shell/cmd/cmdInt.h"
-
-/* A decimal int read as by strtol from the start of the text: false on an
-   overflow of a long or of 32 bits. *end receives the end of the number. */
-static bool cmd_read_int(const char* text, const char** end, int* value)
-{
-  char* stop = NULL;
-  errno = 0;
-  long v = strtol(text, &stop, 10);
-  *end = stop;
-  if (errno == ERANGE || v > INT_MAX || v < INT_MIN) return false;
-  *value = (int)v;
-  return true;
-}
 
 int cmd_parse_property_index(const PropDbAccessor_ptr prop_db, const char* text)
 {
   KavloEnv_ptr env = EnvObject_get_environment(ENV_OBJECT(prop_db));
-  const char* end = NULL;
+  char* end = NULL;
   int index = 0;
-  bool ok = cmd_read_int(text, &end, &index);
-  if (!ok || (*end != '\0' && *end != ' ' && *end != '\t')) {
+  if (Utils_strtoint(text, &end, &index) != 0 || (*end != '\0' && *end != ' ' && *end != '\t')) {
     StreamMgr_print_error(StreamMgr_get(env),
                           "Error: property index \"%s\" is not a valid value (must be integer).\n",
                           text);
@@ -83,9 +66,9 @@ int cmd_parse_trace_slice(const KavloEnv_ptr env, const char* text, int* trace_n
   *first_state = 0;
   *last_state = 0;
 
-  const char* end = NULL;
+  char* end = NULL;
   int value = 0;
-  if (!cmd_read_int(text, &end, &value)) {
+  if (Utils_strtoint(text, &end, &value) != 0) {
     StreamMgr_print_error(streams,
                           "Error: \"%s\" is not a valid trace number (must be a positive  "
                           "integer).\n",
@@ -97,7 +80,7 @@ int cmd_parse_trace_slice(const KavloEnv_ptr env, const char* text, int* trace_n
 
   const char* first_text = end + 1;
   value = 0;
-  if (!cmd_read_int(first_text, &end, &value)) {
+  if (Utils_strtoint(first_text, &end, &value) != 0) {
     StreamMgr_print_error(streams,
                           "Error: \"%s\" is not a valid state number (must be an integer).\n",
                           first_text);
@@ -108,7 +91,7 @@ int cmd_parse_trace_slice(const KavloEnv_ptr env, const char* text, int* trace_n
 
   const char* last_text = end + 1;
   value = 0;
-  if (!cmd_read_int(last_text, &end, &value)) {
+  if (Utils_strtoint(last_text, &end, &value) != 0) {
     StreamMgr_print_error(streams,
                           "Error: \"%s\" is not a valid state number (must be an integer).\n",
                           last_text);
