@@ -114,7 +114,7 @@ inline uint64_t magnitude(long a)
   return a < 0 ? 0 - static_cast<uint64_t>(a) : static_cast<uint64_t>(a);
 }
 
-/* gcd of two small-form words, neither of them -2^63. */
+/* gcd of two words; 2^63 comes back as -2^63. */
 inline long word_gcd(long a, long b)
 {
   return static_cast<long>(gcd_magnitudes(magnitude(a), magnitude(b)));
@@ -254,10 +254,7 @@ Number& Number::operator=(const Number& x)
 
 // ---------------------------------------------------------- normal form
 
-long Number::gcd(long a, long b)
-{
-  return static_cast<long>(gcd_magnitudes(magnitude(a), magnitude(b)));
-}
+long Number::gcd(long a, long b) { return word_gcd(a, b); }
 
 void Number::normalize()
 {
@@ -637,7 +634,7 @@ Number operator/(const Number& a, long n)
 {
   if (n == 0) division_by_zero("Number division");
   Number reciprocal;
-  if (n == -9223372036854775807L - 1) {
+  if (n == Number::kMinWord) {
     reciprocal.set_big_words(1, n);
   } else {
     reciprocal.w_.num = 1;

@@ -94,8 +94,8 @@ class Number {
     if (den_ == 1 && y.den_ == 1) return a < c;
     return static_cast<__int128>(a) * y.den_ < static_cast<__int128>(c) * den_;
   }
-  bool operator<=(const Number& y) const { return *this == y || *this < y; }
-  bool operator>=(const Number& y) const { return *this == y || y < *this; }
+  bool operator<=(const Number& y) const { return !(y < *this); }
+  bool operator>=(const Number& y) const { return !(*this < y); }
 
   /* Brings the object to the normal form, keeping its form. */
   void normalize();
