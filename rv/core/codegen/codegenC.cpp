@@ -418,16 +418,15 @@ int RV_generate_c_code(RV_monitor_ptr monitor, const char* directory, const char
   /* An error raised while writing unwinds to the caller: close the files
      and free the tables on the way. */
   try {
+    RV_generate_header_comment(monitor, c, nbits_all, nbits_obs, 1, 1, filter ? 1 : 0);
     if (symbolic) {
       /* 5. The symbolic monitor. */
-      RV_generate_header_comment(monitor, c, nbits_all, nbits_obs, 1, 1, filter ? 1 : 0);
       cg_write_includes(c, name);
       RV_generate_scalar_interface(monitor, name, c, h, w, RV_SCALAR_C, true, infinite, wrapper,
                                    hook, codes);
       RV_generate_symbolic_init(monitor, name, c, infinite);
     } else {
       /* 6. The tables. */
-      RV_generate_header_comment(monitor, c, nbits_all, nbits_obs, 1, 1, filter ? 1 : 0);
       if (!scalar) {
         fprintf(c, "/*\n");
         fprintf(c, " * Sample command-line for compiling this file into DLL:\n");
@@ -468,7 +467,7 @@ int RV_generate_c_code(RV_monitor_ptr monitor, const char* directory, const char
           if (w_all > 0) {
             RV_generate_input_filter(monitor, c, name, RV_LANG_C, input_mask, nbits_all, obs_mask,
                                      nbits_obs, base, 2);
-              }
+          }
           fprintf(c, "  return %s_internal(%s, %zu, reset, current_loc);\n", name, "inputs", w);
         } else {
           fprintf(c, "  (void)width;\n");

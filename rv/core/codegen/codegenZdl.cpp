@@ -14,18 +14,13 @@
 #include "base/core/utils/StreamMgr.h"
 #include "kdd/kdd.h"
 #include "rv/core/codegen/codegen.h"
+#include "rv/core/codegen/codegenInt.h"
 #include "rv/core/rvsynth/rvSynth.h"
 
 namespace {
 
 /* The node in the model's notation. */
-std::string zdl_text(KavloEnv_ptr env, node_ptr n)
-{
-  char* text = MasterPrinter_sprint_node(MasterPrinter_get(env), n);
-  std::string s = text != NULL ? text : "";
-  Mem_free(text);
-  return s;
-}
+std::string zdl_text(KavloEnv_ptr env, node_ptr n) { return cg_sprint(MasterPrinter_get(env), n); }
 
 /* The variable of the decision-diagram variable, in the model's notation. */
 std::string zdl_var(KavloEnv_ptr env, int index)
