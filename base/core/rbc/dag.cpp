@@ -17,15 +17,13 @@ constexpr double kGrowth = 1.5;
 
 /* Fixed multipliers of the key words: the table's behaviour does not
    depend on the process. */
-constexpr int kMultipliers[10] = {7, 29, 13, 3, 31, 17, 11, 23, 5, 19};
-static_assert(sizeof(kMultipliers) / sizeof(kMultipliers[0]) == 10, "ten key words");
+constexpr uint64_t kMultipliers[10] = {7, 29, 13, 3, 31, 17, 11, 23, 5, 19};
 
 }  // namespace
 
 struct DagManager_TAG {
   std::vector<DagVertex*> bins;
   size_t entries = 0;
-  int multipliers[10];
   DagVertex* roots = nullptr;
   DagVertex* all = nullptr;
   int dfs_code = 0;
@@ -62,8 +60,7 @@ int vertex_compare(const DagVertex* a, int symbol, uintptr_t data, const Rbc_t* 
   return 0;
 }
 
-size_t vertex_hash(const DagManager* dm, int symbol, uintptr_t data, const Rbc_t* children,
-                   int count, size_t bins)
+size_t vertex_hash(int symbol, uintptr_t data, const Rbc_t* children, int count, size_t bins)
 {
   uint64_t words[10];
   int n = 0;
@@ -81,7 +78,7 @@ size_t vertex_hash(const DagManager* dm, int symbol, uintptr_t data, const Rbc_t
     }
   }
   uint64_t sum = 0;
-  for (int k = 0; k < n; k++) sum += words[k] * (uint64_t)dm->multipliers[k];
+  for (int k = 0; k < n; k++) sum += words[k] * kMultipliers[k];
   /* creation numbers are dense: spread the sum over the bins */
   sum *= 0x9E3779B97F4A7C15ull;
   sum ^= sum >> 29;
@@ -122,7 +119,7 @@ void table_rehash(DagManager* dm)
     while (head != nullptr) {
       DagVertex* next = head->bin_next;
       const size_t b =
-          vertex_hash(dm, head->symbol, head->data, head->children, head->num_children, nbins);
+          vertex_hash(head->symbol, head->data, head->children, head->num_children, nbins);
       head->bin_next = bins[b];
       bins[b] = head;
       head = next;
@@ -135,7 +132,7 @@ void table_remove(DagManager* dm, DagVertex* v)
 {
   if (!v->in_table) return;
   const size_t b =
-      vertex_hash(dm, v->symbol, v->data, v->children, v->num_children, dm->bins.size());
+      vertex_hash(v->symbol, v->data, v->children, v->num_children, dm->bins.size());
   DagVertex** p = &dm->bins[b];
   while (*p != nullptr && *p != v) p = &(*p)->bin_next;
   if (*p == v) *p = v->bin_next;
@@ -201,7 +198,6 @@ DagManager_ptr Dag_ManagerCreate(void)
 {
   DagManager* dm = new DagManager();
   dm->bins.assign(kInitialBins, nullptr);
-  for (int k = 0; k < 10; k++) dm->multipliers[k] = kMultipliers[k];
   dm->clean = DagDfsFunctions{clean_set, clean_first, do_nothing, do_nothing};
   return dm;
 }
@@ -241,25 +237,59 @@ void Dag_ManagerGCNotify(DagManager_ptr self, DagFreeFun free_data, DagScratchFr
   for (DagVertex* v : dead) vertex_free(self, v, free_data, free_scratch, on_free, user);
 }
 
+namespace {
+
+DagVertex* table_find(DagManager* dm, size_t b, int symbol, uintptr_t data, const Rbc_t* children,
+                      int count)
+{
+  for (DagVertex* v = dm->bins[b]; v != nullptr; v = v->bin_next) {
+    if (vertex_compare(v, symbol, data, children, count) == 0) return v;
+  }
+  return nullptr;
+}
+
+/* A new vertex in bin b; the children array passes to it. */
+DagVertex* table_add(DagManager* dm, size_t b, int symbol, uintptr_t data, Rbc_t* children,
+                     int count)
+{
+  DagVertex* v = vertex_make(dm, symbol, data, children, count);
+  v->bin_next = dm->bins[b];
+  dm->bins[b] = v;
+  v->in_table = 1;
+  dm->entries++;
+  vertex_connect(dm, v);
+  if ((double)dm->entries / (double)dm->bins.size() > kMaxDensity) table_rehash(dm);
+  return v;
+}
+
+}  // namespace
+
 DagVertex* Dag_VertexInsert(DagManager_ptr self, int symbol, uintptr_t data, Rbc_t* children,
                             int count)
 {
   if (self == nullptr || symbol < 0) return nullptr;
-  const size_t b = vertex_hash(self, symbol, data, children, count, self->bins.size());
-  for (DagVertex* v = self->bins[b]; v != nullptr; v = v->bin_next) {
-    if (vertex_compare(v, symbol, data, children, count) == 0) {
-      free(children);
-      return v;
-    }
+  const size_t b = vertex_hash(symbol, data, children, count, self->bins.size());
+  DagVertex* v = table_find(self, b, symbol, data, children, count);
+  if (v != nullptr) {
+    free(children);
+    return v;
   }
-  DagVertex* v = vertex_make(self, symbol, data, children, count);
-  v->bin_next = self->bins[b];
-  self->bins[b] = v;
-  v->in_table = 1;
-  self->entries++;
-  vertex_connect(self, v);
-  if ((double)self->entries / (double)self->bins.size() > kMaxDensity) table_rehash(self);
-  return v;
+  return table_add(self, b, symbol, data, children, count);
+}
+
+DagVertex* Dag_VertexInsertCopy(DagManager_ptr self, int symbol, uintptr_t data,
+                                const Rbc_t* children, int count)
+{
+  if (self == nullptr || symbol < 0) return nullptr;
+  const size_t b = vertex_hash(symbol, data, children, count, self->bins.size());
+  DagVertex* v = table_find(self, b, symbol, data, children, count);
+  if (v != nullptr) return v;
+  Rbc_t* owned = nullptr;
+  if (children != nullptr) {
+    owned = ALLOC(Rbc_t, count);
+    for (int i = 0; i < count; i++) owned[i] = children[i];
+  }
+  return table_add(self, b, symbol, data, owned, count);
 }
 
 DagVertex* Dag_VertexNew(DagManager_ptr self, int symbol, uintptr_t data, Rbc_t* children,

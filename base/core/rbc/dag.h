@@ -81,6 +81,10 @@ void Dag_ManagerGCNotify(DagManager_ptr self, DagFreeFun free_data, DagScratchFr
    to the store. Null when the store is null or the symbol negative. */
 DagVertex* Dag_VertexInsert(DagManager_ptr self, int symbol, uintptr_t data, Rbc_t* children,
                             int count);
+/* The same with the caller's children array, copied only when the vertex
+   is new. */
+DagVertex* Dag_VertexInsertCopy(DagManager_ptr self, int symbol, uintptr_t data,
+                                const Rbc_t* children, int count);
 /* A new vertex outside the unique table, connected like an inserted one. */
 DagVertex* Dag_VertexNew(DagManager_ptr self, int symbol, uintptr_t data, Rbc_t* children,
                          int count);

@@ -18,10 +18,8 @@ inline Rbc_t kid(Rbc_t h, int i) { return REF(h)->children[i]; }
 
 Rbc_t make_vertex(RbcManager_ptr self, int symbol, Rbc_t a, Rbc_t b)
 {
-  Rbc_t* children = ALLOC(Rbc_t, 2);
-  children[0] = a;
-  children[1] = b;
-  return Dag_VertexInsert(self->dag, symbol, 0, children, 2);
+  const Rbc_t children[2] = {a, b};
+  return Dag_VertexInsertCopy(self->dag, symbol, 0, children, 2);
 }
 
 /* The conjunction before the final sign. */
@@ -156,11 +154,8 @@ Rbc_t make_ite(RbcManager_ptr self, Rbc_t i, Rbc_t t, Rbc_t e)
   if (i == NOT(t)) return Rbc_MakeAnd(self, NOT(i), e, 0);
   if (i == NOT(e)) return Rbc_MakeOr(self, NOT(i), t, 0);
   if (t == NOT(e)) return Rbc_MakeIff(self, i, t, 0);
-  Rbc_t* children = ALLOC(Rbc_t, 3);
-  children[0] = i;
-  children[1] = t;
-  children[2] = e;
-  return Dag_VertexInsert(self->dag, RBCITE, 0, children, 3);
+  const Rbc_t children[3] = {i, t, e};
+  return Dag_VertexInsertCopy(self->dag, RBCITE, 0, children, 3);
 }
 
 void forget_freed_vertex(DagVertex* v, void* user)
