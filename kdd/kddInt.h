@@ -494,6 +494,9 @@ void kddPickRandomPair(int lower, int upper, int method, KeyCount key_count, int
     *y = t;
   }
 }
+/* Records on *list the swap of levels a and a + 1 that gave size (0 for
+   a failed swap); size, or 0 on failure. */
+int64_t kddStepRecord(DdKernel* k, int a, int64_t size, DdSwapStep** list);
 /* Swaps the variables of levels a and a + 1 and records the step on
    *list; the size after the swap, or 0 on failure. */
 int64_t kddSwapRecorded(DdKernel* k, int a, DdSwapStep** list);

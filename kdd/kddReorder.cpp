@@ -61,14 +61,18 @@ DdSwapStep* kddStepPush(DdKernel* k, DdSwapStep* list, int upper, int lower, uin
   return s;
 }
 
-int64_t kddSwapRecorded(DdKernel* k, int a, DdSwapStep** list)
+int64_t kddStepRecord(DdKernel* k, int a, int64_t size, DdSwapStep** list)
 {
-  int64_t size = kddSwapInPlace(k, a, a + 1);
   if (size == 0) return 0;
   DdSwapStep* s = kddStepPush(k, *list, a, a + 1, 0, size);
   if (s == NULL) return 0;
   *list = s;
   return size;
+}
+
+int64_t kddSwapRecorded(DdKernel* k, int a, DdSwapStep** list)
+{
+  return kddStepRecord(k, a, kddSwapInPlace(k, a, a + 1), list);
 }
 
 void kddStepsRelease(DdKernel* k, DdSwapStep* list)

@@ -38,12 +38,7 @@ static inline void zdd_make_ring(DdKernel* k, int top, int bottom)
 /* Swaps (a, a + 1) and records the step; the size, or 0 on failure. */
 static int64_t zdd_swap_recorded(DdKernel* k, int a, DdSwapStep** list)
 {
-  int64_t size = kddZddSwapInPlace(k, a, a + 1);
-  if (size == 0) return 0;
-  DdSwapStep* s = kddStepPush(k, *list, a, a + 1, 0, size);
-  if (s == NULL) return 0;
-  *list = s;
-  return size;
+  return kddStepRecord(k, a, kddZddSwapInPlace(k, a, a + 1), list);
 }
 
 /* Undoes the steps of a list from the newest: down to the newest step of
