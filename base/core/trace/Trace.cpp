@@ -290,8 +290,7 @@ void trace_set_language(Trace_ptr self, SymbTable_ptr st, const char* desc, cons
                           "Warning: Trace has empty language.\n");
   }
 
-  self->sym2section = new_assoc();
-  self->sym2index = new_assoc();
+  self->sym2slot = new_assoc();
   self->sym2layer = new_assoc();
 
   /* the symbols are not placed yet: membership goes by the list here */
@@ -337,8 +336,9 @@ void trace_set_language(Trace_ptr self, SymbTable_ptr st, const char* desc, cons
     if (c == SYMBOL_FUNCTION) continue;
     const int s = trace_category_to_section(c);
     const uint32_t pos = placed[s]++;
-    insert_assoc(self->sym2section, sym, NODE_FROM_INT(s));
-    insert_assoc(self->sym2index, sym, NODE_FROM_INT(pos));
+    /* section and index share one entry: the value lookups of every step
+       take a single hash probe */
+    insert_assoc(self->sym2slot, sym, (node_ptr)(((intptr_t)pos << TRACE_SECTION_BITS) | s));
     SymbLayer_ptr layer = SymbTable_get_layer_of_symbol(self->st, sym);
     insert_assoc(self->sym2layer, sym, layer != NULL ? (node_ptr)SymbLayer_get_name(layer) : Nil);
     self->section_symbols[s][pos] = sym;
@@ -422,8 +422,7 @@ void trace_deinit(Trace_ptr self)
     step = prev;
   }
   FREE(self->frozen_values);
-  free_assoc(self->sym2section);
-  free_assoc(self->sym2index);
+  free_assoc(self->sym2slot);
   free_assoc(self->sym2layer);
   NodeList_destroy(self->symbols);
   NodeList_destroy(self->state_vars);
@@ -525,10 +524,10 @@ boolean Trace_covers_language(const Trace_ptr self, NodeList_ptr symbols)
 boolean trace_symbol_get_section_info(const Trace_ptr self, node_ptr symbol,
                                       TraceSection* section, uint32_t* index)
 {
-  node_ptr s = find_assoc(self->sym2section, symbol);
-  if (s == Nil) return false;
-  if (section != NULL) *section = (TraceSection)NODE_TO_INT(s);
-  if (index != NULL) *index = (uint32_t)NODE_TO_INT(find_assoc(self->sym2index, symbol));
+  const intptr_t slot = (intptr_t)find_assoc(self->sym2slot, symbol);
+  if (slot == 0) return false; /* sections start at 1 */
+  if (section != NULL) *section = (TraceSection)(slot & ((1 << TRACE_SECTION_BITS) - 1));
+  if (index != NULL) *index = (uint32_t)(slot >> TRACE_SECTION_BITS);
   return true;
 }
 

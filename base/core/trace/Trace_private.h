@@ -10,6 +10,8 @@
 
 #define TRACE_SECTIONS 11          /* sections 1 to 10; slot 0 unused */
 #define TRACE_DEFINE_SLOTS 7       /* slot 0: section 4; slots 1..6: sections 5..10 */
+#define TRACE_SECTION_BITS 4       /* bits of a section number in a symbol's slot */
+static_assert(TRACE_SECTIONS <= (1 << TRACE_SECTION_BITS), "a section number fits its bits");
 
 typedef struct TraceStep_TAG {
   Object __parent__;
@@ -52,8 +54,7 @@ typedef struct Trace_TAG {
   NodeList_ptr function_apps;
   hash_ptr function_hash;
 
-  hash_ptr sym2section;
-  hash_ptr sym2index;
+  hash_ptr sym2slot; /* symbol -> (index in its section << 4) | section */
   hash_ptr sym2layer;
 
   boolean (*equals)(const Trace_ptr self, const Trace_ptr other);
