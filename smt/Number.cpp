@@ -120,6 +120,63 @@ inline long word_gcd(long a, long b)
   return static_cast<long>(gcd_magnitudes(magnitude(a), magnitude(b)));
 }
 
+/* The binary loop from two odd magnitudes. */
+inline uint64_t odd_gcd(uint64_t u, uint64_t v)
+{
+  for (;;) {
+    const int64_t diff = static_cast<int64_t>(v) - static_cast<int64_t>(u);
+    if (diff == 0) return u;
+    const int z = __builtin_ctzll(static_cast<uint64_t>(diff));
+    if (v < u) u = v;
+    v = static_cast<uint64_t>(diff < 0 ? -diff : diff) >> z;
+  }
+}
+
+/* Whether gcd_magnitudes(x, y) would go straight to the binary loop. */
+inline bool plain_binary(uint64_t x, uint64_t y)
+{
+  return x >= MEMO_SIDE && y >= MEMO_SIDE && (x >> 16) < y && (y >> 16) < x && ((x | y) >> 63) == 0;
+}
+
+/* gcd(a, b) and gcd(c, d) at once. The binary loop is one chain of
+   dependent steps, so two of them run side by side take little longer than
+   one; pairs the loop would not take go the single way. */
+inline void word_gcd_pair(long a, long b, long c, long d, long& g1, long& g2)
+{
+  uint64_t u1 = magnitude(a), v1 = magnitude(b), u2 = magnitude(c), v2 = magnitude(d);
+  if (!plain_binary(u1, v1) || !plain_binary(u2, v2)) {
+    g1 = static_cast<long>(gcd_magnitudes(u1, v1));
+    g2 = static_cast<long>(gcd_magnitudes(u2, v2));
+    return;
+  }
+  const int s1 = __builtin_ctzll(u1 | v1);
+  const int s2 = __builtin_ctzll(u2 | v2);
+  u1 >>= __builtin_ctzll(u1);
+  v1 >>= __builtin_ctzll(v1);
+  u2 >>= __builtin_ctzll(u2);
+  v2 >>= __builtin_ctzll(v2);
+  for (;;) {
+    const int64_t d1 = static_cast<int64_t>(v1) - static_cast<int64_t>(u1);
+    const int64_t d2 = static_cast<int64_t>(v2) - static_cast<int64_t>(u2);
+    if (d1 == 0) {
+      g1 = static_cast<long>(u1 << s1);
+      g2 = static_cast<long>(odd_gcd(u2, v2) << s2);
+      return;
+    }
+    if (d2 == 0) {
+      g1 = static_cast<long>(odd_gcd(u1, v1) << s1);
+      g2 = static_cast<long>(u2 << s2);
+      return;
+    }
+    const int z1 = __builtin_ctzll(static_cast<uint64_t>(d1));
+    const int z2 = __builtin_ctzll(static_cast<uint64_t>(d2));
+    if (v1 < u1) u1 = v1;
+    if (v2 < u2) u2 = v2;
+    v1 = static_cast<uint64_t>(d1 < 0 ? -d1 : d1) >> z1;
+    v2 = static_cast<uint64_t>(d2 < 0 ? -d2 : d2) >> z2;
+  }
+}
+
 const long kMinWord = -9223372036854775807L - 1;
 
 /* r = x * y when the product lies within +-(2^63 - 1). */
@@ -476,8 +533,8 @@ Number& Number::operator*=(const Number& y)
       return *this;
     }
   } else {
-    const long g1 = word_gcd(a, d);
-    const long g2 = word_gcd(c, b);
+    long g1, g2;
+    word_gcd_pair(a, d, c, b, g1, g2);
     const long a1 = g1 == 1 ? a : a / g1;
     const long d1 = g1 == 1 ? d : d / g1;
     const long c2 = g2 == 1 ? c : c / g2;

@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -222,6 +223,29 @@ TEST(NumberVsGmp, ArithmeticAndComparison)
       }
 #undef what
     }
+  }
+}
+
+/* Products and sums of fractions whose parts lie between 2^10 and 2^24 and
+   share factors (powers of two among them), where both gcds of a product
+   run side by side. */
+TEST(NumberVsGmp, MidSizedFractionsWithCommonFactors)
+{
+  std::mt19937_64 random(7);
+  const long factors[] = {1, 2, 3, 4, 6, 8, 12, 17, 64, 1024, 3 * 1024, 4093};
+  auto part = [&]() {
+    const long k = factors[random() % (sizeof factors / sizeof factors[0])];
+    return k * (static_cast<long>(random() % (1 << 14)) + 1024);
+  };
+  for (int i = 0; i < 4000; ++i) {
+    const long a = (random() & 1) ? part() : -part(), b = part(), c = part(), d = part();
+    mpq_class qa(a, b), qc(c, d);
+    qa.canonicalize();
+    qc.canonicalize();
+    const Number x = Number(a) / Number(b), y = Number(c) / Number(d);
+    const std::string what = text(qa) + " and " + text(qc);
+    EXPECT_VALUE(qa * qc, x * y, what << " *");
+    EXPECT_VALUE(qa + qc, x + y, what << " +");
   }
 }
 
