@@ -1128,6 +1128,12 @@ Number IEEEFloat::to_integer(unsigned n) const
 IEEEFloat IEEEFloat::round_to_integral() const
 {
   if (is_zero() || is_nan() || is_inf()) return *this;
+  // a value whose last place is at least 1 is integral already
+  if (exp_width <= kMaxExpWidth) {
+    Work& w = work();
+    load_bits(w.px);
+    if (unpack(exp_width, sig_width, w.px, w.mx) >= (Exp)sig_width) return *this;
+  }
   IEEEFloat r = from_rational(to_integer(0), exp_width, sig_width, rounding_mode);
   if (r.is_zero()) r.set_sign(sign());
   return r;

@@ -381,6 +381,9 @@ TEST(IEEEFloat, WideExponentsStayCheap)
               t.to_number();
             }));
   EXPECT_EQ(Number(0L), tiny.to_integer(0));
+  EXPECT_EQ(Number(0L), huge.to_integer(8));
+  EXPECT_TRUE(huge.round_to_integral().eq(huge));
+  EXPECT_TRUE(tiny.round_to_integral().is_zero());
   IEEEFloat c = huge;
   c.convert(11, 52);
   EXPECT_TRUE(c.is_inf());
