@@ -310,6 +310,76 @@ TEST(IEEEFloat, Binary16Arithmetic)
   }
 }
 
+TEST(IEEEFloat, NativeNaNResultsAreCanonical)
+{
+  // quiet NaN operands, as the soft-float routines would pass them on
+  IEEEFloat q32(8, 23, 0), q64(11, 52, 0);
+  q32.single_bits = 0x7FC12345;
+  q64.double_bits = 0x7FF8000000000123ull;
+  for (Op op : {ADD, SUB, MUL, DIV, SQRT}) {
+    IEEEFloat x = value(0x3F800000, 8, 23);
+    apply(op, x, q32);
+    if (op != SQRT) {
+      EXPECT_EQ(0xFF800001u, x.single_bits) << kOpNames[op];
+    }
+    IEEEFloat n = q32;
+    apply(op, n, value(0x3F800000, 8, 23));
+    EXPECT_EQ(0xFF800001u, n.single_bits) << kOpNames[op];
+    IEEEFloat d = q64;
+    apply(op, d, value(0x3FF0000000000000ull, 11, 52));
+    EXPECT_EQ(0xFFF0000000000001ull, d.double_bits) << kOpNames[op];
+  }
+  IEEEFloat inf = value(0x7F800000, 8, 23);
+  inf -= value(0x7F800000, 8, 23);
+  EXPECT_EQ(0xFF800001u, inf.single_bits);
+  IEEEFloat wide = q32;
+  wide.convert(11, 52);
+  EXPECT_EQ(0xFFF0000000000001ull, wide.double_bits);
+  wide = q64;
+  wide.convert(8, 23);
+  EXPECT_EQ(0xFF800001u, wide.single_bits);
+  EXPECT_EQ(0, tblt::softfloat::float_exception_flags);
+}
+
+TEST(IEEEFloat, PatternRoutines)
+{
+  struct {
+    unsigned mode;
+    bool sign;
+    long E, M;
+    uint64_t want;
+  } const cases[] = {
+      {0, false, 0, 1024, 0x3C00},      // 1
+      {0, false, -1, 2049, 0x3C00},     // 1 + 2^-11: a tie, to even
+      {2, false, -1, 2049, 0x3C01},
+      {0, false, -1, 2051, 0x3C02},     // 1 + 3 * 2^-11: a tie, to even
+      {0, false, 0, -1024, 0xBC00},     // a negative significand sets the sign
+      {0, true, 0, -1024, 0x3C00},
+      {0, true, 0, 0, 0x8000},
+      {0, false, 16, 1024, 0x7C00},     // 2^16 overflows
+      {1, false, 16, 1024, 0x7BFF},
+      {0, false, -24, 1024, 0x0001},    // 2^-24, the smallest subnormal
+      {0, false, -25, 1024, 0x0000},    // half of it, to even
+      {0, false, 0, 1, 0x1400},         // 2^-10, a short significand
+  };
+  for (const auto& c : cases) {
+    Number E(c.E), M(c.M), out;
+    IEEEFloat::round_and_pack(5, 10, c.mode, c.sign, E, M, out);
+    EXPECT_EQ(num(c.want), out) << c.E << " " << c.M << " mode " << c.mode;
+  }
+  Number x = num(0x3C00);
+  IEEEFloat::add_sub(false, 5, 10, 0, x, num(0x3C00));
+  EXPECT_EQ(num(0x4000), x);
+  IEEEFloat::add_sub(true, 5, 10, 3, x, num(0x4000));
+  EXPECT_EQ(num(0x8000), x);
+  IEEEFloat::add_sub(true, 5, 10, 0, x, num(0x7C00));
+  EXPECT_EQ(num(0xFC00), x);
+  EXPECT_EQ("bad rounding mode: 4", error_of([] {
+              Number e(0L), m(2049L), o;
+              IEEEFloat::round_and_pack(5, 10, 4, false, e, m, o);
+            }));
+}
+
 TEST(IEEEFloat, BadRoundingModeOnlyWhenInexact)
 {
   EXPECT_EQ("bad rounding mode: 7", error_of([] {
