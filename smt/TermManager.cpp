@@ -216,8 +216,21 @@ Term* TermManager::build_term(Symbol* s, TermList& args)
   return make_term(s, args);
 }
 
+namespace {
+
+TermManager::error wrong_arity(const Symbol* s, size_t count)
+{
+  return TermManager::error("wrong arity for symbol " + std::string(s->name) + ". expected " +
+                            std::to_string(s->arity) + ", got " + std::to_string(count));
+}
+
+}  // namespace
+
 Term* TermManager::make_term(Symbol* s, const TermList& args)
 {
+  /* the store reads the symbol's arity of arguments: an unchecked build
+     with another count is refused rather than read out of bounds */
+  if (args.size() != s->arity) throw wrong_arity(s, args.size());
   return term_store->make_term(s, args.empty() ? nullptr : args.data());
 }
 
@@ -227,10 +240,7 @@ void TermManager::check_args(Symbol* s, const TermList& args)
      every way out, so a later build never quotes a stale one */
   OperationNameReset reset(operation_name);
   if (!type_checking) return;
-  if (args.size() != s->arity) {
-    throw error("wrong arity for symbol " + std::string(s->name) + ". expected " +
-                std::to_string(s->arity) + ", got " + std::to_string(args.size()));
-  }
+  if (args.size() != s->arity) throw wrong_arity(s, args.size());
   if (operation_name[0] == '\0') operation_name = s->name;
   for (size_t i = 0; i < args.size(); ++i)
     check_arg_type(args[i], s->type->components[i + 1], operation_name);

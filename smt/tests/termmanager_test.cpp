@@ -331,11 +331,17 @@ TEST_F(TermManagerTest, BuildChecksAndSimplifies)
     EXPECT_EQ(t->get_type(), tm.real_type);
   EXPECT_EQ(tm.make_iff(p, tm.make_or(p, tm.make_and(p, q)))->get_type(), tm.bool_type);
 
-  /* unchecked builds take what they are given */
+  /* unchecked builds take what they are given, but never fewer or more
+     arguments than the symbol has */
   tm.type_checking = false;
   Term* odd = tm.make_not(r);
   EXPECT_EQ(odd->symbol, tm.not_symbol);
   EXPECT_EQ(odd->arg(0), r);
+  const size_t terms = tm.term_store->size();
+  EXPECT_THROW(tm.make_constant(tm.sin_symbol), TermManager::error);
+  TermList three = {x, y, x};
+  EXPECT_THROW(tm.make_uninterpreted_function(tm.int_plus_symbol, three), TermManager::error);
+  EXPECT_EQ(tm.term_store->size(), terms);
   tm.type_checking = true;
 
   /* a simplifier answers while simplification is on; constants still
