@@ -230,6 +230,29 @@ void Number::assign_mpz(const mpz_t num, const mpz_t den)
   }
 }
 
+void Number::get_mpz(mpz_t out) const
+{
+  if (den_ != 0) {
+    mpz_set_si(out, w_.num);
+  } else {
+    mpz_set(out, w_.big->num);
+  }
+}
+
+void Number::assign_mpz_integer(const mpz_t v)
+{
+  if (den_ != 0 && fits_word(v)) {
+    w_.num = mpz_get_si(v);
+    den_ = 1;
+  } else if (den_ != 0) {
+    set_big_words(0, 1);
+    mpz_set(w_.big->num, v);
+  } else {
+    mpz_set(w_.big->num, v);
+    mpz_set_ui(w_.big->den, 1);
+  }
+}
+
 // ------------------------------------------------------------ assignment
 
 Number& Number::operator=(const Number& x)
