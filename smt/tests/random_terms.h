@@ -82,10 +82,7 @@ inline std::string sort_name(const Sort& s)
 
 class RandomTerms {
  public:
-  explicit RandomTerms(uint32_t seed, bool fp_numerals = true)
-      : rng_(seed), fp_numerals_(fp_numerals)
-  {
-  }
+  explicit RandomTerms(uint32_t seed) : rng_(seed) {}
 
   static Context prepare(TermManager& tm)
   {
@@ -231,14 +228,14 @@ class RandomTerms {
           return add(s, {}, [](TermManager&, const Context& c, const std::vector<Term*>&) { return c.bv_variable; });
         break;
       case Kind::FP:
-        if (choice == 0 && fp_numerals_) {
+        if (choice == 0) {
           const Number bits = random_number(s.a + s.b + 1);
           const uint64_t e = s.a, m = s.b;
           return add(s, {}, [bits, e, m](TermManager& tm, const Context&, const std::vector<Term*>&) {
             return tm.make_fp_number(bits, e, m);
           });
         }
-        if (choice == 1 && fp_numerals_) {
+        if (choice == 1) {
           const Number v = random_number(30) / (random_number(10) + 1);
           const uint64_t e = s.a, m = s.b, mode = pick(4);
           return add(s, {}, [v, e, m, mode](TermManager& tm, const Context&, const std::vector<Term*>&) {
@@ -482,7 +479,6 @@ class RandomTerms {
   }
 
   std::mt19937 rng_;
-  bool fp_numerals_;
   std::vector<Node> nodes_;
   std::map<Sort, std::vector<size_t> > pools_;
   uint64_t leaf_count_ = 0;

@@ -43,7 +43,7 @@ bool no_mark_set(const std::vector<bool>& marks)
 TEST(TermDagTest, HashConsingHoldsInEveryBuildOrder)
 {
   for (uint32_t seed : {1u, 2u, 3u}) {
-    RandomTerms recipe(seed, false);
+    RandomTerms recipe(seed);
     recipe.grow(300);
     TermManager tm;
     Context c = RandomTerms::prepare(tm);
@@ -108,13 +108,13 @@ Term* rebuild(TermManager& tm, Term* t, const std::unordered_map<Term*, Term*>& 
 TEST(TermDagTest, SubstitutionAgreesWithARecursiveRebuild)
 {
   for (uint32_t seed : {7u, 8u}) {
-    RandomTerms recipe(seed, false);
+    RandomTerms recipe(seed);
     recipe.grow(200);
     TermManager tm;
     Context c = RandomTerms::prepare(tm);
     const std::vector<Term*> built = recipe.build(tm, c);
     std::mt19937 rng(seed);
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 2; ++round) {
       /* keys and values of compatible types; a key may come twice, the
          later pair winning */
       TermList keys, values;

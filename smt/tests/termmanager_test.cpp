@@ -3,10 +3,12 @@
    variables and the message forms of terms. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "smt/IEEEFloat.h"
 #include "smt/TermManager.h"
 
 namespace {
@@ -224,6 +226,18 @@ TEST_F(TermManagerTest, ErrorTextsAreExactAndNothingIsBuilt)
        "type error. term b8 has type <BitVec, 8, >, but <FP, 8:23, > was expected. (make_fp_add)"},
       {[&] { tm.make_int_to_bv(8, p); }, Raised::MANAGER,
        "type error. term p has type Bool, but Int was expected. (make_int_to_bv)"},
+      {[&] { tm.make_fp_number(Number(1) / Number(2), 8, 23); }, Raised::MANAGER,
+       "can't make a FP number from a fractional number: 1/2"},
+      {[&] { tm.make_fp_number(Number(-1), 8, 23); }, Raised::MANAGER,
+       "can't make a FP number from a negative number: -1"},
+      {[&] { tm.make_fp_number(Number::pow2(32), 8, 23); }, Raised::BASE,
+       "the number 4294967296 doesn't fit in 32 bits"},
+      {[&] { tm.make_fp_nan(1, 5); }, Raised::MANAGER,
+       "too small exponent and/or mantissa width for FP numbers: 1, 5 (min is 2, 2)"},
+      {[&] { tm.make_fp_rat_number(Number(1), 8, 23, constant("mode", tm.fprounding_type)); },
+       Raised::MANAGER, "unsupported rounding mode: mode"},
+      {[&] { tm.make_fp_rat_number(Number(1), 8, 23, x); }, Raised::MANAGER,
+       "unsupported rounding mode: x"},
       {[&] { tm.get_function_type({f_type}, tm.int_type); }, Raised::MANAGER,
        "Higher-order functions not supported"},
       {[&] { tm.get_function_type({tm.int_type}, f_type); }, Raised::MANAGER,
@@ -257,7 +271,8 @@ TEST_F(TermManagerTest, ErrorTextsAreExactAndNothingIsBuilt)
     /* a failed operation leaves no term behind (the additions inside the
        lambdas aside, which were built before the failing call) */
     if (c.message.find("(`+_int` _ _)") == std::string::npos &&
-        c.message.find("incompatible types") == std::string::npos) {
+        c.message.find("incompatible types") == std::string::npos &&
+        c.message.find("mode: mode") == std::string::npos) {
       EXPECT_EQ(tm.term_store->size(), terms) << c.message;
       EXPECT_EQ(tm.term_store->next_id(), next) << c.message;
     }
@@ -814,6 +829,75 @@ TEST_F(TermManagerTest, Numerals)
   EXPECT_EQ(value, Number(7));
   tm.declare_symbol("9_8", tm.int_type);
   EXPECT_THROW(tm.make_bv_number(Number(9), 8), TermManager::error);
+}
+
+TEST_F(TermManagerTest, FloatingPointNumerals)
+{
+  Term* plus_inf = tm.make_fp_plus_inf(8, 23);
+  EXPECT_STREQ(plus_inf->symbol->name, "2139095040_8_23");
+  EXPECT_EQ(plus_inf->get_type(), fp32);
+  EXPECT_STREQ(tm.make_fp_minus_inf(8, 23)->symbol->name, "4286578688_8_23");
+  /* every NaN pattern is the canonical NaN */
+  Term* nan = tm.make_fp_nan(8, 23);
+  EXPECT_STREQ(nan->symbol->name, "4286578689_8_23");
+  EXPECT_EQ(tm.make_fp_number(Number(0x7FC00000L), 8, 23), nan);
+  EXPECT_EQ(tm.make_fp_number(Number(0xFFFFFFFFL), 8, 23), nan);
+  EXPECT_STREQ(tm.make_fp_nan(5, 10)->symbol->name, "64513_5_10");
+  EXPECT_STREQ(tm.make_fp_nan(11, 52)->symbol->name, "18442240474082181121_11_52");
+  Number bits;
+  EXPECT_TRUE(tm.is_number(nan->symbol, &bits));
+  EXPECT_EQ(bits, Number(0xFF800001L));
+  EXPECT_EQ(tm.make_fp_number(Number(0x3F800000L), 8, 23),
+            tm.make_fp_rat_number(Number(1), 8, 23, rm));
+
+  /* rational numerals under each rounding mode are the rounded values */
+  Term* modes[] = {tm.make_fp_roundingmode_nearest_even(), tm.make_fp_roundingmode_zero(),
+                   tm.make_fp_roundingmode_plus_inf(), tm.make_fp_roundingmode_minus_inf()};
+  const uint64_t formats[][2] = {{5, 10}, {8, 23}, {11, 52}};
+  const Number values[] = {Number(1) / Number(3), Number(-1) / Number(3), Number(3),
+                           Number::pow2(20),      Number(0),               -Number::pow2(200),
+                           Number(1) / Number::pow2(30), Number(123456789) / Number(1000)};
+  for (const auto& f : formats) {
+    for (const Number& v : values) {
+      for (unsigned mode = 0; mode < 4; ++mode) {
+        const Number expected = tblt::IEEEFloat::from_rational(v, f[0], f[1], mode).to_bits();
+        EXPECT_EQ(tm.make_fp_rat_number(v, f[0], f[1], modes[mode]),
+                  tm.make_fp_number(expected, f[0], f[1]))
+            << v.to_str() << " " << f[0] << "/" << f[1] << " mode " << mode;
+      }
+    }
+  }
+  EXPECT_STREQ(tm.make_fp_rat_number(Number(1) / Number(3), 5, 10, modes[0])->symbol->name,
+               "13653_5_10");
+  EXPECT_STREQ(tm.make_fp_rat_number(Number(-1) / Number(3), 5, 10, modes[3])->symbol->name,
+               "46422_5_10");
+
+  /* the values of a small format: one NaN, then -inf up to +inf */
+  TermList values16;
+  Type* tiny = tm.get_fp_type(3, 2);
+  EXPECT_TRUE(tm.get_type_values(tiny, values16));
+  ASSERT_EQ(values16.size(), 59u) << "64 patterns, 6 of them NaNs, and the one NaN first";
+  EXPECT_EQ(values16.front(), tm.make_fp_nan(3, 2));
+  EXPECT_EQ(values16[1], tm.make_fp_minus_inf(3, 2));
+  EXPECT_EQ(values16.back(), tm.make_fp_plus_inf(3, 2));
+  const Term* zero = tm.make_fp_number(Number(0), 3, 2);
+  const Term* minus_zero = tm.make_fp_number(Number(32), 3, 2);
+  EXPECT_EQ(std::find(values16.begin(), values16.end(), minus_zero) + 1,
+            std::find(values16.begin(), values16.end(), zero));
+  EXPECT_EQ(std::count(values16.begin() + 1, values16.end(), values16.front()), 0);
+  TermList first3;
+  EXPECT_TRUE(tm.get_type_values(tiny, first3, 3));
+  EXPECT_EQ(first3, TermList(values16.begin(), values16.begin() + 3));
+
+  /* unchecked: any widths, but a pattern must still be one, and a format
+     without infinities still ends its list */
+  tm.type_checking = false;
+  EXPECT_THROW(tm.make_fp_number(Number(-1), 8, 23), TermManager::error);
+  EXPECT_THROW(tm.make_fp_number(Number(16), 1, 2), Exception);
+  TermList odd;
+  EXPECT_TRUE(tm.get_type_values(tm.get_fp_type(0, 1), odd));
+  EXPECT_LE(odd.size(), 4u);
+  tm.type_checking = true;
 }
 
 TEST_F(TermManagerTest, SymbolsAndFreshNames)
