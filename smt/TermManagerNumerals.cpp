@@ -15,8 +15,8 @@ Symbol* TermManager::declare_numeral(const std::string& name, Type* type, const 
   } else {
     Type* t = s->type;
     if (exact_type ? t != type : !type_universe->is_subtype(t, real_type)) {
-      throw error("a symbol for " + name + " already exists, but it has the wrong type: " +
-                  t->to_string());
+      throw error("a symbol for " + name +
+                  " already exists, but it has the wrong type: " + t->to_string());
     }
   }
   /* a symbol found under the value's name carries that value, also when a
@@ -43,12 +43,12 @@ Term* TermManager::make_number(const Number& value)
 void TermManager::check_numeral(const Number& value, uint64_t width, const char* kind)
 {
   if (!(value.denominator() == Number(1))) {
-    throw error(std::string("can't make a ") + kind + " number from a fractional number: " +
-                value.to_str());
+    throw error(std::string("can't make a ") + kind +
+                " number from a fractional number: " + value.to_str());
   }
   if (value < Number(0)) {
-    throw error(std::string("can't make a ") + kind + " number from a negative number: " +
-                value.to_str());
+    throw error(std::string("can't make a ") + kind +
+                " number from a negative number: " + value.to_str());
   }
   Number high;
   value.shift_right(width, high);
@@ -156,4 +156,3 @@ void TermManager::append_fp_values(Type* t, TermList& out, uint64_t limit)
 }
 
 }  // namespace tblt
-

@@ -84,7 +84,8 @@ TEST(TermDagTest, HashConsingHoldsInEveryBuildOrder)
     const std::vector<Term*> second = recipe.build_shuffled(other, oc, seed + 200);
     std::map<const Term*, const Term*> seen;
     for (size_t i = 0; i < first.size(); ++i)
-      ASSERT_TRUE(same_structure(first[i], second[i], seen)) << tblt::term_to_shallow_string(first[i]);
+      ASSERT_TRUE(same_structure(first[i], second[i], seen))
+          << tblt::term_to_shallow_string(first[i]);
     EXPECT_EQ(other.term_store->size(), terms);
     EXPECT_EQ(other.signature->size(), symbols);
   }
