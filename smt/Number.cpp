@@ -1006,6 +1006,33 @@ std::string Number::to_decimal_str(int digits) const
   return text;
 }
 
+namespace {
+
+uint64_t hash_words(long num, long den)
+{
+  const uint64_t n = static_cast<uint64_t>(num);
+  return ((n << 32) | (n >> 32)) + 2 * static_cast<uint64_t>(den);
+}
+
+uint64_t hash_limbs(uint64_t h, const mpz_t z)
+{
+  const size_t n = mpz_size(z);
+  for (size_t i = 0; i < n; ++i) h ^= (h << 6) + (h >> 2) + static_cast<uint64_t>(mpz_getlimbn(z, i));
+  return h;
+}
+
+}  // namespace
+
+uint64_t Number::hash() const
+{
+  if (den_ != 0) return hash_words(w_.num, den_);
+  if (fits_int32(w_.big->num) && fits_int32(w_.big->den)) {
+    const uint64_t h = hash_words(mpz_get_si(w_.big->num), mpz_get_si(w_.big->den));
+    if (h != 0) return h;
+  }
+  return hash_limbs(hash_limbs(0, w_.big->num), w_.big->den);
+}
+
 std::ostream& operator<<(std::ostream& out, const Number& x) { return out << x.to_str(); }
 
 }  // namespace tblt

@@ -18,6 +18,7 @@
 #define TESK_SMT_NUMBER_H
 
 #include <gmp.h>
+#include <stdint.h>
 
 #include <iosfwd>
 #include <string>
@@ -123,6 +124,10 @@ class Number {
      word, 2^63 (gcd(-2^63, 0) and gcd(-2^63, -2^63)), comes back as
      -2^63. */
   static long gcd(long a, long b);
+
+  /* A hash of the value; the small and the big form of a value give the
+     same hash when numerator and denominator fit 32 bits. */
+  uint64_t hash() const;
 
   /* Bit operations on integral Numbers, seen as two's-complement bit
      strings; they are meant for non-negative integers. */

@@ -596,3 +596,22 @@ TEST(Number, GmpIntegerExchange)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Number, HashAgreesAcrossFormsWithinThirtyTwoBits)
+{
+  EXPECT_EQ(Number(5).hash(), (uint64_t(5) << 32) + 2);
+  EXPECT_EQ(Number(-1).hash(), uint64_t(1)) << "all ones rotated, plus 2";
+  EXPECT_EQ((Number(1) / Number(2)).hash(), (uint64_t(1) << 32) + 4);
+  for (const Operand& a : operands()) {
+    const Number big = NumberProbe::make(a.q, true);
+    const bool fits = a.q.get_num().fits_sint_p() && a.q.get_den().fits_sint_p();
+    if (fits) {
+      EXPECT_EQ(big.hash(), a.x.hash()) << describe(a);
+    }
+    EXPECT_EQ(Number(a.x).hash(), a.x.hash()) << describe(a);
+  }
+}
+
+}  // namespace
