@@ -195,6 +195,7 @@ void TermNormalizer::install_rules(const Configuration& config, TermNormalizer& 
   const int32_t bits = config.preprocessor.simplification;
   if (bits & 2) norm::add_bv_rules(normalizer, &config.theory.bv);
   if (bits & 4) norm::add_array_rules(normalizer, trail);
+  if (bits & 16) norm::add_arith_rules(normalizer);
   if (bits & 32) norm::add_pb_rules(normalizer);
   if (bits & 8) norm::add_global_rules(normalizer);
 }

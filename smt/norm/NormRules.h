@@ -6,12 +6,14 @@
 
 #include <stdint.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "smt/HashTable.h"
 #include "smt/Number.h"
 #include "smt/RewriteTrail.h"
+#include "smt/Term.h"
 #include "smt/TermNormalizer.h"
 
 namespace tblt {
@@ -29,6 +31,9 @@ void add_bv_rules(TermNormalizer& normalizer, const BvConfig* settings);
 /* The array rules; the read rule records its rewrites in trail when one is
    given. */
 void add_array_rules(TermNormalizer& normalizer, RewriteTrail* trail);
+/* The product-chain rules, their session handler and the distributivity
+   rule, over one shared state. */
+void add_arith_rules(TermNormalizer& normalizer);
 void add_pb_rules(TermNormalizer& normalizer);
 void add_global_rules(TermNormalizer& normalizer);
 
@@ -100,6 +105,87 @@ class RewriteRule_array_read : public RewriteRule_array {
   void clear_memo();
   HashTable<Term*, Term*, TermHash> memo_;
   RewriteTrail* trail_;
+};
+
+/* The state shared by the product-chain rules of one normaliser. */
+struct MultChain_state {
+  TermList factors;
+  TermList roots;
+  TermList stack;
+  /* chain root to its normal form, for one normalize call */
+  HashTable<Term*, Term*, TermHash> normal_forms;
+  HashTable<Term*, void, TermHash> visited;
+  std::vector<bool> substitution_marks;
+};
+
+/* The non-product factors of the product p, in collection order. */
+void collect_factors(TermManager* tm, Term* p, TermList& factors, TermList& stack);
+
+/* Gives every product chain inside a term its normal form: numeral
+   factors folded into a leading coefficient, equal factors squared, the
+   rest in a balanced tree ordered by term id. */
+class RewriteRule_mult_chain : public TermNormalizer::norm_fun {
+ public:
+  explicit RewriteRule_mult_chain(std::shared_ptr<MultChain_state> state) : state_(state) {}
+  int get_kind() const override { return 0; }
+  bool apply(TermManager* tm, Term* t, Term*& out) override;
+  std::string get_name() const override
+  {
+    return "(* (* (* c a) d) b) >> (* (* a b) (* c d))";
+  }
+  int get_equality_kind() const override { return 1; }
+
+ private:
+  Term* normal_form(TermManager* tm, Term* p);
+  std::shared_ptr<MultChain_state> state_;
+};
+
+#define TESK_MULT_CHAIN_RULE(NAME, KIND)                                   \
+  class RewriteRule_mult_chain_##NAME : public RewriteRule_mult_chain {    \
+   public:                                                                  \
+    using RewriteRule_mult_chain::RewriteRule_mult_chain;                   \
+    int get_kind() const override { return (int)SymbolTag::KIND; }         \
+  };
+TESK_MULT_CHAIN_RULE(EQ, EQ)
+TESK_MULT_CHAIN_RULE(LEQ, LEQ)
+TESK_MULT_CHAIN_RULE(ITE, ITE)
+TESK_MULT_CHAIN_RULE(FLOOR, FLOOR)
+TESK_MULT_CHAIN_RULE(INT_MOD_CONGR, INT_MOD_CONGR)
+TESK_MULT_CHAIN_RULE(UNKNOWN, UNKNOWN)
+TESK_MULT_CHAIN_RULE(ARRAY_READ, ARRAY_READ)
+TESK_MULT_CHAIN_RULE(ARRAY_WRITE, ARRAY_WRITE)
+TESK_MULT_CHAIN_RULE(ARRAY_CONST, ARRAY_CONST)
+#undef TESK_MULT_CHAIN_RULE
+
+class MultChain_session_handler : public TermNormalizer::session_fun {
+ public:
+  explicit MultChain_session_handler(std::shared_ptr<MultChain_state> state) : state_(state) {}
+  void end_session() override;
+
+ private:
+  std::shared_ptr<MultChain_state> state_;
+};
+
+/* Multiplies out a product of sums into a sum of normalised monomials. */
+class RewriteRule_mult_distributivity : public TermNormalizer::norm_fun {
+ public:
+  explicit RewriteRule_mult_distributivity(std::shared_ptr<MultChain_state> state)
+      : chain_(state)
+  {
+  }
+  int get_kind() const override { return (int)SymbolTag::TIMES; }
+  bool apply(TermManager* tm, Term* t, Term*& out) override;
+  std::string get_name() const override
+  {
+    return "(* (+ a b) (+ c d)) >> (+ (* a c) (* b c) (* a d) (* b d))";
+  }
+  void add_monomial(TermManager* tm, Term* p);
+
+ private:
+  RewriteRule_mult_chain chain_;
+  HashTable<Term*, Term*, TermHash> monomials_;
+  std::vector<Term*> monomial_order_; /* the keys of monomials_, first entry first */
+  TermList monomial_terms_;
 };
 
 class RewriteRule_pb_ite_sum : public TermNormalizer::norm_fun {

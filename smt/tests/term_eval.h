@@ -8,6 +8,7 @@
 #include <gmp.h>
 #include <stdint.h>
 
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <random>
@@ -135,6 +136,18 @@ class Evaluator {
       case SymbolTag::PLUS: r.n = A(0).n; r.n += A(1).n; return r;
       case SymbolTag::TIMES: r.n = A(0).n; r.n *= A(1).n; return r;
       case SymbolTag::ITE: return A(0).b ? A(1) : A(2);
+      case SymbolTag::UNKNOWN: {
+        /* an uninterpreted function: a fixed function of the argument
+           values, to small Ints */
+        uint64_t h = t->symbol->id;
+        for (size_t k = 0; k < t->arity(); ++k) {
+          const Value v = A(k);
+          h = h * 1000003 + v.b + v.n.hash() + (uint64_t)v.bv + v.seed;
+          for (const auto& e : v.writes) h = h * 31 + std::hash<std::string>()(e.first + "=" + e.second.to_str());
+        }
+        r.n = Number((long)(h % 5));
+        return r;
+      }
       case SymbolTag::ARRAY_READ: {
         const Value arr = A(0);
         const Number i = A(1).n;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -58,6 +59,40 @@ struct Session : TermNormalizer::session_fun {
   void end_session() override { *log += std::string("e") + id; }
   std::string* log;
   char id;
+};
+
+/* Folds an equality of a term with itself to true and one of two distinct
+   numerals to false, as the term simplifier does. */
+struct EqualityFolder : tblt::TermSimplifier {
+  explicit EqualityFolder(TermManager& tm) : tm(tm) {}
+  Term* simplify(tblt::Symbol* s, TermList& args) override
+  {
+    if (tm.get_decl_tag(s) != SymbolTag::EQ) return nullptr;
+    if (args[0] == args[1]) return tm.true_term;
+    if (tm.is_number(args[0]->symbol) && tm.is_number(args[1]->symbol)) return tm.false_term;
+    return nullptr;
+  }
+  TermManager& tm;
+};
+
+/* Folds sums and products of two numerals and equalities as the term
+   simplifier does, so that coefficients stay numerals. */
+struct NumeralFolder : EqualityFolder {
+  explicit NumeralFolder(TermManager& tm) : EqualityFolder(tm) {}
+  Term* simplify(tblt::Symbol* s, TermList& args) override
+  {
+    const SymbolTag tag = tm.get_decl_tag(s);
+    Number x, y;
+    if ((tag == SymbolTag::PLUS || tag == SymbolTag::TIMES) &&
+        tm.is_number(args[0]->symbol, &x) && tm.is_number(args[1]->symbol, &y)) {
+      if (tag == SymbolTag::PLUS)
+        x += y;
+      else
+        x *= y;
+      return tm.make_number(x);
+    }
+    return EqualityFolder::simplify(s, args);
+  }
 };
 
 class NormalizerTest : public ::testing::Test {
@@ -213,7 +248,7 @@ TEST_F(NormalizerTest, InstallRulesRegistersTheGroupsOfTheMask)
   struct Case {
     int mask;
     size_t local, global;
-  } cases[] = {{0, 0, 0}, {1, 0, 0}, {2, 36, 0}, {4, 4, 0}, {8, 0, 2}, {32, 1, 0}, {55, 41, 0}, {63, 41, 2}};
+  } cases[] = {{0, 0, 0}, {1, 0, 0}, {2, 36, 0}, {4, 4, 0}, {8, 0, 2}, {16, 10, 0}, {32, 1, 0}, {55, 51, 0}, {63, 51, 2}};
   for (const Case& c : cases) {
     Configuration config;
     config.preprocessor.simplification = c.mask;
@@ -221,6 +256,7 @@ TEST_F(NormalizerTest, InstallRulesRegistersTheGroupsOfTheMask)
     TermNormalizer::install_rules(config, n, nullptr);
     EXPECT_EQ(n.rule_count(), c.local) << c.mask;
     EXPECT_EQ(n.global_rule_count(), c.global) << c.mask;
+    EXPECT_EQ(n.session_handler_count(), (c.mask & 16) ? 1u : 0u) << c.mask;
   }
   Configuration config;
   TermNormalizer n(&tm);
@@ -228,7 +264,7 @@ TEST_F(NormalizerTest, InstallRulesRegistersTheGroupsOfTheMask)
   const auto& udiv = n.rules_of_kind((int)SymbolTag::BV_UDIV);
   ASSERT_EQ(udiv.size(), 4u);
   EXPECT_EQ(udiv[0]->get_name(), "rewrite(bvudiv(t, 0), (0 == 0)) >> -1");
-  EXPECT_EQ(n.rules_of_kind((int)SymbolTag::LEQ).size(), 1u);
+  EXPECT_EQ(n.rules_of_kind((int)SymbolTag::LEQ).size(), 2u);
 }
 
 /* Every rule fires on its case (its name in the level-3 log line) and the
@@ -243,7 +279,28 @@ TEST_F(NormalizerTest, EveryRuleFiresSoundly)
     Term* input;
   };
   auto ite = [&](Term* c, Term* t, Term* e) { return tm.make_term_ite(c, t, e); };
+  /* The array rules see hidden writes only when equal indices fold. */
+  NumeralFolder folder(tm);
+  tm.simplifier = &folder;
+  tm.simplification = true;
+  Type* arr = tm.get_array_type(tm.int_type, tm.int_type);
+  Term* ar = constant("ar", arr);
+  Term* br = constant("br", arr);
+  Term* w2 = tm.make_array_write(tm.make_array_write(ar, i, j), i, k);
+  Type* fun = tm.get_function_type({arr}, tm.int_type);
+  TermList fargs{w2};
+  Term* f_of_w2 = tm.make_uninterpreted_function(tm.declare_symbol("f", fun), fargs);
+  const std::string write_rule = "(store (store a i v) ...) >> (store a i v)";
   std::vector<Case> cases = {
+      {0, write_rule, tm.make_equal(w2, br)},
+      {0, write_rule, tm.make_leq(f_of_w2, num(1))},
+      {0, write_rule, tm.make_leq(tm.make_array_read(ite(p, w2, br), j), i)},
+      {0, "(select (store a i v) ...) >> (select a i)",
+       tm.make_leq(tm.make_array_read(tm.make_array_write(ar, num(2), j), i), k)},
+      {0, "(* (* (* c a) d) b) >> (* (* a b) (* c d))",
+       tm.make_leq(tm.make_times(tm.make_times(j, num(3)), i), k)},
+      {0, "(* (+ a b) (+ c d)) >> (+ (* a c) (* b c) (* a d) (* b d))",
+       tm.make_leq(tm.make_times(tm.make_plus(i, j), k), num(4))},
       {0, "rewrite(bvneg(ite(t1, t2, t3))", tm.make_bv_neg(ite(p, x, y))},
       {0, "rewrite(bvadd(c1, ite(t1, c2, c3))", tm.make_bv_add(bv(3), ite(p, bv(1), bv(2)))},
       {0, "rewrite(bvmul(c1, ite(t, c2, c3))", tm.make_bv_mul(bv(3), ite(p, bv(1), bv(2)))},
@@ -307,6 +364,8 @@ TEST_F(NormalizerTest, EveryRuleFiresSoundly)
         << c.rule << "\nlog:\n" << log_text.str();
     expect_equivalent(c.input, out, 64);
   }
+  tm.simplification = false;
+  tm.simplifier = nullptr;
 }
 
 TEST_F(NormalizerTest, DivisionByZeroFollowsTheMode)
@@ -583,19 +642,6 @@ TEST_F(NormalizerTest, RandomFormulasKeepTheirValues)
 
 namespace {
 
-/* Folds an equality of a term with itself to true and one of two distinct
-   numerals to false, as the term simplifier does. */
-struct EqualityFolder : tblt::TermSimplifier {
-  explicit EqualityFolder(TermManager& tm) : tm(tm) {}
-  Term* simplify(tblt::Symbol* s, TermList& args) override
-  {
-    if (tm.get_decl_tag(s) != SymbolTag::EQ) return nullptr;
-    if (args[0] == args[1]) return tm.true_term;
-    if (tm.is_number(args[0]->symbol) && tm.is_number(args[1]->symbol)) return tm.false_term;
-    return nullptr;
-  }
-  TermManager& tm;
-};
 
 class ArrayRulesTest : public NormalizerTest {
  protected:
@@ -701,6 +747,133 @@ TEST_F(ArrayRulesTest, RandomReadsOverNumeralWritesKeepTheirValues)
     expect_equivalent(f, out, 60, (uint64_t)round);
   }
   EXPECT_GT(trail.entry_count(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+
+class ArithRulesTest : public NormalizerTest {
+ protected:
+  ArithRulesTest() : folder(tm)
+  {
+    a = constant("a", tm.int_type);
+    b = constant("b", tm.int_type);
+    c = constant("c", tm.int_type);
+    d = constant("d", tm.int_type);
+    ra = constant("ra", tm.real_type);
+    rb = constant("rb", tm.real_type);
+  }
+  Term* mul(Term* l, Term* r) { return tm.make_times(l, r); }
+  Term* add(Term* l, Term* r) { return tm.make_plus(l, r); }
+  Term* zero_leq(Term* t) { return tm.make_leq(t, num(0)); }
+  NumeralFolder folder;
+  Term *a, *b, *c, *d, *ra, *rb;
+};
+
+TEST_F(ArithRulesTest, ChainsGetOneNormalForm)
+{
+  auto state = std::make_shared<tblt::norm::MultChain_state>();
+  tblt::norm::RewriteRule_mult_chain_LEQ rule(state);
+  /* The normal form orders by term id: make the products in that order. */
+  Term* ab = mul(a, b);
+  Term* cd = mul(c, d);
+  Term* aa = mul(a, a);
+  struct Case {
+    Term* product;
+    Term* normal; /* null: left alone */
+  } cases[] = {
+      {mul(num(3), a), nullptr},
+      {mul(a, num(3)), mul(num(3), a)},
+      {mul(a, num(1)), a},
+      {mul(num(0), a), nullptr},
+      {mul(a, num(0)), mul(num(0), a)},
+      {mul(mul(mul(c, a), d), b), mul(ab, cd)},
+      {mul(a, mul(a, mul(a, a))), mul(aa, aa)},
+      {mul(mul(a, num(2)), num(3)), mul(num(6), a)},
+      {mul(num(2), mul(num(3), num(4))), num(24)},
+      {mul(mul(b, a), num(5)), mul(num(5), ab)},
+  };
+  for (const Case& cs : cases) {
+    Term* atom = zero_leq(cs.product);
+    Term* out = nullptr;
+    const bool changed = rule.apply(&tm, atom, out);
+    EXPECT_EQ(changed, cs.normal != nullptr) << tblt::term_to_string(cs.product);
+    if (changed) {
+      EXPECT_EQ(out, zero_leq(cs.normal)) << tblt::term_to_string(out);
+      expect_equivalent(atom, out, 16);
+    }
+  }
+  /* A chain nested inside a factor is not looked into; a term with no
+     chain root is not matched. */
+  Term* inner = add(mul(b, a), num(1));
+  Term* nested = zero_leq(mul(inner, c));
+  Term* out = nullptr;
+  EXPECT_TRUE(rule.apply(&tm, nested, out));
+  EXPECT_EQ(out, zero_leq(mul(c, inner)));
+  EXPECT_FALSE(rule.apply(&tm, zero_leq(add(a, b)), out));
+  EXPECT_TRUE(rule.apply(&tm, zero_leq(add(mul(b, a), c)), out));
+  EXPECT_EQ(out, zero_leq(add(mul(a, b), c)));
+}
+
+TEST_F(ArithRulesTest, EqualProductsBecomeOneTermAndSumsAreMultipliedOut)
+{
+  tm.simplifier = &folder;
+  tm.simplification = true;
+  Configuration config;
+  config.preprocessor.simplification = 16;
+  TermNormalizer n(&tm);
+  TermNormalizer::install_rules(config, n, nullptr);
+  EXPECT_EQ(n.normalize(tm.make_equal(mul(a, b), mul(b, a))), tm.true_term);
+  Term* f = zero_leq(mul(add(a, b), add(c, d)));
+  Term* g = n.normalize(f);
+  expect_equivalent(f, g, 64);
+  /* (+ (+ (+ (+ 0 m1) m2) m3) m4) */
+  Term* sum = g->arg(0);
+  int terms = 0;
+  while (sum->symbol == tm.int_plus_symbol) {
+    ++terms;
+    sum = sum->arg(0);
+  }
+  EXPECT_EQ(terms, 4);
+  EXPECT_EQ(sum, num(0));
+  Term* twice = zero_leq(mul(add(a, a), b));
+  Term* h = n.normalize(twice);
+  expect_equivalent(twice, h, 64);
+  EXPECT_EQ(h, zero_leq(add(num(0), mul(num(2), mul(a, b))))) << tblt::term_to_string(h);
+  tm.simplification = false;
+  tm.simplifier = nullptr;
+}
+
+TEST_F(ArithRulesTest, RandomProductsAndSumsKeepTheirValues)
+{
+  tm.simplifier = &folder;
+  tm.simplification = true;
+  Configuration config;
+  config.preprocessor.simplification = 63;
+  TermNormalizer n(&tm);
+  TermNormalizer::install_rules(config, n, nullptr);
+  std::mt19937_64 rng(23);
+  for (Type* type : {tm.int_type, tm.real_type}) {
+    TermList leaves = type == tm.int_type ? TermList{a, b, c, num(2), num(-1)}
+                                          : TermList{ra, rb, tm.make_number(Number(1L) / Number(3L))};
+    std::function<Term*(int)> gen = [&](int depth) -> Term* {
+      if (depth == 0 || rng() % 4 == 0) {
+        if (rng() % 5 == 0) return tm.make_term_ite(p, leaves[rng() % leaves.size()], num(0));
+        return leaves[rng() % leaves.size()];
+      }
+      return rng() % 2 ? mul(gen(depth - 1), gen(depth - 1)) : add(gen(depth - 1), gen(depth - 1));
+    };
+    for (int round = 0; round < 30; ++round) {
+      Term* f = rng() % 2 ? tm.make_leq(gen(3), gen(2)) : tm.make_equal(gen(3), gen(2));
+      if (rng() % 3 == 0) f = tm.make_and(f, tm.make_leq(gen(1), gen(2)));
+      Term* g = n.normalize(f);
+      expect_equivalent(f, g, 50, (uint64_t)round);
+    }
+  }
+  tm.simplification = false;
+  tm.simplifier = nullptr;
 }
 
 }  // namespace
