@@ -54,8 +54,8 @@ Symbol* Signature::declare(const std::string& name, Type* type)
   const uint64_t arity = arity_of(type);
   if (Symbol* s = lookup(name.c_str())) {
     if (s->type == type && s->arity == arity) return s;
-    throw error("A symbol with name `" + name + "' already exists, with type: " +
-                s->type->to_string());
+    throw error("A symbol with name `" + name +
+                "' already exists, with type: " + s->type->to_string());
   }
   if (!removed_.empty()) {
     Table::Entry* e = removed_.find(name.c_str());

@@ -100,8 +100,8 @@ Term* TermManager::substitute_map(Term* r, TermMap& map, std::vector<bool>& mark
   return map.find(r)->value;
 }
 
-Term* TermManager::substitute(Term* t, const TermList& keys, const TermList& values,
-                              TermMap& map, std::vector<bool>& marks)
+Term* TermManager::substitute(Term* t, const TermList& keys, const TermList& values, TermMap& map,
+                              std::vector<bool>& marks)
 {
   if (keys.size() != values.size()) throw error("Incompatible arguments to substitute");
   return substitute_range(t, keys.begin(), keys.end(), values.begin(), values.end(), map, marks);

@@ -9,23 +9,16 @@ namespace tblt {
 namespace {
 
 const char* const TAG_NAMES[SYMBOL_TAG_COUNT] = {
-    "UNKNOWN",        "TRUE",           "FALSE",        "AND",          "OR",
-    "NOT",            "IFF",            "PLUS",         "TIMES",        "DIVIDE",
-    "FLOOR",          "LEQ",            "EQ",           "ITE",          "INT_MOD_CONGR",
-    "BV_CONCAT",      "BV_EXTRACT",     "BV_NOT",       "BV_AND",       "BV_OR",
-    "BV_XOR",         "BV_ULT",         "BV_SLT",       "BV_ULE",       "BV_SLE",
-    "BV_COMP",        "BV_NEG",         "BV_ADD",       "BV_SUB",       "BV_MUL",
-    "BV_UDIV",        "BV_SDIV",        "BV_UREM",      "BV_SREM",      "BV_LSHL",
-    "BV_LSHR",        "BV_ASHR",        "BV_ROL",       "BV_ROR",       "BV_ZEXT",
-    "BV_SEXT",        "ARRAY_READ",     "ARRAY_WRITE",  "ARRAY_CONST",  "FP_EQ",
-    "FP_LT",          "FP_LE",          "FP_NEG",       "FP_ADD",       "FP_SUB",
-    "FP_MUL",         "FP_DIV",         "FP_SQRT",      "FP_ABS",       "FP_MIN",
-    "FP_MAX",         "FP_CAST",        "FP_ROUND_TO_INT", "FP_FROM_SBV", "FP_FROM_UBV",
-    "FP_TO_SBV",      "FP_TO_UBV",      "FP_AS_IEEEBV", "FP_ISNAN",     "FP_ISINF",
-    "FP_ISZERO",      "FP_ISSUBNORMAL", "FP_ISNORMAL",  "FP_ISNEG",     "FP_ISPOS",
-    "FP_FROM_IEEEBV", "INT_FROM_UBV",   "INT_FROM_SBV", "INT_TO_BV",    "PI",
-    "EXP",            "SIN",            "LOG",          "POW",          "ASIN",
-    "FORALL",         "EXISTS"};
+    "UNKNOWN", "TRUE", "FALSE", "AND", "OR", "NOT", "IFF", "PLUS", "TIMES", "DIVIDE", "FLOOR",
+    "LEQ", "EQ", "ITE", "INT_MOD_CONGR", "BV_CONCAT", "BV_EXTRACT", "BV_NOT", "BV_AND", "BV_OR",
+    "BV_XOR", "BV_ULT", "BV_SLT", "BV_ULE", "BV_SLE", "BV_COMP", "BV_NEG", "BV_ADD", "BV_SUB",
+    "BV_MUL", "BV_UDIV", "BV_SDIV", "BV_UREM", "BV_SREM", "BV_LSHL", "BV_LSHR", "BV_ASHR",
+    "BV_ROL", "BV_ROR", "BV_ZEXT", "BV_SEXT", "ARRAY_READ", "ARRAY_WRITE", "ARRAY_CONST", "FP_EQ",
+    "FP_LT", "FP_LE", "FP_NEG", "FP_ADD", "FP_SUB", "FP_MUL", "FP_DIV", "FP_SQRT", "FP_ABS",
+    "FP_MIN", "FP_MAX", "FP_CAST", "FP_ROUND_TO_INT", "FP_FROM_SBV", "FP_FROM_UBV", "FP_TO_SBV",
+    "FP_TO_UBV", "FP_AS_IEEEBV", "FP_ISNAN", "FP_ISINF", "FP_ISZERO", "FP_ISSUBNORMAL",
+    "FP_ISNORMAL", "FP_ISNEG", "FP_ISPOS", "FP_FROM_IEEEBV", "INT_FROM_UBV", "INT_FROM_SBV",
+    "INT_TO_BV", "PI", "EXP", "SIN", "LOG", "POW", "ASIN", "FORALL", "EXISTS"};
 
 /* Restores the recorded operation name to "" when a check ends, however
    it ends. */
@@ -91,10 +84,8 @@ TermManager::TermManager()
   or_symbol = declare_builtin_symbol("or", function_type({B, B}, B), SymbolTag::OR);
   iff_symbol = declare_builtin_symbol("iff", function_type({B, B}, B), SymbolTag::IFF);
   real_plus_symbol = declare_builtin_symbol("+_rat", function_type({R, R}, R), SymbolTag::PLUS);
-  real_times_symbol =
-      declare_builtin_symbol("*_rat", function_type({R, R}, R), SymbolTag::TIMES);
-  real_divide_symbol =
-      declare_builtin_symbol("/_rat", function_type({R, R}, R), SymbolTag::DIVIDE);
+  real_times_symbol = declare_builtin_symbol("*_rat", function_type({R, R}, R), SymbolTag::TIMES);
+  real_divide_symbol = declare_builtin_symbol("/_rat", function_type({R, R}, R), SymbolTag::DIVIDE);
   real_leq_symbol = declare_builtin_symbol("<=_rat", function_type({R, R}, B), SymbolTag::LEQ);
   real_equal_symbol = get_equal_symbol(R);
   int_plus_symbol = declare_builtin_symbol("+_int", function_type({I, I}, I), SymbolTag::PLUS);
@@ -189,7 +180,10 @@ Symbol* TermManager::declare_fresh_symbol(const std::string& prefix, Type* type)
   return declare_symbol(fresh_name(prefix), type);
 }
 
-void TermManager::remove_symbol(Symbol* s) { signature->remove(s->name); }
+void TermManager::remove_symbol(Symbol* s)
+{
+  signature->remove(s->name);
+}
 
 Symbol* TermManager::get_equal_symbol(Type* t)
 {
@@ -250,9 +244,8 @@ void TermManager::check_arg_type(Term* t, Type* expected, const char* operation)
 {
   Type* actual = t->get_type();
   if (actual == expected || type_universe->is_subtype(actual, expected)) return;
-  throw error("type error. term " + term_to_shallow_string(t) + " has type " +
-              actual->to_string() + ", but " + expected->to_string() + " was expected. (" +
-              operation + ")");
+  throw error("type error. term " + term_to_shallow_string(t) + " has type " + actual->to_string() +
+              ", but " + expected->to_string() + " was expected. (" + operation + ")");
 }
 
 Term* TermManager::find_term_by_id(uint64_t id) const
@@ -328,10 +321,22 @@ Term* TermManager::make_binary_application(Symbol* s, Term* a, Term* b, const ch
 
 /* ---- Boolean, arithmetic, transcendental ---- */
 
-Term* TermManager::make_not(Term* t) { return apply(not_symbol, "make_not", t); }
-Term* TermManager::make_and(Term* a, Term* b) { return apply(and_symbol, "make_and", a, b); }
-Term* TermManager::make_or(Term* a, Term* b) { return apply(or_symbol, "make_or", a, b); }
-Term* TermManager::make_iff(Term* a, Term* b) { return apply(iff_symbol, "make_iff", a, b); }
+Term* TermManager::make_not(Term* t)
+{
+  return apply(not_symbol, "make_not", t);
+}
+Term* TermManager::make_and(Term* a, Term* b)
+{
+  return apply(and_symbol, "make_and", a, b);
+}
+Term* TermManager::make_or(Term* a, Term* b)
+{
+  return apply(or_symbol, "make_or", a, b);
+}
+Term* TermManager::make_iff(Term* a, Term* b)
+{
+  return apply(iff_symbol, "make_iff", a, b);
+}
 
 Term* TermManager::make_plus(Term* a, Term* b)
 {
@@ -356,12 +361,30 @@ Term* TermManager::make_leq(Term* a, Term* b)
   return apply(ints ? int_leq_symbol : real_leq_symbol, "make_leq", a, b);
 }
 
-Term* TermManager::make_floor(Term* t) { return apply(floor_symbol, "make_floor", t); }
-Term* TermManager::make_exp(Term* t) { return apply(exp_symbol, "make_exp", t); }
-Term* TermManager::make_sin(Term* t) { return apply(sin_symbol, "make_sin", t); }
-Term* TermManager::make_log(Term* t) { return apply(log_symbol, "make_log", t); }
-Term* TermManager::make_asin(Term* t) { return apply(asin_symbol, "make_asin", t); }
-Term* TermManager::make_pow(Term* a, Term* b) { return apply(pow_symbol, "make_pow", a, b); }
+Term* TermManager::make_floor(Term* t)
+{
+  return apply(floor_symbol, "make_floor", t);
+}
+Term* TermManager::make_exp(Term* t)
+{
+  return apply(exp_symbol, "make_exp", t);
+}
+Term* TermManager::make_sin(Term* t)
+{
+  return apply(sin_symbol, "make_sin", t);
+}
+Term* TermManager::make_log(Term* t)
+{
+  return apply(log_symbol, "make_log", t);
+}
+Term* TermManager::make_asin(Term* t)
+{
+  return apply(asin_symbol, "make_asin", t);
+}
+Term* TermManager::make_pow(Term* a, Term* b)
+{
+  return apply(pow_symbol, "make_pow", a, b);
+}
 
 /* ---- rendering ---- */
 

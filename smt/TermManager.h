@@ -91,10 +91,7 @@ class TermManager {
     uint64_t operator()(const Triple& t) const { return (t.a << 40) + (t.b << 20) + t.c; }
   };
   struct QuadHash {
-    uint64_t operator()(const Quad& q) const
-    {
-      return ((q.a << 32) | q.b) + ((q.c << 32) | q.d);
-    }
+    uint64_t operator()(const Quad& q) const { return ((q.a << 32) | q.b) + ((q.c << 32) | q.d); }
   };
   struct TypePairHash {
     uint64_t operator()(const TypePair& p) const { return p.index->id ^ p.element->id; }
@@ -403,7 +400,10 @@ class TermManager {
   bool is_array_read(const Symbol* s, Type** index = nullptr, Type** element = nullptr) const;
   bool is_array_write(const Symbol* s, Type** index = nullptr, Type** element = nullptr) const;
   bool is_array_const(const Symbol* s, Type** index = nullptr, Type** element = nullptr) const;
-  bool is_fp_roundingmode_nearest_even(const Symbol* s) const { return s == fprounding_even_symbol; }
+  bool is_fp_roundingmode_nearest_even(const Symbol* s) const
+  {
+    return s == fprounding_even_symbol;
+  }
   bool is_fp_roundingmode_zero(const Symbol* s) const { return s == fprounding_zero_symbol; }
   bool is_fp_roundingmode_plus_inf(const Symbol* s) const
   {
@@ -465,8 +465,8 @@ class TermManager {
      without, neither. marks are clear before and after. */
   Term* substitute_map(Term* t, TermMap& map, std::vector<bool>& marks, bool check);
   template <class KeyIt, class ValueIt>
-  Term* substitute_range(Term* t, KeyIt keys, KeyIt keys_end, ValueIt values,
-                         ValueIt values_end, TermMap& map, std::vector<bool>& marks)
+  Term* substitute_range(Term* t, KeyIt keys, KeyIt keys_end, ValueIt values, ValueIt values_end,
+                         TermMap& map, std::vector<bool>& marks)
   {
     for (; keys != keys_end && values != values_end; ++keys, ++values)
       add_substitution(map, *keys, *values);
@@ -603,25 +603,23 @@ class TermManager {
 
   bool in_width_family(SymbolTag tag, const Symbol* s, uint64_t* w) const;
   bool in_format_family(SymbolTag tag, const Symbol* s, uint64_t* e, uint64_t* m) const;
-  bool in_amount_width_family(SymbolTag tag, const Symbol* s, uint64_t* amount,
-                              uint64_t* w) const;
+  bool in_amount_width_family(SymbolTag tag, const Symbol* s, uint64_t* amount, uint64_t* w) const;
   const Quad* quad_params(SymbolTag tag, const Symbol* s) const;
 
   /* The family getters. */
   Symbol* get_bv_width_symbol(const char* prefix, SymbolTag tag, uint64_t w, uint64_t arity,
                               WidthFamily& family, Type* result);
-  Symbol* get_bv_amount_width_symbol(const char* prefix, SymbolTag tag, uint64_t amount,
-                                     uint64_t w, uint64_t arity, AmountWidthFamily& family,
-                                     Type* result);
+  Symbol* get_bv_amount_width_symbol(const char* prefix, SymbolTag tag, uint64_t amount, uint64_t w,
+                                     uint64_t arity, AmountWidthFamily& family, Type* result);
   /* A symbol of a format family: operands floating-point arguments,
      after a rounding mode when rounding, to Bool or to the format. */
-  Symbol* get_fp_format_symbol(const char* prefix, SymbolTag tag, uint64_t operands,
-                               bool rounding, bool boolean_result, uint64_t e, uint64_t m);
+  Symbol* get_fp_format_symbol(const char* prefix, SymbolTag tag, uint64_t operands, bool rounding,
+                               bool boolean_result, uint64_t e, uint64_t m);
   /* A conversion symbol: a rounding mode when rounding, then one argument
      of the first format to the second; a side is a bit-vector when its
      flag is clear (its width the second value). */
-  Symbol* get_fp_quad_symbol(const char* prefix, SymbolTag tag, const Quad& params,
-                             bool rounding, bool argument_fp, bool result_fp,
+  Symbol* get_fp_quad_symbol(const char* prefix, SymbolTag tag, const Quad& params, bool rounding,
+                             bool argument_fp, bool result_fp,
                              std::initializer_list<uint64_t> name_params);
   Symbol* get_array_symbol(const char* prefix, SymbolTag tag, Type* index, Type* element,
                            SymbolByTypePair& by_types);
@@ -649,16 +647,15 @@ class TermManager {
   /* The format of a floating-point term, or the error of the
      constructor. */
   Pair fp_format_of(Term* t, const char* ending);
-  Term* make_bv_width_op(Symbol* (TermManager::*getter)(uint64_t), const char* operation,
-                         Term* a, Term* b);
-  Term* make_bv_unary_op(Symbol* (TermManager::*getter)(uint64_t), const char* operation,
-                         Term* t);
-  Term* make_bv_amount_op(Symbol* (TermManager::*getter)(uint64_t, uint64_t),
-                          const char* operation, uint64_t amount, Term* t);
+  Term* make_bv_width_op(Symbol* (TermManager::*getter)(uint64_t), const char* operation, Term* a,
+                         Term* b);
+  Term* make_bv_unary_op(Symbol* (TermManager::*getter)(uint64_t), const char* operation, Term* t);
+  Term* make_bv_amount_op(Symbol* (TermManager::*getter)(uint64_t, uint64_t), const char* operation,
+                          uint64_t amount, Term* t);
   Term* make_fp_binary(Symbol* (TermManager::*getter)(uint64_t, uint64_t), const char* operation,
                        Term* a, Term* b);
-  Term* make_fp_rounded(Symbol* (TermManager::*getter)(uint64_t, uint64_t),
-                        const char* operation, Term* rounding_mode, Term* a, Term* b);
+  Term* make_fp_rounded(Symbol* (TermManager::*getter)(uint64_t, uint64_t), const char* operation,
+                        Term* rounding_mode, Term* a, Term* b);
   Term* make_fp_unary(Symbol* (TermManager::*getter)(uint64_t, uint64_t), const char* operation,
                       Term* t);
   Term* make_fp_rounded_unary(Symbol* (TermManager::*getter)(uint64_t, uint64_t),

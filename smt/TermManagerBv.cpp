@@ -52,10 +52,10 @@ Symbol* TermManager::get_bv_width_symbol(const char* prefix, SymbolTag tag, uint
   return s;
 }
 
-#define TESK_BV_WIDTH_GETTER(fn, prefix, tag, arity, result)                             \
-  Symbol* TermManager::fn(uint64_t w)                                                   \
-  {                                                                                     \
-    return get_bv_width_symbol(prefix, SymbolTag::tag, w, arity,                        \
+#define TESK_BV_WIDTH_GETTER(fn, prefix, tag, arity, result)                           \
+  Symbol* TermManager::fn(uint64_t w)                                                  \
+  {                                                                                    \
+    return get_bv_width_symbol(prefix, SymbolTag::tag, w, arity,                       \
                                width_families_[width_family(SymbolTag::tag)], result); \
   }
 
@@ -126,8 +126,8 @@ Symbol* TermManager::get_bv_extract_symbol(uint64_t msb, uint64_t lsb, uint64_t 
   return s;
 }
 
-Symbol* TermManager::get_bv_amount_width_symbol(const char* prefix, SymbolTag tag,
-                                                uint64_t amount, uint64_t w, uint64_t arity,
+Symbol* TermManager::get_bv_amount_width_symbol(const char* prefix, SymbolTag tag, uint64_t amount,
+                                                uint64_t w, uint64_t arity,
                                                 AmountWidthFamily& family, Type* result)
 {
   const Pair params = {amount, w};
@@ -199,8 +199,8 @@ Symbol* TermManager::get_fp_quad_symbol(const char* prefix, SymbolTag tag, const
 
 Symbol* TermManager::get_fp_cast_symbol(uint64_t e1, uint64_t m1, uint64_t e2, uint64_t m2)
 {
-  return get_fp_quad_symbol("fpcast_", SymbolTag::FP_CAST, Quad{e1, m1, e2, m2}, true, true,
-                            true, {e1, m1, e2, m2});
+  return get_fp_quad_symbol("fpcast_", SymbolTag::FP_CAST, Quad{e1, m1, e2, m2}, true, true, true,
+                            {e1, m1, e2, m2});
 }
 
 Symbol* TermManager::get_fp_from_sbv_symbol(uint64_t w, uint64_t e, uint64_t m)
@@ -217,14 +217,14 @@ Symbol* TermManager::get_fp_from_ubv_symbol(uint64_t w, uint64_t e, uint64_t m)
 
 Symbol* TermManager::get_fp_to_sbv_symbol(uint64_t e, uint64_t m, uint64_t w)
 {
-  return get_fp_quad_symbol("fptosbv_", SymbolTag::FP_TO_SBV, Quad{e, m, 0, w}, true, true,
-                            false, {e, m, w});
+  return get_fp_quad_symbol("fptosbv_", SymbolTag::FP_TO_SBV, Quad{e, m, 0, w}, true, true, false,
+                            {e, m, w});
 }
 
 Symbol* TermManager::get_fp_to_ubv_symbol(uint64_t e, uint64_t m, uint64_t w)
 {
-  return get_fp_quad_symbol("fptoubv_", SymbolTag::FP_TO_UBV, Quad{e, m, 0, w}, true, true,
-                            false, {e, m, w});
+  return get_fp_quad_symbol("fptoubv_", SymbolTag::FP_TO_UBV, Quad{e, m, 0, w}, true, true, false,
+                            {e, m, w});
 }
 
 Symbol* TermManager::get_fp_as_ieeebv_symbol(uint64_t e, uint64_t m)
@@ -280,15 +280,15 @@ Term* TermManager::make_bv_extract(uint64_t msb, uint64_t lsb, Term* t)
   return apply(get_bv_extract_symbol(msb, lsb, w), "make_bv_extract", t);
 }
 
-Term* TermManager::make_bv_unary_op(Symbol* (TermManager::*getter)(uint64_t),
-                                    const char* operation, Term* t)
+Term* TermManager::make_bv_unary_op(Symbol* (TermManager::*getter)(uint64_t), const char* operation,
+                                    Term* t)
 {
   const uint64_t w = bv_width_of(t, " is not a bit-vector");
   return apply((this->*getter)(w), operation, t);
 }
 
-Term* TermManager::make_bv_width_op(Symbol* (TermManager::*getter)(uint64_t),
-                                    const char* operation, Term* a, Term* b)
+Term* TermManager::make_bv_width_op(Symbol* (TermManager::*getter)(uint64_t), const char* operation,
+                                    Term* a, Term* b)
 {
   const uint64_t w = bv_width_of(a, " is not a bit vector");
   return apply((this->*getter)(w), operation, a, b);
@@ -415,8 +415,7 @@ Term* TermManager::make_fp_from_ieeebv(uint64_t e, uint64_t m, Term* t)
 {
   uint64_t w;
   if (!is_bv_type(t->get_type(), &w) || w != e + m + 1) {
-    throw error("type error. term " + term_to_shallow_string(t) +
-                " is not of the correct BV type");
+    throw error("type error. term " + term_to_shallow_string(t) + " is not of the correct BV type");
   }
   return apply(get_fp_from_ieeebv_symbol(e, m), "make_fp_from_ieeebv", t);
 }

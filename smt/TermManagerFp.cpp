@@ -37,11 +37,10 @@ Symbol* TermManager::get_fp_format_symbol(const char* prefix, SymbolTag tag, uin
   return s;
 }
 
-#define TESK_FP_GETTER(fn, prefix, tag, operands, rounding, boolean_result)              \
-  Symbol* TermManager::fn(uint64_t e, uint64_t m)                                       \
-  {                                                                                     \
-    return get_fp_format_symbol(prefix, SymbolTag::tag, operands, rounding, boolean_result, \
-                                e, m);                                                  \
+#define TESK_FP_GETTER(fn, prefix, tag, operands, rounding, boolean_result)                        \
+  Symbol* TermManager::fn(uint64_t e, uint64_t m)                                                  \
+  {                                                                                                \
+    return get_fp_format_symbol(prefix, SymbolTag::tag, operands, rounding, boolean_result, e, m); \
   }
 
 TESK_FP_GETTER(get_fp_equal_symbol, "fpeq_", FP_EQ, 2, false, true)
@@ -95,20 +94,20 @@ Term* TermManager::make_fp_rounded_unary(Symbol* (TermManager::*getter)(uint64_t
   return apply((this->*getter)(format.a, format.b), operation, rounding_mode, t);
 }
 
-#define TESK_FP_BINARY(op, getter)                                             \
-  Term* TermManager::make_fp_##op(Term* a, Term* b)                            \
-  {                                                                            \
-    return make_fp_binary(&TermManager::getter, "make_fp_" #op, a, b);         \
+#define TESK_FP_BINARY(op, getter)                                     \
+  Term* TermManager::make_fp_##op(Term* a, Term* b)                    \
+  {                                                                    \
+    return make_fp_binary(&TermManager::getter, "make_fp_" #op, a, b); \
   }
-#define TESK_FP_ROUNDED(op)                                                    \
-  Term* TermManager::make_fp_##op(Term* rounding_mode, Term* a, Term* b)       \
-  {                                                                            \
-    return make_fp_rounded(&TermManager::get_fp_##op##_symbol, "make_fp_" #op, \
-                           rounding_mode, a, b);                               \
+#define TESK_FP_ROUNDED(op)                                                                      \
+  Term* TermManager::make_fp_##op(Term* rounding_mode, Term* a, Term* b)                         \
+  {                                                                                              \
+    return make_fp_rounded(&TermManager::get_fp_##op##_symbol, "make_fp_" #op, rounding_mode, a, \
+                           b);                                                                   \
   }
-#define TESK_FP_UNARY(op)                                                         \
-  Term* TermManager::make_fp_##op(Term* t)                                        \
-  {                                                                               \
+#define TESK_FP_UNARY(op)                                                        \
+  Term* TermManager::make_fp_##op(Term* t)                                       \
+  {                                                                              \
     return make_fp_unary(&TermManager::get_fp_##op##_symbol, "make_fp_" #op, t); \
   }
 
@@ -137,8 +136,7 @@ TESK_FP_UNARY(ispos)
 
 Term* TermManager::make_fp_sqrt(Term* rounding_mode, Term* t)
 {
-  return make_fp_rounded_unary(&TermManager::get_fp_sqrt_symbol, "make_fp_sqrt", rounding_mode,
-                               t);
+  return make_fp_rounded_unary(&TermManager::get_fp_sqrt_symbol, "make_fp_sqrt", rounding_mode, t);
 }
 
 Term* TermManager::make_fp_round_to_int(Term* rounding_mode, Term* t)

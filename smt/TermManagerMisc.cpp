@@ -8,8 +8,7 @@ Symbol* TermManager::make_int_modular_congruence_symbol(const Number& modulus)
 {
   if (auto* e = congruence_symbol_by_modulus.find(modulus)) return e->value;
   if (!(modulus.denominator() == Number(1)) || !(Number(0) < modulus)) {
-    throw Exception("invalid modulus in make_int_modular_congruence_symbol: " +
-                    modulus.to_str());
+    throw Exception("invalid modulus in make_int_modular_congruence_symbol: " + modulus.to_str());
   }
   Type* type = function_type({int_type, int_type}, bool_type);
   reset_name_stream();
@@ -28,8 +27,8 @@ Term* TermManager::make_int_modular_congruence(const Number& modulus, Term* a, T
 
 /* ---- arrays ---- */
 
-Symbol* TermManager::get_array_symbol(const char* prefix, SymbolTag tag, Type* index,
-                                      Type* element, SymbolByTypePair& by_types)
+Symbol* TermManager::get_array_symbol(const char* prefix, SymbolTag tag, Type* index, Type* element,
+                                      SymbolByTypePair& by_types)
 {
   const TypePair key = {index, element};
   if (auto* e = by_types.find(key)) return e->value;
@@ -121,11 +120,16 @@ Symbol* TermManager::get_quantifier_symbol(SymbolTag tag, Type* t)
   return s;
 }
 
-Symbol* TermManager::get_forall_symbol(Type* t) { return get_quantifier_symbol(SymbolTag::FORALL, t); }
-Symbol* TermManager::get_exists_symbol(Type* t) { return get_quantifier_symbol(SymbolTag::EXISTS, t); }
+Symbol* TermManager::get_forall_symbol(Type* t)
+{
+  return get_quantifier_symbol(SymbolTag::FORALL, t);
+}
+Symbol* TermManager::get_exists_symbol(Type* t)
+{
+  return get_quantifier_symbol(SymbolTag::EXISTS, t);
+}
 
-Term* TermManager::make_quantifier(SymbolTag tag, Term* variable, Term* body,
-                                   const char* operation)
+Term* TermManager::make_quantifier(SymbolTag tag, Term* variable, Term* body, const char* operation)
 {
   if (!is_internal_constant(variable->symbol)) {
     throw error("type error. term " + term_to_shallow_string(variable) + " is not a variable");

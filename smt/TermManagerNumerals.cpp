@@ -1,6 +1,7 @@
 /* Numerals: constants named by their value, the value recorded beside the
    symbol. They are built straight in the term store, never checked as
    applications nor simplified. */
+#include "smt/IEEEFloat.h"
 #include "smt/TermManager.h"
 
 namespace tblt {
@@ -14,8 +15,8 @@ Symbol* TermManager::declare_numeral(const std::string& name, Type* type, const 
   } else {
     Type* t = s->type;
     if (exact_type ? t != type : !type_universe->is_subtype(t, real_type)) {
-      throw error("a symbol for " + name + " already exists, but it has the wrong type: " +
-                  t->to_string());
+      throw error("a symbol for " + name +
+                  " already exists, but it has the wrong type: " + t->to_string());
     }
   }
   /* a symbol found under the value's name carries that value, also when a
@@ -42,12 +43,12 @@ Term* TermManager::make_number(const Number& value)
 void TermManager::check_numeral(const Number& value, uint64_t width, const char* kind)
 {
   if (!(value.denominator() == Number(1))) {
-    throw error(std::string("can't make a ") + kind + " number from a fractional number: " +
-                value.to_str());
+    throw error(std::string("can't make a ") + kind +
+                " number from a fractional number: " + value.to_str());
   }
   if (value < Number(0)) {
-    throw error(std::string("can't make a ") + kind + " number from a negative number: " +
-                value.to_str());
+    throw error(std::string("can't make a ") + kind +
+                " number from a negative number: " + value.to_str());
   }
   Number high;
   value.shift_right(width, high);
@@ -67,22 +68,91 @@ Term* TermManager::make_bv_number(const Number& value, uint64_t width)
   return term_store->make_term(s, nullptr);
 }
 
-}  // namespace tblt
+/* ---- floating point ---- */
 
-/* Floating-point numerals wait for the floating-point values. */
-namespace tblt {
+Term* TermManager::make_fp_number(const Number& bits, uint64_t e, uint64_t m)
+{
+  Number pattern(bits);
+  /* the pattern becomes a value of the format, so it must be one even
+     while type checking is off */
+  check_numeral(pattern, e + m + 1, "FP");
+  Type* type = get_fp_type(e, m);
+  try {
+    pattern = IEEEFloat::from_bits(pattern, e, m).to_bits();
+  } catch (const Exception& failure) {
+    throw error(failure.message());
+  }
+  reset_name_stream();
+  name_stream_ << pattern.to_str() << '_' << e << '_' << m;
+  const std::string name = name_stream_.str();
+  Symbol* s = declare_numeral(name, type, pattern, true);
+  return term_store->make_term(s, nullptr);
+}
 
-namespace {
+int TermManager::rounding_index(Term* rounding_mode) const
+{
+  const Symbol* s = rounding_mode->symbol;
+  if (s == fprounding_even_symbol) return IEEEFloat::ROUND_EVEN;
+  if (s == fprounding_zero_symbol) return IEEEFloat::ROUND_ZERO;
+  if (s == fprounding_plus_inf_symbol) return IEEEFloat::ROUND_PLUS_INF;
+  if (s == fprounding_minus_inf_symbol) return IEEEFloat::ROUND_MINUS_INF;
+  throw error("unsupported rounding mode: " + term_to_shallow_string(rounding_mode));
+}
 
-[[noreturn]] void no_fp_values() { throw Exception("floating-point numerals are not available"); }
+Term* TermManager::make_fp_rat_number(const Number& value, uint64_t e, uint64_t m,
+                                      Term* rounding_mode)
+{
+  const int index = rounding_index(rounding_mode);
+  get_fp_type(e, m);
+  return make_fp_number(IEEEFloat::from_rational(value, e, m, index).to_bits(), e, m);
+}
 
-}  // namespace
+Term* TermManager::make_fp_plus_inf(uint64_t e, uint64_t m)
+{
+  get_fp_type(e, m);
+  IEEEFloat f(e, m, IEEEFloat::ROUND_EVEN);
+  f.set_inf(false);
+  return make_fp_number(f.to_bits(), e, m);
+}
 
-void TermManager::append_fp_values(Type*, TermList&, uint64_t) { no_fp_values(); }
-Term* TermManager::make_fp_number(const Number&, uint64_t, uint64_t) { no_fp_values(); }
-Term* TermManager::make_fp_rat_number(const Number&, uint64_t, uint64_t, Term*) { no_fp_values(); }
-Term* TermManager::make_fp_plus_inf(uint64_t, uint64_t) { no_fp_values(); }
-Term* TermManager::make_fp_minus_inf(uint64_t, uint64_t) { no_fp_values(); }
-Term* TermManager::make_fp_nan(uint64_t, uint64_t) { no_fp_values(); }
+Term* TermManager::make_fp_minus_inf(uint64_t e, uint64_t m)
+{
+  get_fp_type(e, m);
+  IEEEFloat f(e, m, IEEEFloat::ROUND_EVEN);
+  f.set_inf(true);
+  return make_fp_number(f.to_bits(), e, m);
+}
+
+Term* TermManager::make_fp_nan(uint64_t e, uint64_t m)
+{
+  get_fp_type(e, m);
+  IEEEFloat f(e, m, IEEEFloat::ROUND_EVEN);
+  f.set_nan();
+  return make_fp_number(f.to_bits(), e, m);
+}
+
+void TermManager::append_fp_values(Type* t, TermList& out, uint64_t limit)
+{
+  uint64_t e = 0, m = 0;
+  is_fp_type(t, &e, &m);
+  /* the NaN with the sign set, all exponent bits and the lowest
+     significand bit, then every value from -inf up to +inf */
+  IEEEFloat f(e, m, IEEEFloat::ROUND_EVEN);
+  f.set_nan();
+  /* a format without infinities (an exponent width of 0, made while type
+     checking is off) ends after one round of its patterns */
+  const uint64_t bits = e + m + 1;
+  const uint64_t patterns = bits < 64 ? uint64_t(1) << bits : UINT64_MAX;
+  uint64_t appended = 0;
+  for (uint64_t step = 0; step < patterns; ++step) {
+    if (limit > 0 && appended == limit) return;
+    if (step == 0 || !f.is_nan()) {
+      out.push_back(make_fp_number(f.to_bits(), e, m));
+      ++appended;
+    }
+    if (f.is_inf() && !f.sign()) return;
+    f.next(true);
+  }
+}
 
 }  // namespace tblt

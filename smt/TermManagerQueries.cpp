@@ -83,8 +83,11 @@ bool TermManager::in_width_family(SymbolTag tag, const Symbol* s, uint64_t* w) c
   return true;
 }
 
-#define TESK_WIDTH_QUERY(fn, tag) \
-  bool TermManager::fn(const Symbol* s, uint64_t* w) const { return in_width_family(SymbolTag::tag, s, w); }
+#define TESK_WIDTH_QUERY(fn, tag)                          \
+  bool TermManager::fn(const Symbol* s, uint64_t* w) const \
+  {                                                        \
+    return in_width_family(SymbolTag::tag, s, w);          \
+  }
 
 TESK_WIDTH_QUERY(is_bv_not, BV_NOT)
 TESK_WIDTH_QUERY(is_bv_and, BV_AND)
@@ -170,8 +173,7 @@ bool TermManager::is_array_const(const Symbol* s, Type** index, Type** element) 
   return true;
 }
 
-bool TermManager::in_format_family(SymbolTag tag, const Symbol* s, uint64_t* e,
-                                   uint64_t* m) const
+bool TermManager::in_format_family(SymbolTag tag, const Symbol* s, uint64_t* e, uint64_t* m) const
 {
   const auto* found = find_symbol(format_families_[format_family(tag)].by_symbol, s);
   if (found == nullptr) return false;
@@ -180,10 +182,10 @@ bool TermManager::in_format_family(SymbolTag tag, const Symbol* s, uint64_t* e,
   return true;
 }
 
-#define TESK_FORMAT_QUERY(fn, tag)                                           \
-  bool TermManager::fn(const Symbol* s, uint64_t* e, uint64_t* m) const      \
-  {                                                                          \
-    return in_format_family(SymbolTag::tag, s, e, m);                        \
+#define TESK_FORMAT_QUERY(fn, tag)                                      \
+  bool TermManager::fn(const Symbol* s, uint64_t* e, uint64_t* m) const \
+  {                                                                     \
+    return in_format_family(SymbolTag::tag, s, e, m);                   \
   }
 
 TESK_FORMAT_QUERY(is_fp_equal, FP_EQ)

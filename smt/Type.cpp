@@ -34,7 +34,10 @@ std::string Type::to_string() const
   return text;
 }
 
-std::ostream& operator<<(std::ostream& out, const Type& type) { return out << type.to_string(); }
+std::ostream& operator<<(std::ostream& out, const Type& type)
+{
+  return out << type.to_string();
+}
 
 uint64_t TypeUniverse::ContentHash::operator()(const Type* t) const
 {
@@ -85,7 +88,10 @@ Type* TypeUniverse::intern(const std::string& name, const TypeList& components)
   return t;
 }
 
-Type* TypeUniverse::get_simple_type(const std::string& name) { return intern(name, TypeList()); }
+Type* TypeUniverse::get_simple_type(const std::string& name)
+{
+  return intern(name, TypeList());
+}
 
 Type* TypeUniverse::get_type(const TypeList& components)
 {
@@ -97,8 +103,7 @@ bool TypeUniverse::is_subtype(const Type* a, const Type* b) const
   if (a == b) return true;
   if (!supertypes_.empty()) {
     for (;;) {
-      const HashTable<Type*, Type*, TypeHash>::Entry* up =
-          supertypes_.find(const_cast<Type*>(a));
+      const HashTable<Type*, Type*, TypeHash>::Entry* up = supertypes_.find(const_cast<Type*>(a));
       if (up == nullptr) break;
       a = up->value;
       if (a == b) return true;
@@ -154,8 +159,8 @@ size_t TypeUniverse::collect_garbage(const TypeSet& keep)
   }
   next_id_ = largest + 1;
   std::vector<Type*> stale;
-  for (HashTable<Type*, Type*, TypeHash>::iterator i = supertypes_.begin();
-       i != supertypes_.end(); ++i) {
+  for (HashTable<Type*, Type*, TypeHash>::iterator i = supertypes_.begin(); i != supertypes_.end();
+       ++i) {
     if (removed_.find(i->value) != nullptr) stale.push_back(i->key);
   }
   for (Type* t : stale) supertypes_.erase(t);

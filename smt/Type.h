@@ -27,7 +27,7 @@ class TypeUniverse;
 class Type {
  public:
   uint64_t id;
-  std::string name;            /* empty for compound and anonymous types */
+  std::string name; /* empty for compound and anonymous types */
   std::vector<Type*> components;
 
   bool is_simple() const { return components.empty(); }

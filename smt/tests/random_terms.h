@@ -82,10 +82,7 @@ inline std::string sort_name(const Sort& s)
 
 class RandomTerms {
  public:
-  explicit RandomTerms(uint32_t seed, bool fp_numerals = true)
-      : rng_(seed), fp_numerals_(fp_numerals)
-  {
-  }
+  explicit RandomTerms(uint32_t seed) : rng_(seed) {}
 
   static Context prepare(TermManager& tm)
   {
@@ -205,47 +202,63 @@ class RandomTerms {
     const uint64_t choice = pick(3);
     switch (s.kind) {
       case Kind::BOOL:
-        if (choice == 0) return add(s, {}, [](TermManager& tm, const Context&, const std::vector<Term*>&) { return tm.true_term; });
+        if (choice == 0)
+          return add(s, {}, [](TermManager& tm, const Context&, const std::vector<Term*>&) {
+            return tm.true_term;
+          });
         break;
       case Kind::INT:
         if (choice == 0) {
           const Number v = random_number(pick(2) == 0 ? 8 : 80) - random_number(8);
-          return add(s, {}, [v](TermManager& tm, const Context&, const std::vector<Term*>&) { return tm.make_number(v); });
+          return add(s, {}, [v](TermManager& tm, const Context&, const std::vector<Term*>&) {
+            return tm.make_number(v);
+          });
         }
         if (choice == 1)
-          return add(s, {}, [](TermManager&, const Context& c, const std::vector<Term*>&) { return c.int_variable; });
+          return add(s, {}, [](TermManager&, const Context& c, const std::vector<Term*>&) {
+            return c.int_variable;
+          });
         break;
       case Kind::REAL:
         if (choice == 0) {
           const Number v = random_number(20) / (random_number(8) + 1);
-          return add(s, {}, [v](TermManager& tm, const Context&, const std::vector<Term*>&) { return tm.make_number(v); });
+          return add(s, {}, [v](TermManager& tm, const Context&, const std::vector<Term*>&) {
+            return tm.make_number(v);
+          });
         }
         break;
       case Kind::BV:
         if (choice == 0) {
           const Number v = random_number(s.a);
           const uint64_t w = s.a;
-          return add(s, {}, [v, w](TermManager& tm, const Context&, const std::vector<Term*>&) { return tm.make_bv_number(v, w); });
+          return add(s, {}, [v, w](TermManager& tm, const Context&, const std::vector<Term*>&) {
+            return tm.make_bv_number(v, w);
+          });
         }
         if (choice == 1 && s.a == 8)
-          return add(s, {}, [](TermManager&, const Context& c, const std::vector<Term*>&) { return c.bv_variable; });
+          return add(s, {}, [](TermManager&, const Context& c, const std::vector<Term*>&) {
+            return c.bv_variable;
+          });
         break;
       case Kind::FP:
-        if (choice == 0 && fp_numerals_) {
+        if (choice == 0) {
           const Number bits = random_number(s.a + s.b + 1);
           const uint64_t e = s.a, m = s.b;
-          return add(s, {}, [bits, e, m](TermManager& tm, const Context&, const std::vector<Term*>&) {
-            return tm.make_fp_number(bits, e, m);
-          });
+          return add(s, {},
+                     [bits, e, m](TermManager& tm, const Context&, const std::vector<Term*>&) {
+                       return tm.make_fp_number(bits, e, m);
+                     });
         }
-        if (choice == 1 && fp_numerals_) {
+        if (choice == 1) {
           const Number v = random_number(30) / (random_number(10) + 1);
           const uint64_t e = s.a, m = s.b, mode = pick(4);
-          return add(s, {}, [v, e, m, mode](TermManager& tm, const Context&, const std::vector<Term*>&) {
-            Term* modes[] = {tm.make_fp_roundingmode_nearest_even(), tm.make_fp_roundingmode_zero(),
-                             tm.make_fp_roundingmode_plus_inf(), tm.make_fp_roundingmode_minus_inf()};
-            return tm.make_fp_rat_number(v, e, m, modes[mode]);
-          });
+          return add(
+              s, {}, [v, e, m, mode](TermManager& tm, const Context&, const std::vector<Term*>&) {
+                Term* modes[] = {tm.make_fp_roundingmode_nearest_even(),
+                                 tm.make_fp_roundingmode_zero(), tm.make_fp_roundingmode_plus_inf(),
+                                 tm.make_fp_roundingmode_minus_inf()};
+                return tm.make_fp_rat_number(v, e, m, modes[mode]);
+              });
         }
         break;
       case Kind::ENUM: {
@@ -266,11 +279,13 @@ class RandomTerms {
   size_t rounding_mode()
   {
     const uint64_t mode = pick(4);
-    return add(Sort{Kind::RM, 0, 0}, {}, [mode](TermManager& tm, const Context&, const std::vector<Term*>&) {
-      Term* modes[] = {tm.make_fp_roundingmode_nearest_even(), tm.make_fp_roundingmode_zero(),
-                       tm.make_fp_roundingmode_plus_inf(), tm.make_fp_roundingmode_minus_inf()};
-      return modes[mode];
-    });
+    return add(Sort{Kind::RM, 0, 0}, {},
+               [mode](TermManager& tm, const Context&, const std::vector<Term*>&) {
+                 Term* modes[] = {
+                     tm.make_fp_roundingmode_nearest_even(), tm.make_fp_roundingmode_zero(),
+                     tm.make_fp_roundingmode_plus_inf(), tm.make_fp_roundingmode_minus_inf()};
+                 return modes[mode];
+               });
   }
 
   typedef Term* (TermManager::*Binary)(Term*, Term*);
@@ -278,9 +293,10 @@ class RandomTerms {
 
   size_t binary(const Sort& result, Binary op, size_t a, size_t b)
   {
-    return add(result, {a, b}, [op, a, b](TermManager& tm, const Context&, const std::vector<Term*>& t) {
-      return (tm.*op)(t[a], t[b]);
-    });
+    return add(result, {a, b},
+               [op, a, b](TermManager& tm, const Context&, const std::vector<Term*>& t) {
+                 return (tm.*op)(t[a], t[b]);
+               });
   }
   size_t unary(const Sort& result, Unary op, size_t a)
   {
@@ -318,7 +334,8 @@ class RandomTerms {
         binary(R, &TermManager::make_divide, node_of(R), node_of(I));
         break;
       }
-      case 3: case 4: {
+      case 3:
+      case 4: {
         static const Binary ops[] = {
             &TermManager::make_bv_and,  &TermManager::make_bv_or,   &TermManager::make_bv_xor,
             &TermManager::make_bv_add,  &TermManager::make_bv_sub,  &TermManager::make_bv_mul,
@@ -337,11 +354,13 @@ class RandomTerms {
         const Sort s = bv_sort();
         const size_t a = node_of(s);
         const uint64_t msb = pick(s.a), lsb = pick(msb + 1);
-        add(Sort{Kind::BV, msb - lsb + 1, 0}, {a}, [msb, lsb, a](TermManager& tm, const Context&, const std::vector<Term*>& t) {
-          return tm.make_bv_extract(msb, lsb, t[a]);
-        });
+        add(Sort{Kind::BV, msb - lsb + 1, 0}, {a},
+            [msb, lsb, a](TermManager& tm, const Context&, const std::vector<Term*>& t) {
+              return tm.make_bv_extract(msb, lsb, t[a]);
+            });
         const Sort s2 = Sort{Kind::BV, 1 + pick(35), 0}, s3 = Sort{Kind::BV, 1 + pick(35), 0};
-        binary(Sort{Kind::BV, s2.a + s3.a, 0}, &TermManager::make_bv_concat, node_of(s2), node_of(s3));
+        binary(Sort{Kind::BV, s2.a + s3.a, 0}, &TermManager::make_bv_concat, node_of(s2),
+               node_of(s3));
         break;
       }
       case 6: {
@@ -349,14 +368,15 @@ class RandomTerms {
         const size_t a = node_of(s);
         const uint64_t amount = pick(30), k = pick(4);
         const Sort result = k >= 2 ? Sort{Kind::BV, s.a + amount, 0} : s;
-        add(result, {a}, [amount, k, a](TermManager& tm, const Context&, const std::vector<Term*>& t) {
-          switch (k) {
-            case 0: return tm.make_bv_rotate_left(amount, t[a]);
-            case 1: return tm.make_bv_rotate_right(amount, t[a]);
-            case 2: return tm.make_bv_zero_extend(amount, t[a]);
-            default: return tm.make_bv_sign_extend(amount, t[a]);
-          }
-        });
+        add(result, {a},
+            [amount, k, a](TermManager& tm, const Context&, const std::vector<Term*>& t) {
+              switch (k) {
+                case 0: return tm.make_bv_rotate_left(amount, t[a]);
+                case 1: return tm.make_bv_rotate_right(amount, t[a]);
+                case 2: return tm.make_bv_zero_extend(amount, t[a]);
+                default: return tm.make_bv_sign_extend(amount, t[a]);
+              }
+            });
         break;
       }
       case 7: {
@@ -365,32 +385,36 @@ class RandomTerms {
         unary(I, pick(2) ? &TermManager::make_int_fromsbv : &TermManager::make_int_fromubv, a);
         const uint64_t w = 1 + pick(70);
         const size_t i = node_of(I);
-        add(Sort{Kind::BV, w, 0}, {i}, [w, i](TermManager& tm, const Context&, const std::vector<Term*>& t) {
-          return tm.make_int_to_bv(w, t[i]);
-        });
+        add(Sort{Kind::BV, w, 0}, {i},
+            [w, i](TermManager& tm, const Context&, const std::vector<Term*>& t) {
+              return tm.make_int_to_bv(w, t[i]);
+            });
         break;
       }
-      case 8: case 9: {
+      case 8:
+      case 9: {
         const Sort s = fp_sort();
         const uint64_t k = pick(4);
         const size_t rm = rounding_mode(), a = node_of(s), b = node_of(s);
-        add(s, {rm, a, b}, [k, rm, a, b](TermManager& tm, const Context&, const std::vector<Term*>& t) {
-          switch (k) {
-            case 0: return tm.make_fp_add(t[rm], t[a], t[b]);
-            case 1: return tm.make_fp_sub(t[rm], t[a], t[b]);
-            case 2: return tm.make_fp_mul(t[rm], t[a], t[b]);
-            default: return tm.make_fp_div(t[rm], t[a], t[b]);
-          }
-        });
+        add(s, {rm, a, b},
+            [k, rm, a, b](TermManager& tm, const Context&, const std::vector<Term*>& t) {
+              switch (k) {
+                case 0: return tm.make_fp_add(t[rm], t[a], t[b]);
+                case 1: return tm.make_fp_sub(t[rm], t[a], t[b]);
+                case 2: return tm.make_fp_mul(t[rm], t[a], t[b]);
+                default: return tm.make_fp_div(t[rm], t[a], t[b]);
+              }
+            });
         static const Binary ops[] = {&TermManager::make_fp_equal, &TermManager::make_fp_lt,
                                      &TermManager::make_fp_le, &TermManager::make_fp_min,
                                      &TermManager::make_fp_max};
         const uint64_t j = pick(5);
         binary(j < 3 ? B : s, ops[j], node_of(s), node_of(s));
-        static const Unary preds[] = {&TermManager::make_fp_isnan, &TermManager::make_fp_isinf,
-                                      &TermManager::make_fp_iszero, &TermManager::make_fp_issubnormal,
-                                      &TermManager::make_fp_isnormal, &TermManager::make_fp_isneg,
-                                      &TermManager::make_fp_ispos};
+        static const Unary preds[] = {
+            &TermManager::make_fp_isnan,    &TermManager::make_fp_isinf,
+            &TermManager::make_fp_iszero,   &TermManager::make_fp_issubnormal,
+            &TermManager::make_fp_isnormal, &TermManager::make_fp_isneg,
+            &TermManager::make_fp_ispos};
         unary(B, preds[pick(7)], node_of(s));
         unary(s, pick(2) ? &TermManager::make_fp_neg : &TermManager::make_fp_abs, node_of(s));
         break;
@@ -399,29 +423,37 @@ class RandomTerms {
         const Sort from = fp_sort(), to = fp_sort();
         const size_t rm = rounding_mode(), a = node_of(from);
         const bool sqrt = pick(2) == 0;
-        add(to, {rm, a}, [to, rm, a, sqrt](TermManager& tm, const Context&, const std::vector<Term*>& t) {
-          return tm.make_fp_cast(to.a, to.b, t[rm], sqrt ? tm.make_fp_sqrt(t[rm], t[a]) : tm.make_fp_round_to_int(t[rm], t[a]));
-        });
+        add(to, {rm, a},
+            [to, rm, a, sqrt](TermManager& tm, const Context&, const std::vector<Term*>& t) {
+              return tm.make_fp_cast(
+                  to.a, to.b, t[rm],
+                  sqrt ? tm.make_fp_sqrt(t[rm], t[a]) : tm.make_fp_round_to_int(t[rm], t[a]));
+            });
         const Sort bv = bv_sort();
         const size_t rm2 = rounding_mode(), v = node_of(bv);
         const bool sign = pick(2) == 0;
-        add(to, {rm2, v}, [to, rm2, v, sign](TermManager& tm, const Context&, const std::vector<Term*>& t) {
-          return sign ? tm.make_fp_from_sbv(to.a, to.b, t[rm2], t[v]) : tm.make_fp_from_ubv(to.a, to.b, t[rm2], t[v]);
-        });
+        add(to, {rm2, v},
+            [to, rm2, v, sign](TermManager& tm, const Context&, const std::vector<Term*>& t) {
+              return sign ? tm.make_fp_from_sbv(to.a, to.b, t[rm2], t[v])
+                          : tm.make_fp_from_ubv(to.a, to.b, t[rm2], t[v]);
+            });
         const uint64_t w = 1 + pick(70);
         const size_t rm3 = rounding_mode(), f = node_of(from);
-        add(Sort{Kind::BV, w, 0}, {rm3, f}, [w, rm3, f, sign](TermManager& tm, const Context&, const std::vector<Term*>& t) {
-          return sign ? tm.make_fp_to_sbv(w, t[rm3], t[f]) : tm.make_fp_to_ubv(w, t[rm3], t[f]);
-        });
+        add(Sort{Kind::BV, w, 0}, {rm3, f},
+            [w, rm3, f, sign](TermManager& tm, const Context&, const std::vector<Term*>& t) {
+              return sign ? tm.make_fp_to_sbv(w, t[rm3], t[f]) : tm.make_fp_to_ubv(w, t[rm3], t[f]);
+            });
         const uint64_t n = from.a + from.b + 1;
         const size_t f2 = node_of(from);
-        add(Sort{Kind::BV, n, 0}, {f2}, [f2](TermManager& tm, const Context&, const std::vector<Term*>& t) {
-          return tm.make_fp_as_ieeebv(t[f2]);
-        });
+        add(Sort{Kind::BV, n, 0}, {f2},
+            [f2](TermManager& tm, const Context&, const std::vector<Term*>& t) {
+              return tm.make_fp_as_ieeebv(t[f2]);
+            });
         const size_t bits = node_of(Sort{Kind::BV, n, 0});
-        add(from, {bits}, [from, bits](TermManager& tm, const Context&, const std::vector<Term*>& t) {
-          return tm.make_fp_from_ieeebv(from.a, from.b, t[bits]);
-        });
+        add(from, {bits},
+            [from, bits](TermManager& tm, const Context&, const std::vector<Term*>& t) {
+              return tm.make_fp_from_ieeebv(from.a, from.b, t[bits]);
+            });
         break;
       }
       case 11: {
@@ -464,10 +496,11 @@ class RandomTerms {
       case 14: {
         const size_t body = node_of(B);
         const bool forall = pick(2) == 0, on_int = pick(2) == 0;
-        add(B, {body}, [body, forall, on_int](TermManager& tm, const Context& c, const std::vector<Term*>& t) {
-          Term* v = on_int ? c.int_variable : c.bv_variable;
-          return forall ? tm.make_forall(v, t[body]) : tm.make_exists(v, t[body]);
-        });
+        add(B, {body},
+            [body, forall, on_int](TermManager& tm, const Context& c, const std::vector<Term*>& t) {
+              Term* v = on_int ? c.int_variable : c.bv_variable;
+              return forall ? tm.make_forall(v, t[body]) : tm.make_exists(v, t[body]);
+            });
         break;
       }
       default: {
@@ -482,7 +515,6 @@ class RandomTerms {
   }
 
   std::mt19937 rng_;
-  bool fp_numerals_;
   std::vector<Node> nodes_;
   std::map<Sort, std::vector<size_t> > pools_;
   uint64_t leaf_count_ = 0;

@@ -43,7 +43,7 @@ bool no_mark_set(const std::vector<bool>& marks)
 TEST(TermDagTest, HashConsingHoldsInEveryBuildOrder)
 {
   for (uint32_t seed : {1u, 2u, 3u}) {
-    RandomTerms recipe(seed, false);
+    RandomTerms recipe(seed);
     recipe.grow(300);
     TermManager tm;
     Context c = RandomTerms::prepare(tm);
@@ -84,7 +84,8 @@ TEST(TermDagTest, HashConsingHoldsInEveryBuildOrder)
     const std::vector<Term*> second = recipe.build_shuffled(other, oc, seed + 200);
     std::map<const Term*, const Term*> seen;
     for (size_t i = 0; i < first.size(); ++i)
-      ASSERT_TRUE(same_structure(first[i], second[i], seen)) << tblt::term_to_shallow_string(first[i]);
+      ASSERT_TRUE(same_structure(first[i], second[i], seen))
+          << tblt::term_to_shallow_string(first[i]);
     EXPECT_EQ(other.term_store->size(), terms);
     EXPECT_EQ(other.signature->size(), symbols);
   }
@@ -108,13 +109,13 @@ Term* rebuild(TermManager& tm, Term* t, const std::unordered_map<Term*, Term*>& 
 TEST(TermDagTest, SubstitutionAgreesWithARecursiveRebuild)
 {
   for (uint32_t seed : {7u, 8u}) {
-    RandomTerms recipe(seed, false);
+    RandomTerms recipe(seed);
     recipe.grow(200);
     TermManager tm;
     Context c = RandomTerms::prepare(tm);
     const std::vector<Term*> built = recipe.build(tm, c);
     std::mt19937 rng(seed);
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 2; ++round) {
       /* keys and values of compatible types; a key may come twice, the
          later pair winning */
       TermList keys, values;

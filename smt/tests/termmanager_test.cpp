@@ -3,10 +3,12 @@
    variables and the message forms of terms. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "smt/IEEEFloat.h"
 #include "smt/TermManager.h"
 
 namespace {
@@ -62,8 +64,8 @@ TEST_F(TermManagerTest, FreshManagerHasItsBuiltIns)
   EXPECT_EQ(fresh.true_term->symbol, fresh.true_symbol);
   EXPECT_EQ(fresh.term_store->size(), 2u);
 
-  const Type* types[] = {fresh.bool_type,        fresh.real_type,       fresh.int_type,
-                         fresh.array_ctor_type,  fresh.bitvec_ctor_type, fresh.fprounding_type,
+  const Type* types[] = {fresh.bool_type,       fresh.real_type,        fresh.int_type,
+                         fresh.array_ctor_type, fresh.bitvec_ctor_type, fresh.fprounding_type,
                          fresh.fp_ctor_type};
   const char* type_names[] = {"Bool", "Real", "Int", "Array", "BitVec", "FPRounding", "FP"};
   for (size_t i = 0; i < 7; ++i) {
@@ -73,10 +75,31 @@ TEST_F(TermManagerTest, FreshManagerHasItsBuiltIns)
   EXPECT_TRUE(fresh.is_subtype(fresh.int_type, fresh.real_type));
   EXPECT_FALSE(fresh.is_subtype(fresh.real_type, fresh.int_type));
 
-  const char* names[] = {"true",  "false", "not",  "and",  "or",    "iff", "+_rat",
-                         "*_rat", "/_rat", "<=_rat", "=_rat", "+_int", "*_int", "<=_int",
-                         "=_int", "floor", "pi",   "exp",  "sin",   "log", "asin",
-                         "pow",   "fprounding_even", "fprounding_zero", "fprounding_plus_inf",
+  const char* names[] = {"true",
+                         "false",
+                         "not",
+                         "and",
+                         "or",
+                         "iff",
+                         "+_rat",
+                         "*_rat",
+                         "/_rat",
+                         "<=_rat",
+                         "=_rat",
+                         "+_int",
+                         "*_int",
+                         "<=_int",
+                         "=_int",
+                         "floor",
+                         "pi",
+                         "exp",
+                         "sin",
+                         "log",
+                         "asin",
+                         "pow",
+                         "fprounding_even",
+                         "fprounding_zero",
+                         "fprounding_plus_inf",
                          "fprounding_minus_inf"};
   EXPECT_EQ(fresh.signature->size(), 26u);
   for (const char* name : names) {
@@ -151,10 +174,12 @@ TEST_F(TermManagerTest, ErrorTextsAreExactAndNothingIsBuilt)
       {[&] { tm.declare_symbol("x", tm.real_type); }, Raised::SIGNATURE,
        "A symbol with name `x' already exists, with type: Int"},
       {[&] { tm.make_equal(p, q); }, Raised::MANAGER, "Equality arguments can't be Boolean"},
-      {[&] { tm.make_bv_extract(3, 5, p); }, Raised::BASE, "bv extraction of an empty range: [3:5]"},
+      {[&] { tm.make_bv_extract(3, 5, p); }, Raised::BASE,
+       "bv extraction of an empty range: [3:5]"},
       {[&] { tm.make_bv_extract(8, 0, b8); }, Raised::BASE,
        "range too large in bv extraction. arg has width 8, but range is [8:0]"},
-      {[&] { tm.make_bv_extract(1, 0, x); }, Raised::MANAGER, "type error. term x is not a bit-vector"},
+      {[&] { tm.make_bv_extract(1, 0, x); }, Raised::MANAGER,
+       "type error. term x is not a bit-vector"},
       {[&] { tm.get_fp_type(1, 5); }, Raised::MANAGER,
        "too small exponent and/or mantissa width for FP numbers: 1, 5 (min is 2, 2)"},
       {[&] { tm.get_fp_add_symbol(8, 1); }, Raised::MANAGER,
@@ -164,38 +189,50 @@ TEST_F(TermManagerTest, ErrorTextsAreExactAndNothingIsBuilt)
       {[&] { tm.declare_symbol("`x", tm.int_type); }, Raised::MANAGER,
        "Symbols can't start with the \"`\" character"},
       {[&] { tm.declare_symbol("", tm.int_type); }, Raised::MANAGER, "Empty name for symbol"},
-      {[&] { tm.declare_enum_type("Color", {"red", "green"}); }, Raised::MANAGER,
-       "enum type `Color' already declared, but with different domain"},
-      {[&] { tm.declare_enum_type("Color", {"red", "green", "x"}); }, Raised::MANAGER,
-       "enum type `Color' already declared, but with different domain"},
+      {[&] {
+         tm.declare_enum_type("Color", {"red", "green"});
+       },
+       Raised::MANAGER, "enum type `Color' already declared, but with different domain"},
+      {[&] {
+         tm.declare_enum_type("Color", {"red", "green", "x"});
+       },
+       Raised::MANAGER, "enum type `Color' already declared, but with different domain"},
       {[&] { tm.declare_enum_type("S", {"s1"}); }, Raised::MANAGER, "type `S' already declared"},
-      {[&] { tm.declare_enum_type("Fruit", {"apple", "five"}); }, Raised::MANAGER,
-       "symbol `five' already declared"},
+      {[&] {
+         tm.declare_enum_type("Fruit", {"apple", "five"});
+       },
+       Raised::MANAGER, "symbol `five' already declared"},
       {[&] {
          tm.signature->declare("'" + std::to_string(tm.internal_name_counter), tm.int_type);
          tm.make_fresh_variable(tm.int_type);
        },
-       Raised::MANAGER, "impossible to create variable '1, because there's already a symbol "
-                        "with the same name"},
+       Raised::MANAGER,
+       "impossible to create variable '1, because there's already a symbol "
+       "with the same name"},
       {[&] { tm.make_fresh_variable(f_type); }, Raised::MANAGER,
        "Higher-order variables are not supported"},
       {[&] { tm.make_variable("3x", tm.int_type); }, Raised::MANAGER,
        "Variable names can't start with a number"},
       {[&] { tm.make_variable("g", f_type); }, Raised::MANAGER,
        "Higher-order variables are not supported"},
-      {[&] { tm.substitute(x, TermList{x, y}, TermList{y}); }, Raised::MANAGER,
-       "Incompatible arguments to substitute"},
+      {[&] {
+         tm.substitute(x, TermList{x, y}, TermList{y});
+       },
+       Raised::MANAGER, "Incompatible arguments to substitute"},
       {[&] { tm.substitute(tm.make_plus(r, r), TermList{r}, TermList{p}); }, Raised::MANAGER,
        "substitution between terms of incompatible types"},
       {[&] { tm.make_term_ite(p, p, q); }, Raised::MANAGER, "Term-ITE arguments can't be Boolean"},
       {[&] { tm.make_bv_and(p, p); }, Raised::MANAGER, "type error. term p is not a bit vector"},
-      {[&] { tm.make_bv_concat(b8, x); }, Raised::MANAGER, "type error. term x is not a bit vector"},
+      {[&] { tm.make_bv_concat(b8, x); }, Raised::MANAGER,
+       "type error. term x is not a bit vector"},
       {[&] { tm.make_bv_not(x); }, Raised::MANAGER, "type error. term x is not a bit-vector"},
       {[&] { tm.make_bv_zero_extend(2, x); }, Raised::MANAGER,
        "type error. term x is not a bit-vector"},
       {[&] { tm.make_int_fromsbv(x); }, Raised::MANAGER, "type error. term x is not a bit vector"},
-      {[&] { tm.make_bv_number(Number(5), 2); }, Raised::BASE, "the number 5 doesn't fit in 2 bits"},
-      {[&] { tm.make_bv_number(Number(1), 0); }, Raised::BASE, "the number 1 doesn't fit in 0 bits"},
+      {[&] { tm.make_bv_number(Number(5), 2); }, Raised::BASE,
+       "the number 5 doesn't fit in 2 bits"},
+      {[&] { tm.make_bv_number(Number(1), 0); }, Raised::BASE,
+       "the number 1 doesn't fit in 0 bits"},
       {[&] { tm.make_bv_number(Number(1) / Number(2), 8); }, Raised::MANAGER,
        "can't make a bv number from a fractional number: 1/2"},
       {[&] { tm.make_bv_number(Number(-1), 8); }, Raised::MANAGER,
@@ -217,28 +254,46 @@ TEST_F(TermManagerTest, ErrorTextsAreExactAndNothingIsBuilt)
       {[&] { tm.make_fp_isnan(b8); }, Raised::MANAGER, "type error. term b8 is not a FP"},
       {[&] { tm.make_fp_add(rm, b8, b8); }, Raised::MANAGER, "type error. term b8 is not a FP"},
       {[&] { tm.make_fp_to_sbv(8, rm, b8); }, Raised::MANAGER, "type error. term b8 is not a FP"},
-      {[&] { tm.make_fp_from_sbv(8, 23, rm, x); }, Raised::MANAGER, "type error. term x is not a BV"},
+      {[&] { tm.make_fp_from_sbv(8, 23, rm, x); }, Raised::MANAGER,
+       "type error. term x is not a BV"},
       {[&] { tm.make_fp_from_ieeebv(8, 23, b8); }, Raised::MANAGER,
        "type error. term b8 is not of the correct BV type"},
       {[&] { tm.make_fp_add(rm, f32, b8); }, Raised::MANAGER,
        "type error. term b8 has type <BitVec, 8, >, but <FP, 8:23, > was expected. (make_fp_add)"},
       {[&] { tm.make_int_to_bv(8, p); }, Raised::MANAGER,
        "type error. term p has type Bool, but Int was expected. (make_int_to_bv)"},
+      {[&] { tm.make_fp_number(Number(1) / Number(2), 8, 23); }, Raised::MANAGER,
+       "can't make a FP number from a fractional number: 1/2"},
+      {[&] { tm.make_fp_number(Number(-1), 8, 23); }, Raised::MANAGER,
+       "can't make a FP number from a negative number: -1"},
+      {[&] { tm.make_fp_number(Number::pow2(32), 8, 23); }, Raised::BASE,
+       "the number 4294967296 doesn't fit in 32 bits"},
+      {[&] { tm.make_fp_nan(1, 5); }, Raised::MANAGER,
+       "too small exponent and/or mantissa width for FP numbers: 1, 5 (min is 2, 2)"},
+      {[&] { tm.make_fp_rat_number(Number(1), 8, 23, constant("mode", tm.fprounding_type)); },
+       Raised::MANAGER, "unsupported rounding mode: mode"},
+      {[&] { tm.make_fp_rat_number(Number(1), 8, 23, x); }, Raised::MANAGER,
+       "unsupported rounding mode: x"},
       {[&] { tm.get_function_type({f_type}, tm.int_type); }, Raised::MANAGER,
        "Higher-order functions not supported"},
       {[&] { tm.get_function_type({tm.int_type}, f_type); }, Raised::MANAGER,
        "Higher-order functions not supported"},
       {[&] { tm.get_function_type({tm.bool_type}, tm.int_type); }, Raised::MANAGER,
        "Functions with Bool arguments not supported"},
-      {[&] { tm.get_compound_type({tm.int_type, tm.bool_type}); }, Raised::MANAGER,
-       "Higher-order compound types not supported"},
+      {[&] {
+         tm.get_compound_type({tm.int_type, tm.bool_type});
+       },
+       Raised::MANAGER, "Higher-order compound types not supported"},
       {[&] { tm.get_array_type(tm.int_type, tm.bool_type); }, Raised::MANAGER,
        "Arrays with Bool as argument are not supported"},
       {[&] { tm.get_array_type(f_type, tm.int_type); }, Raised::MANAGER,
        "Arrays with functions as arguments are not supported"},
       {[&] { tm.get_common_supertype(tm.bool_type, tm.int_type); }, Raised::MANAGER,
        "unrelated types: Bool and Int"},
-      {[&] { tm.remove_symbol(tm.signature->lookup("x")); tm.remove_symbol(x->symbol); },
+      {[&] {
+         tm.remove_symbol(tm.signature->lookup("x"));
+         tm.remove_symbol(x->symbol);
+       },
        Raised::SIGNATURE, "No symbol with name `x' is present"},
   };
   for (const Case& c : cases) {
@@ -257,7 +312,8 @@ TEST_F(TermManagerTest, ErrorTextsAreExactAndNothingIsBuilt)
     /* a failed operation leaves no term behind (the additions inside the
        lambdas aside, which were built before the failing call) */
     if (c.message.find("(`+_int` _ _)") == std::string::npos &&
-        c.message.find("incompatible types") == std::string::npos) {
+        c.message.find("incompatible types") == std::string::npos &&
+        c.message.find("mode: mode") == std::string::npos) {
       EXPECT_EQ(tm.term_store->size(), terms) << c.message;
       EXPECT_EQ(tm.term_store->next_id(), next) << c.message;
     }
@@ -326,8 +382,8 @@ TEST_F(TermManagerTest, BuildChecksAndSimplifies)
   EXPECT_EQ(tm.make_equal(x, y)->symbol, tm.int_equal_symbol);
   EXPECT_EQ(tm.make_equal(b8, c8)->symbol->name, std::string("`=_<BitVec, 8, >`"));
   EXPECT_EQ(tm.make_pi(), tm.make_constant(tm.pi_symbol));
-  for (Term* t : {tm.make_exp(x), tm.make_sin(r), tm.make_log(r), tm.make_asin(r),
-                  tm.make_pow(r, x)})
+  for (Term* t :
+       {tm.make_exp(x), tm.make_sin(r), tm.make_log(r), tm.make_asin(r), tm.make_pow(r, x)})
     EXPECT_EQ(t->get_type(), tm.real_type);
   EXPECT_EQ(tm.make_iff(p, tm.make_or(p, tm.make_and(p, q)))->get_type(), tm.bool_type);
 
@@ -454,8 +510,7 @@ TEST_F(TermManagerTest, FamiliesAreMadeOnceAndReadBack)
       return true;
     };
   };
-  auto w2 = [](bool (TermManager::*q)(const Symbol*, uint64_t*, uint64_t*) const,
-               TermManager* tm) {
+  auto w2 = [](bool (TermManager::*q)(const Symbol*, uint64_t*, uint64_t*) const, TermManager* tm) {
     return [q, tm](const Symbol* s, Params& out) {
       uint64_t a = 0, b = 0;
       if (!(tm->*q)(s, &a, &b)) return false;
@@ -472,8 +527,7 @@ TEST_F(TermManagerTest, FamiliesAreMadeOnceAndReadBack)
       return true;
     };
   };
-  auto types2 = [](bool (TermManager::*q)(const Symbol*, Type**, Type**) const,
-                   TermManager* tm) {
+  auto types2 = [](bool (TermManager::*q)(const Symbol*, Type**, Type**) const, TermManager* tm) {
     return [q, tm](const Symbol* s, Params& out) {
       Type *a = nullptr, *b = nullptr;
       if (!(tm->*q)(s, &a, &b)) return false;
@@ -495,27 +549,73 @@ TEST_F(TermManagerTest, FamiliesAreMadeOnceAndReadBack)
   Term* v = tm.make_variable("v", tm.int_type);
   const uint64_t I = tm.int_type->id, R = tm.real_type->id;
   std::vector<Row> rows = {
-      {[&] { return tm.get_bv_concat_symbol(8, 4); }, nullptr, "bvconcat_8_4",
-       SymbolTag::BV_CONCAT, "<BitVec, 12, >", w2(&TermManager::is_bv_concat, &tm), {8, 4}},
-      {[&] { return tm.get_bv_extract_symbol(7, 2, 8); }, [&] { return tm.make_bv_extract(7, 2, b8); },
-       "bvextract_7_2_8", SymbolTag::BV_EXTRACT, "<BitVec, 6, >",
-       w3(&TermManager::is_bv_extract, &tm), {7, 2, 8}},
-      {[&] { return tm.get_bv_rol_symbol(20, 8); }, [&] { return tm.make_bv_rotate_left(20, b8); },
-       "bvrol_20_8", SymbolTag::BV_ROL, BV8, w2(&TermManager::is_bv_rol, &tm), {20, 8}},
-      {[&] { return tm.get_bv_ror_symbol(3, 8); }, [&] { return tm.make_bv_rotate_right(3, b8); },
-       "bvror_3_8", SymbolTag::BV_ROR, BV8, w2(&TermManager::is_bv_ror, &tm), {3, 8}},
-      {[&] { return tm.get_bv_zext_symbol(8, 8); }, [&] { return tm.make_bv_zero_extend(8, b8); },
-       "bvzext_8_8", SymbolTag::BV_ZEXT, "<BitVec, 16, >", w2(&TermManager::is_bv_zext, &tm), {8, 8}},
-      {[&] { return tm.get_bv_sext_symbol(2, 8); }, [&] { return tm.make_bv_sign_extend(2, b8); },
-       "bvsext_2_8", SymbolTag::BV_SEXT, "<BitVec, 10, >", w2(&TermManager::is_bv_sext, &tm), {2, 8}},
-      {[&] { return tm.get_int_to_bv_symbol(16); }, [&] { return tm.make_int_to_bv(16, x); },
-       "int2bv_16", SymbolTag::INT_TO_BV, "<BitVec, 16, >", w1(&TermManager::is_int_to_bv, &tm), {16}},
-      {[&] { return tm.get_int_from_sbv_symbol(8); }, [&] { return tm.make_int_fromsbv(b8); },
-       "sbv2int_8", SymbolTag::INT_FROM_SBV, "Int", w1(&TermManager::is_int_from_sbv, &tm), {8}},
-      {[&] { return tm.get_int_from_ubv_symbol(8); }, [&] { return tm.make_int_fromubv(b8); },
-       "ubv2int_8", SymbolTag::INT_FROM_UBV, "Int", w1(&TermManager::is_int_from_ubv, &tm), {8}},
+      {[&] { return tm.get_bv_concat_symbol(8, 4); },
+       nullptr,
+       "bvconcat_8_4",
+       SymbolTag::BV_CONCAT,
+       "<BitVec, 12, >",
+       w2(&TermManager::is_bv_concat, &tm),
+       {8, 4}},
+      {[&] { return tm.get_bv_extract_symbol(7, 2, 8); },
+       [&] { return tm.make_bv_extract(7, 2, b8); },
+       "bvextract_7_2_8",
+       SymbolTag::BV_EXTRACT,
+       "<BitVec, 6, >",
+       w3(&TermManager::is_bv_extract, &tm),
+       {7, 2, 8}},
+      {[&] { return tm.get_bv_rol_symbol(20, 8); },
+       [&] { return tm.make_bv_rotate_left(20, b8); },
+       "bvrol_20_8",
+       SymbolTag::BV_ROL,
+       BV8,
+       w2(&TermManager::is_bv_rol, &tm),
+       {20, 8}},
+      {[&] { return tm.get_bv_ror_symbol(3, 8); },
+       [&] { return tm.make_bv_rotate_right(3, b8); },
+       "bvror_3_8",
+       SymbolTag::BV_ROR,
+       BV8,
+       w2(&TermManager::is_bv_ror, &tm),
+       {3, 8}},
+      {[&] { return tm.get_bv_zext_symbol(8, 8); },
+       [&] { return tm.make_bv_zero_extend(8, b8); },
+       "bvzext_8_8",
+       SymbolTag::BV_ZEXT,
+       "<BitVec, 16, >",
+       w2(&TermManager::is_bv_zext, &tm),
+       {8, 8}},
+      {[&] { return tm.get_bv_sext_symbol(2, 8); },
+       [&] { return tm.make_bv_sign_extend(2, b8); },
+       "bvsext_2_8",
+       SymbolTag::BV_SEXT,
+       "<BitVec, 10, >",
+       w2(&TermManager::is_bv_sext, &tm),
+       {2, 8}},
+      {[&] { return tm.get_int_to_bv_symbol(16); },
+       [&] { return tm.make_int_to_bv(16, x); },
+       "int2bv_16",
+       SymbolTag::INT_TO_BV,
+       "<BitVec, 16, >",
+       w1(&TermManager::is_int_to_bv, &tm),
+       {16}},
+      {[&] { return tm.get_int_from_sbv_symbol(8); },
+       [&] { return tm.make_int_fromsbv(b8); },
+       "sbv2int_8",
+       SymbolTag::INT_FROM_SBV,
+       "Int",
+       w1(&TermManager::is_int_from_sbv, &tm),
+       {8}},
+      {[&] { return tm.get_int_from_ubv_symbol(8); },
+       [&] { return tm.make_int_fromubv(b8); },
+       "ubv2int_8",
+       SymbolTag::INT_FROM_UBV,
+       "Int",
+       w1(&TermManager::is_int_from_ubv, &tm),
+       {8}},
       {[&] { return tm.get_fp_cast_symbol(8, 23, 11, 52); },
-       [&] { return tm.make_fp_cast(11, 52, rm, f32); }, "fpcast_8_23_11_52", SymbolTag::FP_CAST,
+       [&] { return tm.make_fp_cast(11, 52, rm, f32); },
+       "fpcast_8_23_11_52",
+       SymbolTag::FP_CAST,
        "<FP, 11:52, >",
        [&](const Symbol* s, Params& out) {
          uint64_t a = 0, b = 0, c = 0, d = 0;
@@ -525,26 +625,52 @@ TEST_F(TermManagerTest, FamiliesAreMadeOnceAndReadBack)
        },
        {8, 23, 11, 52}},
       {[&] { return tm.get_fp_from_sbv_symbol(32, 8, 24); },
-       [&] { return tm.make_fp_from_sbv(8, 24, rm, bv32); }, "fpfromsbv_32_8_24",
-       SymbolTag::FP_FROM_SBV, "<FP, 8:24, >", w3(&TermManager::is_fp_from_sbv, &tm), {32, 8, 24}},
+       [&] { return tm.make_fp_from_sbv(8, 24, rm, bv32); },
+       "fpfromsbv_32_8_24",
+       SymbolTag::FP_FROM_SBV,
+       "<FP, 8:24, >",
+       w3(&TermManager::is_fp_from_sbv, &tm),
+       {32, 8, 24}},
       {[&] { return tm.get_fp_from_ubv_symbol(32, 8, 24); },
-       [&] { return tm.make_fp_from_ubv(8, 24, rm, bv32); }, "fpfromubv_32_8_24",
-       SymbolTag::FP_FROM_UBV, "<FP, 8:24, >", w3(&TermManager::is_fp_from_ubv, &tm), {32, 8, 24}},
+       [&] { return tm.make_fp_from_ubv(8, 24, rm, bv32); },
+       "fpfromubv_32_8_24",
+       SymbolTag::FP_FROM_UBV,
+       "<FP, 8:24, >",
+       w3(&TermManager::is_fp_from_ubv, &tm),
+       {32, 8, 24}},
       {[&] { return tm.get_fp_to_sbv_symbol(8, 23, 32); },
-       [&] { return tm.make_fp_to_sbv(32, rm, f32); }, "fptosbv_8_23_32", SymbolTag::FP_TO_SBV,
-       "<BitVec, 32, >", w3(&TermManager::is_fp_to_sbv, &tm), {8, 23, 32}},
+       [&] { return tm.make_fp_to_sbv(32, rm, f32); },
+       "fptosbv_8_23_32",
+       SymbolTag::FP_TO_SBV,
+       "<BitVec, 32, >",
+       w3(&TermManager::is_fp_to_sbv, &tm),
+       {8, 23, 32}},
       {[&] { return tm.get_fp_to_ubv_symbol(11, 52, 8); },
-       [&] { return tm.make_fp_to_ubv(8, rm, fp64); }, "fptoubv_11_52_8", SymbolTag::FP_TO_UBV,
-       BV8, w3(&TermManager::is_fp_to_ubv, &tm), {11, 52, 8}},
-      {[&] { return tm.get_fp_as_ieeebv_symbol(8, 23); }, [&] { return tm.make_fp_as_ieeebv(f32); },
-       "fpasbv_8_23_32", SymbolTag::FP_AS_IEEEBV, "<BitVec, 32, >",
-       w2(&TermManager::is_fp_as_ieeebv, &tm), {8, 23}},
+       [&] { return tm.make_fp_to_ubv(8, rm, fp64); },
+       "fptoubv_11_52_8",
+       SymbolTag::FP_TO_UBV,
+       BV8,
+       w3(&TermManager::is_fp_to_ubv, &tm),
+       {11, 52, 8}},
+      {[&] { return tm.get_fp_as_ieeebv_symbol(8, 23); },
+       [&] { return tm.make_fp_as_ieeebv(f32); },
+       "fpasbv_8_23_32",
+       SymbolTag::FP_AS_IEEEBV,
+       "<BitVec, 32, >",
+       w2(&TermManager::is_fp_as_ieeebv, &tm),
+       {8, 23}},
       {[&] { return tm.get_fp_from_ieeebv_symbol(8, 23); },
-       [&] { return tm.make_fp_from_ieeebv(8, 23, bv32); }, "fpfromieeebv_32_8_23",
-       SymbolTag::FP_FROM_IEEEBV, FP, w2(&TermManager::is_fp_from_ieeebv, &tm), {8, 23}},
+       [&] { return tm.make_fp_from_ieeebv(8, 23, bv32); },
+       "fpfromieeebv_32_8_23",
+       SymbolTag::FP_FROM_IEEEBV,
+       FP,
+       w2(&TermManager::is_fp_from_ieeebv, &tm),
+       {8, 23}},
       {[&] { return tm.make_int_modular_congruence_symbol(Number(5)); },
-       [&] { return tm.make_int_modular_congruence(Number(5), x, y); }, "int_mod_congr_5",
-       SymbolTag::INT_MOD_CONGR, "Bool",
+       [&] { return tm.make_int_modular_congruence(Number(5), x, y); },
+       "int_mod_congr_5",
+       SymbolTag::INT_MOD_CONGR,
+       "Bool",
        [&](const Symbol* s, Params& out) {
          Number k;
          if (!tm.is_int_modular_congruence(s, &k)) return false;
@@ -552,27 +678,62 @@ TEST_F(TermManagerTest, FamiliesAreMadeOnceAndReadBack)
          return true;
        },
        {5}},
-      {[&] { return tm.get_equal_symbol(tm.get_bv_type(8)); }, [&] { return tm.make_equal(b8, c8); },
-       "=_<BitVec, 8, >", SymbolTag::EQ, "Bool", nullptr, {}},
+      {[&] { return tm.get_equal_symbol(tm.get_bv_type(8)); },
+       [&] { return tm.make_equal(b8, c8); },
+       "=_<BitVec, 8, >",
+       SymbolTag::EQ,
+       "Bool",
+       nullptr,
+       {}},
       {[&] { return tm.get_term_ite_symbol(tm.real_type); },
-       [&] { return tm.make_term_ite(p, x, r); }, "ite_rat", SymbolTag::ITE, "Real",
-       types1(&TermManager::is_term_ite, &tm), {R}},
+       [&] { return tm.make_term_ite(p, x, r); },
+       "ite_rat",
+       SymbolTag::ITE,
+       "Real",
+       types1(&TermManager::is_term_ite, &tm),
+       {R}},
       {[&] { return tm.get_term_ite_symbol(tm.int_type); },
-       [&] { return tm.make_term_ite(p, x, y); }, "ite_int", SymbolTag::ITE, "Int",
-       types1(&TermManager::is_term_ite, &tm), {I}},
-      {[&] { return tm.get_forall_symbol(tm.int_type); }, [&] { return tm.make_forall(v, p); },
-       "forall_int", SymbolTag::FORALL, "Bool", types1(&TermManager::is_forall, &tm), {I}},
-      {[&] { return tm.get_exists_symbol(tm.int_type); }, [&] { return tm.make_exists(v, p); },
-       "exists_int", SymbolTag::EXISTS, "Bool", types1(&TermManager::is_quantifier, &tm), {I}},
+       [&] { return tm.make_term_ite(p, x, y); },
+       "ite_int",
+       SymbolTag::ITE,
+       "Int",
+       types1(&TermManager::is_term_ite, &tm),
+       {I}},
+      {[&] { return tm.get_forall_symbol(tm.int_type); },
+       [&] { return tm.make_forall(v, p); },
+       "forall_int",
+       SymbolTag::FORALL,
+       "Bool",
+       types1(&TermManager::is_forall, &tm),
+       {I}},
+      {[&] { return tm.get_exists_symbol(tm.int_type); },
+       [&] { return tm.make_exists(v, p); },
+       "exists_int",
+       SymbolTag::EXISTS,
+       "Bool",
+       types1(&TermManager::is_quantifier, &tm),
+       {I}},
       {[&] { return tm.get_array_read_symbol(tm.int_type, tm.real_type); },
-       [&] { return tm.make_array_read(a, x); }, "read_int_rat", SymbolTag::ARRAY_READ, "Real",
-       types2(&TermManager::is_array_read, &tm), {I, R}},
+       [&] { return tm.make_array_read(a, x); },
+       "read_int_rat",
+       SymbolTag::ARRAY_READ,
+       "Real",
+       types2(&TermManager::is_array_read, &tm),
+       {I, R}},
       {[&] { return tm.get_array_write_symbol(tm.int_type, tm.real_type); },
-       [&] { return tm.make_array_write(a, x, r); }, "write_int_rat", SymbolTag::ARRAY_WRITE,
-       "<Array, Int, Real, >", types2(&TermManager::is_array_write, &tm), {I, R}},
+       [&] { return tm.make_array_write(a, x, r); },
+       "write_int_rat",
+       SymbolTag::ARRAY_WRITE,
+       "<Array, Int, Real, >",
+       types2(&TermManager::is_array_write, &tm),
+       {I, R}},
       {[&] { return tm.get_array_const_symbol(tm.int_type, tm.real_type); },
-       [&] { return tm.make_array_const(int_array, x); }, "const_int_rat", SymbolTag::ARRAY_CONST,
-       "<Array, Int, Real, >", types2(&TermManager::is_array_const, &tm), {I, R}},
+       [&] { return tm.make_array_const(int_array, x); },
+       "const_int_rat",
+       SymbolTag::ARRAY_CONST,
+       "<Array, Int, Real, >",
+       types2(&TermManager::is_array_const, &tm),
+       {I, R}},
   };
   /* the one-width bit-vector families */
   struct WidthRow {
@@ -583,34 +744,66 @@ TEST_F(TermManagerTest, FamiliesAreMadeOnceAndReadBack)
     SymbolTag tag;
     const char* output;
   } width_rows[] = {
-      {&TermManager::get_bv_and_symbol, &TermManager::make_bv_and, &TermManager::is_bv_and, "bvand", SymbolTag::BV_AND, "<BitVec, 8, >"},
-      {&TermManager::get_bv_or_symbol, &TermManager::make_bv_or, &TermManager::is_bv_or, "bvor", SymbolTag::BV_OR, "<BitVec, 8, >"},
-      {&TermManager::get_bv_xor_symbol, &TermManager::make_bv_xor, &TermManager::is_bv_xor, "bvxor", SymbolTag::BV_XOR, "<BitVec, 8, >"},
-      {&TermManager::get_bv_ult_symbol, &TermManager::make_bv_ult, &TermManager::is_bv_ult, "bvult", SymbolTag::BV_ULT, "Bool"},
-      {&TermManager::get_bv_slt_symbol, &TermManager::make_bv_slt, &TermManager::is_bv_slt, "bvslt", SymbolTag::BV_SLT, "Bool"},
-      {&TermManager::get_bv_ule_symbol, &TermManager::make_bv_ule, &TermManager::is_bv_ule, "bvule", SymbolTag::BV_ULE, "Bool"},
-      {&TermManager::get_bv_sle_symbol, &TermManager::make_bv_sle, &TermManager::is_bv_sle, "bvsle", SymbolTag::BV_SLE, "Bool"},
-      {&TermManager::get_bv_comp_symbol, &TermManager::make_bv_comp, &TermManager::is_bv_comp, "bvcomp", SymbolTag::BV_COMP, "<BitVec, 1, >"},
-      {&TermManager::get_bv_add_symbol, &TermManager::make_bv_add, &TermManager::is_bv_add, "bvadd", SymbolTag::BV_ADD, "<BitVec, 8, >"},
-      {&TermManager::get_bv_sub_symbol, &TermManager::make_bv_sub, &TermManager::is_bv_sub, "bvsub", SymbolTag::BV_SUB, "<BitVec, 8, >"},
-      {&TermManager::get_bv_mul_symbol, &TermManager::make_bv_mul, &TermManager::is_bv_mul, "bvmul", SymbolTag::BV_MUL, "<BitVec, 8, >"},
-      {&TermManager::get_bv_udiv_symbol, &TermManager::make_bv_udiv, &TermManager::is_bv_udiv, "bvudiv", SymbolTag::BV_UDIV, "<BitVec, 8, >"},
-      {&TermManager::get_bv_sdiv_symbol, &TermManager::make_bv_sdiv, &TermManager::is_bv_sdiv, "bvsdiv", SymbolTag::BV_SDIV, "<BitVec, 8, >"},
-      {&TermManager::get_bv_urem_symbol, &TermManager::make_bv_urem, &TermManager::is_bv_urem, "bvurem", SymbolTag::BV_UREM, "<BitVec, 8, >"},
-      {&TermManager::get_bv_srem_symbol, &TermManager::make_bv_srem, &TermManager::is_bv_srem, "bvsrem", SymbolTag::BV_SREM, "<BitVec, 8, >"},
-      {&TermManager::get_bv_lshl_symbol, &TermManager::make_bv_lshl, &TermManager::is_bv_lshl, "bvlshl", SymbolTag::BV_LSHL, "<BitVec, 8, >"},
-      {&TermManager::get_bv_lshr_symbol, &TermManager::make_bv_lshr, &TermManager::is_bv_lshr, "bvlshr", SymbolTag::BV_LSHR, "<BitVec, 8, >"},
-      {&TermManager::get_bv_ashr_symbol, &TermManager::make_bv_ashr, &TermManager::is_bv_ashr, "bvashr", SymbolTag::BV_ASHR, "<BitVec, 8, >"},
+      {&TermManager::get_bv_and_symbol, &TermManager::make_bv_and, &TermManager::is_bv_and, "bvand",
+       SymbolTag::BV_AND, "<BitVec, 8, >"},
+      {&TermManager::get_bv_or_symbol, &TermManager::make_bv_or, &TermManager::is_bv_or, "bvor",
+       SymbolTag::BV_OR, "<BitVec, 8, >"},
+      {&TermManager::get_bv_xor_symbol, &TermManager::make_bv_xor, &TermManager::is_bv_xor, "bvxor",
+       SymbolTag::BV_XOR, "<BitVec, 8, >"},
+      {&TermManager::get_bv_ult_symbol, &TermManager::make_bv_ult, &TermManager::is_bv_ult, "bvult",
+       SymbolTag::BV_ULT, "Bool"},
+      {&TermManager::get_bv_slt_symbol, &TermManager::make_bv_slt, &TermManager::is_bv_slt, "bvslt",
+       SymbolTag::BV_SLT, "Bool"},
+      {&TermManager::get_bv_ule_symbol, &TermManager::make_bv_ule, &TermManager::is_bv_ule, "bvule",
+       SymbolTag::BV_ULE, "Bool"},
+      {&TermManager::get_bv_sle_symbol, &TermManager::make_bv_sle, &TermManager::is_bv_sle, "bvsle",
+       SymbolTag::BV_SLE, "Bool"},
+      {&TermManager::get_bv_comp_symbol, &TermManager::make_bv_comp, &TermManager::is_bv_comp,
+       "bvcomp", SymbolTag::BV_COMP, "<BitVec, 1, >"},
+      {&TermManager::get_bv_add_symbol, &TermManager::make_bv_add, &TermManager::is_bv_add, "bvadd",
+       SymbolTag::BV_ADD, "<BitVec, 8, >"},
+      {&TermManager::get_bv_sub_symbol, &TermManager::make_bv_sub, &TermManager::is_bv_sub, "bvsub",
+       SymbolTag::BV_SUB, "<BitVec, 8, >"},
+      {&TermManager::get_bv_mul_symbol, &TermManager::make_bv_mul, &TermManager::is_bv_mul, "bvmul",
+       SymbolTag::BV_MUL, "<BitVec, 8, >"},
+      {&TermManager::get_bv_udiv_symbol, &TermManager::make_bv_udiv, &TermManager::is_bv_udiv,
+       "bvudiv", SymbolTag::BV_UDIV, "<BitVec, 8, >"},
+      {&TermManager::get_bv_sdiv_symbol, &TermManager::make_bv_sdiv, &TermManager::is_bv_sdiv,
+       "bvsdiv", SymbolTag::BV_SDIV, "<BitVec, 8, >"},
+      {&TermManager::get_bv_urem_symbol, &TermManager::make_bv_urem, &TermManager::is_bv_urem,
+       "bvurem", SymbolTag::BV_UREM, "<BitVec, 8, >"},
+      {&TermManager::get_bv_srem_symbol, &TermManager::make_bv_srem, &TermManager::is_bv_srem,
+       "bvsrem", SymbolTag::BV_SREM, "<BitVec, 8, >"},
+      {&TermManager::get_bv_lshl_symbol, &TermManager::make_bv_lshl, &TermManager::is_bv_lshl,
+       "bvlshl", SymbolTag::BV_LSHL, "<BitVec, 8, >"},
+      {&TermManager::get_bv_lshr_symbol, &TermManager::make_bv_lshr, &TermManager::is_bv_lshr,
+       "bvlshr", SymbolTag::BV_LSHR, "<BitVec, 8, >"},
+      {&TermManager::get_bv_ashr_symbol, &TermManager::make_bv_ashr, &TermManager::is_bv_ashr,
+       "bvashr", SymbolTag::BV_ASHR, "<BitVec, 8, >"},
   };
   for (const WidthRow& wr : width_rows) {
     rows.push_back({[&tm = tm, wr] { return (tm.*wr.get)(8); },
-                    [this, wr] { return (tm.*wr.make)(b8, c8); }, std::string(wr.name) + "_8",
-                    wr.tag, wr.output, w1(wr.query, &tm), {8}});
+                    [this, wr] { return (tm.*wr.make)(b8, c8); },
+                    std::string(wr.name) + "_8",
+                    wr.tag,
+                    wr.output,
+                    w1(wr.query, &tm),
+                    {8}});
   }
-  rows.push_back({[&] { return tm.get_bv_not_symbol(8); }, [&] { return tm.make_bv_not(b8); },
-                  "bvnot_8", SymbolTag::BV_NOT, BV8, w1(&TermManager::is_bv_not, &tm), {8}});
-  rows.push_back({[&] { return tm.get_bv_neg_symbol(8); }, [&] { return tm.make_bv_neg(b8); },
-                  "bvneg_8", SymbolTag::BV_NEG, BV8, w1(&TermManager::is_bv_neg, &tm), {8}});
+  rows.push_back({[&] { return tm.get_bv_not_symbol(8); },
+                  [&] { return tm.make_bv_not(b8); },
+                  "bvnot_8",
+                  SymbolTag::BV_NOT,
+                  BV8,
+                  w1(&TermManager::is_bv_not, &tm),
+                  {8}});
+  rows.push_back({[&] { return tm.get_bv_neg_symbol(8); },
+                  [&] { return tm.make_bv_neg(b8); },
+                  "bvneg_8",
+                  SymbolTag::BV_NEG,
+                  BV8,
+                  w1(&TermManager::is_bv_neg, &tm),
+                  {8}});
   /* the floating-point format families */
   struct FormatRow {
     Symbol* (TermManager::*get)(uint64_t, uint64_t);
@@ -620,30 +813,56 @@ TEST_F(TermManagerTest, FamiliesAreMadeOnceAndReadBack)
     SymbolTag tag;
     const char* output;
   } format_rows[] = {
-      {&TermManager::get_fp_equal_symbol, [&] { return tm.make_fp_equal(f32, f32); }, &TermManager::is_fp_equal, "fpeq_8_23", SymbolTag::FP_EQ, "Bool"},
-      {&TermManager::get_fp_lt_symbol, [&] { return tm.make_fp_lt(f32, f32); }, &TermManager::is_fp_lt, "fplt_8_23", SymbolTag::FP_LT, "Bool"},
-      {&TermManager::get_fp_le_symbol, [&] { return tm.make_fp_le(f32, f32); }, &TermManager::is_fp_le, "fple_8_23", SymbolTag::FP_LE, "Bool"},
-      {&TermManager::get_fp_neg_symbol, [&] { return tm.make_fp_neg(f32); }, &TermManager::is_fp_neg, "fpneg_8_23", SymbolTag::FP_NEG, "<FP, 8:23, >"},
-      {&TermManager::get_fp_add_symbol, [&] { return tm.make_fp_add(rm, f32, f32); }, &TermManager::is_fp_add, "fpadd_8_23", SymbolTag::FP_ADD, "<FP, 8:23, >"},
-      {&TermManager::get_fp_sub_symbol, [&] { return tm.make_fp_sub(rm, f32, f32); }, &TermManager::is_fp_sub, "fpsub_8_23", SymbolTag::FP_SUB, "<FP, 8:23, >"},
-      {&TermManager::get_fp_mul_symbol, [&] { return tm.make_fp_mul(rm, f32, f32); }, &TermManager::is_fp_mul, "fpmul_8_23", SymbolTag::FP_MUL, "<FP, 8:23, >"},
-      {&TermManager::get_fp_div_symbol, [&] { return tm.make_fp_div(rm, f32, f32); }, &TermManager::is_fp_div, "fpdiv_8_23", SymbolTag::FP_DIV, "<FP, 8:23, >"},
-      {&TermManager::get_fp_sqrt_symbol, [&] { return tm.make_fp_sqrt(rm, f32); }, &TermManager::is_fp_sqrt, "fpsqrt_8_23", SymbolTag::FP_SQRT, "<FP, 8:23, >"},
-      {&TermManager::get_fp_abs_symbol, [&] { return tm.make_fp_abs(f32); }, &TermManager::is_fp_abs, "fpabs_8_23", SymbolTag::FP_ABS, "<FP, 8:23, >"},
-      {&TermManager::get_fp_min_symbol, [&] { return tm.make_fp_min(f32, f32); }, &TermManager::is_fp_min, "fpmin_8_23", SymbolTag::FP_MIN, "<FP, 8:23, >"},
-      {&TermManager::get_fp_max_symbol, [&] { return tm.make_fp_max(f32, f32); }, &TermManager::is_fp_max, "fpmax_8_23", SymbolTag::FP_MAX, "<FP, 8:23, >"},
-      {&TermManager::get_fp_round_to_int_symbol, [&] { return tm.make_fp_round_to_int(rm, f32); }, &TermManager::is_fp_round_to_int, "fproundtoint_8_23", SymbolTag::FP_ROUND_TO_INT, "<FP, 8:23, >"},
-      {&TermManager::get_fp_isnan_symbol, [&] { return tm.make_fp_isnan(f32); }, &TermManager::is_fp_isnan, "fpisnan_8_23", SymbolTag::FP_ISNAN, "Bool"},
-      {&TermManager::get_fp_isinf_symbol, [&] { return tm.make_fp_isinf(f32); }, &TermManager::is_fp_isinf, "fpisinf_8_23", SymbolTag::FP_ISINF, "Bool"},
-      {&TermManager::get_fp_iszero_symbol, [&] { return tm.make_fp_iszero(f32); }, &TermManager::is_fp_iszero, "fpiszero_8_23", SymbolTag::FP_ISZERO, "Bool"},
-      {&TermManager::get_fp_issubnormal_symbol, [&] { return tm.make_fp_issubnormal(f32); }, &TermManager::is_fp_issubnormal, "fpissubnormal_8_23", SymbolTag::FP_ISSUBNORMAL, "Bool"},
-      {&TermManager::get_fp_isnormal_symbol, [&] { return tm.make_fp_isnormal(f32); }, &TermManager::is_fp_isnormal, "fpisnormal_8_23", SymbolTag::FP_ISNORMAL, "Bool"},
-      {&TermManager::get_fp_isneg_symbol, [&] { return tm.make_fp_isneg(f32); }, &TermManager::is_fp_isneg, "fpisneg_8_23", SymbolTag::FP_ISNEG, "Bool"},
-      {&TermManager::get_fp_ispos_symbol, [&] { return tm.make_fp_ispos(f32); }, &TermManager::is_fp_ispos, "fpispos_8_23", SymbolTag::FP_ISPOS, "Bool"},
+      {&TermManager::get_fp_equal_symbol, [&] { return tm.make_fp_equal(f32, f32); },
+       &TermManager::is_fp_equal, "fpeq_8_23", SymbolTag::FP_EQ, "Bool"},
+      {&TermManager::get_fp_lt_symbol, [&] { return tm.make_fp_lt(f32, f32); },
+       &TermManager::is_fp_lt, "fplt_8_23", SymbolTag::FP_LT, "Bool"},
+      {&TermManager::get_fp_le_symbol, [&] { return tm.make_fp_le(f32, f32); },
+       &TermManager::is_fp_le, "fple_8_23", SymbolTag::FP_LE, "Bool"},
+      {&TermManager::get_fp_neg_symbol, [&] { return tm.make_fp_neg(f32); },
+       &TermManager::is_fp_neg, "fpneg_8_23", SymbolTag::FP_NEG, "<FP, 8:23, >"},
+      {&TermManager::get_fp_add_symbol, [&] { return tm.make_fp_add(rm, f32, f32); },
+       &TermManager::is_fp_add, "fpadd_8_23", SymbolTag::FP_ADD, "<FP, 8:23, >"},
+      {&TermManager::get_fp_sub_symbol, [&] { return tm.make_fp_sub(rm, f32, f32); },
+       &TermManager::is_fp_sub, "fpsub_8_23", SymbolTag::FP_SUB, "<FP, 8:23, >"},
+      {&TermManager::get_fp_mul_symbol, [&] { return tm.make_fp_mul(rm, f32, f32); },
+       &TermManager::is_fp_mul, "fpmul_8_23", SymbolTag::FP_MUL, "<FP, 8:23, >"},
+      {&TermManager::get_fp_div_symbol, [&] { return tm.make_fp_div(rm, f32, f32); },
+       &TermManager::is_fp_div, "fpdiv_8_23", SymbolTag::FP_DIV, "<FP, 8:23, >"},
+      {&TermManager::get_fp_sqrt_symbol, [&] { return tm.make_fp_sqrt(rm, f32); },
+       &TermManager::is_fp_sqrt, "fpsqrt_8_23", SymbolTag::FP_SQRT, "<FP, 8:23, >"},
+      {&TermManager::get_fp_abs_symbol, [&] { return tm.make_fp_abs(f32); },
+       &TermManager::is_fp_abs, "fpabs_8_23", SymbolTag::FP_ABS, "<FP, 8:23, >"},
+      {&TermManager::get_fp_min_symbol, [&] { return tm.make_fp_min(f32, f32); },
+       &TermManager::is_fp_min, "fpmin_8_23", SymbolTag::FP_MIN, "<FP, 8:23, >"},
+      {&TermManager::get_fp_max_symbol, [&] { return tm.make_fp_max(f32, f32); },
+       &TermManager::is_fp_max, "fpmax_8_23", SymbolTag::FP_MAX, "<FP, 8:23, >"},
+      {&TermManager::get_fp_round_to_int_symbol, [&] { return tm.make_fp_round_to_int(rm, f32); },
+       &TermManager::is_fp_round_to_int, "fproundtoint_8_23", SymbolTag::FP_ROUND_TO_INT,
+       "<FP, 8:23, >"},
+      {&TermManager::get_fp_isnan_symbol, [&] { return tm.make_fp_isnan(f32); },
+       &TermManager::is_fp_isnan, "fpisnan_8_23", SymbolTag::FP_ISNAN, "Bool"},
+      {&TermManager::get_fp_isinf_symbol, [&] { return tm.make_fp_isinf(f32); },
+       &TermManager::is_fp_isinf, "fpisinf_8_23", SymbolTag::FP_ISINF, "Bool"},
+      {&TermManager::get_fp_iszero_symbol, [&] { return tm.make_fp_iszero(f32); },
+       &TermManager::is_fp_iszero, "fpiszero_8_23", SymbolTag::FP_ISZERO, "Bool"},
+      {&TermManager::get_fp_issubnormal_symbol, [&] { return tm.make_fp_issubnormal(f32); },
+       &TermManager::is_fp_issubnormal, "fpissubnormal_8_23", SymbolTag::FP_ISSUBNORMAL, "Bool"},
+      {&TermManager::get_fp_isnormal_symbol, [&] { return tm.make_fp_isnormal(f32); },
+       &TermManager::is_fp_isnormal, "fpisnormal_8_23", SymbolTag::FP_ISNORMAL, "Bool"},
+      {&TermManager::get_fp_isneg_symbol, [&] { return tm.make_fp_isneg(f32); },
+       &TermManager::is_fp_isneg, "fpisneg_8_23", SymbolTag::FP_ISNEG, "Bool"},
+      {&TermManager::get_fp_ispos_symbol, [&] { return tm.make_fp_ispos(f32); },
+       &TermManager::is_fp_ispos, "fpispos_8_23", SymbolTag::FP_ISPOS, "Bool"},
   };
   for (const FormatRow& fr : format_rows) {
-    rows.push_back({[&tm = tm, fr] { return (tm.*fr.get)(8, 23); }, fr.make, fr.name, fr.tag,
-                    fr.output, w2(fr.query, &tm), {8, 23}});
+    rows.push_back({[&tm = tm, fr] { return (tm.*fr.get)(8, 23); },
+                    fr.make,
+                    fr.name,
+                    fr.tag,
+                    fr.output,
+                    w2(fr.query, &tm),
+                    {8, 23}});
   }
 
   std::vector<Symbol*> symbols;
@@ -742,15 +961,13 @@ TEST_F(TermManagerTest, DerivedClassification)
   EXPECT_EQ(tm.get_decl_tag(five), SymbolTag::UNKNOWN);
   EXPECT_EQ(tm.get_decl_tag(f), SymbolTag::UNKNOWN);
 
-  const Symbol* modes[] = {tm.get_fp_roundingmode_nearest_even_symbol(),
-                           tm.get_fp_roundingmode_zero_symbol(),
-                           tm.get_fp_roundingmode_plus_inf_symbol(),
-                           tm.get_fp_roundingmode_minus_inf_symbol()};
+  const Symbol* modes[] = {
+      tm.get_fp_roundingmode_nearest_even_symbol(), tm.get_fp_roundingmode_zero_symbol(),
+      tm.get_fp_roundingmode_plus_inf_symbol(), tm.get_fp_roundingmode_minus_inf_symbol()};
   for (size_t i = 0; i < 4; ++i) {
-    const bool answers[] = {tm.is_fp_roundingmode_nearest_even(modes[i]),
-                            tm.is_fp_roundingmode_zero(modes[i]),
-                            tm.is_fp_roundingmode_plus_inf(modes[i]),
-                            tm.is_fp_roundingmode_minus_inf(modes[i])};
+    const bool answers[] = {
+        tm.is_fp_roundingmode_nearest_even(modes[i]), tm.is_fp_roundingmode_zero(modes[i]),
+        tm.is_fp_roundingmode_plus_inf(modes[i]), tm.is_fp_roundingmode_minus_inf(modes[i])};
     for (size_t j = 0; j < 4; ++j) EXPECT_EQ(answers[j], i == j);
   }
   EXPECT_EQ(tm.make_fp_roundingmode_zero(), tm.make_fp_roundingmode_zero());
@@ -816,6 +1033,80 @@ TEST_F(TermManagerTest, Numerals)
   EXPECT_THROW(tm.make_bv_number(Number(9), 8), TermManager::error);
 }
 
+TEST_F(TermManagerTest, FloatingPointNumerals)
+{
+  Term* plus_inf = tm.make_fp_plus_inf(8, 23);
+  EXPECT_STREQ(plus_inf->symbol->name, "2139095040_8_23");
+  EXPECT_EQ(plus_inf->get_type(), fp32);
+  EXPECT_STREQ(tm.make_fp_minus_inf(8, 23)->symbol->name, "4286578688_8_23");
+  /* every NaN pattern is the canonical NaN */
+  Term* nan = tm.make_fp_nan(8, 23);
+  EXPECT_STREQ(nan->symbol->name, "4286578689_8_23");
+  EXPECT_EQ(tm.make_fp_number(Number(0x7FC00000L), 8, 23), nan);
+  EXPECT_EQ(tm.make_fp_number(Number(0xFFFFFFFFL), 8, 23), nan);
+  EXPECT_STREQ(tm.make_fp_nan(5, 10)->symbol->name, "64513_5_10");
+  EXPECT_STREQ(tm.make_fp_nan(11, 52)->symbol->name, "18442240474082181121_11_52");
+  Number bits;
+  EXPECT_TRUE(tm.is_number(nan->symbol, &bits));
+  EXPECT_EQ(bits, Number(0xFF800001L));
+  EXPECT_EQ(tm.make_fp_number(Number(0x3F800000L), 8, 23),
+            tm.make_fp_rat_number(Number(1), 8, 23, rm));
+
+  /* rational numerals under each rounding mode are the rounded values */
+  Term* modes[] = {tm.make_fp_roundingmode_nearest_even(), tm.make_fp_roundingmode_zero(),
+                   tm.make_fp_roundingmode_plus_inf(), tm.make_fp_roundingmode_minus_inf()};
+  const uint64_t formats[][2] = {{5, 10}, {8, 23}, {11, 52}};
+  const Number values[] = {Number(1) / Number(3),
+                           Number(-1) / Number(3),
+                           Number(3),
+                           Number::pow2(20),
+                           Number(0),
+                           -Number::pow2(200),
+                           Number(1) / Number::pow2(30),
+                           Number(123456789) / Number(1000)};
+  for (const auto& f : formats) {
+    for (const Number& v : values) {
+      for (unsigned mode = 0; mode < 4; ++mode) {
+        const Number expected = tblt::IEEEFloat::from_rational(v, f[0], f[1], mode).to_bits();
+        EXPECT_EQ(tm.make_fp_rat_number(v, f[0], f[1], modes[mode]),
+                  tm.make_fp_number(expected, f[0], f[1]))
+            << v.to_str() << " " << f[0] << "/" << f[1] << " mode " << mode;
+      }
+    }
+  }
+  EXPECT_STREQ(tm.make_fp_rat_number(Number(1) / Number(3), 5, 10, modes[0])->symbol->name,
+               "13653_5_10");
+  EXPECT_STREQ(tm.make_fp_rat_number(Number(-1) / Number(3), 5, 10, modes[3])->symbol->name,
+               "46422_5_10");
+
+  /* the values of a small format: one NaN, then -inf up to +inf */
+  TermList values16;
+  Type* tiny = tm.get_fp_type(3, 2);
+  EXPECT_TRUE(tm.get_type_values(tiny, values16));
+  ASSERT_EQ(values16.size(), 59u) << "64 patterns, 6 of them NaNs, and the one NaN first";
+  EXPECT_EQ(values16.front(), tm.make_fp_nan(3, 2));
+  EXPECT_EQ(values16[1], tm.make_fp_minus_inf(3, 2));
+  EXPECT_EQ(values16.back(), tm.make_fp_plus_inf(3, 2));
+  const Term* zero = tm.make_fp_number(Number(0), 3, 2);
+  const Term* minus_zero = tm.make_fp_number(Number(32), 3, 2);
+  EXPECT_EQ(std::find(values16.begin(), values16.end(), minus_zero) + 1,
+            std::find(values16.begin(), values16.end(), zero));
+  EXPECT_EQ(std::count(values16.begin() + 1, values16.end(), values16.front()), 0);
+  TermList first3;
+  EXPECT_TRUE(tm.get_type_values(tiny, first3, 3));
+  EXPECT_EQ(first3, TermList(values16.begin(), values16.begin() + 3));
+
+  /* unchecked: any widths, but a pattern must still be one, and a format
+     without infinities still ends its list */
+  tm.type_checking = false;
+  EXPECT_THROW(tm.make_fp_number(Number(-1), 8, 23), TermManager::error);
+  EXPECT_THROW(tm.make_fp_number(Number(16), 1, 2), Exception);
+  TermList odd;
+  EXPECT_TRUE(tm.get_type_values(tm.get_fp_type(0, 1), odd));
+  EXPECT_LE(odd.size(), 4u);
+  tm.type_checking = true;
+}
+
 TEST_F(TermManagerTest, SymbolsAndFreshNames)
 {
   tm.declare_symbol("v", tm.int_type);
@@ -868,7 +1159,8 @@ TEST_F(TermManagerTest, EnumerationsAndValues)
       {tm.get_bv_type(2), 0, {"0_2", "1_2", "2_2", "3_2"}},
       {tm.get_bv_type(2), 3, {"0_2", "1_2", "2_2"}},
       {tm.get_bv_type(2), 10, {"0_2", "1_2", "2_2", "3_2"}},
-      {tm.fprounding_type, 0,
+      {tm.fprounding_type,
+       0,
        {"`fprounding_even`", "`fprounding_zero`", "`fprounding_plus_inf`",
         "`fprounding_minus_inf`"}},
       {tm.fprounding_type, 2, {"`fprounding_even`", "`fprounding_zero`"}},
@@ -928,8 +1220,8 @@ TEST_F(TermManagerTest, QuantifiersAndIfThenElse)
   Term* inner = closed->arg(1);
   ASSERT_TRUE(tm.is_exists(inner->symbol));
   EXPECT_STREQ(inner->arg(0)->symbol->name, "'y");
-  EXPECT_EQ(inner->arg(1), tm.make_leq(tm.make_plus(closed->arg(0), inner->arg(0)),
-                                       tm.make_number(Number(0))));
+  EXPECT_EQ(inner->arg(1),
+            tm.make_leq(tm.make_plus(closed->arg(0), inner->arg(0)), tm.make_number(Number(0))));
   EXPECT_EQ(tm.existentially_quantify(f, {}), f);
   EXPECT_STREQ(tm.existentially_quantify(f, {x})->arg(0)->symbol->name, "'x_0");
 

@@ -53,7 +53,8 @@ TEST(TypeUniverseTest, SubtypesFormAForestOverComponents)
   EXPECT_FALSE(u.is_subtype(real, integer));
   EXPECT_TRUE(u.is_subtype(integer, integer));
   EXPECT_TRUE(u.is_subtype(u.get_type({array, integer, integer}), u.get_type({array, real, real})));
-  EXPECT_FALSE(u.is_subtype(u.get_type({array, real, integer}), u.get_type({array, integer, real})));
+  EXPECT_FALSE(
+      u.is_subtype(u.get_type({array, real, integer}), u.get_type({array, integer, real})));
   /* argument positions go the same way as the result */
   EXPECT_TRUE(u.is_subtype(u.get_type({app, integer, integer}), u.get_type({app, real, real})));
   EXPECT_FALSE(u.is_subtype(u.get_type({array, integer}), u.get_type({array, real, real})));
