@@ -1,0 +1,31 @@
+#include "smt/RewriteTrail.h"
+
+namespace tblt {
+
+RewriteTrail::~RewriteTrail()
+{
+  for (RewriteStep* s : entries_) {
+    if (s != nullptr) s->destroy();
+  }
+}
+
+void RewriteTrail::record(const RewriteStep& step)
+{
+  entries_.reserve(entries_.size() + 1);
+  entries_.push_back(step.clone());
+}
+
+void RewriteTrail::push_marker() { entries_.push_back(nullptr); }
+
+void RewriteTrail::pop_to_marker()
+{
+  while (!entries_.empty()) {
+    RewriteStep* s = entries_.back();
+    entries_.pop_back();
+    if (s == nullptr) return;
+    s->undo();
+    s->destroy();
+  }
+}
+
+}  // namespace tblt
