@@ -182,4 +182,34 @@ int RV_generate_python_code(RV_monitor_ptr monitor, void* unused, const char* na
                             boolean partial, bdd_ptr input_cube, boolean wrapper,
                             RV_codegen_declare_fn hook);
 
+/* ------------------------------------------- the other table languages */
+
+/* The writers of the other languages take the monitor after a synthesis,
+   the module (namespace, package) of the generated code, the name, the
+   construction level, the partial-observability flag (base 3) and the
+   input cube (the monitor's observable cube when null; any other cube
+   makes the generated code filter its inputs). 0, or 1 when there is no
+   automaton, the cube misses an observable, or a buffer or file cannot be
+   obtained. */
+
+/* <name>.hpp and <name>.cpp: a class <name> in the namespace, derived from
+   base_monitor. */
+int RV_generate_cpp_code(RV_monitor_ptr monitor, const char* name_space, const char* name,
+                         int level, boolean partial, bdd_ptr input_cube);
+/* RV_value.java, RV_reset.java, BaseMonitor.java and <name>.java in the
+   package. */
+int RV_generate_java_code(RV_monitor_ptr monitor, const char* module, const char* name, int level,
+                          boolean partial, bdd_ptr input_cube);
+/* <name>.lisp: the class <name> in the package and the methods of run. */
+int RV_generate_lisp_code(RV_monitor_ptr monitor, const char* module, const char* name, int level,
+                          boolean partial, bdd_ptr input_cube);
+/* <module>.ll: the functions <name> and <name>_ex over 32-bit words; under
+   partial observability a word holds 19 base-3 digits at most, so more
+   input variables are refused. */
+int RV_generate_llvm_code(RV_monitor_ptr monitor, const char* module, const char* name, int level,
+                          boolean partial, bdd_ptr input_cube);
+/* <name>.pl: the module exporting <name>/5 and <name>_old/5. */
+int RV_generate_prolog_code(RV_monitor_ptr monitor, const char* module, const char* name,
+                            int level, boolean partial, bdd_ptr input_cube);
+
 #endif
