@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
@@ -359,6 +360,8 @@ class CodegenLangTest : public ToolEnvTest, public testing::WithParamInterface<L
       }
       d += "  }\n";
     }
+    d += "  {\n    mon0 m;\n    std::vector<long> none;\n"
+         "    std::printf(\"x:%d\\n\", (int)m.run(none, HARD_RESET));\n  }\n";
     return d + "  return 0;\n}\n";
   }
 
@@ -391,6 +394,8 @@ class CodegenLangTest : public ToolEnvTest, public testing::WithParamInterface<L
     }
     d += "  public static void main(String[] args) {\n";
     for (const Generated& g : cases) d += "    case" + std::to_string(g.id) + "();\n";
+    d += "    System.out.println(\"x:\" + new m0.mon0().run(new long[0], "
+         "m0.RV_reset.HARD_RESET).label);\n";
     return d + "  }\n}\n";
   }
 
@@ -420,6 +425,10 @@ class CodegenLangTest : public ToolEnvTest, public testing::WithParamInterface<L
       }
       d += ")\n";
     }
+    d += "(let ((m (make-instance 'm0::mon0)))\n"
+         "  (format t \"x:~d\" (code (m0::run m (vector) :none)))\n"
+         "  (setf (m0::current-loc m) 99)\n"
+         "  (format t \"~d~%\" (code (m0::run m (vector 0) :hard))))\n";
     return d;
   }
 
@@ -449,7 +458,9 @@ class CodegenLangTest : public ToolEnvTest, public testing::WithParamInterface<L
         }
       }
     }
-    return d + "    true.\n";
+    d += "    mon0([0], no_reset, 99, V, NL), code(V, C), format('x:~w~w', [C, NL]),\n"
+         "    ( mon0([0], soft_reset, 99, _, _) -> write(s) ; write(f) ), nl.\n";
+    return d;
   }
 
   std::string llvm_driver(const std::vector<Generated>& cases)
@@ -457,6 +468,7 @@ class CodegenLangTest : public ToolEnvTest, public testing::WithParamInterface<L
     std::string d =
         "@fmt = private constant [3 x i8] c\"%d\\00\"\n"
         "@nl = private constant [2 x i8] c\"\\0A\\00\"\n"
+        "@idx = private constant [3 x i8] c\"x:\\00\"\n"
         "declare i32 @printf(i8*, ...)\n";
     for (const Generated& g : cases) {
       const std::string n = std::to_string(g.id);
@@ -507,7 +519,48 @@ class CodegenLangTest : public ToolEnvTest, public testing::WithParamInterface<L
         }
       }
     }
+    /* Refused calls on case 0. */
+    const std::string array = "[" + std::to_string(cases[0].words) + " x i32]";
+    d += "  " + fresh() + " = call i32 (i8*, ...) @printf(i8* getelementptr inbounds ([3 x i8], "
+         "[3 x i8]* @idx, i32 0, i32 0))\n";
+    const std::string calls[] = {
+        "i32 0, i32 1, i32* %loc", "i32 " + std::to_string(cases[0].width) + ", i32 0, i32* %loc",
+        "i32 " + std::to_string(cases[0].width) + ", i32 1, i32* null",
+        "i32 " + std::to_string(cases[0].width) + ", i32 1, i32* %loc"};
+    for (size_t w = 0; w < cases[0].words; ++w) {
+      const std::string p = fresh();
+      d += "  " + p + " = getelementptr inbounds " + array + ", " + array + "* %s0, i32 0, i32 " +
+           std::to_string(w) + "\n";
+      d += "  store i32 0, i32* " + p + "\n";
+    }
+    for (size_t i = 0; i < 4; ++i) {
+      const std::string verdict = fresh();
+      d += "  store i32 99, i32* %loc\n";
+      d += "  " + verdict + " = call i32 @mon0_ex(" + array + "* %s0, " + calls[i] + ")\n";
+      d += "  " + fresh() + " = call i32 (i8*, ...) @printf(" + fmt + ", i32 " + verdict + ")\n";
+    }
+    d += "  " + fresh() +
+         " = call i32 (i8*, ...) @printf(i8* getelementptr inbounds ([2 x i8], "
+         "[2 x i8]* @nl, i32 0, i32 0))\n";
     return d + "  ret i32 0\n}\n";
+  }
+
+  /* Calls that the monitor of case 0 refuses, appended to each driver,
+     and the line they print: a vector shorter than the width (C++, Java,
+     LLVM IR: invalid inputs, Lisp: error), a location out of range (LLVM
+     IR, also without a location: invalid location; Lisp: error even with
+     a hard reset; Prolog: error and the location kept, a soft reset
+     fails). */
+  static const char* refused_line(Lang lang)
+  {
+    switch (lang) {
+      case kCpp: return "x:4\n";
+      case kJava: return "x:4\n";
+      case kLisp: return "x:33\n";
+      case kLlvm: return "x:4550\n";
+      case kProlog: return "x:399f\n";
+    }
+    return "";
   }
 
   /* Builds and runs the language's driver over all cases; its output. */
@@ -594,7 +647,7 @@ TEST_P(CodegenLangTest, VerdictsMatchTheCMonitor)
   ASSERT_EQ((size_t)kCaseCount, cases.size());
   const std::string want = run_c(cases);
   ASSERT_NE("", want);
-  EXPECT_EQ(want, run_language(info.lang, cases));
+  EXPECT_EQ(want + refused_line(info.lang), run_language(info.lang, cases));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CodegenLangTest,
@@ -606,5 +659,103 @@ INSTANTIATE_TEST_SUITE_P(Languages, CodegenLangTest,
                          [](const testing::TestParamInfo<LangInfo>& info) {
                            return std::string(info.param.name);
                          });
+
+
+/* The refusals of the writers: nothing is written. */
+class CodegenLangRefusalTest : public ToolEnvTest {
+ protected:
+  RV_monitor_ptr monitor = nullptr;
+
+  void SetUp() override
+  {
+    FP_V_E pairs[][2] = {{TeskLite_Init, TeskLite_Quit},
+                         {KavloCmd_init, KavloCmd_quit},
+                         {Tesk_Init, Tesk_Quit}};
+    bring_up("codegen_lang_refusal", pairs, 3);
+    enter_dir();
+    write_file("m.zdl", kModels[1]);
+    ASSERT_EQ(0, run("read_model -i m.zdl"));
+    ASSERT_EQ(0, run("go"));
+    ASSERT_EQ(0, run("build_monitor -n 0"));
+    monitor =
+        RV_monitor_db_get(env, PropDbAccessor_get_prop_at_index(PropDbAccessor_get(env), 0));
+    ASSERT_NE(nullptr, monitor);
+  }
+
+  typedef int (*Writer)(RV_monitor_ptr, const char*, const char*, int, boolean, bdd_ptr);
+
+  /* Whether the directory holds nothing but the model. */
+  bool nothing_written()
+  {
+    std::error_code ec;
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+      (void)entry;
+      ++count;
+    }
+    return count == 1;
+  }
+};
+
+TEST_F(CodegenLangRefusalTest, NoAutomatonOrACubeWithoutTheObservables)
+{
+  const Writer writers[] = {RV_generate_cpp_code, RV_generate_java_code, RV_generate_lisp_code,
+                            RV_generate_llvm_code, RV_generate_prolog_code};
+  DDMgr_ptr dd = BddEnc_get_dd_manager(BddEnc_get(env));
+  /* Before any synthesis there is no automaton. */
+  for (Writer writer : writers) {
+    EXPECT_EQ(1, writer(monitor, "rvsynth", "monitor", 3, false, NULL));
+    EXPECT_EQ("Monitor synthesis failed.\n", take_err());
+  }
+  ASSERT_EQ(0, RV_synth(monitor, 3, false, false));
+  /* A cube of one variable misses the two bits of mode. */
+  bdd_ptr other = bdd_new_var_with_index(dd, dd_get_size(dd));
+  for (Writer writer : writers) {
+    EXPECT_EQ(1, writer(monitor, "rvsynth", "monitor", 3, false, other));
+    EXPECT_EQ("Error: the input variables miss 2 observable bit(s) of the monitor.\n", take_err());
+  }
+  bdd_free(dd, other);
+  EXPECT_TRUE(nothing_written());
+}
+
+/* An i32 word holds 19 base-3 digits: a partially observed monitor over
+   more inputs is refused by the LLVM IR writer, not truncated. */
+TEST_F(CodegenLangRefusalTest, LlvmKeepsAtMostNineteenBaseThreeDigitsAWord)
+{
+  DDMgr_ptr dd = BddEnc_get_dd_manager(BddEnc_get(env));
+  ASSERT_EQ(0, RV_synth(monitor, 2, true, true));
+  char* input_mask = nullptr;
+  char* obs_mask = nullptr;
+  size_t nbits_all = 0;
+  size_t nbits_obs = 0;
+  RV_count_input_bits(monitor, RV_monitor_get_obs_cube(monitor), &input_mask, &nbits_all,
+                      &obs_mask, &nbits_obs);
+  Mem_free(input_mask);
+  Mem_free(obs_mask);
+  /* Add fresh variables to the inputs until there are 19, then 20. */
+  bdd_ptr cube = bdd_dup(RV_monitor_get_obs_cube(monitor));
+  const int first = dd_get_size(dd);
+  for (size_t n = nbits_all; n < 20; ++n) {
+    bdd_ptr var = bdd_new_var_with_index(dd, first + (int)(n - nbits_all));
+    bdd_ptr wider = bdd_and(dd, cube, var);
+    bdd_free(dd, var);
+    bdd_free(dd, cube);
+    cube = wider;
+    if (n + 1 == 19) {
+      EXPECT_EQ(0, RV_generate_llvm_code(monitor, "rvsynth", "monitor", 2, true, cube));
+      EXPECT_EQ(0, unlink("rvsynth.ll"));
+    }
+  }
+  EXPECT_EQ(1, RV_generate_llvm_code(monitor, "rvsynth", "monitor", 2, true, cube));
+  EXPECT_EQ(
+      "Error: the LLVM IR monitor keeps 32-bit words, which hold at most 19 base-3 digits; the "
+      "monitor has 20 input variables.\n",
+      take_err());
+  /* Base 2 fills a word with 30 digits. */
+  EXPECT_EQ(0, RV_generate_llvm_code(monitor, "rvsynth", "monitor", 2, false, cube));
+  EXPECT_EQ(0, unlink("rvsynth.ll"));
+  bdd_free(dd, cube);
+  EXPECT_TRUE(nothing_written());
+}
 
 }  // namespace
