@@ -74,17 +74,21 @@ void java_write_base(FILE* f, const char* module)
   fprintf(f, "};\n");
 }
 
-/* "%d, " entries of a table from index 1, with the line comment after
-   every twentieth entry (entry 0 counted) and the last one closing it. */
+/* The entries of a table from index 1, twenty to a line (entry 0
+   counted), each line ended by its numbered comment; the last entry closes
+   the table. */
 template <typename T>
-void java_int_rows(FILE* f, const std::vector<T>& values, int count, const char* last_format)
+void java_int_rows(FILE* f, const std::vector<T>& values, int count, const char* line_comment)
 {
   fprintf(f, "    0, ");
   for (int e = 1; e < count; ++e) {
     fprintf(f, "%lld, ", (long long)values[e]);
-    if ((e + 1) % 20 == 0) fprintf(f, "// L%d\n    ", (e + 1) / 20);
+    if ((e + 1) % 20 == 0) {
+      fprintf(f, line_comment, (e + 1) / 20);
+      fprintf(f, "\n    ");
+    }
   }
-  fprintf(f, last_format, (long long)values[count]);
+  fprintf(f, "%lld\n  };\n\n", (long long)values[count]);
 }
 
 void java_write_monitor(FILE* f, const CgModel& m, const char* module, const char* name, int level)
@@ -172,7 +176,7 @@ void java_write_monitor(FILE* f, const CgModel& m, const char* module, const cha
   if (level >= 3) {
     fprintf(f, "  // maximum number of elements in each line: %d\n", 20);
     fprintf(f, "  private static final int reset_table[] = { // size: %d\n", m.count + 1);
-    java_int_rows(f, m.resets, m.count, "%lld\n  };\n\n");
+    java_int_rows(f, m.resets, m.count, "/* L%d */");
   }
   fprintf(f, "  // maximum number of elements in each line: 4\n");
   for (int n : m.order) {
@@ -203,7 +207,7 @@ void java_write_monitor(FILE* f, const CgModel& m, const char* module, const cha
   fprintf(f, "data_%d\n  };\n\n", m.count);
   fprintf(f, "  // number of elements in each line: 20\n");
   fprintf(f, "  private static final int size_table[] = { // size: %d\n", m.count + 1);
-  java_int_rows(f, m.sizes, m.count, "%lld\n  };\n\n");
+  java_int_rows(f, m.sizes, m.count, "// L%d");
 
   fprintf(f, "  private class data_cmp implements Comparator<long []> {\n");
   fprintf(f, "    public int compare(long[] o1, long[] o2) {\n");
