@@ -30,6 +30,7 @@
 #include "rv/core/rvsynth/rv.h"
 #include "rv/core/rvsynth/rvSynth.h"
 #include "rv/shell/rvCmd.h"
+#include "rv/tesk/tesk.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_file.h"
 #include "tests/support/tool_env.h"
@@ -756,6 +757,36 @@ TEST_F(CodegenLangRefusalTest, LlvmKeepsAtMostNineteenBaseThreeDigitsAWord)
   EXPECT_EQ(0, unlink("rvsynth.ll"));
   bdd_free(dd, cube);
   EXPECT_TRUE(nothing_written());
+}
+
+}  // namespace
+
+namespace {
+
+/* generate_monitor hands the languages to the code-generation hook, in any
+   letter case, with -m and -o; each writes its files. */
+TEST_F(CodegenLangRefusalTest, TheCommandWritesEachLanguagesFiles)
+{
+  struct Target {
+    const char* options;
+    std::vector<const char*> files;
+  };
+  const Target targets[] = {
+      {"-L CPP -o mon", {"mon.hpp", "mon.cpp"}},
+      {"-L java -m pkg -o Mon", {"RV_value.java", "RV_reset.java", "BaseMonitor.java", "Mon.java"}},
+      {"-L Lisp -l 2 -o mon", {"mon.lisp"}},
+      {"-L llvm -p -m mod -o mon", {"mod.ll"}},
+      {"-L PROLOG -l 4 -o mon", {"mon.pl"}},
+  };
+  for (const Target& target : targets) {
+    EXPECT_EQ(0, run(std::string("generate_monitor -n 0 ") + target.options)) << take_err();
+    for (const char* file : target.files) {
+      EXPECT_EQ(0, access(file, F_OK)) << target.options << ": " << file;
+    }
+  }
+  EXPECT_NE(std::string::npos, file_text("Mon.java").find("package pkg;\n"));
+  EXPECT_NE(std::string::npos, file_text("mod.ll").find("define external i32 @mon_ex("));
+  EXPECT_EQ("", take_err());
 }
 
 }  // namespace

@@ -212,4 +212,25 @@ int RV_generate_llvm_code(RV_monitor_ptr monitor, const char* module, const char
 int RV_generate_prolog_code(RV_monitor_ptr monitor, const char* module, const char* name,
                             int level, boolean partial, bdd_ptr input_cube);
 
+/* ------------------------------------------------------ co-simulation units */
+
+/* Packs the monitor as an FMI 2.0 (FMI 3.0) co-simulation unit in source
+   form in the directory path: modelDescription.xml, sources/all.c over the
+   C monitor sources/monitor.c and .h, and a Makefile. 0, or 1 after a
+   message; files written before a failure stay. */
+int RV_generate_fmu_code(RV_monitor_ptr monitor, const char* path, int level, bdd_ptr cube,
+                         boolean booleanize, RV_codegen_declare_fn hook);
+int RV_generate_fmu3_code(RV_monitor_ptr monitor, const char* path, int level, bdd_ptr cube,
+                          boolean booleanize, RV_codegen_declare_fn hook);
+/* The unit's model identifier: the last component of the path made into a
+   C identifier (a new string), or null when the component is empty, "."
+   or "..". */
+char* fmu_get_model_identifier(const char* path);
+/* Writes the text form of a new time-based UUID (36 characters and the
+   terminating zero) into the buffer; 0. */
+int fmu_generate_uuid(char* buffer);
+/* 0 when the directory was created with mode 0775 or already exists, -1
+   otherwise. */
+int fmu_make_directory(const char* path);
+
 #endif
