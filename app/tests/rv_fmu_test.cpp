@@ -216,6 +216,15 @@ TEST_F(FmuTest, Fmi2UnitMatchesTheCMonitor)
   const std::vector<int> seen = verdicts(output);
   ASSERT_EQ(4u, seen.size()) << output;
   for (int count : seen) EXPECT_LT(0, count) << output;
+
+  /* Below level 3 the C monitor has no reset table and a soft reset is
+     no reset: the unit still builds on it. */
+  for (const char* level : {"1", "2"}) {
+    ASSERT_EQ(0, run(std::string("generate_monitor -n 0 -L fmu -l ") + level + " -o low"));
+    EXPECT_EQ(0, run_program({"cc", "-fsyntax-only", "-Wno-array-bounds", "-I" + headers,
+                              "low/sources/all.c"}))
+        << level;
+  }
 }
 
 TEST_F(FmuTest, Fmi3UnitMatchesTheCMonitor)
