@@ -8,8 +8,8 @@
 #ifdef TESK_HAVE_RV
 #include "rv/core/rvsynth/rv.h"
 #endif
-#ifdef TESK_HAVE_RV_SHELL
-#include "rv/shell/rvCmd.h"
+#ifdef TESK_HAVE_RV_TESK
+#include "rv/tesk/tesk.h"
 #endif
 
 namespace {
@@ -44,7 +44,7 @@ int tesk_main(void* data)
 #ifdef TESK_HAVE_SHELL
       {KavloCmd_init, KavloCmd_quit},
 #endif
-#ifdef TESK_HAVE_RV_SHELL
+#ifdef TESK_HAVE_RV_TESK
       {Tesk_Init, Tesk_Quit},
 #endif
   };

@@ -21,6 +21,7 @@
 #include "rv/core/codegen/codegen.h"
 #include "rv/core/rvsynth/rv.h"
 #include "rv/shell/rvCmd.h"
+#include "rv/tesk/tesk.h"
 #include "tests/support/run_program.h"
 
 namespace {

@@ -34,6 +34,7 @@
 #include "rv/core/codegen/printers/CCodePrinter.h"
 #include "rv/core/rvsynth/rv.h"
 #include "rv/shell/rvCmd.h"
+#include "rv/tesk/tesk.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_file.h"
 #include "tests/support/tool_env.h"

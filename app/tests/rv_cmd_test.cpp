@@ -19,6 +19,7 @@
 #include "base/core/utils/node_types.h"
 #include "base/shell/cmd/cmd.h"
 #include "rv/shell/rvCmd.h"
+#include "rv/tesk/tesk.h"
 #include "tests/support/tool_env.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "base/shell/cmd/cmd.h"
 #include "rv/core/codegen/codegen.h"
 #include "rv/shell/rvCmd.h"
+#include "rv/tesk/tesk.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_file.h"
 #include "tests/support/tool_env.h"

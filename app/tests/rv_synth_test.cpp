@@ -30,6 +30,7 @@
 #include "rv/core/rvsynth/rvInt.h"
 #include "rv/core/rvsynth/rvSynth.h"
 #include "rv/shell/rvCmd.h"
+#include "rv/tesk/tesk.h"
 #include "tests/support/temp_file.h"
 #include "tests/support/tool_env.h"
 

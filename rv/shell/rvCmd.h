@@ -72,12 +72,6 @@ void RvCmd_package_init(KavloEnv_ptr env);
 void RvCmd_package_quit(KavloEnv_ptr env);
 void RvCmd_package_reset(KavloEnv_ptr env);
 
-/* The Tesk package: the runtime-verification commands with the hooks it
-   installs (none yet: every hook keeps its default). */
-void Tesk_Init(KavloEnv_ptr env);
-void Tesk_Quit(KavloEnv_ptr env);
-void Tesk_reset(KavloEnv_ptr env);
-
 /* The command handlers. */
 int CommandVerifyProperty(KavloEnv_ptr env, int argc, char** argv);
 int CommandBuildMonitor(KavloEnv_ptr env, int argc, char** argv);

@@ -1,5 +1,5 @@
 /* The hook slots of the runtime-verification commands, the registration
-   of the commands and the Tesk package. */
+   of the commands. */
 #include "base/shell/cmd/cmd.h"
 #include "rv/shell/rvCmdInt.h"
 
@@ -144,32 +144,4 @@ void RvCmd_package_reset(KavloEnv_ptr env)
 {
   RvCmd_quit(env);
   RvCmd_init(env);
-}
-
-/* ---------------------------------------------------------------------- */
-/* The Tesk package                                                        */
-
-void Tesk_Init(KavloEnv_ptr env) { RvCmd_package_init(env); }
-
-void Tesk_Quit(KavloEnv_ptr env)
-{
-  RvCmd_package_quit(env);
-  RvCmd_set_verify_trace_hook(NULL);
-  RvCmd_set_build_monitor_hook(NULL);
-  RvCmd_set_reset_hook(NULL);
-  RvCmd_set_heartbeat_hook(NULL);
-  RvCmd_set_codegen_target_hook(NULL);
-  RvCmd_set_belief_states_hook(NULL);
-  RvCmd_set_constraint_check_hook(NULL);
-  RvCmd_set_no_booleanizer_hook(NULL);
-  RvCmd_set_booleanize_hook(NULL);
-  RvCmd_set_debooleanize_hook(NULL);
-  RvCmd_set_codegen_printer_hook(NULL);
-  RvCmd_set_booleanizer_build_hook(NULL);
-}
-
-void Tesk_reset(KavloEnv_ptr env)
-{
-  Tesk_Quit(env);
-  Tesk_Init(env);
 }

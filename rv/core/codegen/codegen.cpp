@@ -6,13 +6,16 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/core/automata/AbstractAutomaton.h"
 #include "base/core/automata/AutomataTransition.h"
 #include "base/core/automata/labels/AutomataBddLabel.h"
 #include "base/core/enc/bdd/BddEnc.h"
 #include "base/core/utils/ErrorMgr.h"
+#include "base/core/utils/StreamMgr.h"
 #include "kdd/kdd.h"
 #include "rv/core/codegen/codegenInt.h"
 #include "rv/core/rvsynth/rvSynth.h"
@@ -249,11 +252,227 @@ void RV_generate_header_comment(RV_monitor_ptr monitor, FILE* file, size_t nbits
 
 namespace {
 
-void cg_unsupported_language(RV_monitor_ptr monitor, int language)
+/* The LLVM IR block that adds one digit of `state` with weight `base` to
+   word w of the array (`inputs` of length width, or `states` with the
+   padded comment column); returns the next free register. */
+int cg_llvm_digit(FILE* file, const char* array, size_t width, size_t w, long base, int r,
+                  bool padded)
 {
-  ErrorMgr_internal_error(ErrorMgr_get(cg_env(monitor)),
-                          "[codegen] the repacking templates of language %d are not available",
-                          language);
+  const char* pad = padded && r < 10 ? " " : "";
+  fprintf(file, "  %%%d = load i32, i32* %%base   ; base\n", r);
+  fprintf(file, "  %%%d = load i32, i32* %%state  ; state\n", r + 1);
+  fprintf(file, "  %%%d = srem i32 %%%d, %ld        ; state %% %ldL (= srem)\n", r + 2, r + 1, base,
+          base);
+  fprintf(file, "  %%%d = mul i32 %%%d, %%%d       ; srem * base (= mul)\n", r + 3, r + 2, r);
+  if (padded) {
+    fprintf(file, "  %%%d = getelementptr inbounds %s; &%s[%zu]\n", r + 4, pad, array, w);
+  } else {
+    fprintf(file, "  %%%d = getelementptr inbounds ; &%s[%zu]\n", r + 4, array, w);
+  }
+  fprintf(file, "        [%zu x i32], [%zu x i32]* %%%s, i32 0, i32 %zu\n", width, width, array, w);
+  fprintf(file, "  %%%d = load i32, i32* %%%d     %s; %s[%zu]\n", r + 5, r + 4, pad, array, w);
+  fprintf(file, "  %%%d = add i32 %%%d, %%%d       %s; %s[%zu] + mul (= add)\n", r + 6, r + 5,
+          r + 3, pad, array, w);
+  fprintf(file, "  store i32 %%%d, i32* %%%d      %s; %s[%zu] := add\n", r + 6, r + 4, pad, array,
+          w);
+  return r + 7;
+}
+
+int cg_llvm_advance_state(FILE* file, long base, int r)
+{
+  fprintf(file, "  %%%d = load i32, i32* %%state  ; state\n", r);
+  if (base == 2) {
+    fprintf(file, "  %%%d = lshr i32 %%%d, 1        ; state >> 1L (= lshr/sdiv)\n", r + 1, r);
+  } else {
+    fprintf(file, "  %%%d = sdiv i32 %%%d, %ld        ; state / %ldL (= lshr/sdiv)\n", r + 1, r,
+            base, base);
+  }
+  fprintf(file, "  store i32 %%%d, i32* %%state   ; state := lshr/sdiv\n", r + 1);
+  return r + 2;
+}
+
+int cg_llvm_advance_base(FILE* file, long base, int r)
+{
+  fprintf(file, "  %%%d = load i32, i32* %%base   ; base\n", r);
+  if (base == 2) {
+    fprintf(file, "  %%%d = shl i32 %%%d, 1         ; base << 1L (= shl/mul)\n", r + 1, r);
+  } else {
+    fprintf(file, "  %%%d = mul i32 %%%d, %ld       ; base * %ldL (= shl/mul)\n", r + 1, r, base,
+            base);
+  }
+  fprintf(file, "  store i32 %%%d, i32* %%base    ; base := shl/mul\n", r + 1);
+  return r + 2;
+}
+
+int cg_llvm_load_state_word(FILE* file, size_t width, size_t j, int r)
+{
+  fprintf(file, "  %%%d = getelementptr inbounds [%zu x i32], [%zu x i32]* %%states, i32 0, i32 %zu\n",
+          r, width, width, j);
+  fprintf(file, "  %%%d = load i32, i32* %%%d\n", r + 1, r);
+  fprintf(file, "  store i32 %%%d, i32* %%state\n", r + 1);
+  return r + 2;
+}
+
+/* The input filter in LLVM IR; registers from r. */
+int cg_llvm_input_filter(FILE* file, DDMgr_ptr dd, const char* input_mask, size_t nbits_all,
+                         const char* obs_mask, size_t nbits_obs, long base, int r)
+{
+  const size_t states_width = std::max<size_t>(RV_codegen_width(nbits_all), 1);
+  const size_t inputs_width = std::max<size_t>(RV_codegen_width(nbits_obs), 1);
+  const int size = dd_get_size(dd);
+  r = cg_llvm_load_state_word(file, states_width, 0, r);
+  fprintf(file, "  store i32 1, i32* %%base\n");
+  size_t i = 0;
+  size_t k = 0;
+  for (int v = 0; v < size && k < nbits_obs; ++v) {
+    if (input_mask[v] == 2) continue;
+    if (i > 0 && i % RV_CODEGEN_SEGMENT == 0) {
+      r = cg_llvm_load_state_word(file, states_width, i / RV_CODEGEN_SEGMENT, r);
+    }
+    const bool next_state_word = (i + 1) % RV_CODEGEN_SEGMENT == 0;
+    if (obs_mask[v] != 2) {
+      if (k > 0 && k % RV_CODEGEN_SEGMENT == 0) fprintf(file, "  store i32 1, i32* %%base\n");
+      r = cg_llvm_digit(file, "inputs", inputs_width, k / RV_CODEGEN_SEGMENT, base, r, false);
+      ++k;
+      if (k < nbits_obs) {
+        if (!next_state_word) r = cg_llvm_advance_state(file, base, r);
+        if (k % RV_CODEGEN_SEGMENT != 0) r = cg_llvm_advance_base(file, base, r);
+      }
+    } else if (!next_state_word) {
+      fprintf(file, "  ; skip one variable\n");
+      r = cg_llvm_advance_state(file, base, r);
+    }
+    ++i;
+  }
+  return r;
+}
+
+/* The input filter in Prolog: goals binding I0, I1, ... from the words
+   S0, S1, ...; variables V from start. */
+int cg_prolog_input_filter(FILE* file, DDMgr_ptr dd, const char* input_mask, const char* obs_mask,
+                           size_t nbits_obs, long base, int start)
+{
+  const int size = dd_get_size(dd);
+  int vn = start;  /* the current V */
+  int bn = 0;      /* the current B */
+  std::vector<int> sums; /* the last partial sum of each word of inputs */
+  fprintf(file, "    B%d is 1,\n", bn);
+  fprintf(file, "    V%d is S0,\n", vn);
+  size_t i = 0;
+  size_t k = 0;
+  for (int v = 0; v < size && k < nbits_obs; ++v) {
+    if (input_mask[v] == 2) continue;
+    if (i > 0 && i % RV_CODEGEN_SEGMENT == 0) {
+      ++vn;
+      fprintf(file, "    V%d is S%zu, %% next segment\n", vn, i / RV_CODEGEN_SEGMENT);
+    }
+    const bool next_state_word = (i + 1) % RV_CODEGEN_SEGMENT == 0;
+    if (obs_mask[v] != 2) {
+      const size_t w = k / RV_CODEGEN_SEGMENT;
+      if (k > 0 && k % RV_CODEGEN_SEGMENT == 0) {
+        ++bn;
+        fprintf(file, "    B%d is 1, %% next input segment\n", bn);
+      }
+      if (sums.size() <= w) {
+        sums.push_back(1);
+        fprintf(file, "    I%zu_%d is (V%d mod %ld) * B%d,\n", w, 1, vn, base, bn);
+      } else {
+        const int c = sums[w]++;
+        fprintf(file, "    I%zu_%d is I%zu_%d + (V%d mod %ld) * B%d,\n", w, c + 1, w, c, vn, base,
+                bn);
+      }
+      ++k;
+      if (k < nbits_obs) {
+        if (!next_state_word) {
+          fprintf(file, "    V%d is (V%d // %ld),\n", vn + 1, vn, base);
+          ++vn;
+        }
+        if (k % RV_CODEGEN_SEGMENT != 0) {
+          fprintf(file, "    B%d is (B%d * %ld),\n", bn + 1, bn, base);
+          ++bn;
+        }
+      }
+    } else if (!next_state_word) {
+      fprintf(file, "    V%d is (V%d // %ld),\n", vn + 1, vn, base);
+      ++vn;
+    }
+    ++i;
+  }
+  if (sums.empty()) {
+    fprintf(file, "    I0 is 0,\n");
+  } else {
+    fprintf(file, "    I0 is I0_%d", sums[0]);
+    for (size_t w = 1; w < sums.size(); ++w) fprintf(file, ",\n    I%zu is I%zu_%d", w, w, sums[w]);
+    fprintf(file, ",\n");
+  }
+  return vn + 1;
+}
+
+/* The state split in LLVM IR; registers from r. */
+int cg_llvm_state_split(FILE* file, DDMgr_ptr dd, const char* input_mask, size_t nbits_all,
+                        long base, int r)
+{
+  const size_t width = std::max<size_t>(RV_codegen_width(nbits_all), 1);
+  const int size = dd_get_size(dd);
+  size_t i = 0;
+  for (int v = 0; v < size && i < nbits_all; ++v) {
+    if (input_mask[v] == 2) continue;
+    if (i > 0 && i % RV_CODEGEN_SEGMENT == 0) {
+      fprintf(file, "  store i32 1, i32* %%base      ; <next segment>\n");
+    }
+    r = cg_llvm_digit(file, "states", width, i / RV_CODEGEN_SEGMENT, base, r, true);
+    if (i + 1 < nbits_all) {
+      r = cg_llvm_advance_state(file, base, r);
+      if (i % RV_CODEGEN_SEGMENT != RV_CODEGEN_SEGMENT - 1) r = cg_llvm_advance_base(file, base, r);
+    }
+    ++i;
+  }
+  return r;
+}
+
+/* The state split in Prolog, ending with the call of the predicate. */
+int cg_prolog_state_split(FILE* file, DDMgr_ptr dd, const char* name, const char* input_mask,
+                          size_t nbits_all, long base, int start)
+{
+  const int size = dd_get_size(dd);
+  int vn = start;
+  int bn = 0;
+  std::vector<int> sums;
+  fprintf(file, "    B%d is 1,\n", bn);
+  fprintf(file, "    V%d is S,\n", vn);
+  size_t i = 0;
+  for (int v = 0; v < size && i < nbits_all; ++v) {
+    if (input_mask[v] == 2) continue;
+    const size_t j = i / RV_CODEGEN_SEGMENT;
+    if (i > 0 && i % RV_CODEGEN_SEGMENT == 0) {
+      ++bn;
+      fprintf(file, "    B%d is 1, %% next segment\n", bn);
+    }
+    if (sums.size() <= j) {
+      sums.push_back(1);
+      fprintf(file, "    S%zu_%d is (V%d mod %ld) * B%d,\n", j, 1, vn, base, bn);
+    } else {
+      const int c = sums[j]++;
+      fprintf(file, "    S%zu_%d is S%zu_%d + (V%d mod %ld) * B%d,\n", j, c + 1, j, c, vn, base, bn);
+    }
+    if (i + 1 < nbits_all) {
+      fprintf(file, "    V%d is (V%d // %ld),\n", vn + 1, vn, base);
+      ++vn;
+      if (i % RV_CODEGEN_SEGMENT != RV_CODEGEN_SEGMENT - 1) {
+        fprintf(file, "    B%d is (B%d * %ld),\n", bn + 1, bn, base);
+        ++bn;
+      }
+    }
+    ++i;
+  }
+  if (sums.empty()) {
+    fprintf(file, "    %s([0], R, L, V, NL).\n\n", name);
+  } else {
+    fprintf(file, "    %s([S0_%d", name, sums[0]);
+    for (size_t w = 1; w < sums.size(); ++w) fprintf(file, ", S%zu_%d", w, sums[w]);
+    fprintf(file, "], R, L, V, NL).\n\n");
+  }
+  return vn + 1;
 }
 
 }  // namespace
@@ -263,12 +482,14 @@ int RV_generate_input_filter(RV_monitor_ptr monitor, FILE* file, const char* nam
                              size_t nbits_obs, long base, int start)
 {
   (void)name;
-  (void)nbits_all;
-  if (language == RV_LANG_LLVM || language == RV_LANG_PROLOG) {
-    cg_unsupported_language(monitor, language);
+  DDMgr_ptr dd = BddEnc_get_dd_manager(BddEnc_get(cg_env(monitor)));
+  if (language == RV_LANG_LLVM) {
+    return cg_llvm_input_filter(file, dd, input_mask, nbits_all, obs_mask, nbits_obs, base, start);
+  }
+  if (language == RV_LANG_PROLOG) {
+    return cg_prolog_input_filter(file, dd, input_mask, obs_mask, nbits_obs, base, start);
   }
   const boolean lisp = language == RV_LANG_LISP;
-  DDMgr_ptr dd = BddEnc_get_dd_manager(BddEnc_get(cg_env(monitor)));
   const int size = dd_get_size(dd);
   if (!lisp) {
     cg_indent(file, start);
@@ -345,12 +566,14 @@ int RV_generate_input_filter(RV_monitor_ptr monitor, FILE* file, const char* nam
 int RV_generate_state_split(RV_monitor_ptr monitor, FILE* file, const char* name, int language,
                             const char* input_mask, size_t nbits_all, long base, int start)
 {
-  (void)name;
-  if (language == RV_LANG_LLVM || language == RV_LANG_PROLOG) {
-    cg_unsupported_language(monitor, language);
+  DDMgr_ptr dd = BddEnc_get_dd_manager(BddEnc_get(cg_env(monitor)));
+  if (language == RV_LANG_LLVM) {
+    return cg_llvm_state_split(file, dd, input_mask, nbits_all, base, start);
+  }
+  if (language == RV_LANG_PROLOG) {
+    return cg_prolog_state_split(file, dd, name, input_mask, nbits_all, base, start);
   }
   const boolean lisp = language == RV_LANG_LISP;
-  DDMgr_ptr dd = BddEnc_get_dd_manager(BddEnc_get(cg_env(monitor)));
   const int size = dd_get_size(dd);
   size_t i = 0;
   for (int v = 0; v < size && i < nbits_all; ++v) {
@@ -383,4 +606,86 @@ int RV_generate_state_split(RV_monitor_ptr monitor, FILE* file, const char* name
     ++i;
   }
   return start;
+}
+
+/* ---------------------------------------------------------------------- */
+/* The model of the table-driven writers                                   */
+
+int cg_reset_entry(AutomataLoc_ptr loc, int level)
+{
+  if (level == 3) return RV_codegen_loc_reset(loc);
+  RvMonitorLoc_ptr target = RvMonitorLoc_get_reset_loc(RV_MONITOR_LOC(loc));
+  return target != NULL ? AutomataLoc_get_id(AUTOMATA_LOC(target)) : AutomataLoc_get_id(loc);
+}
+
+bool cg_plain_file_name(char* buffer, const char* name, const char* extension)
+{
+  const int length = snprintf(buffer, 255, "%s.%s", name, extension);
+  return length >= 0 && length < 255;
+}
+
+std::string cg_formula_line(RV_monitor_ptr monitor)
+{
+  Prop_ptr prop = RV_monitor_get_prop(monitor);
+  std::string formula =
+      prop != NULL ? cg_sprint(MasterPrinter_get(cg_env(monitor)), Prop_get_expr(prop)) : "";
+  for (char& ch : formula) {
+    if (ch == '\n' || ch == '\r') ch = ' ';
+  }
+  return formula;
+}
+
+CgModel::~CgModel()
+{
+  if (!entries.empty()) RV_free_trans_tables(entries.data(), sizes.data(), entries.size());
+  if (input_mask != NULL) Mem_free(input_mask);
+  if (obs_mask != NULL) Mem_free(obs_mask);
+}
+
+bool CgModel::load(RV_monitor_ptr m, bdd_ptr cube, int level, boolean partial)
+{
+  monitor = m;
+  KavloEnv_ptr env = cg_env(m);
+  StreamMgr_ptr streams = StreamMgr_get(env);
+  DDMgr_ptr dd = BddEnc_get_dd_manager(BddEnc_get(env));
+  Automaton_ptr automaton = RV_monitor_get_monitor_automaton(m);
+  if (automaton == NULL ||
+      AbstractAutomaton_get_locations_num(ABSTRACT_AUTOMATON(automaton)) <= 0) {
+    StreamMgr_print_error(streams, "Monitor synthesis failed.\n");
+    return false;
+  }
+  base = partial ? 3 : 2;
+  filter = cube == NULL || cube != RV_monitor_get_obs_cube(m);
+  RV_count_input_bits(m, cube != NULL ? cube : RV_monitor_get_obs_cube(m), &input_mask, &nbits_all,
+                      &obs_mask, &nbits_obs);
+  const size_t missing = RV_count_missing_inputs(dd, input_mask, obs_mask);
+  if (missing > 0) {
+    StreamMgr_print_error(streams,
+                          "Error: the input variables miss %zu observable bit(s) of the "
+                          "monitor.\n",
+                          missing);
+    return false;
+  }
+  w_all = RV_codegen_width(nbits_all);
+  w_obs = RV_codegen_width(nbits_obs);
+  w = std::max<size_t>(w_obs, 1);
+  ws = std::max<size_t>(w_all, 1);
+
+  count = AbstractAutomaton_get_locations_num(ABSTRACT_AUTOMATON(automaton));
+  AutomataLoc_ptr init = Automaton_get_initial_loc(automaton);
+  initial = init != NULL ? AutomataLoc_get_id(init) : 1;
+  entries.assign((size_t)count + 1, NULL);
+  sizes.assign((size_t)count + 1, 0);
+  resets.assign((size_t)count + 1, 1);
+  resets[0] = 0;
+  Slist_ptr list = AbstractAutomaton_get_locations(ABSTRACT_AUTOMATON(automaton));
+  for (SlistIter it = Slist_first(list); !SlistIter_is_end(it); it = SlistIter_next(it)) {
+    AutomataLoc_ptr loc = (AutomataLoc_ptr)SlistIter_element(it);
+    const int n = AutomataLoc_get_id(loc);
+    if (n < 1 || n > count) continue;
+    sizes[n] = RV_generate_trans_table(m, &entries[n], n, loc, obs_mask, nbits_obs, base);
+    resets[n] = cg_reset_entry(loc, level);
+    order.push_back(n);
+  }
+  return true;
 }

@@ -182,4 +182,55 @@ int RV_generate_python_code(RV_monitor_ptr monitor, void* unused, const char* na
                             boolean partial, bdd_ptr input_cube, boolean wrapper,
                             RV_codegen_declare_fn hook);
 
+/* ------------------------------------------- the other table languages */
+
+/* The writers of the other languages take the monitor after a synthesis,
+   the module (namespace, package) of the generated code, the name, the
+   construction level, the partial-observability flag (base 3) and the
+   input cube (the monitor's observable cube when null; any other cube
+   makes the generated code filter its inputs). 0, or 1 when there is no
+   automaton, the cube misses an observable, or a buffer or file cannot be
+   obtained. */
+
+/* <name>.hpp and <name>.cpp: a class <name> in the namespace, derived from
+   base_monitor. */
+int RV_generate_cpp_code(RV_monitor_ptr monitor, const char* name_space, const char* name,
+                         int level, boolean partial, bdd_ptr input_cube);
+/* RV_value.java, RV_reset.java, BaseMonitor.java and <name>.java in the
+   package. */
+int RV_generate_java_code(RV_monitor_ptr monitor, const char* module, const char* name, int level,
+                          boolean partial, bdd_ptr input_cube);
+/* <name>.lisp: the class <name> in the package and the methods of run. */
+int RV_generate_lisp_code(RV_monitor_ptr monitor, const char* module, const char* name, int level,
+                          boolean partial, bdd_ptr input_cube);
+/* <module>.ll: the functions <name> and <name>_ex over 32-bit words; under
+   partial observability a word holds 19 base-3 digits at most, so more
+   input variables are refused. */
+int RV_generate_llvm_code(RV_monitor_ptr monitor, const char* module, const char* name, int level,
+                          boolean partial, bdd_ptr input_cube);
+/* <name>.pl: the module exporting <name>/5 and <name>_old/5. */
+int RV_generate_prolog_code(RV_monitor_ptr monitor, const char* module, const char* name,
+                            int level, boolean partial, bdd_ptr input_cube);
+
+/* ------------------------------------------------------ co-simulation units */
+
+/* Packs the monitor as an FMI 2.0 (FMI 3.0) co-simulation unit in source
+   form in the directory path: modelDescription.xml, sources/all.c over the
+   C monitor sources/monitor.c and .h, and a Makefile. 0, or 1 after a
+   message; files written before a failure stay. */
+int RV_generate_fmu_code(RV_monitor_ptr monitor, const char* path, int level, bdd_ptr cube,
+                         boolean booleanize, RV_codegen_declare_fn hook);
+int RV_generate_fmu3_code(RV_monitor_ptr monitor, const char* path, int level, bdd_ptr cube,
+                          boolean booleanize, RV_codegen_declare_fn hook);
+/* The unit's model identifier: the last component of the path made into a
+   C identifier (a new string), or null when the component is empty, "."
+   or "..". */
+char* fmu_get_model_identifier(const char* path);
+/* Writes the text form of a new time-based UUID (36 characters and the
+   terminating zero) into the buffer; 0. */
+int fmu_generate_uuid(char* buffer);
+/* 0 when the directory was created with mode 0775 or already exists, -1
+   otherwise. */
+int fmu_make_directory(const char* path);
+
 #endif

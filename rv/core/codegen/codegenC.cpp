@@ -15,6 +15,7 @@
 #include "base/core/utils/StreamMgr.h"
 #include "base/shell/cmd/cmd.h"
 #include "rv/core/codegen/codegen.h"
+#include "rv/core/codegen/codegenInt.h"
 #include "rv/core/rvsynth/rvSynth.h"
 
 namespace {
@@ -128,13 +129,7 @@ void cg_write_tables(FILE* c, int level, const CgTables& t, size_t w)
     fprintf(c, "/* maximum number of elements in each line: %d */\n", 20);
     fprintf(c, "static int reset_table[%d] = {\n  0, ", t.count + 1);
     for (int e = 1; e <= t.count; ++e) {
-      int target = t.locations[e] != NULL ? RV_codegen_loc_reset(t.locations[e]) : 1;
-      /* At level 4 the transitions already follow a soft reset: a
-         location without target stays where it is. */
-      if (level == 4 && t.locations[e] != NULL &&
-          RvMonitorLoc_get_reset_loc(RV_MONITOR_LOC(t.locations[e])) == NULL) {
-        target = e;
-      }
+      const int target = t.locations[e] != NULL ? cg_reset_entry(t.locations[e], level) : 1;
       if (e < t.count) {
         fprintf(c, "%d, ", target);
         if ((e + 1) % 20 == 0) fprintf(c, "/* L%d */\n  ", (e + 1) / 20);
