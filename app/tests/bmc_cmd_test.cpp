@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,7 @@ TEST_F(BmcCmdTest, LtlVerdictsAndCounterexamples)
   EXPECT_TRUE(has(output_of("check_pslspec_bmc_inc -p \"always (x -> next !x)\" -k 3"),
                   "-- no counterexample found with bound 3\n"));
   EXPECT_TRUE(traces_execute("bdd"));
+  EXPECT_TRUE(traces_execute("sat"));
 }
 
 TEST_F(BmcCmdTest, InvariantAlgorithmsGiveTheirVerdicts)
@@ -206,6 +208,7 @@ TEST_F(BmcCmdTest, InvariantAlgorithmsGiveTheirVerdicts)
   EXPECT_TRUE(has(es, "-- no proof or counterexample found with bound 4\n")) << es;
   EXPECT_TRUE(has(es, "  is false\n-- as demonstrated")) << es;
   EXPECT_TRUE(traces_execute("bdd"));
+  EXPECT_TRUE(traces_execute("sat"));
 
   struct Case {
     const char* options;
@@ -231,6 +234,19 @@ TEST_F(BmcCmdTest, InvariantAlgorithmsGiveTheirVerdicts)
   EXPECT_TRUE(has(output_of("check_invar_bmc_inc -a falsification -k 6 -p \"c < 6\""),
                   "-- no proof or counterexample found with bound 6\n"));
   EXPECT_TRUE(traces_execute("bdd"));
+  EXPECT_TRUE(traces_execute("sat"));
+}
+
+TEST_F(BmcCmdTest, ConeOfInfluenceDelaysTheModel)
+{
+  ASSERT_EQ(0, run("set cone_of_influence 1"));
+  setup(kModel);
+  /* the BE model is built per property, over its cone */
+  EXPECT_TRUE(has(output_of("check_ltlspec_bmc -n 0 -k 4"), "  is false\n"));
+  EXPECT_TRUE(has(output_of("check_invar_bmc_inc -a zigzag -k 4 -n 5"), "  is false\n"));
+  EXPECT_TRUE(has(output_of("check_invar_bmc -n 6"), "  is true\n"));
+  EXPECT_EQ(1, run("bmc_setup -f"));
+  EXPECT_TRUE(has(take_err(), "The boolean model must be built before.\n"));
 }
 
 TEST_F(BmcCmdTest, DualBackwardRefusesInputs)
@@ -267,6 +283,14 @@ TEST_F(BmcCmdTest, DumpsAnswerAsTheChecks)
   EXPECT_FALSE(dimacs_satisfiable("model_invar_n6.dimacs"));
   EXPECT_EQ(0, run("gen_invar_bmc -n 5"));
   EXPECT_TRUE(dimacs_satisfiable("model_invar_n5.dimacs"));
+  /* a constant-false problem declares the variable of its two clauses */
+  EXPECT_EQ(0, run("gen_invar_bmc -p \"TRUE\""));
+  {
+    std::ifstream in("model_invar_n7.dimacs");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, text.find("\np cnf 1 2\n")) << text;
+  }
+  EXPECT_FALSE(dimacs_satisfiable("model_invar_n7.dimacs"));
   std::ifstream head("model_invar_n5.dimacs");
   std::string line;
   std::getline(head, line);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/shell/bmc/bmcSimCmd.h"
+
 #include "base/core/bmc/bmc.h"
 #include "base/core/bmc/bmcBmc.h"
 #include "base/core/bmc/bmcDump.h"
@@ -785,6 +787,10 @@ struct BmcCommand {
 /* In the order of registration; bmc_setup alone is not reentrant. */
 const BmcCommand bmc_commands[] = {
     {"bmc_setup", Bmc_CommandBmcSetup},
+    {"bmc_simulate", Bmc_CommandBmcSimulate},
+    {"bmc_inc_simulate", Bmc_CommandBmcIncSimulate},
+    {"bmc_pick_state", Bmc_CommandBmcPickState},
+    {"bmc_simulate_check_feasible_constraints", Bmc_CommandBmcSimulateCheckFeasibleConstraints},
     {"gen_ltlspec_bmc", Bmc_CommandGenLtlSpecBmc},
     {"gen_ltlspec_bmc_onepb", Bmc_CommandGenLtlSpecBmcOnePb},
     {"check_ltlspec_bmc", Bmc_CommandCheckLtlSpecBmc},
