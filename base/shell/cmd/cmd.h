@@ -69,6 +69,13 @@ void LtlCmd_init(KavloEnv_ptr env);     /* check_ltlspec */
 void PropCmd_init(KavloEnv_ptr env);    /* show_property, check_property ... */
 void PropCmd_quit(KavloEnv_ptr env);
 
+/* The command packages that sit above the shell (the BMC commands): the
+   start-up installs their registration routines in the environment, and
+   the core command packages run them after their own (init) and before
+   their own (quit). A null routine is skipped. */
+typedef void (*Cmd_package_fn)(KavloEnv_ptr env);
+void Cmd_set_upper_packages(KavloEnv_ptr env, Cmd_package_fn init, Cmd_package_fn quit);
+
 /* ---------------------------------------------------------- registration */
 
 /* Adds a command; a command of the same name is replaced. */
@@ -134,6 +141,9 @@ int Cmd_close_pager(FILE* file);
 /* Makes the named file (or the pager when name is null) the output stream;
    5 on success, 0 on failure. */
 int Cmd_redirect_output(KavloEnv_ptr env, const char* name, FILE** file);
+/* The same: the named file (CmdOpenFile) or the pager becomes the output
+   stream and is stored in file; 5 on success, 0 (file null) on failure. */
+int Cmd_open_output_file(KavloEnv_ptr env, const char* name, FILE** file);
 /* As Cmd_redirect_output, keeping the current output FILE in previous;
    0 on success, 1 on failure. */
 int Cmd_redirect_output_keep_previous(KavloEnv_ptr env, const char* name,
