@@ -800,6 +800,7 @@ const BmcCommand bmc_commands[] = {
     {"check_ltlspec_bmc_inc", Bmc_CommandCheckLtlSpecBmcInc},
     {"check_invar_bmc_inc", Bmc_CommandCheckInvarBmcInc},
     {"check_pslspec_bmc_inc", Bmc_CommandCheckPslSpecBmcInc},
+    {"_bmc_test_tableau", Bmc_TestTableau},
 };
 
 }  // namespace
