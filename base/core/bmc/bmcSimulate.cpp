@@ -179,13 +179,13 @@ int bmc_simulate_choose_state(KavloEnv_ptr env, int max)
     StreamMgr_print_output(streams, "\nChoose a state from the above (0-%d): ", max);
     for (;;) {
       StreamMgr_flush_streams(streams);
-      char piece[8];
-      if (fgets(piece, sizeof(piece), in) == NULL) {
+      char chunk[8];
+      if (fgets(chunk, sizeof(chunk), in) == NULL) {
         clearerr(in);
         return -1;
       }
       int n;
-      if (sscanf(piece, "%d", &n) == 1 && n >= 0 && n <= max) {
+      if (sscanf(chunk, "%d", &n) == 1 && n >= 0 && n <= max) {
         choice = n;
         break;
       }
@@ -320,9 +320,9 @@ int Bmc_Simulate(KavloEnv_ptr env, BeFsm_ptr fsm, BddEnc_ptr bdd_enc, be_ptr con
   Bmc_Utils_add_permanent_problem(solver.get(), problem, be_enc, cnf_algorithm(env));
   const SatSolverResult r = SatSolver_solve_all_groups(solver.get());
   if (r == SAT_RESULT_SAT) {
-    Trace_ptr piece = Bmc_Utils_trace_from_model(be_enc, bool_fsm_symbols(env), NULL,
+    Trace_ptr path = Bmc_Utils_trace_from_model(be_enc, bool_fsm_symbols(env), NULL,
                                                  TRACE_TYPE_UNSPECIFIED, SatSolver_get_model(solver.get()), length);
-    Trace_concat(trace, &piece);
+    Trace_concat(trace, &path);
     if (print) TraceMgr_execute_plugin(TraceMgr_get(env), NULL, changes_only ? 0 : 1, n);
   }
   else if (r == SAT_RESULT_UNSAT) {

@@ -20,6 +20,7 @@
 #include "base/core/opt/opt.h"
 #include "base/core/prob/prop/PropDbAccessor.h"
 #include "base/core/utils/lsList.h"
+#include "base/shell/bmc/bmcSimCmd.h"
 #include "base/shell/cmd/cmdArgs.h"
 #include "base/core/compile/cmp_struct.h"
 #include "base/core/compile/compile.h"
@@ -801,6 +802,7 @@ const BmcCommand bmc_commands[] = {
     {"check_ltlspec_bmc_inc", Bmc_CommandCheckLtlSpecBmcInc},
     {"check_invar_bmc_inc", Bmc_CommandCheckInvarBmcInc},
     {"check_pslspec_bmc_inc", Bmc_CommandCheckPslSpecBmcInc},
+    {"_bmc_test_tableau", Bmc_TestTableau},
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "base/shell/bmc/bmcSimCmd.h"
 
 #include <stdlib.h>
+#include <limits.h>
 #include <string.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "base/core/bmc/bmc.h"
 #include "base/core/bmc/bmcOpt.h"
 #include "base/core/bmc/bmcSimulate.h"
+#include "base/core/bmc/bmcTest.h"
 #include "base/core/bmc/bmcUtils.h"
 #include "base/core/compile/cmp_struct.h"
 #include "base/core/compile/compile.h"
@@ -76,6 +78,19 @@ const char* const feasible_usage[] = {
     "  -q \t\t Prints the output in compact form.\n",
     "  -c next_expr\t Specify one constraint whose feasability has to be checked\n",
     "             \t (can be used multiple times, order is important to read the result)\n",
+    NULL};
+
+const char* const test_tableau_usage[] = {
+    "usage: _bmc_test_tableau [-h] | [-n <property_index>] | \n",
+    "      [[ -d <max_depth>] [-c <max_conns>] [-o <operator>] [-p]]\n",
+    "  -h \t\tPrints the command usage.\n",
+    "  -n <property_index>\tTests the tableau of the LTL property with that index.\n",
+    "  -d <max_depth>\tSets the maximum depth of random formulas.\n",
+    "  -c <max_conns>\tSets the maximum number of connectives of random formulas.\n",
+    "  -p \t\tAllows past operators in random formulas.\n",
+    "  -o <operator>\tSets the top-level operator: G, F, U, R, and with -p H, O, S, T.\n",
+    "  -x \t\tGenerate two zdl files with the same set of random formulas (not tautologies)\n",
+    "     \t\twith and without loop condition, respectively.\n",
     NULL};
 
 /* Reads a constraint text; the failure is left to the error manager. */
@@ -285,4 +300,92 @@ int Bmc_CommandBmcSimulateCheckFeasibleConstraints(KavloEnv_ptr env, int argc, c
     return finish(1);
   }
   return finish(Bmc_simulate_check_constraint_strings(env, texts, cexps, exprs, !compact));
+}
+
+int Bmc_TestTableau(KavloEnv_ptr env, int argc, char** argv)
+{
+  StreamMgr_ptr streams = StreamMgr_get(env);
+  OptsHandler_ptr opts = OptsHandler_get(env);
+  const int k = bmc_opt_get_length(opts);
+  const int l = Bmc_Utils_RelativeToAbsoluteLoop(
+      Bmc_Utils_ConvertLoopFromString(bmc_opt_get_loopback(opts), NULL), k);
+  if (Bmc_Utils_IsAllLoopbacks(l)) {
+    StreamMgr_print_error(streams,
+                          "Error: the case 'all loops' is not implemented yet.\n"
+                          "Please set the variable 'bmc_loopback' to another value.\n\n");
+    return 1;
+  }
+  if (!cmp_struct_get_bmc_setup(cmp_struct_get(env))) {
+    StreamMgr_print_error(streams, "Please call bmc_setup before use this command.\n");
+    return 1;
+  }
+
+  node_ptr formula = Nil;
+  int op = BMC_TEST_OP_NONE;
+  int max_depth = -1, max_conns = 1;
+  bool use_past = false, two_models = false;
+  auto read_int = [&](const char* text, int* value) {
+    char* end = NULL;
+    const long v = strtol(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || v < INT_MIN || v > INT_MAX) {
+      StreamMgr_print_output(streams, "Error: \"%s\" is not a valid value (must be integer).\n", text);
+      return false;
+    }
+    *value = (int)v;
+    return true;
+  };
+  Utils_getopt_state state;
+  Utils_getopt_state_init(&state);
+  int c;
+  while ((c = Utils_getopt(&state, argc, argv, "hn:d:c:po:x")) != -1) {
+    switch (c) {
+      case 'n': {
+        PropDbAccessor_ptr db = PropDbAccessor_get(env);
+        const int index = cmd_parse_property_index(db, state.optarg);
+        if (index < 0) return 1;
+        Prop_ptr prop = PropDbAccessor_get_prop_at_index(db, index);
+        if (Prop_get_type(prop) != Prop_Ltl) {
+          StreamMgr_print_error(streams, "Error: property %d is not of type LTL\n", index);
+          return 1;
+        }
+        SymbTable_ptr st = SymbTable_get(env);
+        node_ptr flat = Compile_flatten_expression_expanding_defines(st, Prop_get_expr_core(prop), Nil);
+        formula = Wff_to_nnf(env, Compile_expr_to_bexpr(BddEnc_get(env), flat));
+        break;
+      }
+      case 'd':
+        if (!read_int(state.optarg, &max_depth)) return 1;
+        break;
+      case 'c':
+        if (!read_int(state.optarg, &max_conns)) return 1;
+        break;
+      case 'p': use_past = true; break;
+      case 'o': {
+        const std::string o = state.optarg;
+        if (o == "G") op = BMC_TEST_OP_G;
+        else if (o == "F") op = BMC_TEST_OP_F;
+        else if (o == "U") op = BMC_TEST_OP_U;
+        else if (o == "R") op = BMC_TEST_OP_R;
+        else if (o == "H" || o == "O" || o == "S" || o == "T") {
+          if (!use_past) {
+            StreamMgr_print_output(streams,
+                                   "Error: operator \"%s\" is not allowed, unless you turn on the \"p\" option.\n",
+                                   o.c_str());
+            return 1;
+          }
+          op = o == "H" ? BMC_TEST_OP_H : o == "O" ? BMC_TEST_OP_O : o == "S" ? BMC_TEST_OP_S : BMC_TEST_OP_T;
+        }
+        else {
+          StreamMgr_print_output(streams, "Error: operator \"%s\" is not valid. Use G|F|X|U|R|Y|G|H|S|T\n",
+                                 o.c_str());
+          return 1;
+        }
+        break;
+      }
+      case 'x': two_models = true; break;
+      default: return print_usage(env, test_tableau_usage);
+    }
+  }
+  if (argc > 8) return print_usage(env, test_tableau_usage);
+  return Bmc_Test_test_tableau(env, formula, op, max_depth, max_conns, use_past, two_models, k, l);
 }

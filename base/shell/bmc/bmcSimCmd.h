@@ -10,5 +10,6 @@ int Bmc_CommandBmcPickState(KavloEnv_ptr env, int argc, char** argv);
 int Bmc_CommandBmcSimulate(KavloEnv_ptr env, int argc, char** argv);
 int Bmc_CommandBmcIncSimulate(KavloEnv_ptr env, int argc, char** argv);
 int Bmc_CommandBmcSimulateCheckFeasibleConstraints(KavloEnv_ptr env, int argc, char** argv);
+int Bmc_TestTableau(KavloEnv_ptr env, int argc, char** argv);
 
 #endif

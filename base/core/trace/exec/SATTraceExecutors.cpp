@@ -140,16 +140,16 @@ boolean sat_complete_trace_executor_execute(const CompleteTraceExecutor_ptr self
   return false;
 }
 
-/* Appends a finished piece of a restarted execution to the result (or
+/* Appends a finished segment of a restarted execution to the result (or
    makes it the result). */
-void take_piece(Trace_ptr* result, Trace_ptr piece)
+void take_segment(Trace_ptr* result, Trace_ptr segment)
 {
   if (*result == NULL) {
-    *result = piece;
+    *result = segment;
   }
   else {
-    Trace_set_desc(piece, NULL);
-    Trace_concat(*result, &piece);
+    Trace_set_desc(segment, NULL);
+    Trace_concat(*result, &segment);
   }
 }
 
@@ -214,7 +214,7 @@ Trace_ptr sat_partial_trace_executor_execute(const PartialTraceExecutor_ptr self
         j = j + 1;
         if (restart && partial_trace_executor_is_complete_state(self, trace, step)) {
           if (verbose) fprintf(out, "-- complete state found, performing restart.\n");
-          take_piece(&completed, trace_exec_trace_from_sat_model(env, be_enc, sat, j, desc,
+          take_segment(&completed, trace_exec_trace_from_sat_model(env, be_enc, sat, j, desc,
                                                                  TRACE_TYPE_CNTEXAMPLE, language));
           SatIncSolver_destroy_group(solver.inc(), g);
           g = SatIncSolver_create_group(solver.inc());
@@ -230,8 +230,8 @@ Trace_ptr sat_partial_trace_executor_execute(const PartialTraceExecutor_ptr self
           Trace_set_type(completed, TRACE_TYPE_EXECUTION);
         }
         else if (j > 0) {
-          /* the pending piece (the last solve found its model) */
-          take_piece(&completed, trace_exec_trace_from_sat_model(env, be_enc, sat, j, desc,
+          /* the pending segment (the last solve found its model) */
+          take_segment(&completed, trace_exec_trace_from_sat_model(env, be_enc, sat, j, desc,
                                                                  TRACE_TYPE_CNTEXAMPLE, language));
         }
         success = completed != NULL && partial_trace_executor_check_loopbacks(self, trace, completed);

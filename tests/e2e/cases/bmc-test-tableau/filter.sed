@@ -1,0 +1,1 @@
+s/-- specification .* is true$/-- specification is true/
