@@ -3,13 +3,13 @@
    The core is a fixed sequence of packages. The three sequences below
    (bring-up, shut-down, reset) name every package at its place; a package
    that is not in the tree yet is marked "not in the tree yet" at its place
-   and joins the sequence there when it lands:
-
-     the options of bounded model checking (Bmc_init_opt, Bmc_Quit). */
+   and joins the sequence there when it lands. */
 #include <stdio.h>
 #include <string.h>
 
 #include "app/app.h"
+#include "base/core/bmc/bmc.h"
+#include "base/core/bmc/bmcOpt.h"
 #include "base/core/compile/compilePkg.h"
 #include "base/core/dd/dd.h"
 #include "base/core/enc/enc.h"
@@ -36,6 +36,9 @@
 
 #ifdef TESK_HAVE_SHELL
 #include "base/shell/cmd/cmd.h"
+#endif
+#ifdef TESK_HAVE_BMC_SHELL
+#include "base/shell/bmc/bmcCmd.h"
 #endif
 
 #define CORE_INIT_FLAG "_kavlo_core_init_"
@@ -75,7 +78,7 @@ static void kavlo_core_pkg_init(KavloEnv_ptr env)
   CompilePkg_init(env);
   Fsm_init(env); /* the FSM builder */
   Dd_init(env);
-  /* BMC options: not in the tree yet */
+  Bmc_init_opt(env);
   TracePkg_init(env);
   Mc_init(env); /* the checkers of the property verify operation */
   Ltl_init(env);
@@ -89,7 +92,7 @@ static void kavlo_core_pkg_quit(KavloEnv_ptr env)
   Mc_quit(env);
   TracePkg_quit(env);
   PropPkg_quit(env);
-  /* BMC: not in the tree yet */
+  Bmc_Quit(env);
   Sat_Quit(env); /* before the DD manager: the simulation state holds a BDD */
   Enc_quit_encodings(env);
   wff_pkg_quit(env);
@@ -125,7 +128,7 @@ static void kavlo_core_reset_quit(KavloEnv_ptr env)
   Mc_quit(env);
   TracePkg_quit(env);
   PropPkg_quit(env);
-  /* BMC: not in the tree yet */
+  Bmc_Quit(env);
   SimulatePkg_quit(env);
   Enc_quit_encodings(env);
   CompilePkg_quit(env);
@@ -194,6 +197,10 @@ static void app_pairs_quit(KavloEnv_ptr env)
   for (int i = app_pairs_count(env) - 1; i >= 0; i--) pairs[i][1](env);
 }
 
+#ifdef TESK_HAVE_BMC_SHELL
+static void app_bmc_cmd_quit(KavloEnv_ptr env) { (void)BmcCmd_quit(env); }
+#endif
+
 /* ---------------------------------------------------------------------- */
 /* Public routines                                                         */
 
@@ -212,6 +219,9 @@ void KavloCore_init(KavloEnv_ptr env, FP_V_E funs[][2], int num_funs)
   kavlo_core_pkg_init(env);
 #ifdef TESK_HAVE_SHELL
   Cmd_init(env);
+#ifdef TESK_HAVE_BMC_SHELL
+  Cmd_set_upper_packages(env, BmcCmd_init, app_bmc_cmd_quit);
+#endif
 #endif
   app_pairs_init(env);
   KavloEnv_set_flag(env, CORE_INIT_FLAG, true);

@@ -144,11 +144,16 @@ TEST_F(StartUpTest, MessagesFollowTheVerboseLevel)
   EXPECT_EQ(run_with_verbose_level(env, 2, KavloCore_reset),
             "Shutting down the system...\n"
             "  Quitting the Pelorm package... \n"
+            "  Quitting the BMC package... \n"
+            "  Resetting the SBMC module...\n"
+            "  Done \n"
+            "  Done \n"
             "  Shutdown completed, rebooting the system...\n"
             "  Initializing the Pelorm package... \n"
             "  The system is now up and ready\n");
   EXPECT_EQ(run_with_verbose_level(env, 1, KavloCore_quit),
-            "Quitting the Pelorm package... \n\nSuccessful termination\n");
+            "Quitting the Pelorm package... \nQuitting the BMC package... \nDone \n"
+            "\nSuccessful termination\n");
 }
 
 TEST_F(StartUpTest, QuitAtLevelThreeShowsBothAddOnMessages)
@@ -158,6 +163,7 @@ TEST_F(StartUpTest, QuitAtLevelThreeShowsBothAddOnMessages)
   /* At level 3 the compiler also says it is shutting down. */
   EXPECT_EQ(run_with_verbose_level(env, 3, KavloCore_quit),
             "Quitting core addons...\nQuitting the Pelorm package... \n"
+            "Quitting the BMC package... \nResetting the SBMC module...\nDone \nDone \n"
             "Shutting down the compiler...\n"
             "\nSuccessful termination\n");
 }

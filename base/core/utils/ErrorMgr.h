@@ -253,6 +253,9 @@ void ErrorMgr_error_preprocessor_file_missing(ErrorMgr_ptr self, const char* pat
 /* Printed only. */
 void ErrorMgr_error_not_an_integer(ErrorMgr_ptr self, const char* text);
 void ErrorMgr_error_multiple_properties_selected(ErrorMgr_ptr self);
+/* The loopback is a BMC loopback value ("X" no loop, "*" all loops). */
+void ErrorMgr_error_bmc_length_loopback_incompatible(ErrorMgr_ptr self, int length,
+                                                     int loopback);
 void ErrorMgr_warning_processes_deprecated(ErrorMgr_ptr self);
 
 [[noreturn]] void ErrorMgr_error_invalid_numeric_value(ErrorMgr_ptr self, int value,

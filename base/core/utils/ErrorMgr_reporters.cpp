@@ -546,6 +546,16 @@ void ErrorMgr_error_not_an_integer(ErrorMgr_ptr self, const char* text) {
   }
 }
 
+void ErrorMgr_error_bmc_length_loopback_incompatible(ErrorMgr_ptr self, int length,
+                                                     int loopback) {
+  /* the texts of the BMC loopback values: no loop, all loops, a position */
+  char text[16];
+  if (loopback == (int)0x80000002) snprintf(text, sizeof(text), "X");
+  else if (loopback == (int)0x80000003) snprintf(text, sizeof(text), "*");
+  else snprintf(text, sizeof(text), "%d", loopback);
+  reporter_printf(self, "Error: length=%d and loopback=%s are not compatible.\n", length, text);
+}
+
 void ErrorMgr_error_multiple_properties_selected(ErrorMgr_ptr self) {
   reporter_text(self,
                 "Error: It is not possible to specify multiple properties to be checked \n"

@@ -69,6 +69,13 @@ void LtlCmd_init(KavloEnv_ptr env);     /* check_ltlspec */
 void PropCmd_init(KavloEnv_ptr env);    /* show_property, check_property ... */
 void PropCmd_quit(KavloEnv_ptr env);
 
+/* The command packages that sit above the shell (the BMC commands): the
+   start-up installs their registration routines in the environment, and
+   the core command packages run them after their own (init) and before
+   their own (quit). A null routine is skipped. */
+typedef void (*Cmd_package_fn)(KavloEnv_ptr env);
+void Cmd_set_upper_packages(KavloEnv_ptr env, Cmd_package_fn init, Cmd_package_fn quit);
+
 /* ---------------------------------------------------------- registration */
 
 /* Adds a command; a command of the same name is replaced. */

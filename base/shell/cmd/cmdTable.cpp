@@ -181,6 +181,21 @@ void Cmd_quit(KavloEnv_ptr env)
    hierarchy, simulation, property, model-checking, BMC, trace, decision
    diagram, FSM and LTL command packages join this list as they are
    built. */
+#define CMD_UPPER_INIT_KEY "cmd_upper_packages_init"
+#define CMD_UPPER_QUIT_KEY "cmd_upper_packages_quit"
+
+void Cmd_set_upper_packages(KavloEnv_ptr env, Cmd_package_fn init, Cmd_package_fn quit)
+{
+  KavloEnv_set_or_replace_value(env, CMD_UPPER_INIT_KEY, (void*)init);
+  KavloEnv_set_or_replace_value(env, CMD_UPPER_QUIT_KEY, (void*)quit);
+}
+
+static void cmd_run_upper(KavloEnv_ptr env, const char* key)
+{
+  Cmd_package_fn fn = (Cmd_package_fn)KavloEnv_get_value(env, key);
+  if (fn != NULL) fn(env);
+}
+
 void KavloCmd_init(KavloEnv_ptr env)
 {
   CmdCmd_init(env);
@@ -197,10 +212,12 @@ void KavloCmd_init(KavloEnv_ptr env)
   CInitCmd_init(env);
   OptCmd_init(env);
   TraceCmd_init(env);
+  cmd_run_upper(env, CMD_UPPER_INIT_KEY);
 }
 
 void KavloCmd_quit(KavloEnv_ptr env)
 {
+  cmd_run_upper(env, CMD_UPPER_QUIT_KEY);
   CmdCmd_quit(env);
   HrcCmd_quit(env);
   PropCmd_quit(env);

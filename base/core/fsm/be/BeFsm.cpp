@@ -60,6 +60,8 @@ be_ptr BeFsm_get_invar(const BeFsm_ptr self) { return self->invar; }
 be_ptr BeFsm_get_trans(const BeFsm_ptr self) { return self->trans; }
 node_ptr BeFsm_get_fairness_list(const BeFsm_ptr self) { return self->fairness; }
 
+BeFsm_ptr BeFsm_get(const KavloEnv_ptr env) { return BE_FSM(KavloEnv_get_value(env, ENV_BE_FSM)); }
+
 void BeFsm_apply_synchronous_product(BeFsm_ptr self, const BeFsm_ptr other)
 {
   BeMgr_ptr mgr = BeEnc_get_be_manager(self->be_enc);

@@ -18,6 +18,8 @@ BeFsm_ptr BeFsm_create(BeEnc_ptr be_enc, be_ptr init, be_ptr invar, be_ptr trans
    level 0). */
 BeFsm_ptr BeFsm_create_from_sexp_fsm(BeEnc_ptr be_enc, BoolSexpFsm_ptr bfsm);
 void BeFsm_destroy(BeFsm_ptr self);
+/* The environment's BE FSM (ENV_BE_FSM), or null. */
+BeFsm_ptr BeFsm_get(const KavloEnv_ptr env);
 /* The copy shares the fairness list. */
 BeFsm_ptr BeFsm_copy(BeFsm_ptr self);
 
