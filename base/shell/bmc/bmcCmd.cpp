@@ -8,6 +8,7 @@
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/StreamMgr.h"
 #include "base/core/utils/getopt.h"
+#include "base/shell/bmc/sbmcCmd.h"
 #include "base/shell/cmd/cmd.h"
 
 namespace {
@@ -66,6 +67,7 @@ void BmcCmd_init(KavloEnv_ptr env)
     const int reentrant = command.handler != Bmc_CommandBmcSetup;
     Cmd_command_add(env, command.name, command.handler, 0, reentrant);
   }
+  SbmcCmd_init(env);
 }
 
 int BmcCmd_quit(KavloEnv_ptr env)
@@ -73,5 +75,5 @@ int BmcCmd_quit(KavloEnv_ptr env)
   for (const BmcCommand& command : bmc_commands) {
     if (!Cmd_command_remove(env, command.name)) return 1;
   }
-  return 0;
+  return SbmcCmd_quit(env) ? 0 : 1;
 }

@@ -6,8 +6,6 @@
 
 #include "base/core/be/BeCnf.h"
 #include "base/core/bmc/bmc.h"
-#include "base/core/bmc/bmcDump.h"
-#include "base/core/bmc/bmcBmc.h"
 #include "base/core/bmc/bmcModel.h"
 #include "base/core/bmc/bmcOpt.h"
 #include "base/core/bmc/bmcUtils.h"
@@ -36,13 +34,14 @@
 
 namespace {
 
-/* The rewritten property of a check and the rewriter, updated and
-   destroyed on every exit. */
+/* The property a check works on: the property itself, or its rewritten
+   form when it speaks of next values (the rewriter then lives with the
+   check and is updated and destroyed on every exit). */
 class RewrittenProp {
  public:
-  RewrittenProp(KavloEnv_ptr env, Prop_ptr prop)
+  RewrittenProp(KavloEnv_ptr env, Prop_ptr prop) : p(prop)
   {
-    Prop_get_bmc_be_fsm(env, prop);
+    if (!Prop_needs_rewriting(SymbTable_get(env), prop)) return;
     rewriter = Prop_Rewriter_create(env, prop, WFF_REWRITE_METHOD_DELAYED,
                                     WFF_REWRITE_INPUTS_AND_NEXT, PROP_REWRITER_FSM_BE,
                                     BASE_ENC(BddEnc_get(env)));
@@ -61,6 +60,17 @@ class RewrittenProp {
  private:
   Prop_Rewriter_ptr rewriter = NULL;
 };
+
+/* The BE FSM of the property, or the model's. */
+BeFsm_ptr prop_be_fsm(KavloEnv_ptr env, Prop_ptr p)
+{
+  BeFsm_ptr fsm = Prop_get_be_fsm(p);
+  if (fsm == NULL) fsm = BeFsm_get(env);
+  if (fsm == NULL) {
+    ErrorMgr_internal_error(ErrorMgr_get(env), "%s:%d: Should not happen", __FILE__, __LINE__);
+  }
+  return fsm;
+}
 
 /* The loop-variable layer of the one-problem check, removed on every
    exit. */
@@ -163,7 +173,7 @@ int Sbmc_gen_solve_ltl(KavloEnv_ptr env, Prop_ptr prop, int k, int l, boolean mu
   BddEnc_ptr bdd_enc = BddEnc_get(env);
   RewrittenProp rw(env, prop);
   Prop_ptr p = rw.p;
-  BeFsm_ptr be_fsm = Prop_get_be_fsm(p);
+  BeFsm_ptr be_fsm = prop_be_fsm(env, p);
   BeEnc_ptr be_enc = BeFsm_get_be_encoding(be_fsm);
   BeMgr_ptr mgr = BeEnc_get_be_manager(be_enc);
   LoopVarLayer layer(bdd_enc, be_fsm);
@@ -198,8 +208,9 @@ int Sbmc_gen_solve_ltl(KavloEnv_ptr env, Prop_ptr prop, int k, int l, boolean mu
 
     BeCnf_ptr cnf = NULL;
     if (dump) {
-      cnf = Be_ConvertToCnf(mgr, problem, 0, cnf_alg);
-      Bmc_DumpProblem(be_enc, cnf, p, b, la, BMC_DUMP_DIMACS, dump_template);
+      (void)dump_template;
+      StreamMgr_print_error(streams, "DIMACS dumps are not available in this build.\n");
+      return 1;
     }
     if (must_solve) {
       SatSolver_ptr solver = Sat_create_solver(env, get_sat_solver(opts));
@@ -360,7 +371,7 @@ int zigzag(KavloEnv_ptr env, Prop_ptr prop, int max_k, boolean do_virtual_unroll
   IncCheck check;
   check.env = env;
   check.bdd_enc = BddEnc_get(env);
-  check.be_fsm = Prop_get_be_fsm(p);
+  check.be_fsm = prop_be_fsm(env, p);
   BeEnc_ptr be_enc = BeFsm_get_be_encoding(check.be_fsm);
   BeMgr_ptr mgr = BeEnc_get_be_manager(be_enc);
   node_ptr f = sbmc_build_check_formula(check.bdd_enc, p);
@@ -373,17 +384,12 @@ int zigzag(KavloEnv_ptr env, Prop_ptr prop, int max_k, boolean do_virtual_unroll
   SbmcStateVars_ptr svars = check.svars;
   if (opt_verbose_level_gt(opts, 4)) SbmcStateVars_print(svars, Logger_get_stream(logger));
   {
-    lsList be_vars = Bmc_Utils_get_prop_state_be_vars(be_enc, p);
+    /* the state bits of the model, in the order of the encoding */
     lsList names = lsCreate();
-    std::set<node_ptr> seen;
-    lsGenerator gen = lsGenCreate(be_vars);
-    lsGeneric data;
-    while (lsGenNext(gen, &data, NULL) == LS_STATUS_OK) {
-      node_ptr name = BeEnc_name_of_var(be_enc, (be_ptr)data);
-      if (seen.insert(name).second) lsAppend(names, (lsGeneric)name, NULL);
+    for (int i = BeEnc_first_index_of_kinds(be_enc, BE_KIND_CURRENT);
+         BeEnc_index_is_valid(be_enc, i); i = BeEnc_next_index_of_kinds(be_enc, i, BE_KIND_CURRENT)) {
+      lsAppend(names, (lsGeneric)BeEnc_name_of_index(be_enc, i), NULL);
     }
-    lsGenFree(gen);
-    lsDestroy(be_vars, NULL);
     SbmcStateVars_set_trans_state_vars(svars, names);
   }
 

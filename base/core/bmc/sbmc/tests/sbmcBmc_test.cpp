@@ -86,6 +86,22 @@ TEST_F(SbmcCheckTest, OneProblemPerBound)
   }
 }
 
+/* A loop at l makes state k a copy of state l: the path goes on after k
+   as after l, with state l + 1. */
+class SbmcSingleLoopTest : public SbmcTest {};
+
+TEST_F(SbmcSingleLoopTest, TheStateAfterTheCopyIsTheOneAfterTheLoopStart)
+{
+  ASSERT_TRUE(setup("MODULE main\nVAR x : boolean;\nASSIGN init(x) := TRUE; next(x) := !x;\n"));
+  Prop_ptr p = add_prop("G (x -> X !x)", Prop_Ltl);
+  take_out();
+  EXPECT_EQ(0, Sbmc_gen_solve_ltl(env, p, 2, 0, false, true, false, NULL));
+  EXPECT_EQ(take_out(), "-- no counterexample found with bound 2 and loop at 0\n");
+  Prop_ptr q = add_prop("G (x -> X x)", Prop_Ltl);
+  EXPECT_EQ(0, Sbmc_gen_solve_ltl(env, q, 2, 0, false, true, false, NULL));
+  EXPECT_EQ(Prop_get_status(q), Prop_False) << take_out();
+}
+
 TEST_F(SbmcCheckTest, IncrementalBoundsVerdictsAndCompleteness)
 {
   struct Case {

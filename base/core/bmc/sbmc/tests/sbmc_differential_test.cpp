@@ -1,4 +1,5 @@
-/* The SBMC checks against the classic BMC check and the BDD LTL checker on
+/* The SBMC checks, one problem per bound and incremental, against each
+   other and the BDD LTL checker on
    small generated models with inputs, frozen variables and justice
    constraints, and random LTL formulas with future and past operators. */
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "base/core/bmc/bmcBmc.h"
 #include "base/core/bmc/bmcUtils.h"
 #include "base/core/bmc/sbmc/sbmcBmc.h"
 #include "base/core/bmc/sbmc/tests/sbmc_test_env.h"
@@ -20,7 +20,7 @@ namespace {
 
 const int kBound = 8;
 const int kCompleteBound = 20;
-const int kCopies = 5;
+const int kCopies = 4;
 
 class SbmcDifferentialTest : public SbmcTest, public ::testing::WithParamInterface<unsigned> {
  protected:
@@ -55,7 +55,7 @@ class SbmcDifferentialTest : public SbmcTest, public ::testing::WithParamInterfa
   }
 };
 
-TEST_P(SbmcDifferentialTest, AgreesWithBmcAndTheBddChecker)
+TEST_P(SbmcDifferentialTest, TheChecksAgreeWithTheBddChecker)
 {
   const unsigned seed = GetParam();
   {
@@ -76,7 +76,7 @@ TEST_P(SbmcDifferentialTest, AgreesWithBmcAndTheBddChecker)
                            return f;
                          })->text());
     }
-    /* copies: BDD, SBMC, incremental SBMC, BMC, incremental SBMC with the
+    /* copies: BDD, SBMC, incremental SBMC, incremental SBMC with the
        completeness check */
     for (const std::string& f : formulas) {
       for (int c = 0; c < kCopies; ++c) text += "LTLSPEC " + f + "\n";
@@ -87,7 +87,7 @@ TEST_P(SbmcDifferentialTest, AgreesWithBmcAndTheBddChecker)
       const bool has_past = j % 2 == 1;
       const int at = (int)j * kCopies;
       Prop_ptr bdd = prop_at(at), sbmc = prop_at(at + 1), inc = prop_at(at + 2),
-               bmc = prop_at(at + 3), complete = prop_at(at + 4);
+               complete = prop_at(at + 3);
       ASSERT_TRUE(verify(bdd)) << where << take_err();
       take_out();
       const bool holds = Prop_get_status(bdd) == Prop_True;
@@ -98,21 +98,16 @@ TEST_P(SbmcDifferentialTest, AgreesWithBmcAndTheBddChecker)
       const std::string sbmc_out = take_out();
       ASSERT_EQ(0, Sbmc_zigzag_incr(env, inc, kBound, has_past || seed % 2 == 1, false)) << where;
       const std::string inc_out = take_out();
-      ASSERT_EQ(0, Bmc_GenSolveLtl(env, bmc, kBound, Bmc_Utils_GetAllLoopbacks(), true, true, 0,
-                                   NULL))
-          << where;
-      take_out();
 
       const bool sbmc_cex = Prop_get_status(sbmc) == Prop_False;
       const bool inc_cex = Prop_get_status(inc) == Prop_False;
-      const bool bmc_cex = Prop_get_status(bmc) == Prop_False;
       if (holds) {
         EXPECT_FALSE(sbmc_cex) << where << sbmc_out;
         EXPECT_FALSE(inc_cex) << where << inc_out;
       }
       EXPECT_EQ(sbmc_cex, inc_cex) << where << sbmc_out << inc_out;
-      EXPECT_EQ(sbmc_cex, bmc_cex) << where << sbmc_out;
-      EXPECT_EQ(inc_cex, bmc_cex) << where << inc_out;
+      /* within the bound every counterexample of these models is found */
+      EXPECT_EQ(sbmc_cex, !holds) << where << sbmc_out;
       if (sbmc_cex) check_counterexample(sbmc, sbmc_out, where);
       if (inc_cex) check_counterexample(inc, inc_out, where);
       /* the completeness check proves what the BDD checker proves; under
