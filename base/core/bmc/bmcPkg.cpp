@@ -9,6 +9,8 @@
 #include "base/core/fsm/BoolSexpFsm.h"
 #include "base/core/opt/opt.h"
 #include "base/core/rbc/rbc.h"
+#include "base/core/trace/TraceMgr.h"
+#include "base/core/trace/exec/SATTraceExecutors.h"
 #include "base/core/utils/Logger.h"
 #include "base/core/utils/PtrVector.h"
 #include "base/core/utils/array.h"
@@ -156,6 +158,9 @@ int Bmc_build_be_model(KavloEnv_ptr env, boolean force)
   bmc_pkg_init(env);
   if (!opt_cone_of_influence(OptsHandler_get(env)) || force) {
     bmc_build_be_fsm(env);
+    if (KavloEnv_has_value(env, ENV_TRACE_MGR)) {
+      SATTraceExecutors_register(env, BE_FSM(KavloEnv_get_value(env, ENV_BE_FSM)), BddEnc_get(env));
+    }
     cmp_struct_set_bmc_setup(cmp_struct_get(env));
   }
   else {

@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "base/core/bmc/conv/bmcConv.h"
+#include "base/core/compile/bool/compileBool.h"
 #include "base/core/dd/DDMgr.h"
 #include "base/core/enc/bdd/BddEnc_eval.h"
 #include "base/core/trace/TraceUtils.h"
@@ -73,6 +75,21 @@ bdd_ptr TraceUtils_step_to_bdd(const Trace_ptr trace, const TraceIter step, uint
     bdd_ptr b = BddEnc_expr_to_bdd(enc, ExprMgr_equal(exprs, sym, val, st), Nil);
     bdd_and_accumulate(dd, &result, b);
     bdd_free(dd, b);
+  }
+  return result;
+}
+
+be_ptr TraceUtils_step_to_be(const Trace_ptr trace, const TraceIter step, uint32_t mask,
+                             BeEnc_ptr be_enc, BddEnc_ptr bdd_enc)
+{
+  BeMgr_ptr mgr = BeEnc_get_be_manager(be_enc);
+  ExprMgr_ptr exprs = trace_exprs(trace);
+  be_ptr result = Be_true(mgr);
+  TraceStepIter it = Trace_step_iter(trace, step, mask);
+  node_ptr sym, val;
+  while (TraceStepIter_fetch(&it, &sym, &val)) {
+    node_ptr eq = ExprMgr_equal(exprs, sym, val, SYMB_TABLE(NULL));
+    result = Be_and(mgr, result, Bmc_Conv_bexp2be(be_enc, Compile_expr_to_bexpr(bdd_enc, eq)));
   }
   return result;
 }

@@ -4,6 +4,7 @@
 #define TESK_BASE_CORE_TRACE_TRACEUTILS_H
 
 #include "base/core/enc/bdd/BddEnc.h"
+#include "base/core/enc/be/BeEnc.h"
 #include "base/core/node/NodeMgr.h"
 #include "base/core/trace/Trace.h"
 #include "base/core/utils/KavloEnv.h"
@@ -30,6 +31,12 @@ node_ptr TraceUtils_step_to_plain_expr(const Trace_ptr trace, const TraceIter st
 /* A referenced BDD (the caller frees it). */
 bdd_ptr TraceUtils_step_to_bdd(const Trace_ptr trace, const TraceIter step, uint32_t mask,
                                BddEnc_ptr enc);
+/* The untimed boolean expression of the conjunction of symbol = value over
+   the step's assignments in the mask (booleanised over bdd_enc); true when
+   there are none. */
+be_ptr TraceUtils_step_to_be(const Trace_ptr trace, const TraceIter step, uint32_t mask,
+                             BeEnc_ptr be_enc, BddEnc_ptr bdd_enc);
+#define Trace_step_to_be TraceUtils_step_to_be
 node_ptr TraceUtils_function_values_to_expr(const KavloEnv_ptr env, const Trace_ptr trace);
 node_ptr TraceUtils_frozen_values_to_expr(const KavloEnv_ptr env, const Trace_ptr trace);
 

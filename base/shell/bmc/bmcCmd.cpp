@@ -2,6 +2,8 @@
    that the BMC set-up was done and call the checks of the BMC package. */
 #include "base/shell/bmc/bmcCmd.h"
 
+#include "base/shell/bmc/bmcSimCmd.h"
+
 #include "base/core/bmc/bmc.h"
 #include "base/core/compile/cmp_struct.h"
 #include "base/core/compile/compile.h"
@@ -57,6 +59,10 @@ struct BmcCommand {
 /* In the order of registration; bmc_setup alone is not reentrant. */
 const BmcCommand bmc_commands[] = {
     {"bmc_setup", Bmc_CommandBmcSetup},
+    {"bmc_simulate", Bmc_CommandBmcSimulate},
+    {"bmc_inc_simulate", Bmc_CommandBmcIncSimulate},
+    {"bmc_pick_state", Bmc_CommandBmcPickState},
+    {"bmc_simulate_check_feasible_constraints", Bmc_CommandBmcSimulateCheckFeasibleConstraints},
 };
 
 }  // namespace
