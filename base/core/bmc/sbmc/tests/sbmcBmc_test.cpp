@@ -90,6 +90,28 @@ TEST_F(SbmcCheckTest, OneProblemPerBound)
    as after l, with state l + 1. */
 class SbmcSingleLoopTest : public SbmcTest {};
 
+/* A check that ends in an error leaves no layer behind, and the next one
+   names its variables with a new id. */
+TEST_F(SbmcSingleLoopTest, FailedChecksLeaveNoLayers)
+{
+  ASSERT_TRUE(setup("MODULE main\nVAR x : boolean;\nASSIGN next(x) := !x;\n"
+                    "COMPASSION (x, !x)\n"));
+  SymbTable_ptr st = SymbTable_get(env);
+  Sbmc_reset(env);
+  for (int round = 0; round < 2; ++round) {
+    Prop_ptr p = add_prop("G x", Prop_Ltl);
+    Prop_ptr q = add_prop("G x", Prop_Ltl);
+    EXPECT_FALSE(ErrorMgr_guard(errmgr(), [&] {
+      Sbmc_gen_solve_ltl(env, p, 2, Bmc_Utils_GetAllLoopbacks(), true, true, false, NULL);
+    }));
+    EXPECT_FALSE(ErrorMgr_guard(errmgr(), [&] { Sbmc_zigzag_incr(env, q, 2, true, false); }));
+    take_err();
+    EXPECT_FALSE(SymbTable_has_layer(st, SBMC_LOOPVAR_LAYER_NAME));
+    EXPECT_FALSE(SymbTable_has_layer(st, SBMC_TRANSLATION_LAYER_NAME));
+    EXPECT_EQ(sbmc_get_unique_id(env), round);
+  }
+}
+
 TEST_F(SbmcSingleLoopTest, TheStateAfterTheCopyIsTheOneAfterTheLoopStart)
 {
   ASSERT_TRUE(setup("MODULE main\nVAR x : boolean;\nASSIGN init(x) := TRUE; next(x) := !x;\n"));

@@ -13,6 +13,7 @@
 #include "base/core/bmc/sbmc/sbmcBmc.h"
 #include "base/core/bmc/sbmc/tests/sbmc_test_env.h"
 #include "base/core/trace/exec/BDDTraceExecutors.h"
+#include "base/core/trace/exec/SATTraceExecutors.h"
 #include "tests/support/lasso_checker.h"
 #include "tests/support/random_model.h"
 
@@ -48,10 +49,14 @@ class SbmcDifferentialTest : public SbmcTest, public ::testing::WithParamInterfa
                 output.find("   the execution has no loop\n") != std::string::npos)
         << where << output;
     Trace_ptr trace = TraceMgr_get_trace_at_index(traces(), id - 1);
-    BDDCompleteTraceExecutor_ptr exec = BDDCompleteTraceExecutor_create(fsm(), enc());
-    EXPECT_TRUE(CompleteTraceExecutor_execute(COMPLETE_TRACE_EXECUTOR(exec), trace, NULL))
-        << where << output;
-    trace_executor_destroy(TRACE_EXECUTOR(exec));
+    /* the BDD and the SAT executors */
+    CompleteTraceExecutor_ptr execs[] = {
+        COMPLETE_TRACE_EXECUTOR(BDDCompleteTraceExecutor_create(fsm(), enc())),
+        COMPLETE_TRACE_EXECUTOR(SATCompleteTraceExecutor_create(BeFsm_get(env), be(), enc()))};
+    for (CompleteTraceExecutor_ptr exec : execs) {
+      EXPECT_TRUE(CompleteTraceExecutor_execute(exec, trace, NULL)) << where << output;
+      trace_executor_destroy(TRACE_EXECUTOR(exec));
+    }
   }
 };
 
@@ -113,7 +118,8 @@ TEST_P(SbmcDifferentialTest, TheChecksAgreeWithTheBddChecker)
       /* the completeness check proves what the BDD checker proves; under
          justice constraints the simple paths can be longer than the
          test's bound */
-      ASSERT_EQ(0, Sbmc_zigzag_incr(env, complete, kCompleteBound, true, true)) << where;
+      ASSERT_EQ(0, Sbmc_zigzag_incr(env, complete, fair ? kBound : kCompleteBound, true, true))
+          << where;
       const std::string complete_out = take_out();
       if (holds && !fair) {
         EXPECT_EQ(Prop_get_status(complete), Prop_True) << where << complete_out;
