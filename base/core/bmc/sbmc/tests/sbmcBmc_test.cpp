@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "base/core/bmc/bmcOpt.h"
@@ -9,6 +10,9 @@
 #include "base/core/bmc/sbmc/tests/sbmc_test_env.h"
 #include "base/core/compile/symb_table/SymbTable.h"
 #include "base/core/opt/opt.h"
+#include "minisat/Dimacs.h"
+#include "minisat/SimpSolver.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -203,6 +207,38 @@ TEST_F(SbmcCheckTest, TranslationOptionsAreLeftAsTheyWere)
     ASSERT_EQ(0, Sbmc_gen_solve_ltl(env, p, 4, all(), true, true, false, NULL));
     EXPECT_EQ(Prop_get_status(p), expected[j]) << formulas[j] << take_out();
     EXPECT_TRUE(bmc_opt_get_sbmc_il_opt(opts));
+  }
+}
+
+/* Each bound's DIMACS file has the answer of the check at that bound. */
+TEST_F(SbmcCheckTest, DimacsDumpsAnswerLikeTheChecks)
+{
+  TempDir tmp;
+  ASSERT_FALSE(tmp.path.empty());
+  const std::string dir = tmp.path;
+  const char* const formulas[] = {"G c < 2", "G (x -> X !x)", "F G !x"};
+  for (const char* formula : formulas) {
+    Prop_ptr gen = add_prop(formula, Prop_Ltl);
+    Prop_ptr check = add_prop(formula, Prop_Ltl);
+    const std::string templ = dir + "/p@n_k@k_l@l";
+    ASSERT_EQ(0, Sbmc_gen_solve_ltl(env, gen, 4, all(), true, false, true, templ.c_str()));
+    EXPECT_EQ(Prop_get_status(gen), Prop_Unchecked);
+    ASSERT_EQ(0, Sbmc_gen_solve_ltl(env, check, 4, all(), true, true, false, NULL));
+    const std::string out = take_out();
+    for (int k = 0; k <= 4; ++k) {
+      const std::string name = dir + "/p" + std::to_string(Prop_get_index(gen)) + "_k" +
+                               std::to_string(k) + "_l*.dimacs";
+      std::ifstream in(name);
+      ASSERT_TRUE(in.good()) << name;
+      const Minisat::DimacsCnf cnf = Minisat::readDimacs(in);
+      Minisat::SimpSolver solver;
+      const bool sat = Minisat::addDimacs(solver, cnf) && solver.solve();
+      const bool refuted_here =
+          out.find("-- no counterexample found with bound " + std::to_string(k) + "\n") ==
+          std::string::npos;
+      EXPECT_EQ(sat, refuted_here) << formula << " bound " << k << "\n" << out;
+      if (refuted_here) break;
+    }
   }
 }
 
