@@ -9,7 +9,9 @@
 #include "base/core/bmc/bmcUtils.h"
 #include "base/core/bmc/sbmc/tests/sbmc_test_env.h"
 #include "base/core/compile/symb_table/SymbTable.h"
+#include "base/core/node/NodeMgr.h"
 #include "base/core/opt/opt.h"
+#include "base/core/utils/node_types.h"
 #include "minisat/Dimacs.h"
 #include "minisat/SimpSolver.h"
 #include "tests/support/temp_file.h"
@@ -208,6 +210,33 @@ TEST_F(SbmcCheckTest, TranslationOptionsAreLeftAsTheyWere)
     EXPECT_EQ(Prop_get_status(p), expected[j]) << formulas[j] << take_out();
     EXPECT_TRUE(bmc_opt_get_sbmc_il_opt(opts));
   }
+}
+
+/* Under assumptions the proof names the assumptions it used. */
+TEST_F(SbmcSingleLoopTest, AssumptionsOfAProof)
+{
+  ASSERT_TRUE(setup("MODULE main\nVAR x : boolean; y : boolean;\nFROZENVAR f : boolean;\n"
+                    "ASSIGN init(x) := f; next(x) := x;\n"));
+  NodeMgr_ptr nm = NodeMgr_get(env);
+  node_ptr f = var("f"), y = var("y");
+  /* f alone makes G x true; y does not matter */
+  node_ptr assumptions =
+      NodeMgr_cons(nm, f, NodeMgr_cons(nm, NodeMgr_find_node(nm, NOT, y, Nil), Nil));
+  Prop_ptr p = add_prop("G x", Prop_Ltl);
+  node_ptr conflict = Nil;
+  take_out();
+  ASSERT_EQ(0, Sbmc_zigzag_incr_with_assumptions(env, p, 5, true, true, assumptions, &conflict));
+  EXPECT_EQ(Prop_get_status(p), Prop_True) << take_out();
+  ASSERT_NE(conflict, Nil);
+  EXPECT_EQ(node_get_left(conflict), f);
+  EXPECT_EQ(node_get_right(conflict), Nil);
+  /* without f the property fails at once */
+  Prop_ptr q = add_prop("G x", Prop_Ltl);
+  node_ptr none = NodeMgr_cons(nm, NodeMgr_find_node(nm, NOT, f, Nil), Nil);
+  conflict = Nil;
+  ASSERT_EQ(0, Sbmc_zigzag_incr_with_assumptions(env, q, 5, true, true, none, &conflict));
+  EXPECT_EQ(Prop_get_status(q), Prop_False) << take_out();
+  EXPECT_EQ(conflict, Nil);
 }
 
 /* Each bound's DIMACS file has the answer of the check at that bound. */
