@@ -701,12 +701,9 @@ int zigzag(KavloEnv_ptr env, Prop_ptr prop, int max_k, boolean do_virtual_unroll
       StreamMgr_print_output(streams, "\n");
     }
 
-    if (with_assumptions) {
-      StreamMgr_print_error(streams, opt_verbose_level_gt(opts, 1) ? "Adding k-dependent stuff\n"
-                                                                   : "");
-    }
-    else if (opt_verbose_level_gt(opts, 1)) {
-      Logger_log(logger, "Adding k-dependent stuff\n");
+    if (opt_verbose_level_gt(opts, 1)) {
+      if (with_assumptions) StreamMgr_print_error(streams, "Adding k-dependent stuff\n");
+      else Logger_log(logger, "Adding k-dependent stuff\n");
     }
     SbmcGroupSolver_enter_volatile_group(gs);
     {
