@@ -2,7 +2,14 @@
 #include <stdio.h>
 
 #include "app/app.h"
+#include "base/core/bmc/bmc.h"
+#include "base/core/bmc/bmcBmc.h"
+#include "base/core/bmc/bmcDump.h"
+#include "base/core/bmc/bmcOpt.h"
+#include "base/core/bmc/bmcUtils.h"
 #include "base/core/compile/cmp_struct.h"
+#include "base/core/compile/compile.h"
+#include "base/core/utils/lsList.h"
 #include "base/core/compile/compileFlatten.h"
 #include "base/core/compile/model/compileModelSteps.h"
 #include "base/core/compile/model/compileReport.h"
@@ -136,6 +143,86 @@ static int app_batch_verify(KavloEnv_ptr env)
 /* The steps run under the batch frame. Messages of the failures detected
    here are printed here; the caller ends the run once the frame is
    released. */
+/* Checks one property by BMC with the bound and loopback of the options
+   (every length up to the bound). */
+static void app_batch_bmc_check(KavloEnv_ptr env, Prop_ptr prop)
+{
+  OptsHandler_ptr opts = OptsHandler_get(env);
+  const int k = bmc_opt_get_length(opts);
+  const int l = Bmc_Utils_ConvertLoopFromString(bmc_opt_get_loopback(opts), NULL);
+  switch (Prop_get_type(prop)) {
+    case Prop_Ltl: Bmc_GenSolveLtl(env, prop, k, l, true, true, BMC_DUMP_NONE, NULL); break;
+    case Prop_Psl: Bmc_check_psl_property(env, prop, false, false, false, k, l); break;
+    case Prop_Invar: Bmc_GenSolveInvar(env, prop, true, BMC_DUMP_NONE, NULL); break;
+    default: break;
+  }
+}
+
+static void app_batch_bmc_all(KavloEnv_ptr env, Prop_Type type, const char* message)
+{
+  if (opt_verbose_level_gt(OptsHandler_get(env), 0)) Logger_log(Logger_get(env), "%s", message);
+  lsList props = PropDbAccessor_get_props_of_type(PropDbAccessor_get(env), type);
+  lsGenerator gen = lsGenCreate(props);
+  lsGeneric data;
+  while (lsGenNext(gen, &data, NULL) == LS_STATUS_OK) {
+    Prop_ptr prop = (Prop_ptr)data;
+    if (type != Prop_Psl || Prop_is_psl_ltl(prop)) app_batch_bmc_check(env, prop);
+  }
+  lsGenFree(gen);
+  lsDestroy(props, NULL);
+}
+
+/* BMC mode: the BE model, then the LTL, PSL and invariant properties (or
+   the one of prop_no) by bounded model checking. */
+static BatchEnd app_batch_bmc(KavloEnv_ptr env)
+{
+  OptsHandler_ptr opts = OptsHandler_get(env);
+  StreamMgr_ptr streams = StreamMgr_get(env);
+  if (opt_verbose_level_gt(opts, 0)) Logger_log(Logger_get(env), "Entering BMC mode...\n");
+  if (Compile_check_if_bool_model_was_built(env, NULL, false) != 0 &&
+      Compile_create_boolean_model(env) != 0) {
+    return BATCH_ABORT;
+  }
+  if (Bmc_build_be_model(env, false) != 0) return BATCH_ABORT;
+  const int prop_no = get_prop_no(opts);
+  if (prop_no == -1) {
+    if (!opt_ignore_ltlspec(opts)) {
+      app_batch_bmc_all(env, Prop_Ltl, "Verifying the LTL properties...\n");
+    }
+    if (!opt_ignore_pslspec(opts)) {
+      app_batch_bmc_all(env, Prop_Psl, "Verifying the PSL properties...\n");
+    }
+    if (!opt_ignore_invar(opts)) {
+      app_batch_bmc_all(env, Prop_Invar, "Verifying the INVAR properties...\n");
+    }
+    return BATCH_DONE;
+  }
+  if (opt_verbose_level_gt(opts, 0)) {
+    Logger_log(Logger_get(env), "Verifying property %d...\n", prop_no);
+  }
+  Prop_ptr prop = PropDbAccessor_get_prop_at_index(PropDbAccessor_get(env), prop_no);
+  if (prop == NULL) {
+    StreamMgr_print_error(streams, "Error: \"%d\" is not a valid property index\n", prop_no);
+    return BATCH_EXIT;
+  }
+  switch (Prop_get_type(prop)) {
+    case Prop_Psl:
+      if (!opt_ignore_pslspec(opts)) app_batch_bmc_check(env, prop);
+      break;
+    case Prop_Invar:
+      if (!opt_ignore_invar(opts)) app_batch_bmc_check(env, prop);
+      break;
+    case Prop_Ltl:
+      if (!opt_ignore_ltlspec(opts)) app_batch_bmc_check(env, prop);
+      break;
+    default:
+      StreamMgr_print_error(streams,
+                            "Error: only LTL, PSL and INVAR properties can be checked in BMC mode\n");
+      return BATCH_EXIT;
+  }
+  return BATCH_DONE;
+}
+
 static BatchEnd app_batch_steps(KavloEnv_ptr env, boolean check_domains)
 {
   OptsHandler_ptr opts = OptsHandler_get(env);
@@ -176,16 +263,7 @@ static BatchEnd app_batch_steps(KavloEnv_ptr env, boolean check_domains)
     return BATCH_EXIT;
   }
 
-  /* BMC mode needs the bounded-model-checking engine, which this build
-     does not have: it is refused rather than replaced by BDD checks. */
-  if (OptsHandler_is_option_registered(opts, "bmc_mode") &&
-      OptsHandler_get_bool_option_value(opts, "bmc_mode")) {
-    StreamMgr_print_error(streams,
-                          "Batch mode cannot check the properties with bounded model checking: "
-                          "this build of %s has no BMC engine.\n",
-                          KavloCore_get_tool_name());
-    return BATCH_ABORT;
-  }
+  if (bmc_opt_get_mode(opts)) return app_batch_bmc(env);
 
   const boolean coi = opt_cone_of_influence(opts);
   if (coi) {

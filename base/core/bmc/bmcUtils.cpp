@@ -462,7 +462,6 @@ lsList Bmc_Utils_get_state_be_vars(BeEnc_ptr be_enc, BoolSexpFsm_ptr sexp_fsm)
       NodeList_destroy(bits);
     }
   }
-  NodeList_destroy(vars);
   return result;
 }
 

@@ -19,6 +19,7 @@
 #include "base/core/utils/StreamMgr.h"
 #include "base/core/utils/getopt.h"
 #include "base/core/utils/lsList.h"
+#include "base/shell/bmc/bmcCmd.h"
 #include "base/shell/cmd/cmd.h"
 #include "base/shell/cmd/cmdArgs.h"
 
@@ -161,32 +162,6 @@ int for_selected_or_all(KavloEnv_ptr env, Prop_ptr prop, Prop_Type type, Check&&
   lsGenFree(gen);
   lsDestroy(props, NULL);
   return result;
-}
-
-/* The loopback of a PSL command: the option's value without a text,
-   else the text checked against the bound. 5 with *l set, 0 after an
-   error message. */
-int parse_loopback(KavloEnv_ptr env, int* l, const char* text, int k)
-{
-  StreamMgr_ptr streams = StreamMgr_get(env);
-  if (text == NULL) {
-    *l = Bmc_Utils_ConvertLoopFromString(bmc_opt_get_loopback(OptsHandler_get(env)), NULL);
-    return 5;
-  }
-  int status = BMC_ERROR;
-  const int value = Bmc_Utils_ConvertLoopFromString(text, &status);
-  if (status != BMC_OK) {
-    StreamMgr_print_error(streams, "Error: string \"%s\" is not valid. An integer was expected.\n",
-                          text);
-    return 0;
-  }
-  if (Bmc_Utils_loop_fits_bound(k, Bmc_Utils_RelativeToAbsoluteLoop(value, k)) != BMC_OK) {
-    StreamMgr_print_error(streams, "Error: length=%d and loopback=%s are not compatible.\n", k,
-                          text);
-    return 0;
-  }
-  *l = value;
-  return 5;
 }
 
 /* The defaults of the LTL commands. */
@@ -479,7 +454,7 @@ int check_psl(KavloEnv_ptr env, int argc, char** argv, bool incremental)
   if (state.optind < argc) return print_usage(env, usage);
 
   int l = 0;
-  if (parse_loopback(env, &l, loop_text, k) != 5) return 1;
+  if (bmc_cmd_parse_loopback(env, &l, loop_text, k) != BMC_OK) return 1;
   FILE* err = StreamMgr_get_error_stream(streams);
   if (Compile_check_if_encoding_was_built(env, err) != 0) return 1;
   if (Bmc_check_setup_done(env, err, false) != 0) return 1;

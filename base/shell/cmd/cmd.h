@@ -141,6 +141,9 @@ int Cmd_close_pager(FILE* file);
 /* Makes the named file (or the pager when name is null) the output stream;
    5 on success, 0 on failure. */
 int Cmd_redirect_output(KavloEnv_ptr env, const char* name, FILE** file);
+/* The same: the named file (CmdOpenFile) or the pager becomes the output
+   stream and is stored in file; 5 on success, 0 (file null) on failure. */
+int Cmd_open_output_file(KavloEnv_ptr env, const char* name, FILE** file);
 /* As Cmd_redirect_output, keeping the current output FILE in previous;
    0 on success, 1 on failure. */
 int Cmd_redirect_output_keep_previous(KavloEnv_ptr env, const char* name,

@@ -215,6 +215,11 @@ int Cmd_redirect_output(KavloEnv_ptr env, const char* name, FILE** file)
   return 5;
 }
 
+int Cmd_open_output_file(KavloEnv_ptr env, const char* name, FILE** file)
+{
+  return Cmd_redirect_output(env, name, file);
+}
+
 int Cmd_redirect_output_keep_previous(KavloEnv_ptr env, const char* name, FILE** previous)
 {
   FILE* file = cmd_open_output(env, name);

@@ -11,6 +11,10 @@
 #include "base/core/fsm/FsmBuilder.h"
 #include "base/core/fsm/SexpFsm.h"
 #include "base/core/fsm/bdd/BddFsm.h"
+#include "base/core/fsm/be/BeFsm.h"
+#include "base/core/enc/be/BeEnc.h"
+#include "base/core/enc/BoolEncClient.h"
+#include "base/core/compile/symb_table/SymbTable.h"
 #include "base/core/compile/compile.h"
 #include "base/core/compile/compileCoi.h"
 #include "base/core/node/NodeMgr.h"
@@ -60,10 +64,11 @@ static void prop_destroy_fsms(Prop_ptr self)
   if (self->scalar_fsm != NULL) SexpFsm_destroy(self->scalar_fsm);
   if (self->bool_fsm != NULL) BoolSexpFsm_destroy(self->bool_fsm);
   if (self->bdd_fsm != NULL) BddFsm_destroy(self->bdd_fsm);
-  core_assert(self->be_fsm == NULL);
+  if (self->be_fsm != NULL) BeFsm_destroy(self->be_fsm);
   self->scalar_fsm = NULL;
   self->bool_fsm = NULL;
   self->bdd_fsm = NULL;
+  self->be_fsm = NULL;
 }
 
 static void prop_copy_fsms(Prop_ptr copy)
@@ -71,7 +76,7 @@ static void prop_copy_fsms(Prop_ptr copy)
   if (copy->scalar_fsm != NULL) copy->scalar_fsm = SexpFsm_copy(copy->scalar_fsm);
   if (copy->bool_fsm != NULL) copy->bool_fsm = BoolSexpFsm_copy(copy->bool_fsm);
   if (copy->bdd_fsm != NULL) copy->bdd_fsm = BddFsm_copy(copy->bdd_fsm);
-  core_assert(copy->be_fsm == NULL);
+  if (copy->be_fsm != NULL) copy->be_fsm = BeFsm_copy(copy->be_fsm);
 }
 
 /* ---------------------------------------------------------------------- */
@@ -676,6 +681,18 @@ void Prop_set_bdd_fsm(Prop_ptr self, BddFsm_ptr fsm)
   prop_set_bdd_fsm(self, fsm != NULL ? BddFsm_copy(fsm) : NULL, false);
 }
 
+void prop_set_be_fsm(Prop_ptr self, BeFsm_ptr fsm, boolean duplicate)
+{
+  if (self->be_fsm == fsm && !duplicate) return;
+  if (self->be_fsm != NULL) BeFsm_destroy(self->be_fsm);
+  self->be_fsm = (duplicate && fsm != NULL) ? BeFsm_copy(fsm) : fsm;
+}
+
+void Prop_set_be_fsm(Prop_ptr self, BeFsm_ptr fsm)
+{
+  prop_set_be_fsm(self, fsm != NULL ? BeFsm_copy(fsm) : NULL, false);
+}
+
 void Prop_set_environment_fsms(const KavloEnv_ptr env, Prop_ptr self)
 {
   self->set_environment_fsms(env, self);
@@ -689,6 +706,15 @@ void prop_set_environment_fsms(const KavloEnv_ptr env, Prop_ptr self)
   if (boolean_fsm != NULL) Prop_set_bool_sexp_fsm(self, boolean_fsm);
   BddFsm_ptr bdd = BddFsm_get(env);
   if (bdd != NULL) Prop_set_bdd_fsm(self, bdd);
+  BeFsm_ptr be = BeFsm_get(env);
+  if (be != NULL) Prop_set_be_fsm(self, be);
+}
+
+BeFsm_ptr Prop_compute_be_fsm(const KavloEnv_ptr env, Prop_ptr self)
+{
+  if (opt_cone_of_influence(OptsHandler_get(env))) Prop_apply_coi_for_bmc(env, self);
+  if (self->be_fsm == NULL) Prop_set_environment_fsms(env, self);
+  return self->be_fsm;
 }
 
 SexpFsm_ptr Prop_compute_sexp_fsm(const KavloEnv_ptr env, Prop_ptr self)
@@ -737,10 +763,75 @@ void Prop_apply_coi_for_bdd(const KavloEnv_ptr env, Prop_ptr self)
   prop_set_bdd_fsm(self, fsm, false);
 }
 
+/* The name of the layer of the determinisation variables of the cone of
+   the property with the index. */
+static void prop_coi_layer_name(int index, char* buffer, size_t size)
+{
+  const int n = snprintf(buffer, size, "%s_%03d", "determ", index);
+  SNPRINTF_CHECK(n, size);
+}
+
+void Prop_apply_coi_for_bmc(const KavloEnv_ptr env, Prop_ptr self)
+{
+  OptsHandler_ptr opts = OptsHandler_get(env);
+  const boolean verbose = opt_verbose_level_gt(opts, 0);
+  if (self->bool_fsm != NULL && self->be_fsm == NULL) {
+    if (verbose) Logger_log(Logger_get(env), "BeFsm was found unexpectedly to be constructed\n");
+    prop_set_be_fsm(self, BeFsm_create_from_sexp_fsm(BeEnc_get(env), self->bool_fsm), false);
+    return;
+  }
+  if (self->bool_fsm != NULL && self->be_fsm != NULL) {
+    if (verbose) Logger_log(Logger_get(env), "Using previously built model for COI...\n");
+    return;
+  }
+  FlatHierarchy_ptr hierarchy = FlatHierarchy_get(env);
+  SymbTable_ptr st = SymbTable_get(env);
+  Set_t cone = Prop_compute_cone(self, hierarchy, st);
+  if (verbose) Logger_log(Logger_get(env), "Using cone of influence\n");
+  /* room for any index an int can hold */
+  char name[32];
+  prop_coi_layer_name(Prop_get_index(self), name, sizeof(name));
+  SymbLayer_ptr layer = SymbTable_create_layer(st, name, LAYER_INSERT_LAST);
+  BeEnc_ptr be_enc = BeEnc_get(env);
+  BoolSexpFsm_ptr bool_fsm = FsmBuilder_create_boolean_sexp_fsm(FsmBuilder_get(env), hierarchy,
+                                                                cone, BddEnc_get(env), layer);
+  BaseEnc_commit_layer(BASE_ENC(BoolEncClient_get_bool_enc(BOOL_ENC_CLIENT(be_enc))), name);
+  BaseEnc_commit_layer(BASE_ENC(be_enc), name);
+  BaseEnc_commit_layer(BASE_ENC(BddEnc_get(env)), name);
+  cone = Set_freeze(cone);
+  Set_release(self->own_cone);
+  self->own_cone = cone;
+  Prop_set_cone(self, cone);
+  prop_set_bool_sexp_fsm(self, bool_fsm, false);
+  prop_set_be_fsm(self, BeFsm_create_from_sexp_fsm(be_enc, bool_fsm), false);
+}
+
+void Prop_destroy_coi_for_bmc(Prop_ptr self)
+{
+  if (self->be_fsm == NULL) return;
+  KavloEnv_ptr env = prop_env(self);
+  char name[32];
+  prop_coi_layer_name(Prop_get_index(self), name, sizeof(name));
+  BeEnc_ptr be_enc = BeFsm_get_be_encoding(self->be_fsm);
+  SymbTable_ptr st = BaseEnc_get_symb_table(BASE_ENC(be_enc));
+  if (!SymbTable_has_layer(st, name)) return;
+  BaseEnc_ptr bool_enc = BASE_ENC(BoolEncClient_get_bool_enc(BOOL_ENC_CLIENT(be_enc)));
+  if (BaseEnc_layer_occurs(BASE_ENC(be_enc), name)) BaseEnc_remove_layer(BASE_ENC(be_enc), name);
+  BddEnc_ptr bdd_enc = BddEnc_get(env);
+  if (bdd_enc != NULL && BaseEnc_layer_occurs(BASE_ENC(bdd_enc), name)) {
+    BaseEnc_remove_layer(BASE_ENC(bdd_enc), name);
+  }
+  if (BaseEnc_layer_occurs(bool_enc, name)) BaseEnc_remove_layer(bool_enc, name);
+  SymbTable_remove_layer(st, SymbTable_get_layer(st, name));
+}
+
 SymbTable_ptr Prop_get_symb_table(const Prop_ptr self)
 {
   if (self->bdd_fsm != NULL) {
     return BaseEnc_get_symb_table(BASE_ENC(BddFsm_get_bdd_encoding(self->bdd_fsm)));
+  }
+  if (self->be_fsm != NULL) {
+    return BaseEnc_get_symb_table(BASE_ENC(BeFsm_get_be_encoding(self->be_fsm)));
   }
   if (self->scalar_fsm != NULL) return SexpFsm_get_symb_table(self->scalar_fsm);
   return NULL;

@@ -165,6 +165,8 @@ void Prop_set_bdd_fsm(Prop_ptr self, BddFsm_ptr fsm);
 void prop_set_scalar_sexp_fsm(Prop_ptr self, SexpFsm_ptr fsm, boolean duplicate);
 void prop_set_bool_sexp_fsm(Prop_ptr self, BoolSexpFsm_ptr fsm, boolean duplicate);
 void prop_set_bdd_fsm(Prop_ptr self, BddFsm_ptr fsm, boolean duplicate);
+void prop_set_be_fsm(Prop_ptr self, BeFsm_ptr fsm, boolean duplicate);
+void Prop_set_be_fsm(Prop_ptr self, BeFsm_ptr fsm);
 /* Stores a copy of each FSM of the environment that exists: the scalar,
    the boolean and the BDD FSM of the model. */
 void Prop_set_environment_fsms(const KavloEnv_ptr env, Prop_ptr self);
@@ -174,10 +176,17 @@ void Prop_set_environment_fsms(const KavloEnv_ptr env, Prop_ptr self);
    none of the kind yet. Null when neither exists. */
 SexpFsm_ptr Prop_compute_sexp_fsm(const KavloEnv_ptr env, Prop_ptr self);
 BddFsm_ptr Prop_compute_bdd_fsm(const KavloEnv_ptr env, Prop_ptr self);
+BeFsm_ptr Prop_compute_be_fsm(const KavloEnv_ptr env, Prop_ptr self);
 /* Restrict the model to the property's cone of influence: the scalar FSM
    of the cone, then (for the BDD form) its BDD FSM, each built once. */
 void Prop_apply_coi_for_sexp(const KavloEnv_ptr env, Prop_ptr self);
 void Prop_apply_coi_for_bdd(const KavloEnv_ptr env, Prop_ptr self);
+/* Restricts the model to the cone (over a layer of its own for the
+   determinisation variables) and builds the BE FSM of the restriction. */
+void Prop_apply_coi_for_bmc(const KavloEnv_ptr env, Prop_ptr self);
+/* Removes the layer of the restriction from the encodings and the symbol
+   table. */
+void Prop_destroy_coi_for_bmc(Prop_ptr self);
 /* The symbol table of the encoding behind the BDD FSM, else that of the
    scalar FSM, else null. */
 SymbTable_ptr Prop_get_symb_table(const Prop_ptr self);

@@ -11,6 +11,7 @@
 #include "base/core/fsm/FsmBuilder.h"
 #include "base/core/fsm/SexpFsm.h"
 #include "base/core/fsm/bdd/BddFsm.h"
+#include "base/core/fsm/be/BeFsm.h"
 #include "base/core/node/printers/MasterPrinter.h"
 #include "base/core/opt/opt.h"
 #include "base/core/prob/prop/Prop_private.h"
@@ -60,13 +61,18 @@ static void prop_rewriter_prepare_fsms(const KavloEnv_ptr env, Prop_ptr prop, in
   if (prop->scalar_fsm == NULL && KavloEnv_has_value(env, ENV_SEXP_FSM)) {
     prop->scalar_fsm = SexpFsm_copy(SexpFsm_get(env));
   }
-  if ((kinds & PROP_REWRITER_FSM_BOOL) && prop->bool_fsm == NULL &&
-      KavloEnv_has_value(env, ENV_BOOL_FSM)) {
-    prop->bool_fsm = BoolSexpFsm_copy(BoolSexpFsm_get(env));
+  if ((kinds & (PROP_REWRITER_FSM_BOOL | PROP_REWRITER_FSM_BE)) && prop->bool_fsm == NULL) {
+    if (opt_cone_of_influence(OptsHandler_get(env))) Prop_apply_coi_for_bmc(env, prop);
+    else if (KavloEnv_has_value(env, ENV_BOOL_FSM)) {
+      prop->bool_fsm = BoolSexpFsm_copy(BoolSexpFsm_get(env));
+    }
   }
   if ((kinds & PROP_REWRITER_FSM_BDD) && prop->bdd_fsm == NULL &&
       KavloEnv_has_value(env, ENV_BDD_FSM)) {
     prop->bdd_fsm = BddFsm_copy(BddFsm_get(env));
+  }
+  if ((kinds & PROP_REWRITER_FSM_BE) && prop->be_fsm == NULL && KavloEnv_has_value(env, ENV_BE_FSM)) {
+    prop->be_fsm = BeFsm_copy(BeFsm_get(env));
   }
 }
 
@@ -75,14 +81,14 @@ static Prop_Rewriter_ptr prop_rewriter_init(const KavloEnv_ptr env, Prop_ptr pro
                                             int fsm_kinds, BaseEnc_ptr enc, SymbLayer_ptr layer)
 {
   PROP_CHECK_INSTANCE(prop);
-  if (fsm_kinds & PROP_REWRITER_FSM_BE) {
-    ErrorMgr_internal_error(ErrorMgr_get(env), "Prop_Rewriter: BE FSMs are not supported");
-  }
   prop_rewriter_prepare_fsms(env, prop, fsm_kinds);
 
   SymbTable_ptr st = NULL;
   if (prop->bdd_fsm != NULL) {
     st = BaseEnc_get_symb_table(BASE_ENC(BddFsm_get_bdd_encoding(prop->bdd_fsm)));
+  }
+  else if (prop->be_fsm != NULL) {
+    st = BaseEnc_get_symb_table(BASE_ENC(BeFsm_get_be_encoding(prop->be_fsm)));
   }
   else if (prop->scalar_fsm != NULL) {
     st = FlatHierarchy_get_symb_table(SexpFsm_get_hierarchy(prop->scalar_fsm));
@@ -134,6 +140,14 @@ Prop_Rewriter_ptr Prop_Rewriter_create_with_layer(const KavloEnv_ptr env, Prop_p
 static BaseEnc_ptr prop_rewriter_bool_enc(const Prop_Rewriter_ptr self)
 {
   return BASE_ENC(BoolEncClient_get_bool_enc(BOOL_ENC_CLIENT(self->enc)));
+}
+
+/* The BE encoding of the original property's BE FSM with kind 8, else
+   null. */
+static BaseEnc_ptr prop_rewriter_be_enc(const Prop_Rewriter_ptr self)
+{
+  if (!(self->fsm_kinds & PROP_REWRITER_FSM_BE) || self->prop->be_fsm == NULL) return NULL;
+  return BASE_ENC(BeFsm_get_be_encoding(self->prop->be_fsm));
 }
 
 static Prop_ptr prop_rewriter_rewrite(Prop_Rewriter_ptr self)
@@ -194,6 +208,10 @@ static Prop_ptr prop_rewriter_rewrite(Prop_Rewriter_ptr self)
   BaseEnc_ptr bool_enc = prop_rewriter_bool_enc(self);
   if (!BaseEnc_layer_occurs(bool_enc, layer_name)) BaseEnc_commit_layer(bool_enc, layer_name);
   if (!BaseEnc_layer_occurs(self->enc, layer_name)) BaseEnc_commit_layer(self->enc, layer_name);
+  BaseEnc_ptr be_enc = prop_rewriter_be_enc(self);
+  if (be_enc != NULL && !BaseEnc_layer_occurs(be_enc, layer_name)) {
+    BaseEnc_commit_layer(be_enc, layer_name);
+  }
 
   Prop_ptr rewritten = self->rewritten;
   if (prop->scalar_fsm != NULL) {
@@ -209,6 +227,20 @@ static Prop_ptr prop_rewriter_rewrite(Prop_Rewriter_ptr self)
       rewritten->bdd_fsm = FsmBuilder_create_bdd_fsm(builder, BDD_ENC(self->enc), product,
                                                      (TransType)get_partition_method(opts));
     }
+  }
+  if (be_enc != NULL) {
+    BoolSexpFsm_ptr monitor_bool = FsmBuilder_create_boolean_sexp_fsm(
+        FsmBuilder_get(env), self->monitor, FlatHierarchy_get_vars(self->monitor),
+        BDD_ENC(self->enc), self->layer);
+    BeFsm_ptr be_fsm = BeFsm_create_from_sexp_fsm(BE_ENC(be_enc), monitor_bool);
+    BeFsm_apply_synchronous_product(be_fsm, prop->be_fsm);
+    rewritten->be_fsm = be_fsm;
+    if (rewritten->bool_fsm == NULL && rewritten->scalar_fsm != NULL) {
+      rewritten->bool_fsm =
+          BoolSexpFsm_create_from_scalar_fsm(rewritten->scalar_fsm, BDD_ENC(self->enc), self->layer);
+    }
+    if (rewritten->bool_fsm == NULL) rewritten->bool_fsm = monitor_bool;
+    else BoolSexpFsm_destroy(monitor_bool);
   }
   if (!Set_is_empty(Prop_get_cone(prop))) {
     Prop_set_cone(rewritten, FlatHierarchy_get_vars(self->monitor));
@@ -249,6 +281,10 @@ void Prop_Rewriter_destroy(Prop_Rewriter_ptr self)
   }
   if (self->rewrote && self->layer != NULL) {
     const char* layer_name = SymbLayer_get_name(self->layer);
+    BaseEnc_ptr be_enc = prop_rewriter_be_enc(self);
+    if (be_enc != NULL && BaseEnc_layer_occurs(be_enc, layer_name)) {
+      BaseEnc_remove_layer(be_enc, layer_name);
+    }
     if (BaseEnc_layer_occurs(self->enc, layer_name)) BaseEnc_remove_layer(self->enc, layer_name);
     BaseEnc_ptr bool_enc = prop_rewriter_bool_enc(self);
     if (BaseEnc_layer_occurs(bool_enc, layer_name)) BaseEnc_remove_layer(bool_enc, layer_name);

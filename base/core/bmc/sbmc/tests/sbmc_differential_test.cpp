@@ -1,5 +1,5 @@
 /* The SBMC checks, one problem per bound and incremental, against each
-   other and the BDD LTL checker on
+   other, the classic BMC check and the BDD LTL checker on
    small generated models with inputs, frozen variables and justice
    constraints, and random LTL formulas with future and past operators. */
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/core/bmc/bmcBmc.h"
 #include "base/core/bmc/bmcUtils.h"
 #include "base/core/bmc/sbmc/sbmcBmc.h"
 #include "base/core/bmc/sbmc/tests/sbmc_test_env.h"
@@ -21,7 +22,7 @@ namespace {
 
 const int kBound = 8;
 const int kCompleteBound = 20;
-const int kCopies = 4;
+const int kCopies = 5;
 
 class SbmcDifferentialTest : public SbmcTest, public ::testing::WithParamInterface<unsigned> {
  protected:
@@ -82,7 +83,7 @@ TEST_P(SbmcDifferentialTest, TheChecksAgreeWithTheBddChecker)
                          })->text());
     }
     /* copies: BDD, SBMC, incremental SBMC, incremental SBMC with the
-       completeness check */
+       completeness check, BMC */
     for (const std::string& f : formulas) {
       for (int c = 0; c < kCopies; ++c) text += "LTLSPEC " + f + "\n";
     }
@@ -92,7 +93,7 @@ TEST_P(SbmcDifferentialTest, TheChecksAgreeWithTheBddChecker)
       const bool has_past = j % 2 == 1;
       const int at = (int)j * kCopies;
       Prop_ptr bdd = prop_at(at), sbmc = prop_at(at + 1), inc = prop_at(at + 2),
-               complete = prop_at(at + 3);
+               complete = prop_at(at + 3), bmc = prop_at(at + 4);
       ASSERT_TRUE(verify(bdd)) << where << take_err();
       take_out();
       const bool holds = Prop_get_status(bdd) == Prop_True;
@@ -104,6 +105,11 @@ TEST_P(SbmcDifferentialTest, TheChecksAgreeWithTheBddChecker)
       ASSERT_EQ(0, Sbmc_zigzag_incr(env, inc, kBound, has_past || seed % 2 == 1, false)) << where;
       const std::string inc_out = take_out();
 
+      ASSERT_EQ(0, Bmc_GenSolveLtl(env, bmc, kBound, Bmc_Utils_GetAllLoopbacks(), true, true, 0,
+                                   NULL))
+          << where;
+      const std::string bmc_out = take_out();
+      const bool bmc_cex = Prop_get_status(bmc) == Prop_False;
       const bool sbmc_cex = Prop_get_status(sbmc) == Prop_False;
       const bool inc_cex = Prop_get_status(inc) == Prop_False;
       if (holds) {
@@ -111,6 +117,7 @@ TEST_P(SbmcDifferentialTest, TheChecksAgreeWithTheBddChecker)
         EXPECT_FALSE(inc_cex) << where << inc_out;
       }
       EXPECT_EQ(sbmc_cex, inc_cex) << where << sbmc_out << inc_out;
+      EXPECT_EQ(sbmc_cex, bmc_cex) << where << sbmc_out << bmc_out;
       /* within the bound every counterexample of these models is found */
       EXPECT_EQ(sbmc_cex, !holds) << where << sbmc_out;
       if (sbmc_cex) check_counterexample(sbmc, sbmc_out, where);
