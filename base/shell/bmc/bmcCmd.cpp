@@ -9,26 +9,25 @@
 #include <string>
 #include <vector>
 
-#include "base/shell/bmc/bmcSimCmd.h"
-
 #include "base/core/bmc/bmc.h"
 #include "base/core/bmc/bmcBmc.h"
 #include "base/core/bmc/bmcDump.h"
 #include "base/core/bmc/bmcOpt.h"
 #include "base/core/bmc/bmcUtils.h"
+#include "base/core/compile/cmp_struct.h"
+#include "base/core/compile/compile.h"
 #include "base/core/compile/symb_table/SymbTable.h"
 #include "base/core/opt/opt.h"
 #include "base/core/prob/prop/PropDbAccessor.h"
-#include "base/core/utils/lsList.h"
-#include "base/shell/bmc/bmcSimCmd.h"
-#include "base/shell/cmd/cmdArgs.h"
-#include "base/core/compile/cmp_struct.h"
-#include "base/core/compile/compile.h"
 #include "base/core/utils/ErrorMgr.h"
 #include "base/core/utils/StreamMgr.h"
 #include "base/core/utils/getopt.h"
+#include "base/core/utils/lsList.h"
 #include "base/core/utils/utils.h"
+#include "base/shell/bmc/bmcSimCmd.h"
+#include "base/shell/bmc/sbmcCmd.h"
 #include "base/shell/cmd/cmd.h"
+#include "base/shell/cmd/cmdArgs.h"
 
 namespace {
 
@@ -813,6 +812,7 @@ void BmcCmd_init(KavloEnv_ptr env)
     const int reentrant = command.handler != Bmc_CommandBmcSetup;
     Cmd_command_add(env, command.name, command.handler, 0, reentrant);
   }
+  SbmcCmd_init(env);
 }
 
 int BmcCmd_quit(KavloEnv_ptr env)
@@ -820,5 +820,5 @@ int BmcCmd_quit(KavloEnv_ptr env)
   for (const BmcCommand& command : bmc_commands) {
     if (!Cmd_command_remove(env, command.name)) return 1;
   }
-  return 0;
+  return SbmcCmd_quit(env) ? 0 : 1;
 }
