@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -19,7 +20,6 @@
 
 #include "smt/Configuration.h"
 #include "smt/dpll/DpllSolver.h"
-#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -50,6 +50,21 @@ bool minisat_answer(const std::string& file)
   return code == 10;
 }
 
+/* A scratch directory, removed with its files at the end of its scope. */
+struct ScratchDir {
+  std::string path;
+  ScratchDir()
+  {
+    std::string name = "/tmp/tesk_dpll_XXXXXX";
+    if (mkdtemp(&name[0])) path = name;
+  }
+  ~ScratchDir()
+  {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+};
+
 class DpllMinisatTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(DpllMinisatTest, SameAnswersOnRandom3Sat)
@@ -57,7 +72,8 @@ TEST_P(DpllMinisatTest, SameAnswersOnRandom3Sat)
   if (access(minisat, X_OK) != 0) GTEST_SKIP() << "no " << minisat;
   const int n = 150, m = 639, count = 100;
   std::mt19937 rng(static_cast<uint32_t>(GetParam()));
-  TempDir dir;
+  ScratchDir dir;
+  ASSERT_FALSE(dir.path.empty());
   int sat = 0;
   for (int k = 0; k < count; ++k) {
     std::vector<Lits> cnf;
