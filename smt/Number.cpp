@@ -287,6 +287,29 @@ void Number::assign_mpz(const mpz_t num, const mpz_t den)
   }
 }
 
+void Number::get_mpz(mpz_t out) const
+{
+  if (den_ != 0) {
+    mpz_set_si(out, w_.num);
+  } else {
+    mpz_set(out, w_.big->num);
+  }
+}
+
+void Number::assign_mpz_integer(const mpz_t v)
+{
+  if (den_ != 0 && fits_word(v)) {
+    w_.num = mpz_get_si(v);
+    den_ = 1;
+  } else if (den_ != 0) {
+    set_big_words(0, 1);
+    mpz_set(w_.big->num, v);
+  } else {
+    mpz_set(w_.big->num, v);
+    mpz_set_ui(w_.big->den, 1);
+  }
+}
+
 // ------------------------------------------------------------ assignment
 
 Number& Number::operator=(const Number& x)
@@ -981,6 +1004,33 @@ std::string Number::to_decimal_str(int digits) const
   std::string text(s);
   free_gmp_string(s);
   return text;
+}
+
+namespace {
+
+uint64_t hash_words(long num, long den)
+{
+  const uint64_t n = static_cast<uint64_t>(num);
+  return ((n << 32) | (n >> 32)) + 2 * static_cast<uint64_t>(den);
+}
+
+uint64_t hash_limbs(uint64_t h, const mpz_t z)
+{
+  const size_t n = mpz_size(z);
+  for (size_t i = 0; i < n; ++i) h ^= (h << 6) + (h >> 2) + static_cast<uint64_t>(mpz_getlimbn(z, i));
+  return h;
+}
+
+}  // namespace
+
+uint64_t Number::hash() const
+{
+  if (den_ != 0) return hash_words(w_.num, den_);
+  if (fits_int32(w_.big->num) && fits_int32(w_.big->den)) {
+    const uint64_t h = hash_words(mpz_get_si(w_.big->num), mpz_get_si(w_.big->den));
+    if (h != 0) return h;
+  }
+  return hash_limbs(hash_limbs(0, w_.big->num), w_.big->den);
 }
 
 std::ostream& operator<<(std::ostream& out, const Number& x) { return out << x.to_str(); }

@@ -18,6 +18,7 @@
 #define TESK_SMT_NUMBER_H
 
 #include <gmp.h>
+#include <stdint.h>
 
 #include <iosfwd>
 #include <string>
@@ -124,6 +125,10 @@ class Number {
      -2^63. */
   static long gcd(long a, long b);
 
+  /* A hash of the value; the small and the big form of a value give the
+     same hash when numerator and denominator fit 32 bits. */
+  uint64_t hash() const;
+
   /* Bit operations on integral Numbers, seen as two's-complement bit
      strings; they are meant for non-negative integers. */
   void set_bit(unsigned long n);
@@ -144,6 +149,12 @@ class Number {
      anything else. */
   static Number from_str(const std::string& text);
   static constexpr long max_decimal_exponent = 100000;
+
+  /* The numerator as a GMP integer (the value of an integral Number). */
+  void get_mpz(mpz_t out) const;
+  /* This becomes the integer v: small when v fits a word, unless the
+     object already has the big form. */
+  void assign_mpz_integer(const mpz_t v);
   /* The value as an integer or a fraction: 5, -3/4. */
   std::string to_str() const;
   /* The value in fixed-point notation with that many digits after the

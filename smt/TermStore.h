@@ -15,30 +15,9 @@
 #include <vector>
 
 #include "smt/HashTable.h"
+#include "smt/Term.h"
 
 namespace tblt {
-
-/* What the store reads of a function symbol; the term layer builds its
-   symbols on it. */
-class Symbol {
- public:
-  uint64_t id;
-  uint64_t arity;
-};
-
-/* A term node: its id, its symbol, and then its symbol's arity of argument
-   pointers laid out right after it (16 + 8 * arity bytes in all). */
-class Term {
- public:
-  uint64_t id;    /* while the node is free: the link to the next free node */
-  Symbol* symbol;
-
-  Term* const* args() const { return reinterpret_cast<Term* const*>(this + 1); }
-  Term** args() { return reinterpret_cast<Term**>(this + 1); }
-  Term* arg(size_t i) const { return args()[i]; }
-  size_t arity() const { return (size_t)symbol->arity; }
-};
-static_assert(sizeof(Term) == 16, "a term node is two words before its arguments");
 
 class TermStore {
   struct ApplicationHash {

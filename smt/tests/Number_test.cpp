@@ -564,4 +564,54 @@ TEST(Number, DivisionByZeroIsAnError)
   EXPECT_THROW(Number(1).divmod(Number(0), q, r), tblt::Exception);
 }
 
+TEST(Number, GmpIntegerExchange)
+{
+  // a small object takes the small form whenever the value fits a word
+  // (never -2^63); a big object keeps its form
+  struct {
+    const char* text;
+    bool fits;
+  } const cases[] = {{"0", true},
+                     {"-7", true},
+                     {"9223372036854775807", true},
+                     {"9223372036854775808", false},
+                     {"-9223372036854775808", false},
+                     {"18446744073709551615", false},
+                     {"-1267650600228229401496703205376", false}};
+  for (const auto& c : cases) {
+    const mpz_class v(c.text);
+    for (bool start_big : {false, true}) {
+      Number x = start_big ? big("3/5") : Number(3);
+      x.assign_mpz_integer(v.get_mpz_t());
+      EXPECT_EQ(mpq_class(v), NumberProbe::value(x)) << c.text;
+      EXPECT_EQ(c.fits && !start_big, NumberProbe::small(x)) << c.text;
+      mpz_class back;
+      x.get_mpz(back.get_mpz_t());
+      EXPECT_EQ(v, back) << c.text;
+    }
+  }
+  mpz_class numerator;
+  small("-3/4").get_mpz(numerator.get_mpz_t());
+  EXPECT_EQ(-3, numerator);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Number, HashAgreesAcrossFormsWithinThirtyTwoBits)
+{
+  EXPECT_EQ(Number(5).hash(), (uint64_t(5) << 32) + 2);
+  EXPECT_EQ(Number(-1).hash(), uint64_t(1)) << "all ones rotated, plus 2";
+  EXPECT_EQ((Number(1) / Number(2)).hash(), (uint64_t(1) << 32) + 4);
+  for (const Operand& a : operands()) {
+    const Number big = NumberProbe::make(a.q, true);
+    const bool fits = a.q.get_num().fits_sint_p() && a.q.get_den().fits_sint_p();
+    if (fits) {
+      EXPECT_EQ(big.hash(), a.x.hash()) << describe(a);
+    }
+    EXPECT_EQ(Number(a.x).hash(), a.x.hash()) << describe(a);
+  }
+}
+
 }  // namespace
