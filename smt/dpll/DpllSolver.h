@@ -109,6 +109,7 @@ class DpllSolver {
   void set_frozen(int32_t var, bool flag);
   bool is_frozen(int32_t var) const;
   void set_initial_phase(int32_t var, lbool value);
+  int32_t initial_phase_setting() const { return config_->branching_initial_phase; }
   void add_preferred_var(int32_t var) { preferred_vars_.push_back(var); }
   void clear_preferred_vars() { preferred_vars_.clear(); }
   void set_user_polarity(int32_t var, lbool value) { user_polarity_[var] = value; }
