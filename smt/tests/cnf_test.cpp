@@ -183,4 +183,40 @@ TEST(CnfTest, RefusesQuantifiersAndConstants)
   }
 }
 
+TEST(ClauseSinkTest, LiteralsVariablesAndUnstoredClauses)
+{
+  TermManager tm;
+  Term* a = tm.make_constant(tm.declare_symbol("a", tm.bool_type));
+  Term* b = tm.make_constant(tm.declare_symbol("b", tm.bool_type));
+  for (bool keep : {false, true}) {
+    tblt::Configuration config;
+    tblt::DpllSolver engine(config.dpll, &tm);
+    tblt::DpllClauseSink sink(&tm, &engine, nullptr, keep);
+    sink.begin_clause();
+    EXPECT_EQ(sink.add_literal(tm.make_not(tm.make_not(a)), false), 0);
+    EXPECT_EQ(sink.add_literal(tm.make_not(b), false), 3);
+    EXPECT_EQ(sink.new_var(a), 0);
+    tblt::dpll::Clause* c = sink.end_clause();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->size(), 2u);
+    EXPECT_EQ(sink.new_vars(), 2u);
+    EXPECT_EQ(sink.literals_added(), 2u);
+    EXPECT_EQ(sink.clauses_begun(), 1u);
+    // a unit clause is only assigned, not stored: a record of its own
+    // comes back only with keep_unstored
+    sink.begin_clause();
+    sink.add_literal(b, true);
+    tblt::dpll::Clause* u = sink.end_clause();
+    if (keep) {
+      ASSERT_NE(u, nullptr);
+      EXPECT_EQ(u->id(), 0);
+      EXPECT_TRUE(u->extended());
+      u->release();
+    } else {
+      EXPECT_EQ(u, nullptr);
+    }
+    EXPECT_TRUE(engine.solve());
+  }
+}
+
 }  // namespace
