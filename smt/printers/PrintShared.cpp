@@ -115,6 +115,9 @@ void SmtLibTermPrinter::print(std::ostream& out, Term* t, bool share)
   } restore{this, newlines};
   term_only = true;
   newlines = false;
+  /* parameters left by an earlier script belong to its definitions, not
+     to the lets written here */
+  definition_params.clear();
   Names names;
   if (share) {
     std::vector<Term*> chosen;

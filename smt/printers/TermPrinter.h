@@ -85,7 +85,10 @@ class TermPrinter {
 
   /* One term alone as a script body; the flag's low byte gives
      newlines. */
-  void print_term(std::ostream& out, Term* t, int newlines) { print_term(out, t, (newlines & 0xff) != 0); }
+  void print_term(std::ostream& out, Term* t, int newlines)
+  {
+    print_term(out, t, (newlines & 0xff) != 0);
+  }
 
   TermManager* tm;
   const PrinterConfig* options;

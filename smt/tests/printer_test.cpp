@@ -104,9 +104,9 @@ TEST_F(PrinterTest, NumeralTextsFollowDialectAndFormat)
   SmtLib1TermPrinter v1(&tm);
   EXPECT_EQ(v1.symbol_name(bv5->symbol), "bv5[8]");
   EXPECT_EQ(v1.symbol_name(half->symbol), "(~ (/ 1 2))");
-  EXPECT_EQ(error_of([&] { v1.symbol_name(one->symbol); }),
-            std::string("can't print interpreted symbol ") + one->symbol->name +
-                " in SMT-LIB format");
+  EXPECT_EQ(
+      error_of([&] { v1.symbol_name(one->symbol); }),
+      std::string("can't print interpreted symbol ") + one->symbol->name + " in SMT-LIB format");
   /* a cached text stays when the options change */
   PrinterConfig changing;
   changing.bv_number_format = 0;
@@ -120,9 +120,9 @@ TEST_F(PrinterTest, UserNamesAreQuotedPerDialect)
 {
   SmtLib2TermPrinter v2(&tm);
   SmtLib1TermPrinter v1(&tm);
-  const std::pair<const char*, const char*> v2_cases[] = {
-      {"x", "x"}, {"1x", "|1x|"}, {"a b", "|a b|"}, {"a|b", "|a\\|b|"}, {"x.y!z", "x.y!z"},
-      {"", "||"}};
+  const std::pair<const char*, const char*> v2_cases[] = {{"x", "x"},         {"1x", "|1x|"},
+                                                          {"a b", "|a b|"},   {"a|b", "|a\\|b|"},
+                                                          {"x.y!z", "x.y!z"}, {"", "||"}};
   for (const auto& c : v2_cases) EXPECT_EQ(v2.quote_symbol(c.first), c.second) << c.first;
   const std::pair<const char*, const char*> v1_cases[] = {
       {"x.y_z", "x.y_z"}, {"1x", "_1x"}, {"a+b", "a_h43_b"}, {"+a", "__h43_a"}, {"_a", "_a"}};
@@ -163,8 +163,9 @@ TEST_F(PrinterTest, SortTextsAndVersionOneRefusals)
             "unsupported element type for Array: Int");
   EXPECT_EQ(error_of([&] { v1.sort_name(fp); }),
             "type " + fp->to_string() + " unsupported in SMT-LIB v1");
-  EXPECT_EQ(error_of([&] { v1.symbol_name(tm.make_fp_abs(tm.make_fp_plus_inf(8, 23))->symbol); })
-                .find("can't print interpreted symbol "),
+  EXPECT_EQ(error_of([&] {
+              v1.symbol_name(tm.make_fp_abs(tm.make_fp_plus_inf(8, 23))->symbol);
+            }).find("can't print interpreted symbol "),
             0u);
 }
 
@@ -219,11 +220,12 @@ TEST_F(PrinterTest, PrintBindsSharedSubtermsOnce)
   EXPECT_EQ(shared(three), "(+ (+ (+ x y) (+ x y)) (+ x y))");
   Term* four = tm.make_plus(three, xy);
   const std::string dxy = ".def_" + std::to_string(xy->id);
-  EXPECT_EQ(shared(four),
-            "(let ((" + dxy + " (+ x y))) (+ (+ (+ " + dxy + " " + dxy + ") " + dxy + ") " + dxy + "))");
+  EXPECT_EQ(shared(four), "(let ((" + dxy + " (+ x y))) (+ (+ (+ " + dxy + " " + dxy + ") " + dxy +
+                              ") " + dxy + "))");
   Term* pq = tm.make_and(p, q);
   const std::string dpq = ".def_" + std::to_string(pq->id);
-  EXPECT_EQ(shared(tm.make_or(pq, pq)), "(let ((" + dpq + " (and p q))) (or " + dpq + " " + dpq + "))");
+  EXPECT_EQ(shared(tm.make_or(pq, pq)),
+            "(let ((" + dpq + " (and p q))) (or " + dpq + " " + dpq + "))");
   /* constants are never bound */
   EXPECT_EQ(shared(app(f, {x, x})), "(f x x)");
 
@@ -231,8 +233,8 @@ TEST_F(PrinterTest, PrintBindsSharedSubtermsOnce)
   Term* ggx = app(g, {gx});
   Term* both = tm.make_and(app(f, {ggx, ggx}), app(f, {gx, x}));
   const std::string dg2 = ".def_" + std::to_string(ggx->id);
-  EXPECT_EQ(shared(both), "(let ((" + def + " (g x))) (let ((" + dg2 + " (g " + def + "))) (and (f " +
-                              dg2 + " " + dg2 + ") (f " + def + " x))))");
+  EXPECT_EQ(shared(both), "(let ((" + def + " (g x))) (let ((" + dg2 + " (g " + def +
+                              "))) (and (f " + dg2 + " " + dg2 + ") (f " + def + " x))))");
 
   SmtLib1TermPrinter v1(&tm);
   std::ostringstream s1;
@@ -269,6 +271,23 @@ TEST_F(PrinterTest, QuantifiedSharedSubtermsAreBoundInsideTheirQuantifier)
   SmtLib2TermPrinter lets(&tm);
   EXPECT_EQ(error_of([&] { script(lets, all); }),
             "printing without use-defines is not supported for quantified formulas");
+  /* the failed script leaves nothing behind for a later print */
+  std::ostringstream after;
+  lets.print(after, all);
+  EXPECT_EQ(after.str(), "(forall ((" + vn + " Int)) (let ((" + dv + " (g " + vn + "))) (f " + dv +
+                             " " + dv + ")))");
+  EXPECT_FALSE(lets.term_only);
+  EXPECT_TRUE(lets.newlines);
+
+  /* a failing term print gives its flags back */
+  SmtLib1TermPrinter v1(&tm);
+  std::ostringstream sink;
+  EXPECT_EQ(error_of([&] {
+              v1.print_term(sink, tm.make_fp_isnan(tm.make_fp_nan(8, 23)), false);
+            }).find("can't print interpreted symbol "),
+            0u);
+  EXPECT_FALSE(v1.term_only);
+  EXPECT_TRUE(v1.newlines);
 }
 
 TEST_F(PrinterTest, ScriptsAndBenchmarks)
@@ -277,36 +296,40 @@ TEST_F(PrinterTest, ScriptsAndBenchmarks)
   Term* fgg = app(f, {gx, gx});
   const std::string d6 = ".def_" + std::to_string(gx->id);
   const std::string d7 = ".def_" + std::to_string(fgg->id);
-  const std::string decls = "(declare-fun x () Int)\n(declare-fun g (Int) Int)\n"
-                            "(declare-fun f (Int Int) Bool)\n";
+  const std::string decls =
+      "(declare-fun x () Int)\n(declare-fun g (Int) Int)\n"
+      "(declare-fun f (Int Int) Bool)\n";
   SmtLib2TermPrinter lets(&tm);
-  EXPECT_EQ(script(lets, fgg), "(set-info :source |printed by Tamblet|)\n" + decls + "(assert (let ((" +
-                                   d6 + " (g x)))\n(let ((" + d7 + " (f " + d6 + " " + d6 + ")))\n" +
-                                   d7 + ")))\n");
+  EXPECT_EQ(script(lets, fgg), "(set-info :source |printed by Tamblet|)\n" + decls +
+                                   "(assert (let ((" + d6 + " (g x)))\n(let ((" + d7 + " (f " + d6 +
+                                   " " + d6 + ")))\n" + d7 + ")))\n");
   SmtLib2TermPrinter defines(&tm, nullptr, "QF_UFLIA", "sat", true);
-  EXPECT_EQ(script(defines, fgg), "(set-logic QF_UFLIA)\n(set-info :status sat)\n"
-                                  "(set-info :source |printed by Tamblet|)\n" +
-                                      decls + "(define-fun " + d6 + " () Int (g x))\n(define-fun " +
-                                      d7 + " () Bool (f " + d6 + " " + d6 + "))\n(assert " + d7 + ")\n");
+  EXPECT_EQ(script(defines, fgg),
+            "(set-logic QF_UFLIA)\n(set-info :status sat)\n"
+            "(set-info :source |printed by Tamblet|)\n" +
+                decls + "(define-fun " + d6 + " () Int (g x))\n(define-fun " + d7 + " () Bool (f " +
+                d6 + " " + d6 + "))\n(assert " + d7 + ")\n");
   SmtLib1TermPrinter v1(&tm, nullptr, "QF_UFLIA", "sat");
   const std::string v1d6 = "?" + d6, v1d7 = "$" + d7;
-  EXPECT_EQ(script(v1, fgg), "(benchmark unnamed\n:status sat\n:logic QF_UFLIA\n"
-                             ":source { printed by Tamblet }\n:extrafuns ((x Int))\n"
-                             ":extrafuns ((g Int Int))\n:extrapreds ((f Int Int ))\n\n:formula\n(let (" +
-                                 v1d6 + " (g x))\n(flet (" + v1d7 + " (f " + v1d6 + " " + v1d6 +
-                                 "))\n\n" + v1d7 + "\n))\n)\n");
+  EXPECT_EQ(script(v1, fgg),
+            "(benchmark unnamed\n:status sat\n:logic QF_UFLIA\n"
+            ":source { printed by Tamblet }\n:extrafuns ((x Int))\n"
+            ":extrafuns ((g Int Int))\n:extrapreds ((f Int Int ))\n\n:formula\n(let (" +
+                v1d6 + " (g x))\n(flet (" + v1d7 + " (f " + v1d6 + " " + v1d6 + "))\n\n" + v1d7 +
+                "\n))\n)\n");
   SmtLib1TermPrinter bare(&tm);
-  EXPECT_EQ(script(bare, p), "(benchmark unnamed\n:source { printed by Tamblet }\n"
-                             ":extrapreds ((p))\n\n:formula\n\np\n\n)\n");
+  EXPECT_EQ(script(bare, p),
+            "(benchmark unnamed\n:source { printed by Tamblet }\n"
+            ":extrapreds ((p))\n\n:formula\n\np\n\n)\n");
   /* one term alone: no header, no declarations, no assert */
   std::ostringstream term;
   lets.print_term(term, fgg, 1);
-  EXPECT_EQ(term.str(), "(let ((" + d6 + " (g x)))\n(let ((" + d7 + " (f " + d6 + " " + d6 + ")))\n" +
-                            d7 + "))\n");
+  EXPECT_EQ(term.str(), "(let ((" + d6 + " (g x)))\n(let ((" + d7 + " (f " + d6 + " " + d6 +
+                            ")))\n" + d7 + "))\n");
   std::ostringstream one_line;
   defines.print_term(one_line, fgg, 0);
-  EXPECT_EQ(one_line.str(), "(let ((" + d6 + " (g x))) (let ((" + d7 + " (f " + d6 + " " + d6 +
-                                "))) " + d7 + "))");
+  EXPECT_EQ(one_line.str(),
+            "(let ((" + d6 + " (g x))) (let ((" + d7 + " (f " + d6 + " " + d6 + "))) " + d7 + "))");
   std::ostringstream v1_term;
   bare.print_term(v1_term, fgg, false);
   EXPECT_EQ(v1_term.str(), "(let (" + v1d6 + " (g x)) (flet (" + v1d7 + " (f " + v1d6 + " " + v1d6 +
@@ -331,14 +354,16 @@ TEST_F(PrinterTest, DeclarationsOfSortsAndSymbols)
   v2.print_symbol_declaration(s2, tm.make_number(Number(3))->symbol);
   v2.print_symbol_declaration(s2, tm.make_variable("w", I)->symbol);
   v2.print_symbol_declaration(s2, tm.and_symbol);
-  EXPECT_EQ(s2.str(), "(declare-sort |U| 0)\n(declare-datatypes ((|E| 0)) (((|a|) (|b|))))\n"
-                      "(declare-fun h (Int Real) Bool)\n");
+  EXPECT_EQ(s2.str(),
+            "(declare-sort |U| 0)\n(declare-datatypes ((|E| 0)) (((|a|) (|b|))))\n"
+            "(declare-fun h (Int Real) Bool)\n");
   v1.print_sort_declaration(s1, U);
   v1.print_symbol_declaration(s1, p->symbol);
   v1.print_symbol_declaration(s1, tm.declare_symbol("pr", tm.get_function_type({I}, B)));
   v1.print_symbol_declaration(s1, tm.declare_symbol("k", tm.get_function_type({I, I}, I)));
-  EXPECT_EQ(s1.str(), ":extrasorts (U)\n:extrapreds ((p))\n:extrapreds ((pr Int ))\n"
-                      ":extrafuns ((k Int Int Int))\n");
+  EXPECT_EQ(s1.str(),
+            ":extrasorts (U)\n:extrapreds ((p))\n:extrapreds ((pr Int ))\n"
+            ":extrafuns ((k Int Int Int))\n");
   EXPECT_EQ(error_of([&] { v1.print_sort_declaration(s1, E); }),
             "can't print enum type " + E->to_string() + " in SMT-LIB format");
 }
@@ -352,7 +377,9 @@ TEST_F(PrinterTest, CollectedDeclarationsAreOrdered)
   DeclSymbolSet symbols;
   DeclTypeSet sorts;
   collect_declarations(&tm, t, symbols, sorts);
-  EXPECT_EQ(sorts.count(nested) + sorts.count(arr) + sorts.count(I) + sorts.count(R) + sorts.count(B), 5u);
+  EXPECT_EQ(
+      sorts.count(nested) + sorts.count(arr) + sorts.count(I) + sorts.count(R) + sorts.count(B),
+      5u);
   std::vector<Type*> order(sorts.begin(), sorts.end());
   for (size_t i = 1; i < order.size(); ++i) EXPECT_TRUE(TypeLess()(order[i - 1], order[i]));
   EXPECT_TRUE(order.front()->is_simple());
@@ -375,17 +402,18 @@ TEST_F(PrinterTest, AssertionsKeepDefinitionsAndAnnotations)
   defines.print_assertion(s, a1, ":interpolation-group .g1");
   defines.print_assertion(s, a2, "");
   const std::string d1 = ".def_" + std::to_string(a1->id), d2 = ".def_" + std::to_string(a2->id);
-  EXPECT_EQ(s.str(), "(define-fun " + dg + " () Int (g x))\n(define-fun " + d1 + " () Bool (f " + dg +
-                         " x))\n(assert (! " + d1 + " :interpolation-group .g1))\n(define-fun " + d2 +
-                         " () Bool (f " + dg + " y))\n(assert " + d2 + ")\n");
+  EXPECT_EQ(s.str(), "(define-fun " + dg + " () Int (g x))\n(define-fun " + d1 + " () Bool (f " +
+                         dg + " x))\n(assert (! " + d1 +
+                         " :interpolation-group .g1))\n(define-fun " + d2 + " () Bool (f " + dg +
+                         " y))\n(assert " + d2 + ")\n");
   EXPECT_TRUE(defines.annotation.empty());
   EXPECT_FALSE(defines.term_only);
   SmtLib2TermPrinter lets(&tm);
   std::ostringstream l;
   lets.print_assertion(l, a1, "");
   lets.print_assertion(l, a1, "");
-  const std::string once = "(assert (let ((" + dg + " (g x)))\n(let ((" + d1 + " (f " + dg + " x)))\n" +
-                           d1 + ")))\n";
+  const std::string once =
+      "(assert (let ((" + dg + " (g x)))\n(let ((" + d1 + " (f " + dg + " x)))\n" + d1 + ")))\n";
   EXPECT_EQ(l.str(), once + once);
 
   TermAnnotationMap notes;
@@ -395,9 +423,13 @@ TEST_F(PrinterTest, AssertionsKeepDefinitionsAndAnnotations)
   std::ostringstream d;
   annotated.print_definitions(d, {x, gx, gx});
   const std::string dx = ".def_" + std::to_string(x->id);
-  EXPECT_EQ(d.str(), "(set-info :source |printed by Tamblet|)\n(declare-fun x () Int)\n"
-                     "(declare-fun g (Int) Int)\n(define-fun " + dx + " () Int (! x :next y))\n"
-                     "(define-fun " + dg + " () Int (! (g " + dx + ") :init true :k 1))\n(assert true)\n");
+  EXPECT_EQ(d.str(),
+            "(set-info :source |printed by Tamblet|)\n(declare-fun x () Int)\n"
+            "(declare-fun g (Int) Int)\n(define-fun " +
+                dx +
+                " () Int (! x :next y))\n"
+                "(define-fun " +
+                dg + " () Int (! (g " + dx + ") :init true :k 1))\n(assert true)\n");
 }
 
 TEST_F(PrinterTest, DefinitionNamesAvoidDeclaredSymbols)
