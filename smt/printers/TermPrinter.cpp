@@ -5,6 +5,8 @@
 #include <ostream>
 #include <sstream>
 
+#include <gmp.h>
+
 #include "smt/IEEEFloat.h"
 
 namespace tblt {
@@ -210,28 +212,47 @@ std::string SmtLibTermPrinter::number_to_string(const Number& v) const
   return s.str();
 }
 
+namespace {
+
+/* The value's bits, read once: a wide constant costs time linear in its
+   width. */
+class Bits {
+ public:
+  explicit Bits(const Number& v)
+  {
+    mpz_init(z_);
+    v.get_mpz(z_);
+  }
+  ~Bits() { mpz_clear(z_); }
+  Bits(const Bits&) = delete;
+  Bits& operator=(const Bits&) = delete;
+  int bit(uint64_t i) const { return mpz_tstbit(z_, (mp_bitcnt_t)i); }
+
+ private:
+  mpz_t z_;
+};
+
+}  // namespace
+
 std::string SmtLibTermPrinter::bv_to_binary(const Number& v, uint64_t width)
 {
+  const Bits bits(v);
   std::string r = "#b";
   r.reserve(width + 2);
-  for (uint64_t i = width; i-- > 0;) {
-    const Number bit = v.div_pow2((unsigned)i);
-    Number q, rem;
-    bit.divmod(Number(2), q, rem);
-    r += rem == Number(0) ? '0' : '1';
-  }
+  for (uint64_t i = width; i-- > 0;) r += bits.bit(i) ? '1' : '0';
   return r;
 }
 
 std::string SmtLibTermPrinter::bv_to_hex(const Number& v, uint64_t width)
 {
-  std::string r = "#x";
   static const char digits[] = "0123456789abcdef";
+  const Bits bits(v);
+  std::string r = "#x";
+  r.reserve(width / 4 + 2);
   for (uint64_t i = width / 4; i-- > 0;) {
-    const Number part = v.div_pow2((unsigned)(4 * i));
-    Number q, rem;
-    part.divmod(Number(16), q, rem);
-    r += digits[std::stoi(rem.to_str())];
+    const int d = bits.bit(4 * i) | bits.bit(4 * i + 1) << 1 | bits.bit(4 * i + 2) << 2 |
+                  bits.bit(4 * i + 3) << 3;
+    r += digits[d];
   }
   return r;
 }

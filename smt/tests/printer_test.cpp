@@ -101,6 +101,17 @@ TEST_F(PrinterTest, NumeralTextsFollowDialectAndFormat)
     SmtLib2TermPrinter printer(&tm, c.options);
     EXPECT_EQ(printer.symbol_name(c.t->symbol), c.v2) << c.v2;
   }
+  /* wide constants: every bit in place, in time linear in the width */
+  Number wide = Number::pow2(99999);
+  wide += 10;
+  const std::string bin = SmtLibTermPrinter::bv_to_binary(wide, 100000);
+  EXPECT_EQ(bin.substr(0, 4), "#b10");
+  EXPECT_EQ(bin.substr(bin.size() - 5), "01010");
+  EXPECT_EQ(bin.size(), 100002u);
+  const std::string hex = SmtLibTermPrinter::bv_to_hex(wide, 100000);
+  EXPECT_EQ(hex.substr(0, 3), "#x8");
+  EXPECT_EQ(hex.substr(hex.size() - 3), "00a");
+  EXPECT_EQ(SmtLibTermPrinter::bv_to_hex(Number(0xbeef), 16), "#xbeef");
   SmtLib1TermPrinter v1(&tm);
   EXPECT_EQ(v1.symbol_name(bv5->symbol), "bv5[8]");
   EXPECT_EQ(v1.symbol_name(half->symbol), "(~ (/ 1 2))");
