@@ -113,6 +113,13 @@ class Number {
   }
   Number numerator() const;
   Number denominator() const;
+  /* floor(this / 2^k) for a non-negative integer; this itself for k 0. */
+  Number div_pow2(unsigned k) const
+  {
+    Number r;
+    shift_right(k, r);
+    return r;
+  }
 
   /* The reciprocal of x, which must not be zero. */
   static Number inverse(const Number& x);
