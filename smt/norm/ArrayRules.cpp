@@ -196,7 +196,7 @@ bool RewriteRule_array_read::apply(TermManager* tm, Term* t, Term*& out)
         s = s->arg(2);
         break;
       }
-      if (tm->make_equal(s->arg(1), i) == tm->false_term) {
+      if (e == tm->false_term) {
         s = s->arg(0);
         continue;
       }
