@@ -259,11 +259,7 @@ Term* TermManager::make_variable(const std::string& name, Type* t)
   if (!name.empty() && name[0] >= '0' && name[0] <= '9')
     throw error("Variable names can't start with a number");
   if (is_function_type(t)) throw error("Higher-order variables are not supported");
-  const std::string base = "'" + name;
-  std::string candidate = base;
-  for (uint64_t i = 0; signature->lookup(candidate) != nullptr; ++i)
-    candidate = base + "_" + std::to_string(i);
-  return term_store->make_term(signature->declare(candidate, t), nullptr);
+  return term_store->make_term(signature->declare(fresh_name("'" + name), t), nullptr);
 }
 
 }  // namespace tblt
