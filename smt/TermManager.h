@@ -127,6 +127,7 @@ class TermManager {
   bool is_function_type(const Type* t, TypeList* args = nullptr, Type** result = nullptr) const;
   Type* get_compound_type(const TypeList& components);
   Type* get_array_type(Type* index, Type* element);
+  bool is_array_type(const Type* t, Type** index = nullptr, Type** element = nullptr) const;
   Type* get_fprounding_type() const { return fprounding_type; }
   bool is_subtype(const Type* a, const Type* b) const { return type_universe->is_subtype(a, b); }
   Type* get_common_supertype(Type* a, Type* b) const;

@@ -130,6 +130,14 @@ Type* TermManager::get_array_type(Type* index, Type* element)
   return type_universe->get_type(scratch_types_);
 }
 
+bool TermManager::is_array_type(const Type* t, Type** index, Type** element) const
+{
+  if (t->components.size() != 3 || t->components[0] != array_ctor_type) return false;
+  if (index != nullptr) *index = t->components[1];
+  if (element != nullptr) *element = t->components[2];
+  return true;
+}
+
 Type* TermManager::get_common_supertype(Type* a, Type* b) const
 {
   if (is_subtype(a, b)) return b;

@@ -10,11 +10,6 @@ namespace norm {
 
 namespace {
 
-bool is_array_type(TermManager* tm, const Type* t)
-{
-  return t->component_count() == 3 && t->get_component(0) == tm->array_ctor_type;
-}
-
 bool is_write(TermManager* tm, const Term* t) { return tm->is_array_write(t->symbol); }
 
 struct NumeralIndexVisitor {
@@ -23,7 +18,7 @@ struct NumeralIndexVisitor {
   int visit(Term* t, bool pre)
   {
     if (!pre) return ok ? 2 : 0;
-    if (!is_array_type(tm, t->get_type())) return 1;
+    if (!tm->is_array_type(t->get_type())) return 1;
     if (is_write(tm, t) && !tm->is_number(t->arg(1)->symbol)) {
       ok = false;
       return 0;
