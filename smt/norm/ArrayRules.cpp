@@ -62,6 +62,9 @@ bool has_numeral_write_indices(TermManager* tm, Term* r)
 {
   NumeralIndexVisitor v{tm, true};
   TermWalker<NumeralIndexVisitor> walker(&v);
+  /* the term manager's marks, clear between walks: a walker of its own
+     would grow a fresh vector up to the largest id on every call */
+  walker.use_marks(&tm->substitution_marks);
   walker.walk(r, true);
   return v.ok;
 }
