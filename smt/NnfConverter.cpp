@@ -11,7 +11,7 @@ bool NnfConverter::is_connective(const Term* t) const
          s == tm_->iff_symbol;
 }
 
-Term* NnfConverter::expand(Term* t, const TermList& args, bool keep_iff)
+Term* NnfConverter::expand(Term* t, TermList& args, bool keep_iff)
 {
   if (t->symbol == tm_->iff_symbol) {
     Term* a = args[0];
@@ -19,8 +19,7 @@ Term* NnfConverter::expand(Term* t, const TermList& args, bool keep_iff)
     if (keep_iff) return tm_->make_iff(a, b);
     return tm_->make_and(tm_->make_or(tm_->make_not(a), b), tm_->make_or(tm_->make_not(b), a));
   }
-  TermList rebuilt(args);
-  return tm_->build_term(t->symbol, rebuilt);
+  return tm_->build_term(t->symbol, args);
 }
 
 Term* NnfConverter::expand_iffs(Term* t) { return expand_pass(t, false); }
@@ -128,14 +127,14 @@ Term* NnfConverter::push_negations(Term* root)
       Term* a = result(t->arg(0), neg);
       Term* b = result(t->arg(1), neg);
       if (!neg) {
-        TermList args{a, b};
-        r = tm_->build_term(t->symbol, args);
+        args_ = {a, b};
+        r = tm_->build_term(t->symbol, args_);
       } else {
         r = s == tm_->and_symbol ? tm_->make_or(a, b) : tm_->make_and(a, b);
       }
     } else if (s == tm_->iff_symbol && !neg) {
-      TermList args{result(t->arg(0), false), result(t->arg(1), false)};
-      r = tm_->build_term(t->symbol, args);
+      args_ = {result(t->arg(0), false), result(t->arg(1), false)};
+      r = tm_->build_term(t->symbol, args_);
     } else if (s == tm_->iff_symbol) {
       Term* a = result(t->arg(0), false);
       Term* na = result(t->arg(0), true);

@@ -41,7 +41,7 @@ class NnfConverter {
   };
 
   bool is_connective(const Term* t) const;
-  Term* expand(Term* t, const TermList& args, bool keep_iff);
+  Term* expand(Term* t, TermList& args, bool keep_iff);
   Term* expand_pass(Term* t, bool partial);
 
   TermManager* tm_;

@@ -11,8 +11,14 @@ RewriteTrail::~RewriteTrail()
 
 void RewriteTrail::record(const RewriteStep& step)
 {
-  entries_.reserve(entries_.size() + 1);
-  entries_.push_back(step.clone());
+  /* the slot first, so that a copy is never lost to a failed append */
+  entries_.push_back(nullptr);
+  try {
+    entries_.back() = step.clone();
+  } catch (...) {
+    entries_.pop_back();
+    throw;
+  }
 }
 
 void RewriteTrail::push_marker() { entries_.push_back(nullptr); }

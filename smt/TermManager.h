@@ -127,6 +127,7 @@ class TermManager {
   bool is_function_type(const Type* t, TypeList* args = nullptr, Type** result = nullptr) const;
   Type* get_compound_type(const TypeList& components);
   Type* get_array_type(Type* index, Type* element);
+  bool is_array_type(const Type* t, Type** index = nullptr, Type** element = nullptr) const;
   Type* get_fprounding_type() const { return fprounding_type; }
   bool is_subtype(const Type* a, const Type* b) const { return type_universe->is_subtype(a, b); }
   Type* get_common_supertype(Type* a, Type* b) const;
@@ -606,11 +607,14 @@ class TermManager {
   bool in_amount_width_family(SymbolTag tag, const Symbol* s, uint64_t* amount, uint64_t* w) const;
   const Quad* quad_params(SymbolTag tag, const Symbol* s) const;
 
-  /* The family getters. */
-  Symbol* get_bv_width_symbol(const char* prefix, SymbolTag tag, uint64_t w, uint64_t arity,
-                              WidthFamily& family, Type* result);
+  /* The family getters. A width symbol is declared once its getter has
+     not found it: arity bit-vectors of width w to the result (null: to
+     the same bit-vector type). */
+  Symbol* declare_bv_width_symbol(const char* prefix, SymbolTag tag, uint64_t w, uint64_t arity,
+                                  WidthFamily& family, Type* result);
+  /* One bit-vector of width w to one of width result_width. */
   Symbol* get_bv_amount_width_symbol(const char* prefix, SymbolTag tag, uint64_t amount, uint64_t w,
-                                     uint64_t arity, AmountWidthFamily& family, Type* result);
+                                     uint64_t result_width, AmountWidthFamily& family);
   /* A symbol of a format family: operands floating-point arguments,
      after a rounding mode when rounding, to Bool or to the format. */
   Symbol* get_fp_format_symbol(const char* prefix, SymbolTag tag, uint64_t operands, bool rounding,

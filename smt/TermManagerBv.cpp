@@ -34,10 +34,9 @@ int TermManager::quad_family(SymbolTag tag)
 
 /* ---- getters ---- */
 
-Symbol* TermManager::get_bv_width_symbol(const char* prefix, SymbolTag tag, uint64_t w,
-                                         uint64_t arity, WidthFamily& family, Type* result)
+Symbol* TermManager::declare_bv_width_symbol(const char* prefix, SymbolTag tag, uint64_t w,
+                                             uint64_t arity, WidthFamily& family, Type* result)
 {
-  if (auto* e = family.by_params.find(w)) return e->value;
   Type* bv = get_bv_type(w);
   scratch_types_.clear();
   scratch_types_.push_back(type_universe->get_application_type());
@@ -52,11 +51,13 @@ Symbol* TermManager::get_bv_width_symbol(const char* prefix, SymbolTag tag, uint
   return s;
 }
 
-#define TESK_BV_WIDTH_GETTER(fn, prefix, tag, arity, result)                           \
-  Symbol* TermManager::fn(uint64_t w)                                                  \
-  {                                                                                    \
-    return get_bv_width_symbol(prefix, SymbolTag::tag, w, arity,                       \
-                               width_families_[width_family(SymbolTag::tag)], result); \
+/* The result type is made only when the symbol is new. */
+#define TESK_BV_WIDTH_GETTER(fn, prefix, tag, arity, result)                         \
+  Symbol* TermManager::fn(uint64_t w)                                                \
+  {                                                                                  \
+    WidthFamily& family = width_families_[width_family(SymbolTag::tag)];            \
+    if (auto* e = family.by_params.find(w)) return e->value;                         \
+    return declare_bv_width_symbol(prefix, SymbolTag::tag, w, arity, family, result); \
   }
 
 TESK_BV_WIDTH_GETTER(get_bv_not_symbol, "bvnot", BV_NOT, 1, nullptr)
@@ -127,17 +128,13 @@ Symbol* TermManager::get_bv_extract_symbol(uint64_t msb, uint64_t lsb, uint64_t 
 }
 
 Symbol* TermManager::get_bv_amount_width_symbol(const char* prefix, SymbolTag tag, uint64_t amount,
-                                                uint64_t w, uint64_t arity,
-                                                AmountWidthFamily& family, Type* result)
+                                                uint64_t w, uint64_t result_width,
+                                                AmountWidthFamily& family)
 {
   const Pair params = {amount, w};
   if (auto* e = family.by_params.find(params)) return e->value;
-  Type* bv = get_bv_type(w);
-  scratch_types_.clear();
-  scratch_types_.push_back(type_universe->get_application_type());
-  for (uint64_t i = 0; i < arity; ++i) scratch_types_.push_back(bv);
-  scratch_types_.push_back(result != nullptr ? result : bv);
-  Type* type = type_universe->get_type(scratch_types_);
+  Type* result = get_bv_type(result_width);
+  Type* type = function_type({get_bv_type(w)}, result);
   reset_name_stream();
   name_stream_ << prefix << '_' << amount << '_' << w;
   Symbol* s = declare_builtin_symbol(name_stream_.str(), type, tag);
@@ -148,30 +145,26 @@ Symbol* TermManager::get_bv_amount_width_symbol(const char* prefix, SymbolTag ta
 
 Symbol* TermManager::get_bv_rol_symbol(uint64_t amount, uint64_t w)
 {
-  return get_bv_amount_width_symbol("bvrol", SymbolTag::BV_ROL, amount, w, 1,
-                                    amount_width_families_[0], nullptr);
+  return get_bv_amount_width_symbol("bvrol", SymbolTag::BV_ROL, amount, w, w,
+                                    amount_width_families_[0]);
 }
 
 Symbol* TermManager::get_bv_ror_symbol(uint64_t amount, uint64_t w)
 {
-  return get_bv_amount_width_symbol("bvror", SymbolTag::BV_ROR, amount, w, 1,
-                                    amount_width_families_[1], nullptr);
+  return get_bv_amount_width_symbol("bvror", SymbolTag::BV_ROR, amount, w, w,
+                                    amount_width_families_[1]);
 }
 
 Symbol* TermManager::get_bv_zext_symbol(uint64_t amount, uint64_t w)
 {
-  AmountWidthFamily& family = amount_width_families_[2];
-  if (auto* e = family.by_params.find(Pair{amount, w})) return e->value;
-  return get_bv_amount_width_symbol("bvzext", SymbolTag::BV_ZEXT, amount, w, 1, family,
-                                    get_bv_type(w + amount));
+  return get_bv_amount_width_symbol("bvzext", SymbolTag::BV_ZEXT, amount, w, w + amount,
+                                    amount_width_families_[2]);
 }
 
 Symbol* TermManager::get_bv_sext_symbol(uint64_t amount, uint64_t w)
 {
-  AmountWidthFamily& family = amount_width_families_[3];
-  if (auto* e = family.by_params.find(Pair{amount, w})) return e->value;
-  return get_bv_amount_width_symbol("bvsext", SymbolTag::BV_SEXT, amount, w, 1, family,
-                                    get_bv_type(w + amount));
+  return get_bv_amount_width_symbol("bvsext", SymbolTag::BV_SEXT, amount, w, w + amount,
+                                    amount_width_families_[3]);
 }
 
 Symbol* TermManager::get_fp_quad_symbol(const char* prefix, SymbolTag tag, const Quad& params,

@@ -68,19 +68,10 @@ Symbol* TermManager::get_array_const_symbol(Type* index, Type* element)
                           array_const_symbol_by_type);
 }
 
-namespace {
-
-bool is_array_shape(const Type* t, const Type* array_ctor)
-{
-  return t->components.size() == 3 && t->components[0] == array_ctor;
-}
-
-}  // namespace
-
 Term* TermManager::make_array_read(Term* array, Term* index)
 {
   Type* t = array->get_type();
-  if (!is_array_shape(t, array_ctor_type))
+  if (!is_array_type(t))
     throw error("type error. term " + term_to_shallow_string(array) + " is not an array");
   Symbol* s = get_array_read_symbol(t->components[1], t->components[2]);
   return apply(s, "make_array_read", array, index);
@@ -89,7 +80,7 @@ Term* TermManager::make_array_read(Term* array, Term* index)
 Term* TermManager::make_array_write(Term* array, Term* index, Term* element)
 {
   Type* t = array->get_type();
-  if (!is_array_shape(t, array_ctor_type))
+  if (!is_array_type(t))
     throw error("type error. term " + term_to_shallow_string(array) + " is not an array");
   Symbol* s = get_array_write_symbol(t->components[1], t->components[2]);
   return apply(s, "make_array_write", array, index, element);
@@ -97,7 +88,7 @@ Term* TermManager::make_array_write(Term* array, Term* index, Term* element)
 
 Term* TermManager::make_array_const(Type* array_type, Term* element)
 {
-  if (!is_array_shape(array_type, array_ctor_type))
+  if (!is_array_type(array_type))
     throw error("type error. type " + array_type->to_string() + " is not an array");
   Symbol* s = get_array_const_symbol(array_type->components[1], array_type->components[2]);
   return apply(s, "make_array_const", element);

@@ -130,6 +130,14 @@ Type* TermManager::get_array_type(Type* index, Type* element)
   return type_universe->get_type(scratch_types_);
 }
 
+bool TermManager::is_array_type(const Type* t, Type** index, Type** element) const
+{
+  if (t->components.size() != 3 || t->components[0] != array_ctor_type) return false;
+  if (index != nullptr) *index = t->components[1];
+  if (element != nullptr) *element = t->components[2];
+  return true;
+}
+
 Type* TermManager::get_common_supertype(Type* a, Type* b) const
 {
   if (is_subtype(a, b)) return b;
@@ -259,11 +267,7 @@ Term* TermManager::make_variable(const std::string& name, Type* t)
   if (!name.empty() && name[0] >= '0' && name[0] <= '9')
     throw error("Variable names can't start with a number");
   if (is_function_type(t)) throw error("Higher-order variables are not supported");
-  const std::string base = "'" + name;
-  std::string candidate = base;
-  for (uint64_t i = 0; signature->lookup(candidate) != nullptr; ++i)
-    candidate = base + "_" + std::to_string(i);
-  return term_store->make_term(signature->declare(candidate, t), nullptr);
+  return term_store->make_term(signature->declare(fresh_name("'" + name), t), nullptr);
 }
 
 }  // namespace tblt

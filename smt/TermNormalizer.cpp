@@ -68,11 +68,8 @@ int TermNormalizer::get_equality_kind(const Term* t) const
   if (t->arity() == 0) return 0;
   const Type* type = t->arg(0)->get_type();
   if (type == tm_->int_type || type == tm_->real_type) return 1;
-  if (type->component_count() == 2) {
-    const Type* head = type->get_component(0);
-    if (head == tm_->bitvec_ctor_type || head == tm_->fp_ctor_type) return 2;
-  }
-  if (type->component_count() == 3 && type->get_component(0) == tm_->array_ctor_type) return 3;
+  if (tm_->is_bv_type(type) || tm_->is_fp_type(type)) return 2;
+  if (tm_->is_array_type(type)) return 3;
   return 0;
 }
 
@@ -178,10 +175,7 @@ Term* TermNormalizer::normalize_pass(Term* t)
       args_.push_back(a);
     }
     Term* v = u;
-    if (changed) {
-      TermList args(args_);
-      v = tm_->build_term(u->symbol, args);
-    }
+    if (changed) v = tm_->build_term(u->symbol, args_);
     Term* r = apply_rules(v);
     cache_.find_or_insert(u).first->value = r;
     stack_.push_back(r);

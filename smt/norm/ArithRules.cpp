@@ -107,7 +107,6 @@ bool RewriteRule_mult_chain::apply(TermManager* tm, Term* t, Term*& out)
   s.factors.clear();
   s.roots.clear();
   empty_table(s.visited);
-  s.substitution_marks.assign(s.substitution_marks.size(), false);
   s.factors.push_back(t);
   while (!s.factors.empty()) {
     Term* n = s.factors.back();

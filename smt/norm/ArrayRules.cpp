@@ -10,11 +10,6 @@ namespace norm {
 
 namespace {
 
-bool is_array_type(TermManager* tm, const Type* t)
-{
-  return t->component_count() == 3 && t->get_component(0) == tm->array_ctor_type;
-}
-
 bool is_write(TermManager* tm, const Term* t) { return tm->is_array_write(t->symbol); }
 
 struct NumeralIndexVisitor {
@@ -23,7 +18,7 @@ struct NumeralIndexVisitor {
   int visit(Term* t, bool pre)
   {
     if (!pre) return ok ? 2 : 0;
-    if (!is_array_type(tm, t->get_type())) return 1;
+    if (!tm->is_array_type(t->get_type())) return 1;
     if (is_write(tm, t) && !tm->is_number(t->arg(1)->symbol)) {
       ok = false;
       return 0;
@@ -67,6 +62,9 @@ bool has_numeral_write_indices(TermManager* tm, Term* r)
 {
   NumeralIndexVisitor v{tm, true};
   TermWalker<NumeralIndexVisitor> walker(&v);
+  /* the term manager's marks, clear between walks: a walker of its own
+     would grow a fresh vector up to the largest id on every call */
+  walker.use_marks(&tm->substitution_marks);
   walker.walk(r, true);
   return v.ok;
 }
@@ -196,7 +194,7 @@ bool RewriteRule_array_read::apply(TermManager* tm, Term* t, Term*& out)
         s = s->arg(2);
         break;
       }
-      if (tm->make_equal(s->arg(1), i) == tm->false_term) {
+      if (e == tm->false_term) {
         s = s->arg(0);
         continue;
       }
