@@ -1,6 +1,5 @@
 /* Reading configuration text into sections of entries, applying them to
    the option parser and copying the options into a Configuration. */
-#include <ctype.h>
 #include <limits.h>
 
 #include <sstream>
@@ -14,15 +13,6 @@ const char* const default_config_text[] = {"# default configuration settings (em
                                            nullptr};
 
 namespace {
-
-std::string trimmed(const std::string& s)
-{
-  size_t b = 0;
-  size_t e = s.size();
-  while (b < e && isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(b, e - b);
-}
 
 [[noreturn]] void bad_format()
 {
@@ -42,12 +32,12 @@ void ConfigurationSetter::read_config(std::istream& in, int level)
   std::vector<std::vector<ConfigEntry>*> current(1, &section_entries("", 0));
   std::string raw;
   while (std::getline(in, raw)) {
-    const std::string line = trimmed(raw);
+    const std::string line = str::trim(raw);
     if (line.empty() || line[0] == '#') continue;
 
     if (line[0] == '[') {
       if (line.size() < 2 || line[line.size() - 1] != ']') bad_format();
-      std::string name = trimmed(line.substr(1, line.size() - 2));
+      std::string name = str::trim(line.substr(1, line.size() - 2));
       if (name.empty()) bad_format();
       current.clear();
       if (name.find(',') == std::string::npos) {
@@ -57,7 +47,7 @@ void ConfigurationSetter::read_config(std::istream& in, int level)
         std::vector<std::string> names;
         str::Tokenizer pieces(name, ",", 0);
         for (str::Tokenizer::iterator i = pieces.begin(); i != pieces.end(); ++i) {
-          names.push_back(trimmed(*i));
+          names.push_back(str::trim(*i));
           if (names.back().empty()) bad_format();
         }
         for (const std::string& n : names) current.push_back(&section_entries(n.data(), n.size()));
@@ -67,15 +57,7 @@ void ConfigurationSetter::read_config(std::istream& in, int level)
 
     ConfigEntry entry;
     entry.level = level;
-    int count = 0;
-    str::Tokenizer parts(line, "=", 1);
-    for (str::Tokenizer::iterator i = parts.begin(); i != parts.end(); ++i) {
-      if (count++ == 0) {
-        entry.name = trimmed(*i);
-      } else {
-        entry.value = trimmed(*i);
-      }
-    }
+    str::split_assignment(line, entry.name, entry.value);
     for (std::vector<ConfigEntry>* s : current) s->push_back(entry);
   }
 }

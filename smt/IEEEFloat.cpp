@@ -29,6 +29,46 @@ int native_mode(unsigned mode)
   return mode < 4 ? table[mode] : -1;
 }
 
+typedef softfloat::float32 (*Op32)(softfloat::float32, softfloat::float32, int);
+typedef softfloat::float64 (*Op64)(softfloat::float64, softfloat::float64, int);
+typedef bool (*Cmp32)(softfloat::float32, softfloat::float32);
+typedef bool (*Cmp64)(softfloat::float64, softfloat::float64);
+
+/* x = x op y for binary32 and binary64 under the index of x, with a NaN
+   result made canonical; false, and nothing done, for other formats. */
+bool native_op(IEEEFloat& x, const IEEEFloat& y, Op32 op32, Op64 op64)
+{
+  using namespace softfloat;
+  const int mode = native_mode(x.rounding_mode);
+  if (x.repr == IEEEFloat::REPR_SINGLE) {
+    x.single_bits = op32(x.single_bits, y.single_bits, mode);
+    if (float32_is_nan(x.single_bits)) x.single_bits = float32_default_nan();
+  } else if (x.repr == IEEEFloat::REPR_DOUBLE) {
+    x.double_bits = op64(x.double_bits, y.double_bits, mode);
+    if (float64_is_nan(x.double_bits)) x.double_bits = float64_default_nan();
+  } else {
+    return false;
+  }
+  float_exception_flags = 0;
+  return true;
+}
+
+/* The soft-float comparison for binary32 and binary64 (1 or 0); -1 for
+   other formats. */
+int native_compare(const IEEEFloat& x, const IEEEFloat& y, Cmp32 cmp32, Cmp64 cmp64)
+{
+  bool r;
+  if (x.repr == IEEEFloat::REPR_SINGLE) {
+    r = cmp32(x.single_bits, y.single_bits);
+  } else if (x.repr == IEEEFloat::REPR_DOUBLE) {
+    r = cmp64(x.double_bits, y.double_bits);
+  } else {
+    return -1;
+  }
+  softfloat::float_exception_flags = 0;
+  return r ? 1 : 0;
+}
+
 /* The integer work areas of the arbitrary path, made on first use and
    cleared at exit. px and py hold patterns, mx and my significands, q and
    r quotients and remainders, c the patterns of classifications. */
@@ -733,16 +773,8 @@ IEEEFloat IEEEFloat::from_bits(const Number& pattern, uint64_t e, uint64_t s)
 
 bool IEEEFloat::lt(const IEEEFloat& y) const
 {
-  if (repr == REPR_SINGLE) {
-    const bool r = softfloat::float32_lt(single_bits, y.single_bits);
-    softfloat::float_exception_flags = 0;
-    return r;
-  }
-  if (repr == REPR_DOUBLE) {
-    const bool r = softfloat::float64_lt(double_bits, y.double_bits);
-    softfloat::float_exception_flags = 0;
-    return r;
-  }
+  const int native = native_compare(*this, y, softfloat::float32_lt, softfloat::float64_lt);
+  if (native >= 0) return native != 0;
   Work& w = work();
   load_bits(w.px);
   y.load_bits(w.py);
@@ -758,16 +790,8 @@ bool IEEEFloat::lt(const IEEEFloat& y) const
 
 bool IEEEFloat::le(const IEEEFloat& y) const
 {
-  if (repr == REPR_SINGLE) {
-    const bool r = softfloat::float32_le(single_bits, y.single_bits);
-    softfloat::float_exception_flags = 0;
-    return r;
-  }
-  if (repr == REPR_DOUBLE) {
-    const bool r = softfloat::float64_le(double_bits, y.double_bits);
-    softfloat::float_exception_flags = 0;
-    return r;
-  }
+  const int native = native_compare(*this, y, softfloat::float32_le, softfloat::float64_le);
+  if (native >= 0) return native != 0;
   Work& w = work();
   load_bits(w.px);
   y.load_bits(w.py);
@@ -783,16 +807,8 @@ bool IEEEFloat::le(const IEEEFloat& y) const
 
 bool IEEEFloat::eq(const IEEEFloat& y) const
 {
-  if (repr == REPR_SINGLE) {
-    const bool r = softfloat::float32_eq_signaling(single_bits, y.single_bits);
-    softfloat::float_exception_flags = 0;
-    return r;
-  }
-  if (repr == REPR_DOUBLE) {
-    const bool r = softfloat::float64_eq_signaling(double_bits, y.double_bits);
-    softfloat::float_exception_flags = 0;
-    return r;
-  }
+  const int native = native_compare(*this, y, softfloat::float32_eq_signaling, softfloat::float64_eq_signaling);
+  if (native >= 0) return native != 0;
   Work& w = work();
   load_bits(w.px);
   y.load_bits(w.py);
@@ -865,16 +881,7 @@ Number IEEEFloat::sig_mask() const { return Number::pow2(sig_width) - 1; }
 
 IEEEFloat& IEEEFloat::operator+=(const IEEEFloat& y)
 {
-  using namespace softfloat;
-  if (repr == REPR_SINGLE) {
-    single_bits = float32_add(single_bits, y.single_bits, native_mode(rounding_mode));
-    float_exception_flags = 0;
-    if (float32_is_nan(single_bits)) single_bits = float32_default_nan();
-  } else if (repr == REPR_DOUBLE) {
-    double_bits = float64_add(double_bits, y.double_bits, native_mode(rounding_mode));
-    float_exception_flags = 0;
-    if (float64_is_nan(double_bits)) double_bits = float64_default_nan();
-  } else {
+  if (!native_op(*this, y, softfloat::float32_add, softfloat::float64_add)) {
     Work& w = work();
     load_bits(w.px);
     y.load_bits(w.py);
@@ -886,16 +893,7 @@ IEEEFloat& IEEEFloat::operator+=(const IEEEFloat& y)
 
 IEEEFloat& IEEEFloat::operator-=(const IEEEFloat& y)
 {
-  using namespace softfloat;
-  if (repr == REPR_SINGLE) {
-    single_bits = float32_sub(single_bits, y.single_bits, native_mode(rounding_mode));
-    float_exception_flags = 0;
-    if (float32_is_nan(single_bits)) single_bits = float32_default_nan();
-  } else if (repr == REPR_DOUBLE) {
-    double_bits = float64_sub(double_bits, y.double_bits, native_mode(rounding_mode));
-    float_exception_flags = 0;
-    if (float64_is_nan(double_bits)) double_bits = float64_default_nan();
-  } else {
+  if (!native_op(*this, y, softfloat::float32_sub, softfloat::float64_sub)) {
     Work& w = work();
     load_bits(w.px);
     y.load_bits(w.py);
@@ -907,16 +905,7 @@ IEEEFloat& IEEEFloat::operator-=(const IEEEFloat& y)
 
 IEEEFloat& IEEEFloat::operator*=(const IEEEFloat& y)
 {
-  using namespace softfloat;
-  if (repr == REPR_SINGLE) {
-    single_bits = float32_mul(single_bits, y.single_bits, native_mode(rounding_mode));
-    float_exception_flags = 0;
-    if (float32_is_nan(single_bits)) single_bits = float32_default_nan();
-  } else if (repr == REPR_DOUBLE) {
-    double_bits = float64_mul(double_bits, y.double_bits, native_mode(rounding_mode));
-    float_exception_flags = 0;
-    if (float64_is_nan(double_bits)) double_bits = float64_default_nan();
-  } else {
+  if (!native_op(*this, y, softfloat::float32_mul, softfloat::float64_mul)) {
     Work& w = work();
     load_bits(w.px);
     y.load_bits(w.py);
@@ -928,16 +917,7 @@ IEEEFloat& IEEEFloat::operator*=(const IEEEFloat& y)
 
 IEEEFloat& IEEEFloat::operator/=(const IEEEFloat& y)
 {
-  using namespace softfloat;
-  if (repr == REPR_SINGLE) {
-    single_bits = float32_div(single_bits, y.single_bits, native_mode(rounding_mode));
-    float_exception_flags = 0;
-    if (float32_is_nan(single_bits)) single_bits = float32_default_nan();
-  } else if (repr == REPR_DOUBLE) {
-    double_bits = float64_div(double_bits, y.double_bits, native_mode(rounding_mode));
-    float_exception_flags = 0;
-    if (float64_is_nan(double_bits)) double_bits = float64_default_nan();
-  } else {
+  if (!native_op(*this, y, softfloat::float32_div, softfloat::float64_div)) {
     Work& w = work();
     load_bits(w.px);
     y.load_bits(w.py);
@@ -950,15 +930,9 @@ IEEEFloat& IEEEFloat::operator/=(const IEEEFloat& y)
 IEEEFloat& IEEEFloat::sqrt()
 {
   using namespace softfloat;
-  if (repr == REPR_SINGLE) {
-    single_bits = float32_sqrt(single_bits, native_mode(rounding_mode));
-    float_exception_flags = 0;
-    if (float32_is_nan(single_bits)) single_bits = float32_default_nan();
-  } else if (repr == REPR_DOUBLE) {
-    double_bits = float64_sqrt(double_bits, native_mode(rounding_mode));
-    float_exception_flags = 0;
-    if (float64_is_nan(double_bits)) double_bits = float64_default_nan();
-  } else {
+  const Op32 sqrt32 = [](float32 a, float32, int mode) { return float32_sqrt(a, mode); };
+  const Op64 sqrt64 = [](float64 a, float64, int mode) { return float64_sqrt(a, mode); };
+  if (!native_op(*this, *this, sqrt32, sqrt64)) {
     Work& w = work();
     load_bits(w.px);
     sqrt_core(exp_width, sig_width, rounding_mode, w.px);

@@ -120,18 +120,6 @@ inline long word_gcd(long a, long b)
   return static_cast<long>(gcd_magnitudes(magnitude(a), magnitude(b)));
 }
 
-/* The binary loop from two odd magnitudes. */
-inline uint64_t odd_gcd(uint64_t u, uint64_t v)
-{
-  for (;;) {
-    const int64_t diff = static_cast<int64_t>(v) - static_cast<int64_t>(u);
-    if (diff == 0) return u;
-    const int z = __builtin_ctzll(static_cast<uint64_t>(diff));
-    if (v < u) u = v;
-    v = static_cast<uint64_t>(diff < 0 ? -diff : diff) >> z;
-  }
-}
-
 /* Whether gcd_magnitudes(x, y) would go straight to the binary loop. */
 inline bool plain_binary(uint64_t x, uint64_t y)
 {
@@ -160,11 +148,11 @@ inline void word_gcd_pair(long a, long b, long c, long d, long& g1, long& g2)
     const int64_t d2 = static_cast<int64_t>(v2) - static_cast<int64_t>(u2);
     if (d1 == 0) {
       g1 = static_cast<long>(u1 << s1);
-      g2 = static_cast<long>(odd_gcd(u2, v2) << s2);
+      g2 = static_cast<long>(binary_gcd(u2, v2) << s2);
       return;
     }
     if (d2 == 0) {
-      g1 = static_cast<long>(odd_gcd(u1, v1) << s1);
+      g1 = static_cast<long>(binary_gcd(u1, v1) << s1);
       g2 = static_cast<long>(u2 << s2);
       return;
     }

@@ -9,19 +9,6 @@
 
 namespace tblt {
 
-namespace {
-
-std::string trimmed(const std::string& s)
-{
-  size_t b = 0;
-  size_t e = s.size();
-  while (b < e && isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(b, e - b);
-}
-
-}  // namespace
-
 void OptionParser::parse_command_line(int argc, const char* const* argv,
                                       std::vector<std::string>& rest, int priority)
 {
@@ -74,11 +61,11 @@ void OptionParser::parse_config_file(const std::string& path, int priority)
     std::string logical;
     int pieces = 0;
     while (std::getline(in, physical)) {
-      std::string line = trimmed(physical);
+      std::string line = str::trim(physical);
       ++line_number;
       if (line.empty() || line[0] == '#') continue;
       const bool continued = line[line.size() - 1] == '\\';
-      if (continued) line = trimmed(line.substr(0, line.size() - 1));
+      if (continued) line = str::trim(line.substr(0, line.size() - 1));
       if (pieces++ > 0) logical += ' ';
       logical += line;
       if (!continued) break;
@@ -87,16 +74,7 @@ void OptionParser::parse_config_file(const std::string& path, int priority)
 
     std::string name;
     std::string text;
-    int count = 0;
-    str::Tokenizer parts(logical, "=", 1);
-    for (str::Tokenizer::iterator i = parts.begin(); i != parts.end(); ++i) {
-      if (count++ == 0) {
-        name = trimmed(*i);
-      } else {
-        text = trimmed(*i);
-      }
-    }
-    if (count < 2) {
+    if (!str::split_assignment(logical, name, text)) {
       Exception e("invalid line ");
       e << line_number << " in config file: " << path;
       throw e;

@@ -147,6 +147,35 @@ class Tokenizer {
   TokenizerBase* impl_;
 };
 
+/* The text without the white space at either end. */
+inline std::string trim(const std::string& text)
+{
+  const IsSpace space;
+  size_t b = 0;
+  size_t e = text.size();
+  while (b < e && space(text[b])) ++b;
+  while (e > b && space(text[e - 1])) --e;
+  return text.substr(b, e - b);
+}
+
+/* Cuts a "name = value" line at its first "=" into the trimmed name and
+   value; false, with the whole line as the name and an empty value, when
+   there is no "=". */
+inline bool split_assignment(const std::string& line, std::string& name, std::string& value)
+{
+  int count = 0;
+  value.clear();
+  Tokenizer parts(line, "=", 1);
+  for (Tokenizer::iterator i = parts.begin(); i != parts.end(); ++i) {
+    if (count++ == 0) {
+      name = trim(*i);
+    } else {
+      value = trim(*i);
+    }
+  }
+  return count == 2;
+}
+
 }  // namespace str
 }  // namespace tblt
 

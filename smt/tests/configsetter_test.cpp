@@ -4,23 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "smt/ConfigurationSetter.h"
+#include "tests/support/temp_file.h"
 
 namespace {
-
-/* What the file holds, "" when it cannot be read. */
-std::string file_text(const std::string& path)
-{
-  std::ifstream in(path.c_str(), std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 using tblt::Configuration;
 using tblt::ConfigurationSetter;

@@ -1,35 +1,14 @@
 /* The option parser's readers: command lines in the three boolean
    syntaxes, and files of "name = value" lines. */
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "smt/OptionParser.h"
+#include "tests/support/temp_file.h"
 
 namespace {
-
-/* A scratch file holding a text, removed with the object. */
-struct TempFile {
-  std::string path;
-  explicit TempFile(const std::string& text)
-  {
-    char name[] = "/tmp/tblt_options_XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) return;
-    path = name;
-    FILE* f = fdopen(fd, "wb");
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-  }
-  ~TempFile()
-  {
-    if (!path.empty()) unlink(path.c_str());
-  }
-};
 
 using tblt::OptionParser;
 
