@@ -9,67 +9,84 @@ namespace {
 
 typedef unsigned __int128 u128;
 
-inline int clz32(uint32_t a) { return a == 0 ? 32 : __builtin_clz(a); }
-inline int clz64(uint64_t a) { return a == 0 ? 64 : __builtin_clzll(a); }
+inline int clz(uint32_t a) { return a == 0 ? 32 : __builtin_clz(a); }
+inline int clz(uint64_t a) { return a == 0 ? 64 : __builtin_clzll(a); }
+inline int clz(u128 a)
+{
+  const uint64_t hi = (uint64_t)(a >> 64);
+  return hi != 0 ? clz(hi) : 64 + clz((uint64_t)a);
+}
 
 /* a >> count with every shifted-out set bit ORed into bit 0. */
-inline uint32_t shift_jam32(uint32_t a, int count)
+template <class U>
+inline U shift_jam(U a, int count)
 {
+  const int bits = sizeof(U) * 8;
   if (count == 0) return a;
-  if (count < 32) return (a >> count) | ((a << ((-count) & 31)) != 0);
-  return a != 0;
-}
-inline uint64_t shift_jam64(uint64_t a, int count)
-{
-  if (count == 0) return a;
-  if (count < 64) return (a >> count) | ((a << ((-count) & 63)) != 0);
-  return a != 0;
-}
-inline u128 shift_jam128(u128 a, int count)
-{
-  if (count == 0) return a;
-  if (count < 128) return (a >> count) | ((a << ((-count) & 127)) != 0);
+  if (count < bits) return (a >> count) | (U)((U)(a << ((-count) & (bits - 1))) != 0);
   return a != 0;
 }
 
-inline uint32_t frac32(float32 a) { return a & 0x007FFFFFu; }
-inline int exp32(float32 a) { return (a >> 23) & 0xFF; }
-inline uint64_t frac64(float64 a) { return a & 0x000FFFFFFFFFFFFFull; }
-inline int exp64(float64 a) { return (a >> 52) & 0x7FF; }
+/* The layout of a binary format held in the unsigned word W, with Wide
+   twice as wide for products, quotients and remainders. */
+template <class W>
+struct Format;
 
-inline float32 pack32(bool z, int x, uint32_t m)
-{
-  return ((uint32_t)z << 31) + ((uint32_t)x << 23) + m;
-}
-inline float64 pack64(bool z, int x, uint64_t m)
-{
-  return ((uint64_t)z << 63) + ((uint64_t)x << 52) + m;
-}
+template <>
+struct Format<uint32_t> {
+  typedef uint64_t Wide;
+  static constexpr int frac_bits = 23;
+  static constexpr int max_exp = 0xFF;
+  static constexpr int bias = 0x7F;
+};
 
-/* A subnormal fraction made normal: leading bit at bit 23 (52), with the
-   exponent that keeps its value. */
-inline void normalize32(uint32_t& sig, int& exp)
+template <>
+struct Format<uint64_t> {
+  typedef u128 Wide;
+  static constexpr int frac_bits = 52;
+  static constexpr int max_exp = 0x7FF;
+  static constexpr int bias = 0x3FF;
+};
+
+template <class W>
+struct Fmt : Format<W> {
+  typedef typename Format<W>::Wide Wide;
+  using Format<W>::frac_bits;
+  using Format<W>::max_exp;
+  using Format<W>::bias;
+  static constexpr int bits = sizeof(W) * 8;
+  /* bits below the last place while rounding: the significand's leading
+     bit is at bits - 2 */
+  static constexpr int round_bits = bits - frac_bits - 2;
+  static constexpr W hidden = (W)1 << frac_bits;
+  static constexpr W frac_mask = hidden - 1;
+  /* m * 2^(x - exp_offset) is the value of exponent x and a significand
+     with its leading bit at bits - 2 */
+  static constexpr int exp_offset = bias + bits - 3;
+
+  static W frac(W a) { return a & frac_mask; }
+  static int exp(W a) { return (int)((a >> frac_bits) & max_exp); }
+  static bool sign(W a) { return (a >> (bits - 1)) != 0; }
+  static W pack(bool z, int x, W m)
+  {
+    return ((W)z << (bits - 1)) + ((W)x << frac_bits) + m;
+  }
+  static W default_nan() { return pack(true, max_exp, 1); }
+  static bool is_nan(W a) { return (W)(a << 1) > (W)((W)max_exp << (frac_bits + 1)); }
+  static bool is_signaling_nan(W a)
+  {
+    return is_nan(a) && (a & ((W)1 << (frac_bits - 1))) == 0;
+  }
+};
+
+/* A subnormal fraction made normal: leading bit at the hidden bit, with
+   the exponent that keeps its value. */
+template <class W>
+inline void normalize(W& sig, int& exp)
 {
-  const int shift = clz32(sig) - 8;
+  const int shift = clz(sig) - (Fmt<W>::bits - 1 - Fmt<W>::frac_bits);
   sig <<= shift;
   exp = 1 - shift;
-}
-inline void normalize64(uint64_t& sig, int& exp)
-{
-  const int shift = clz64(sig) - 11;
-  sig <<= shift;
-  exp = 1 - shift;
-}
-
-float32 normalize_round_pack32(bool z, int x, uint32_t m, int mode)
-{
-  const int shift = clz32(m) - 1;
-  return round_pack_float32(z, x - shift, m << shift, mode);
-}
-float64 normalize_round_pack64(bool z, int x, uint64_t m, int mode)
-{
-  const int shift = clz64(m) - 1;
-  return round_pack_float64(z, x - shift, m << shift, mode);
 }
 
 /* The increment that rounds the bits below the last place, given the
@@ -79,6 +96,68 @@ inline uint64_t round_increment(bool z, int mode, uint64_t half, uint64_t all)
   if (mode == round_nearest_even) return half;
   if (mode == round_to_zero || (mode == round_down && !z) || (mode == round_up && z)) return 0;
   return all;
+}
+
+template <class W>
+W round_pack(bool z, int x, W m, int mode)
+{
+  typedef Fmt<W> F;
+  const W half = (W)1 << (F::round_bits - 1);
+  const W all = ((W)1 << F::round_bits) - 1;
+  const bool nearest = mode == round_nearest_even;
+  const W inc = (W)round_increment(z, mode, half, all);
+  W low = m & all;
+  if ((uint16_t)x >= F::max_exp - 2) {
+    if (x > F::max_exp - 2 || (x == F::max_exp - 2 && (W)(m + inc) >> (F::bits - 1) != 0)) {
+      float_raise(float_flag_overflow | float_flag_inexact);
+      return F::pack(z, F::max_exp, 0) - (inc == 0);
+    }
+    if (x < 0) {
+      const bool tiny = x < -1 || (W)(m + inc) < (W)1 << (F::bits - 1);
+      m = shift_jam(m, -x);
+      x = 0;
+      low = m & all;
+      if (tiny && low != 0) float_raise(float_flag_underflow);
+    }
+  }
+  if (low != 0) float_raise(float_flag_inexact);
+  m = (m + inc) >> F::round_bits;
+  if (nearest && low == half) m &= ~(W)1;
+  if (m == 0) x = 0;
+  return F::pack(z, x, m);
+}
+
+template <class W>
+W normalize_round_pack(bool z, int x, W m, int mode)
+{
+  const int shift = clz(m) - 1;
+  return round_pack(z, x - shift, (W)(m << shift), mode);
+}
+
+template <class W>
+W propagate_nan(W a, W b)
+{
+  typedef Fmt<W> F;
+  const bool a_nan = F::is_nan(a);
+  const bool a_sig = F::is_signaling_nan(a);
+  const bool b_nan = F::is_nan(b);
+  const bool b_sig = F::is_signaling_nan(b);
+  a |= (W)1 << (F::frac_bits - 1);
+  b |= (W)1 << (F::frac_bits - 1);
+  if (a_sig || b_sig) float_raise(float_flag_invalid);
+  bool larger = false;
+  if (a_sig) {
+    if (!b_sig) return b_nan ? b : a;
+    larger = true;
+  } else if (a_nan) {
+    if (b_sig || !b_nan) return a;
+    larger = true;
+  }
+  if (!larger) return b;
+  const W am = a << 1, bm = b << 1;
+  if (am < bm) return b;
+  if (bm < am) return a;
+  return a < b ? a : b;
 }
 
 /* floor(sqrt(a)) and whether it is exact, bit by bit. */
@@ -101,352 +180,253 @@ u128 isqrt128(u128 a, bool& exact)
   return root;
 }
 
-}  // namespace
-
-// ------------------------------------------------------------ round and pack
-
-float32 round_pack_float32(bool z, int x, uint32_t m, int mode)
+template <class W>
+W add_sigs(W a, W b, bool z, int mode)
 {
-  const bool nearest = mode == round_nearest_even;
-  const uint32_t inc = (uint32_t)round_increment(z, mode, 0x40, 0x7F);
-  uint32_t round_bits = m & 0x7F;
-  if ((uint16_t)x >= 0xFD) {
-    if (x > 0xFD || (x == 0xFD && (int32_t)(m + inc) < 0)) {
-      float_raise(float_flag_overflow | float_flag_inexact);
-      return pack32(z, 0xFF, 0) - (inc == 0);
-    }
-    if (x < 0) {
-      const bool tiny = x < -1 || m + inc < 0x80000000u;
-      m = shift_jam32(m, -x);
-      x = 0;
-      round_bits = m & 0x7F;
-      if (tiny && round_bits != 0) float_raise(float_flag_underflow);
-    }
-  }
-  if (round_bits != 0) float_raise(float_flag_inexact);
-  m = (m + inc) >> 7;
-  if (nearest && round_bits == 0x40) m &= ~1u;
-  if (m == 0) x = 0;
-  return pack32(z, x, m);
-}
-
-float64 round_pack_float64(bool z, int x, uint64_t m, int mode)
-{
-  const bool nearest = mode == round_nearest_even;
-  const uint64_t inc = round_increment(z, mode, 0x200, 0x3FF);
-  uint64_t round_bits = m & 0x3FF;
-  if ((uint16_t)x >= 0x7FD) {
-    if (x > 0x7FD || (x == 0x7FD && (int64_t)(m + inc) < 0)) {
-      float_raise(float_flag_overflow | float_flag_inexact);
-      return pack64(z, 0x7FF, 0) - (inc == 0);
-    }
-    if (x < 0) {
-      const bool tiny = x < -1 || m + inc < 0x8000000000000000ull;
-      m = shift_jam64(m, -x);
-      x = 0;
-      round_bits = m & 0x3FF;
-      if (tiny && round_bits != 0) float_raise(float_flag_underflow);
-    }
-  }
-  if (round_bits != 0) float_raise(float_flag_inexact);
-  m = (m + inc) >> 10;
-  if (nearest && round_bits == 0x200) m &= ~(uint64_t)1;
-  if (m == 0) x = 0;
-  return pack64(z, x, m);
-}
-
-// ------------------------------------------------------------ NaNs
-
-float32 propagate_nan_float32(float32 a, float32 b)
-{
-  const bool a_nan = float32_is_nan(a);
-  const bool a_sig = float32_is_signaling_nan(a);
-  const bool b_nan = float32_is_nan(b);
-  const bool b_sig = float32_is_signaling_nan(b);
-  a |= 0x00400000u;
-  b |= 0x00400000u;
-  if (a_sig || b_sig) float_raise(float_flag_invalid);
-  bool larger = false;
-  if (a_sig) {
-    if (!b_sig) return b_nan ? b : a;
-    larger = true;
-  } else if (a_nan) {
-    if (b_sig || !b_nan) return a;
-    larger = true;
-  }
-  if (!larger) return b;
-  const uint32_t am = a << 1, bm = b << 1;
-  if (am < bm) return b;
-  if (bm < am) return a;
-  return a < b ? a : b;
-}
-
-float64 propagate_nan_float64(float64 a, float64 b)
-{
-  const bool a_nan = float64_is_nan(a);
-  const bool a_sig = float64_is_signaling_nan(a);
-  const bool b_nan = float64_is_nan(b);
-  const bool b_sig = float64_is_signaling_nan(b);
-  a |= 0x0008000000000000ull;
-  b |= 0x0008000000000000ull;
-  if (a_sig || b_sig) float_raise(float_flag_invalid);
-  bool larger = false;
-  if (a_sig) {
-    if (!b_sig) return b_nan ? b : a;
-    larger = true;
-  } else if (a_nan) {
-    if (b_sig || !b_nan) return a;
-    larger = true;
-  }
-  if (!larger) return b;
-  const uint64_t am = a << 1, bm = b << 1;
-  if (am < bm) return b;
-  if (bm < am) return a;
-  return a < b ? a : b;
-}
-
-// ------------------------------------------------------------ binary32
-
-namespace {
-
-float32 add_sigs32(float32 a, float32 b, bool z, int mode)
-{
-  int a_exp = exp32(a), b_exp = exp32(b);
-  uint32_t a_sig = frac32(a) << 6, b_sig = frac32(b) << 6;
+  typedef Fmt<W> F;
+  const int s = F::round_bits - 1;  // the fraction ends one bit lower than in rounding
+  const W one = F::hidden << s;
+  int a_exp = F::exp(a), b_exp = F::exp(b);
+  W a_sig = F::frac(a) << s, b_sig = F::frac(b) << s;
   int diff = a_exp - b_exp;
   int z_exp;
-  uint32_t z_sig;
+  W z_sig;
   if (diff > 0) {
-    if (a_exp == 0xFF) return a_sig != 0 ? propagate_nan_float32(a, b) : a;
-    if (b_exp == 0) --diff; else b_sig |= 0x20000000u;
-    b_sig = shift_jam32(b_sig, diff);
+    if (a_exp == F::max_exp) return a_sig != 0 ? propagate_nan(a, b) : a;
+    if (b_exp == 0) --diff; else b_sig |= one;
+    b_sig = shift_jam(b_sig, diff);
     z_exp = a_exp;
   } else if (diff < 0) {
-    if (b_exp == 0xFF) return b_sig != 0 ? propagate_nan_float32(a, b) : pack32(z, 0xFF, 0);
-    if (a_exp == 0) ++diff; else a_sig |= 0x20000000u;
-    a_sig = shift_jam32(a_sig, -diff);
+    if (b_exp == F::max_exp) return b_sig != 0 ? propagate_nan(a, b) : F::pack(z, F::max_exp, 0);
+    if (a_exp == 0) ++diff; else a_sig |= one;
+    a_sig = shift_jam(a_sig, -diff);
     z_exp = b_exp;
   } else {
-    if (a_exp == 0xFF) return (a_sig | b_sig) != 0 ? propagate_nan_float32(a, b) : a;
-    if (a_exp == 0) return pack32(z, 0, (a_sig + b_sig) >> 6);
-    z_sig = 0x40000000u + a_sig + b_sig;
-    return round_pack_float32(z, a_exp, z_sig, mode);
+    if (a_exp == F::max_exp) return (a_sig | b_sig) != 0 ? propagate_nan(a, b) : a;
+    if (a_exp == 0) return F::pack(z, 0, (W)(a_sig + b_sig) >> s);
+    z_sig = (W)(one << 1) + a_sig + b_sig;
+    return round_pack(z, a_exp, z_sig, mode);
   }
-  a_sig |= 0x20000000u;
-  z_sig = (a_sig + b_sig) << 1;
+  a_sig |= one;
+  z_sig = (W)(a_sig + b_sig) << 1;
   --z_exp;
-  if ((int32_t)z_sig < 0) {
+  if (z_sig >> (F::bits - 1) != 0) {
     z_sig = a_sig + b_sig;
     ++z_exp;
   }
-  return round_pack_float32(z, z_exp, z_sig, mode);
+  return round_pack(z, z_exp, z_sig, mode);
 }
 
-float32 sub_sigs32(float32 a, float32 b, bool z, int mode)
+template <class W>
+W sub_sigs(W a, W b, bool z, int mode)
 {
-  int a_exp = exp32(a), b_exp = exp32(b);
-  uint32_t a_sig = frac32(a) << 7, b_sig = frac32(b) << 7;
+  typedef Fmt<W> F;
+  const int s = F::round_bits;
+  const W one = F::hidden << s;
+  int a_exp = F::exp(a), b_exp = F::exp(b);
+  W a_sig = F::frac(a) << s, b_sig = F::frac(b) << s;
   int diff = a_exp - b_exp;
   if (diff == 0) {
-    if (a_exp == 0xFF) {
-      if ((a_sig | b_sig) != 0) return propagate_nan_float32(a, b);
+    if (a_exp == F::max_exp) {
+      if ((a_sig | b_sig) != 0) return propagate_nan(a, b);
       float_raise(float_flag_invalid);
-      return float32_default_nan();
+      return F::default_nan();
     }
     if (a_exp == 0) a_exp = b_exp = 1;
-    if (a_sig == b_sig) return pack32(mode == round_down, 0, 0);
-    if (b_sig < a_sig) return normalize_round_pack32(z, a_exp - 1, a_sig - b_sig, mode);
-    return normalize_round_pack32(!z, b_exp - 1, b_sig - a_sig, mode);
+    if (a_sig == b_sig) return F::pack(mode == round_down, 0, 0);
+    if (b_sig < a_sig) return normalize_round_pack(z, a_exp - 1, (W)(a_sig - b_sig), mode);
+    return normalize_round_pack(!z, b_exp - 1, (W)(b_sig - a_sig), mode);
   }
   if (diff < 0) {
-    if (b_exp == 0xFF) return b_sig != 0 ? propagate_nan_float32(a, b) : pack32(!z, 0xFF, 0);
-    if (a_exp == 0) ++diff; else a_sig |= 0x40000000u;
-    a_sig = shift_jam32(a_sig, -diff);
-    b_sig |= 0x40000000u;
-    return normalize_round_pack32(!z, b_exp - 1, b_sig - a_sig, mode);
+    if (b_exp == F::max_exp) return b_sig != 0 ? propagate_nan(a, b) : F::pack(!z, F::max_exp, 0);
+    if (a_exp == 0) ++diff; else a_sig |= one;
+    a_sig = shift_jam(a_sig, -diff);
+    b_sig |= one;
+    return normalize_round_pack(!z, b_exp - 1, (W)(b_sig - a_sig), mode);
   }
-  if (a_exp == 0xFF) return a_sig != 0 ? propagate_nan_float32(a, b) : a;
-  if (b_exp == 0) --diff; else b_sig |= 0x40000000u;
-  b_sig = shift_jam32(b_sig, diff);
-  a_sig |= 0x40000000u;
-  return normalize_round_pack32(z, a_exp - 1, a_sig - b_sig, mode);
+  if (a_exp == F::max_exp) return a_sig != 0 ? propagate_nan(a, b) : a;
+  if (b_exp == 0) --diff; else b_sig |= one;
+  b_sig = shift_jam(b_sig, diff);
+  a_sig |= one;
+  return normalize_round_pack(z, a_exp - 1, (W)(a_sig - b_sig), mode);
 }
 
-/* |r| * 2^unit, exact, as a binary32 of sign z. */
-float32 pack_exact32(bool z, uint64_t r, int unit, int mode)
+/* |r| * 2^unit, exact, in the format of W with sign z. */
+template <class W>
+W pack_exact(bool z, typename Fmt<W>::Wide r, int unit, int mode)
 {
-  if (r == 0) return pack32(z, 0, 0);
-  // value = m * 2^(x - 156) for a significand m with its leading bit at 30
-  int shift = 33 - clz64(r);  // bits beyond 31
+  typedef Fmt<W> F;
+  if (r == 0) return F::pack(z, 0, 0);
+  // the significand keeps the top bits - 1 bits of r, the rest is sticky
+  int shift = ((int)sizeof(r) * 8 - clz(r)) - (F::bits - 1);
   if (shift < 0) shift = 0;
-  const uint32_t m = (uint32_t)shift_jam64(r, shift);
-  return normalize_round_pack32(z, unit + shift + 156, m, mode);
+  const W m = (W)shift_jam(r, shift);
+  return normalize_round_pack(z, unit + shift + F::exp_offset, m, mode);
 }
 
-}  // namespace
-
-float32 float32_add(float32 a, float32 b, int mode)
+template <class W>
+W mul(W a, W b, int mode)
 {
-  const bool as = float32_sign(a), bs = float32_sign(b);
-  return as == bs ? add_sigs32(a, b, as, mode) : sub_sigs32(a, b, as, mode);
-}
-
-float32 float32_sub(float32 a, float32 b, int mode)
-{
-  const bool as = float32_sign(a), bs = float32_sign(b);
-  return as == bs ? sub_sigs32(a, b, as, mode) : add_sigs32(a, b, as, mode);
-}
-
-float32 float32_mul(float32 a, float32 b, int mode)
-{
-  int a_exp = exp32(a), b_exp = exp32(b);
-  uint32_t a_sig = frac32(a), b_sig = frac32(b);
-  const bool z = float32_sign(a) != float32_sign(b);
-  if (a_exp == 0xFF) {
-    if (a_sig != 0 || (b_exp == 0xFF && b_sig != 0)) return propagate_nan_float32(a, b);
+  typedef Fmt<W> F;
+  typedef typename F::Wide Wide;
+  int a_exp = F::exp(a), b_exp = F::exp(b);
+  W a_sig = F::frac(a), b_sig = F::frac(b);
+  const bool z = F::sign(a) != F::sign(b);
+  if (a_exp == F::max_exp) {
+    if (a_sig != 0 || (b_exp == F::max_exp && b_sig != 0)) return propagate_nan(a, b);
     if ((b_exp | b_sig) == 0) {
       float_raise(float_flag_invalid);
-      return float32_default_nan();
+      return F::default_nan();
     }
-    return pack32(z, 0xFF, 0);
+    return F::pack(z, F::max_exp, 0);
   }
-  if (b_exp == 0xFF) {
-    if (b_sig != 0) return propagate_nan_float32(a, b);
+  if (b_exp == F::max_exp) {
+    if (b_sig != 0) return propagate_nan(a, b);
     if ((a_exp | a_sig) == 0) {
       float_raise(float_flag_invalid);
-      return float32_default_nan();
+      return F::default_nan();
     }
-    return pack32(z, 0xFF, 0);
+    return F::pack(z, F::max_exp, 0);
   }
   if (a_exp == 0) {
-    if (a_sig == 0) return pack32(z, 0, 0);
-    normalize32(a_sig, a_exp);
+    if (a_sig == 0) return F::pack(z, 0, 0);
+    normalize(a_sig, a_exp);
   }
   if (b_exp == 0) {
-    if (b_sig == 0) return pack32(z, 0, 0);
-    normalize32(b_sig, b_exp);
+    if (b_sig == 0) return F::pack(z, 0, 0);
+    normalize(b_sig, b_exp);
   }
-  int z_exp = a_exp + b_exp - 0x7F;
-  a_sig = (a_sig | 0x00800000u) << 7;
-  b_sig = (b_sig | 0x00800000u) << 8;
-  uint32_t z_sig = (uint32_t)shift_jam64((uint64_t)a_sig * b_sig, 32);
-  if ((int32_t)(z_sig << 1) >= 0) {
+  int z_exp = a_exp + b_exp - F::bias;
+  a_sig = (a_sig | F::hidden) << F::round_bits;
+  b_sig = (b_sig | F::hidden) << (F::round_bits + 1);
+  W z_sig = (W)shift_jam((Wide)a_sig * b_sig, F::bits);
+  if ((W)(z_sig << 1) >> (F::bits - 1) == 0) {
     z_sig <<= 1;
     --z_exp;
   }
-  return round_pack_float32(z, z_exp, z_sig, mode);
+  return round_pack(z, z_exp, z_sig, mode);
 }
 
-float32 float32_div(float32 a, float32 b, int mode)
+template <class W>
+W div(W a, W b, int mode)
 {
-  int a_exp = exp32(a), b_exp = exp32(b);
-  uint32_t a_sig = frac32(a), b_sig = frac32(b);
-  const bool z = float32_sign(a) != float32_sign(b);
-  if (a_exp == 0xFF) {
-    if (a_sig != 0) return propagate_nan_float32(a, b);
-    if (b_exp == 0xFF) {
-      if (b_sig != 0) return propagate_nan_float32(a, b);
+  typedef Fmt<W> F;
+  typedef typename F::Wide Wide;
+  int a_exp = F::exp(a), b_exp = F::exp(b);
+  W a_sig = F::frac(a), b_sig = F::frac(b);
+  const bool z = F::sign(a) != F::sign(b);
+  if (a_exp == F::max_exp) {
+    if (a_sig != 0) return propagate_nan(a, b);
+    if (b_exp == F::max_exp) {
+      if (b_sig != 0) return propagate_nan(a, b);
       float_raise(float_flag_invalid);
-      return float32_default_nan();
+      return F::default_nan();
     }
-    return pack32(z, 0xFF, 0);
+    return F::pack(z, F::max_exp, 0);
   }
-  if (b_exp == 0xFF) {
-    if (b_sig != 0) return propagate_nan_float32(a, b);
-    return pack32(z, 0, 0);
+  if (b_exp == F::max_exp) {
+    if (b_sig != 0) return propagate_nan(a, b);
+    return F::pack(z, 0, 0);
   }
   if (b_exp == 0) {
     if (b_sig == 0) {
       if ((a_exp | a_sig) == 0) {
         float_raise(float_flag_invalid);
-        return float32_default_nan();
+        return F::default_nan();
       }
       float_raise(float_flag_divbyzero);
-      return pack32(z, 0xFF, 0);
+      return F::pack(z, F::max_exp, 0);
     }
-    normalize32(b_sig, b_exp);
+    normalize(b_sig, b_exp);
   }
   if (a_exp == 0) {
-    if (a_sig == 0) return pack32(z, 0, 0);
-    normalize32(a_sig, a_exp);
+    if (a_sig == 0) return F::pack(z, 0, 0);
+    normalize(a_sig, a_exp);
   }
-  int z_exp = a_exp - b_exp + 0x7D;
-  a_sig = (a_sig | 0x00800000u) << 7;
-  b_sig = (b_sig | 0x00800000u) << 8;
-  if (b_sig <= a_sig + a_sig) {
+  int z_exp = a_exp - b_exp + F::bias - 2;
+  a_sig = (a_sig | F::hidden) << F::round_bits;
+  b_sig = (b_sig | F::hidden) << (F::round_bits + 1);
+  if (b_sig <= (W)(a_sig + a_sig)) {
     a_sig >>= 1;
     ++z_exp;
   }
-  const uint64_t num = (uint64_t)a_sig << 32;
-  uint64_t q = num / b_sig;
-  if ((q & 0x3F) == 0) q |= (q * b_sig != num);
-  return round_pack_float32(z, z_exp, (uint32_t)q, mode);
+  const Wide num = (Wide)a_sig << F::bits;
+  const W q = (W)(num / b_sig);
+  const bool exact = (Wide)q * b_sig == num;
+  return round_pack(z, z_exp, (W)(q | !exact), mode);
 }
 
-float32 float32_sqrt(float32 a, int mode)
+template <class W>
+W sqrt(W a, int mode)
 {
-  int a_exp = exp32(a);
-  uint32_t a_sig = frac32(a);
-  const bool as = float32_sign(a);
-  if (a_exp == 0xFF) {
-    if (a_sig != 0) return propagate_nan_float32(a, 0);
+  typedef Fmt<W> F;
+  int a_exp = F::exp(a);
+  W a_sig = F::frac(a);
+  const bool as = F::sign(a);
+  if (a_exp == F::max_exp) {
+    if (a_sig != 0) return propagate_nan(a, (W)0);
     if (!as) return a;
     float_raise(float_flag_invalid);
-    return float32_default_nan();
+    return F::default_nan();
   }
   if (as) {
     if ((a_exp | a_sig) == 0) return a;
     float_raise(float_flag_invalid);
-    return float32_default_nan();
+    return F::default_nan();
   }
   if (a_exp == 0) {
     if (a_sig == 0) return 0;
-    normalize32(a_sig, a_exp);
+    normalize(a_sig, a_exp);
   }
-  // a = m * 2^(e - 23) with m in [2^23, 2^24); the root of m * 2^shift
-  // with e - 23 - shift even has its leading bit at 30
-  const int e = a_exp - 0x7F;
-  const int shift = (e & 1) != 0 ? 38 : 37;
+  // a = m * 2^(e - frac_bits) with the leading bit of m at frac_bits; the
+  // root of m * 2^shift with e - frac_bits - shift even has its leading
+  // bit at bits - 2
+  const int e = a_exp - F::bias;
+  const int shift = 2 * (F::bits - 2) - F::frac_bits + ((e & 1) != 0 ? 1 : 0);
   bool exact;
-  const uint64_t root = (uint64_t)isqrt128((u128)(a_sig | 0x00800000u) << shift, exact);
-  const int x = 156 + (e - 23 - shift) / 2;
-  return round_pack_float32(false, x, (uint32_t)root | !exact, mode);
+  const W root = (W)isqrt128((u128)(a_sig | F::hidden) << shift, exact);
+  const int x = F::exp_offset + (e - F::frac_bits - shift) / 2;
+  return round_pack(false, x, (W)(root | !exact), mode);
 }
 
-float32 float32_rem(float32 a, float32 b, int mode)
+template <class W>
+W rem(W a, W b, int mode)
 {
-  int a_exp = exp32(a), b_exp = exp32(b);
-  uint32_t a_sig = frac32(a), b_sig = frac32(b);
-  const bool as = float32_sign(a);
-  if (a_exp == 0xFF) {
-    if (a_sig != 0 || (b_exp == 0xFF && b_sig != 0)) return propagate_nan_float32(a, b);
+  typedef Fmt<W> F;
+  typedef typename F::Wide Wide;
+  int a_exp = F::exp(a), b_exp = F::exp(b);
+  W a_sig = F::frac(a), b_sig = F::frac(b);
+  const bool as = F::sign(a);
+  if (a_exp == F::max_exp) {
+    if (a_sig != 0 || (b_exp == F::max_exp && b_sig != 0)) return propagate_nan(a, b);
     float_raise(float_flag_invalid);
-    return float32_default_nan();
+    return F::default_nan();
   }
-  if (b_exp == 0xFF) return b_sig != 0 ? propagate_nan_float32(a, b) : a;
+  if (b_exp == F::max_exp) return b_sig != 0 ? propagate_nan(a, b) : a;
   if (b_exp == 0) {
     if (b_sig == 0) {
       float_raise(float_flag_invalid);
-      return float32_default_nan();
+      return F::default_nan();
     }
-    normalize32(b_sig, b_exp);
+    normalize(b_sig, b_exp);
   }
   if (a_exp == 0) {
     if (a_sig == 0) return a;
-    normalize32(a_sig, a_exp);
+    normalize(a_sig, a_exp);
   }
-  const uint64_t ma = a_sig | 0x00800000u, mb = b_sig | 0x00800000u;
-  // |a| = ma * 2^(a_exp - 150), |b| = mb * 2^(b_exp - 150)
-  uint64_t r, d;
+  const Wide ma = a_sig | F::hidden, mb = b_sig | F::hidden;
+  // |a| = ma * 2^(a_exp - unit0), |b| = mb * 2^(b_exp - unit0)
+  const int unit0 = F::bias + F::frac_bits;
+  Wide r, d;
   bool odd;
   int unit;
   if (a_exp < b_exp) {
     const int shift = b_exp - a_exp;
-    if (shift > 25) return a;  // |a| < |b| / 2
+    if (shift > F::frac_bits + 2) return a;  // |a| < |b| / 2
     d = mb << shift;
     r = ma;
     odd = false;
-    unit = a_exp - 150;
+    unit = a_exp - unit0;
   } else {
     d = mb;
     r = ma % mb;
@@ -456,349 +436,89 @@ float32 float32_rem(float32 a, float32 b, int mode)
       odd = r >= d;
       if (odd) r -= d;
     }
-    unit = b_exp - 150;
+    unit = b_exp - unit0;
   }
   bool z = as;
   if (2 * r > d || (2 * r == d && odd)) {
     r = d - r;
     z = !z;
   }
-  return pack_exact32(z, r, unit, mode);
+  return pack_exact<W>(z, r, unit, mode);
 }
 
-float32 float32_round_to_int(float32 a, int mode)
+template <class W>
+W round_to_int(W a, int mode)
 {
-  const int a_exp = exp32(a);
-  if (a_exp >= 0x96) {
-    if (a_exp == 0xFF && frac32(a) != 0) return propagate_nan_float32(a, a);
+  typedef Fmt<W> F;
+  const int a_exp = F::exp(a);
+  if (a_exp >= F::bias + F::frac_bits) {
+    if (a_exp == F::max_exp && F::frac(a) != 0) return propagate_nan(a, a);
     return a;
   }
-  const bool as = float32_sign(a);
-  if (a_exp <= 0x7E) {
-    if ((float32)(a << 1) == 0) return a;
+  const bool as = F::sign(a);
+  if (a_exp <= F::bias - 1) {
+    if ((W)(a << 1) == 0) return a;
     float_raise(float_flag_inexact);
     switch (mode) {
       case round_nearest_even:
-        if (a_exp == 0x7E && frac32(a) != 0) return pack32(as, 0x7F, 0);
+        if (a_exp == F::bias - 1 && F::frac(a) != 0) return F::pack(as, F::bias, 0);
         break;
       case round_down:
-        return as ? 0xBF800000u : 0;
+        return as ? F::pack(true, F::bias, 0) : 0;
       case round_up:
-        return as ? 0x80000000u : 0x3F800000u;
+        return as ? F::pack(true, 0, 0) : F::pack(false, F::bias, 0);
     }
-    return pack32(as, 0, 0);
+    return F::pack(as, 0, 0);
   }
-  const uint32_t last = (uint32_t)1 << (0x96 - a_exp);
-  const uint32_t below = last - 1;
-  uint32_t z = a;
+  const W last = (W)1 << (F::bias + F::frac_bits - a_exp);
+  const W below = last - 1;
+  W z = a;
   if (mode == round_nearest_even) {
     z += last >> 1;
     if ((z & below) == 0) z &= ~last;
   } else if (mode != round_to_zero) {
-    if (float32_sign(z) != (mode == round_up)) z += below;
+    if (F::sign(z) != (mode == round_up)) z += below;
   }
   z &= ~below;
   if (z != a) float_raise(float_flag_inexact);
   return z;
 }
 
-// ------------------------------------------------------------ binary64
-
-namespace {
-
-float64 add_sigs64(float64 a, float64 b, bool z, int mode)
-{
-  int a_exp = exp64(a), b_exp = exp64(b);
-  uint64_t a_sig = frac64(a) << 9, b_sig = frac64(b) << 9;
-  int diff = a_exp - b_exp;
-  int z_exp;
-  uint64_t z_sig;
-  if (diff > 0) {
-    if (a_exp == 0x7FF) return a_sig != 0 ? propagate_nan_float64(a, b) : a;
-    if (b_exp == 0) --diff; else b_sig |= 0x2000000000000000ull;
-    b_sig = shift_jam64(b_sig, diff);
-    z_exp = a_exp;
-  } else if (diff < 0) {
-    if (b_exp == 0x7FF) return b_sig != 0 ? propagate_nan_float64(a, b) : pack64(z, 0x7FF, 0);
-    if (a_exp == 0) ++diff; else a_sig |= 0x2000000000000000ull;
-    a_sig = shift_jam64(a_sig, -diff);
-    z_exp = b_exp;
-  } else {
-    if (a_exp == 0x7FF) return (a_sig | b_sig) != 0 ? propagate_nan_float64(a, b) : a;
-    if (a_exp == 0) return pack64(z, 0, (a_sig + b_sig) >> 9);
-    z_sig = 0x4000000000000000ull + a_sig + b_sig;
-    return round_pack_float64(z, a_exp, z_sig, mode);
-  }
-  a_sig |= 0x2000000000000000ull;
-  z_sig = (a_sig + b_sig) << 1;
-  --z_exp;
-  if ((int64_t)z_sig < 0) {
-    z_sig = a_sig + b_sig;
-    ++z_exp;
-  }
-  return round_pack_float64(z, z_exp, z_sig, mode);
-}
-
-float64 sub_sigs64(float64 a, float64 b, bool z, int mode)
-{
-  int a_exp = exp64(a), b_exp = exp64(b);
-  uint64_t a_sig = frac64(a) << 10, b_sig = frac64(b) << 10;
-  int diff = a_exp - b_exp;
-  if (diff == 0) {
-    if (a_exp == 0x7FF) {
-      if ((a_sig | b_sig) != 0) return propagate_nan_float64(a, b);
-      float_raise(float_flag_invalid);
-      return float64_default_nan();
-    }
-    if (a_exp == 0) a_exp = b_exp = 1;
-    if (a_sig == b_sig) return pack64(mode == round_down, 0, 0);
-    if (b_sig < a_sig) return normalize_round_pack64(z, a_exp - 1, a_sig - b_sig, mode);
-    return normalize_round_pack64(!z, b_exp - 1, b_sig - a_sig, mode);
-  }
-  if (diff < 0) {
-    if (b_exp == 0x7FF) return b_sig != 0 ? propagate_nan_float64(a, b) : pack64(!z, 0x7FF, 0);
-    if (a_exp == 0) ++diff; else a_sig |= 0x4000000000000000ull;
-    a_sig = shift_jam64(a_sig, -diff);
-    b_sig |= 0x4000000000000000ull;
-    return normalize_round_pack64(!z, b_exp - 1, b_sig - a_sig, mode);
-  }
-  if (a_exp == 0x7FF) return a_sig != 0 ? propagate_nan_float64(a, b) : a;
-  if (b_exp == 0) --diff; else b_sig |= 0x4000000000000000ull;
-  b_sig = shift_jam64(b_sig, diff);
-  a_sig |= 0x4000000000000000ull;
-  return normalize_round_pack64(z, a_exp - 1, a_sig - b_sig, mode);
-}
-
-/* |r| * 2^unit, exact, as a binary64 of sign z. */
-float64 pack_exact64(bool z, u128 r, int unit, int mode)
-{
-  if (r == 0) return pack64(z, 0, 0);
-  // value = m * 2^(x - 1084) for a significand m with its leading bit at 62
-  const uint64_t hi = (uint64_t)(r >> 64);
-  const int bits = hi != 0 ? 128 - clz64(hi) : 64 - clz64((uint64_t)r);
-  int shift = bits - 63;
-  if (shift < 0) shift = 0;
-  const uint64_t m = (uint64_t)shift_jam128(r, shift);
-  return normalize_round_pack64(z, unit + shift + 1084, m, mode);
-}
+inline uint32_t frac32(float32 a) { return Fmt<uint32_t>::frac(a); }
+inline int exp32(float32 a) { return Fmt<uint32_t>::exp(a); }
+inline uint64_t frac64(float64 a) { return Fmt<uint64_t>::frac(a); }
+inline int exp64(float64 a) { return Fmt<uint64_t>::exp(a); }
+inline float32 pack32(bool z, int x, uint32_t m) { return Fmt<uint32_t>::pack(z, x, m); }
+inline float64 pack64(bool z, int x, uint64_t m) { return Fmt<uint64_t>::pack(z, x, m); }
 
 }  // namespace
 
-float64 float64_add(float64 a, float64 b, int mode)
-{
-  const bool as = float64_sign(a), bs = float64_sign(b);
-  return as == bs ? add_sigs64(a, b, as, mode) : sub_sigs64(a, b, as, mode);
-}
+float32 round_pack_float32(bool z, int x, uint32_t m, int mode) { return round_pack(z, x, m, mode); }
+float64 round_pack_float64(bool z, int x, uint64_t m, int mode) { return round_pack(z, x, m, mode); }
+float32 propagate_nan_float32(float32 a, float32 b) { return propagate_nan(a, b); }
+float64 propagate_nan_float64(float64 a, float64 b) { return propagate_nan(a, b); }
 
-float64 float64_sub(float64 a, float64 b, int mode)
-{
-  const bool as = float64_sign(a), bs = float64_sign(b);
-  return as == bs ? sub_sigs64(a, b, as, mode) : add_sigs64(a, b, as, mode);
-}
+#define TESK_SOFTFLOAT_ARITHMETIC(W)                                                  \
+  float##W float##W##_add(float##W a, float##W b, int mode)                          \
+  {                                                                                   \
+    const bool as = float##W##_sign(a), bs = float##W##_sign(b);                      \
+    return as == bs ? add_sigs(a, b, as, mode) : sub_sigs(a, b, as, mode);            \
+  }                                                                                   \
+  float##W float##W##_sub(float##W a, float##W b, int mode)                          \
+  {                                                                                   \
+    const bool as = float##W##_sign(a), bs = float##W##_sign(b);                      \
+    return as == bs ? sub_sigs(a, b, as, mode) : add_sigs(a, b, as, mode);            \
+  }                                                                                   \
+  float##W float##W##_mul(float##W a, float##W b, int mode) { return mul(a, b, mode); } \
+  float##W float##W##_div(float##W a, float##W b, int mode) { return div(a, b, mode); } \
+  float##W float##W##_sqrt(float##W a, int mode) { return sqrt(a, mode); }          \
+  float##W float##W##_rem(float##W a, float##W b, int mode) { return rem(a, b, mode); } \
+  float##W float##W##_round_to_int(float##W a, int mode) { return round_to_int(a, mode); }
 
-float64 float64_mul(float64 a, float64 b, int mode)
-{
-  int a_exp = exp64(a), b_exp = exp64(b);
-  uint64_t a_sig = frac64(a), b_sig = frac64(b);
-  const bool z = float64_sign(a) != float64_sign(b);
-  if (a_exp == 0x7FF) {
-    if (a_sig != 0 || (b_exp == 0x7FF && b_sig != 0)) return propagate_nan_float64(a, b);
-    if ((b_exp | b_sig) == 0) {
-      float_raise(float_flag_invalid);
-      return float64_default_nan();
-    }
-    return pack64(z, 0x7FF, 0);
-  }
-  if (b_exp == 0x7FF) {
-    if (b_sig != 0) return propagate_nan_float64(a, b);
-    if ((a_exp | a_sig) == 0) {
-      float_raise(float_flag_invalid);
-      return float64_default_nan();
-    }
-    return pack64(z, 0x7FF, 0);
-  }
-  if (a_exp == 0) {
-    if (a_sig == 0) return pack64(z, 0, 0);
-    normalize64(a_sig, a_exp);
-  }
-  if (b_exp == 0) {
-    if (b_sig == 0) return pack64(z, 0, 0);
-    normalize64(b_sig, b_exp);
-  }
-  int z_exp = a_exp + b_exp - 0x3FF;
-  a_sig = (a_sig | 0x0010000000000000ull) << 10;
-  b_sig = (b_sig | 0x0010000000000000ull) << 11;
-  uint64_t z_sig = (uint64_t)shift_jam128((u128)a_sig * b_sig, 64);
-  if ((int64_t)(z_sig << 1) >= 0) {
-    z_sig <<= 1;
-    --z_exp;
-  }
-  return round_pack_float64(z, z_exp, z_sig, mode);
-}
+TESK_SOFTFLOAT_ARITHMETIC(32)
+TESK_SOFTFLOAT_ARITHMETIC(64)
 
-float64 float64_div(float64 a, float64 b, int mode)
-{
-  int a_exp = exp64(a), b_exp = exp64(b);
-  uint64_t a_sig = frac64(a), b_sig = frac64(b);
-  const bool z = float64_sign(a) != float64_sign(b);
-  if (a_exp == 0x7FF) {
-    if (a_sig != 0) return propagate_nan_float64(a, b);
-    if (b_exp == 0x7FF) {
-      if (b_sig != 0) return propagate_nan_float64(a, b);
-      float_raise(float_flag_invalid);
-      return float64_default_nan();
-    }
-    return pack64(z, 0x7FF, 0);
-  }
-  if (b_exp == 0x7FF) {
-    if (b_sig != 0) return propagate_nan_float64(a, b);
-    return pack64(z, 0, 0);
-  }
-  if (b_exp == 0) {
-    if (b_sig == 0) {
-      if ((a_exp | a_sig) == 0) {
-        float_raise(float_flag_invalid);
-        return float64_default_nan();
-      }
-      float_raise(float_flag_divbyzero);
-      return pack64(z, 0x7FF, 0);
-    }
-    normalize64(b_sig, b_exp);
-  }
-  if (a_exp == 0) {
-    if (a_sig == 0) return pack64(z, 0, 0);
-    normalize64(a_sig, a_exp);
-  }
-  int z_exp = a_exp - b_exp + 0x3FD;
-  a_sig = (a_sig | 0x0010000000000000ull) << 10;
-  b_sig = (b_sig | 0x0010000000000000ull) << 11;
-  if (b_sig <= a_sig + a_sig) {
-    a_sig >>= 1;
-    ++z_exp;
-  }
-  const u128 num = (u128)a_sig << 64;
-  const uint64_t q = (uint64_t)(num / b_sig);
-  const bool exact = (u128)q * b_sig == num;
-  return round_pack_float64(z, z_exp, q | !exact, mode);
-}
-
-float64 float64_sqrt(float64 a, int mode)
-{
-  int a_exp = exp64(a);
-  uint64_t a_sig = frac64(a);
-  const bool as = float64_sign(a);
-  if (a_exp == 0x7FF) {
-    if (a_sig != 0) return propagate_nan_float64(a, 0);
-    if (!as) return a;
-    float_raise(float_flag_invalid);
-    return float64_default_nan();
-  }
-  if (as) {
-    if ((a_exp | a_sig) == 0) return a;
-    float_raise(float_flag_invalid);
-    return float64_default_nan();
-  }
-  if (a_exp == 0) {
-    if (a_sig == 0) return 0;
-    normalize64(a_sig, a_exp);
-  }
-  // a = m * 2^(e - 52) with m in [2^52, 2^53); the root of m * 2^shift
-  // with e - 52 - shift even has its leading bit at 62
-  const int e = a_exp - 0x3FF;
-  const int shift = (e & 1) != 0 ? 73 : 72;
-  bool exact;
-  const uint64_t root = (uint64_t)isqrt128((u128)(a_sig | 0x0010000000000000ull) << shift, exact);
-  const int x = 1084 + (e - 52 - shift) / 2;
-  return round_pack_float64(false, x, root | !exact, mode);
-}
-
-float64 float64_rem(float64 a, float64 b, int mode)
-{
-  int a_exp = exp64(a), b_exp = exp64(b);
-  uint64_t a_sig = frac64(a), b_sig = frac64(b);
-  const bool as = float64_sign(a);
-  if (a_exp == 0x7FF) {
-    if (a_sig != 0 || (b_exp == 0x7FF && b_sig != 0)) return propagate_nan_float64(a, b);
-    float_raise(float_flag_invalid);
-    return float64_default_nan();
-  }
-  if (b_exp == 0x7FF) return b_sig != 0 ? propagate_nan_float64(a, b) : a;
-  if (b_exp == 0) {
-    if (b_sig == 0) {
-      float_raise(float_flag_invalid);
-      return float64_default_nan();
-    }
-    normalize64(b_sig, b_exp);
-  }
-  if (a_exp == 0) {
-    if (a_sig == 0) return a;
-    normalize64(a_sig, a_exp);
-  }
-  const u128 ma = a_sig | 0x0010000000000000ull, mb = b_sig | 0x0010000000000000ull;
-  u128 r, d;
-  bool odd;
-  int unit;
-  if (a_exp < b_exp) {
-    const int shift = b_exp - a_exp;
-    if (shift > 54) return a;  // |a| < |b| / 2
-    d = mb << shift;
-    r = ma;
-    odd = false;
-    unit = a_exp - 1075;
-  } else {
-    d = mb;
-    r = ma % mb;
-    odd = ((ma / mb) & 1) != 0;
-    for (int i = a_exp - b_exp; i > 0; --i) {
-      r <<= 1;
-      odd = r >= d;
-      if (odd) r -= d;
-    }
-    unit = b_exp - 1075;
-  }
-  bool z = as;
-  if (2 * r > d || (2 * r == d && odd)) {
-    r = d - r;
-    z = !z;
-  }
-  return pack_exact64(z, r, unit, mode);
-}
-
-float64 float64_round_to_int(float64 a, int mode)
-{
-  const int a_exp = exp64(a);
-  if (a_exp >= 0x433) {
-    if (a_exp == 0x7FF && frac64(a) != 0) return propagate_nan_float64(a, a);
-    return a;
-  }
-  const bool as = float64_sign(a);
-  if (a_exp <= 0x3FE) {
-    if ((float64)(a << 1) == 0) return a;
-    float_raise(float_flag_inexact);
-    switch (mode) {
-      case round_nearest_even:
-        if (a_exp == 0x3FE && frac64(a) != 0) return pack64(as, 0x3FF, 0);
-        break;
-      case round_down:
-        return as ? 0xBFF0000000000000ull : 0;
-      case round_up:
-        return as ? 0x8000000000000000ull : 0x3FF0000000000000ull;
-    }
-    return pack64(as, 0, 0);
-  }
-  const uint64_t last = (uint64_t)1 << (0x433 - a_exp);
-  const uint64_t below = last - 1;
-  uint64_t z = a;
-  if (mode == round_nearest_even) {
-    z += last >> 1;
-    if ((z & below) == 0) z &= ~last;
-  } else if (mode != round_to_zero) {
-    if (float64_sign(z) != (mode == round_up)) z += below;
-  }
-  z &= ~below;
-  if (z != a) float_raise(float_flag_inexact);
-  return z;
-}
+#undef TESK_SOFTFLOAT_ARITHMETIC
 
 // ------------------------------------------------------------ conversions
 
@@ -816,7 +536,7 @@ float64 float32_to_float64(float32 a)
   }
   if (a_exp == 0) {
     if (a_sig == 0) return pack64(as, 0, 0);
-    normalize32(a_sig, a_exp);
+    normalize(a_sig, a_exp);
     --a_exp;
   }
   return pack64(as, a_exp + 0x380, (uint64_t)a_sig << 29);
@@ -834,7 +554,7 @@ float32 float64_to_float32(float64 a, int mode)
     }
     return pack32(as, 0xFF, 0);
   }
-  uint32_t z_sig = (uint32_t)shift_jam64(a_sig, 22);
+  uint32_t z_sig = (uint32_t)shift_jam(a_sig, 22);
   if (a_exp != 0 || z_sig != 0) {
     z_sig |= 0x40000000u;
     a_exp -= 0x381;
