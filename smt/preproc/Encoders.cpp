@@ -399,8 +399,16 @@ bool IntModCongrEncoder::encode_term(TermManager* mgr, Term* t, Term*&, TermList
   Term* e = mgr->make_plus(y, mgr->make_times(mgr->make_number(modulus_), k));
   constraints.push_back(mgr->make_or(mgr->make_not(t), mgr->make_equal(x, e)));
   constraints.push_back(mgr->make_or(t, mgr->make_equal(x, mgr->make_plus(r, e))));
-  constraints.push_back(mgr->make_leq(num(mgr, 1), r));
-  constraints.push_back(mgr->make_leq(r, mgr->make_number(modulus_ - Number(1))));
+  Term* low = mgr->make_leq(num(mgr, 1), r);
+  Term* high = mgr->make_leq(r, mgr->make_number(modulus_ - Number(1)));
+  if (modulus_ == Number(1)) {
+    /* no residue lies in [1, 0]: unguarded, the bounds would make every
+       congruence modulo 1, which always holds, unsatisfiable */
+    low = mgr->make_or(t, low);
+    high = mgr->make_or(t, high);
+  }
+  constraints.push_back(low);
+  constraints.push_back(high);
   return true;
 }
 
