@@ -481,17 +481,9 @@ bool BoolFreeCoderTest::check(Term* t, bool candidate)
       return f0 || f1;
     }
     case SymbolTag::ITE: {
-      /* two distinct free arguments: ite(x, x, b) is x or b, which b can
-         fix */
-      Term* free_args[3];
-      size_t n = 0;
-      for (size_t i = 0; i < 3; ++i) {
-        if (f(i)) {
-          bool seen = false;
-          for (size_t k = 0; k < n; ++k) seen = seen || free_args[k] == t->arg(i);
-          if (!seen) free_args[n++] = t->arg(i);
-        }
-      }
+      /* the condition is Boolean and the branches are not, so only the two
+         branches can be one term: ite(c, x, x) is x */
+      const int n = (f(0) ? 1 : 0) + (f(1) ? 1 : 0) + (f(2) ? 1 : 0);
       return n >= 2;
     }
     default: return false;

@@ -195,7 +195,9 @@ TEST_F(PreprocTest, SubstitutionKinds)
   Term* b2 = var("b2", tm.get_bv_type(2));
   for (Term* c : {tm.make_not(tm.make_equal(b2, bvn(0, 2))),
                   tm.make_equal(tm.make_plus(x, tm.make_times(n(2), r)), n(1)),
-                  tm.make_equal(x, tm.make_plus(x, n(1)))}) {
+                  tm.make_equal(x, tm.make_plus(x, n(1))),
+                  /* solving x + x = 4 for one x leaves x in the value */
+                  tm.make_equal(tm.make_plus(x, x), n(4))}) {
     ToplevelPropagator prop(&tm, nullptr, false, true, true);
     EXPECT_EQ(prop.propagate(c, 0), c) << text(c);
   }
@@ -475,6 +477,8 @@ TEST_F(PreprocTest, FreeCoderOperatorRules)
       {"urem", [&] { return tm.make_bv_urem(fresh(bv4), fresh(bv4)); }, false},
       {"zext", [&] { return tm.make_bv_zero_extend(2, fresh(bv4)); }, false},
       {"ite(c, x, y)", [&] { return tm.make_term_ite(fresh(tm.bool_type), fresh(tm.int_type), x); }, true},
+      {"ite(x <= y, v, v)", [&] { Term* v = fresh(tm.int_type); return tm.make_term_ite(tm.make_leq(x, y), v, v); }, true},
+      {"ite(x <= y, v, x)", [&] { return tm.make_term_ite(tm.make_leq(x, y), fresh(tm.int_type), x); }, false},
       {"select", [&] { return tm.make_array_read(fresh(tm.get_array_type(tm.int_type, tm.int_type)), x); }, false},
       {"store", [&] { return tm.make_array_write(fresh(tm.get_array_type(tm.int_type, tm.int_type)), fresh(tm.int_type), x); }, false},
   };
