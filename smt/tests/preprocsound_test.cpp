@@ -4,6 +4,8 @@
    (a) the result, the trail's steps read as equations lhs = rhs and the
        negation of the input together are unsatisfiable;
    (b) the input and the result are equisatisfiable.
+   Most cases assert several batches through the same stages, some with a
+   batch taken back by a pop.
    Many formulas go into one script, each in a push/pop block of its own.
    The count is 2000 in a build without the sanitizers and 150 under them;
    the environment variable TESK_PREPROC_FORMULAS overrides it. */
@@ -101,23 +103,47 @@ Case run_case(uint32_t seed)
   TermManager tm;
   preproc_folding::Folding folding(tm);
   random_terms::SmallFormulas gen(tm, seed);
-  Term* input = gen.formula();
+  /* one batch, or two that share the stages as an incremental solver's
+     assertions do; every fourth case asserts a second batch inside a
+     push/pop block and a third one after the pop */
+  const bool scoped = seed % 4 == 3;
+  const int batches = scoped ? 3 : 1 + (int)(seed % 2);
   tblt::RewriteTrail trail;
   tblt::ToplevelPropagator prop(&tm, &trail, seed % 3 == 0, true, true);
-  Term* f = prop.propagate(input, (int)(seed % 3));
   tblt::FreeCoder coder(&tm, &trail);
-  coder.begin_pass();
-  f = coder.code(f);
-  Term* restored = nullptr;
-  coder.take_restored_constraints(restored);
-  f = tm.make_and(f, restored);
   tblt::EncoderFlags flags;
   flags.term_ite_simplification = true;
-  flags.ite_minimization = seed % 2 == 0;
+  flags.ite_minimization = seed % 8 < 4;
   flags.ite_minimization_call_limit = 150000;
   flags.product_chain = seed % 5 == 0;
   tblt::ConstraintEncoder encoder(&tm, &trail, flags);
-  Term* result = encoder.encode(f);
+  Term* input = tm.true_term;
+  Term* result = tm.true_term;
+  for (int b = 0; b < batches; ++b) {
+    const bool popped = scoped && b == 1;
+    if (popped) {
+      trail.push_marker();
+      prop.push_backtrack_point();
+      coder.push_backtrack_point();
+    }
+    Term* batch = gen.formula();
+    Term* f = prop.propagate(batch, (int)(seed % 3));
+    coder.begin_pass();
+    f = coder.code(f);
+    Term* restored = nullptr;
+    coder.take_restored_constraints(restored);
+    f = tm.make_and(f, restored);
+    f = encoder.encode(f);
+    if (popped) {
+      trail.pop_to_marker();
+      prop.pop_backtrack_point();
+      coder.pop_backtrack_point();
+      encoder.reset(&trail);
+      continue;
+    }
+    input = tm.make_and(input, batch);
+    result = tm.make_and(result, f);
+  }
 
   Term* steps = tm.true_term;
   for (tblt::RewriteStep* s : trail) {
