@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "preproc_folding.h"
+#include "smt/IEEEFloat.h"
 #include "smt/Logger.h"
 #include "smt/RewriteTrail.h"
 #include "smt/TermManager.h"
@@ -98,12 +100,35 @@ TEST_F(PreprocTest, IterationLimit)
   preproc_folding::Folding fold(tm);
   /* p is defined only once x := 5 has folded the disjunction */
   Term* f = tm.make_and(tm.make_equal(x, n(5)), tm.make_or(tm.make_not(tm.make_equal(x, n(5))), p));
-  ToplevelPropagator one(&tm, nullptr, false, true, true);
-  EXPECT_EQ(one.propagate(f, 1), p);
-  for (int limit : {0, -3}) {
-    ToplevelPropagator all(&tm, nullptr, false, true, true);
-    EXPECT_EQ(all.propagate(f, limit), tm.true_term) << limit;
+  auto iterations = [](const std::string& log) {
+    size_t count = 0;
+    for (size_t at = log.find("TOPLEVELPROP - iter: "); at != std::string::npos;
+         at = log.find("TOPLEVELPROP - iter: ", at + 1))
+      ++count;
+    return count;
+  };
+  for (int limit : {1, 0, -3}) {
+    std::ostringstream out;
+    tblt::Logger logger;
+    logger.out = &out;
+    logger.verbosity = 2;
+    logger.add_section("TOPLEVELPROP");
+    ToplevelPropagator prop(&tm, nullptr, false, true, true);
+    prop.set_logger(&logger);
+    EXPECT_EQ(prop.propagate(f, limit), limit == 1 ? p : tm.true_term) << limit;
+    /* the fixed point takes a third iteration that changes nothing */
+    EXPECT_EQ(iterations(out.str()), limit == 1 ? 1u : 3u) << limit;
   }
+  /* the lines are of level 2 */
+  std::ostringstream quiet;
+  tblt::Logger logger;
+  logger.out = &quiet;
+  logger.verbosity = 1;
+  logger.add_section("TOPLEVELPROP");
+  ToplevelPropagator prop(&tm, nullptr, false, true, true);
+  prop.set_logger(&logger);
+  prop.propagate(f, 0);
+  EXPECT_EQ(quiet.str(), "");
 }
 
 TEST_F(PreprocTest, ProtectedKeepAndRedefinedVariables)
@@ -303,6 +328,133 @@ TEST_F(PreprocTest, ArithmeticEncoders)
   EXPECT_EQ(e.constraints.size(), 12u);
   t = tm.make_pow(r, x);
   EXPECT_EQ(run(pow, tm, t).constraints.size(), 16u);
+}
+
+/* The encoders not covered above: each a term, the constraints it appends
+   in order and its answer. */
+TEST_F(PreprocTest, EncoderTable)
+{
+  auto eq = [this](Term* a, Term* b) { return tm.make_equal(a, b); };
+  auto imp = [this](Term* a, Term* b) { return tm.make_or(tm.make_not(a), b); };
+  auto pos = [&](Term* a) { return tm.make_not(tm.make_leq(a, n(0))); };
+  auto neg = [&](Term* a) { return tm.make_not(tm.make_leq(n(0), a)); };
+  Term* b1 = var("b1", tm.get_bv_type(1));
+  tblt::Type* fp = tm.get_fp_type(3, 4);
+  Term* u = var("u", fp);
+  Term* w = var("w", fp);
+  Term* rm = tm.make_fp_roundingmode_zero();
+  struct Case {
+    const char* name;
+    std::function<ConstraintEncoder::enc_fun*()> encoder;
+    Term* term;
+    std::function<TermList(Term*)> constraints;
+    bool defined;
+    bool replaced;
+  };
+  Term* xy = tm.make_times(x, y);
+  Term* ite23 = tm.make_term_ite(p, n(2), n(3));
+  const std::vector<Case> cases = {
+      {"log", [] { return new tblt::LogEncoder(); }, tm.make_log(r),
+       [&](Term* t) { return TermList{tm.make_or(tm.make_leq(r, n(0)), eq(tm.make_exp(t), r))}; },
+       true, false},
+      {"asin", [] { return new tblt::ASinEncoder(); }, tm.make_asin(r),
+       [&](Term* t) {
+         return TermList{imp(tm.make_and(tm.make_leq(n(-1), r), tm.make_leq(r, n(1))),
+                             eq(tm.make_sin(t), r))};
+       },
+       true, false},
+      {"x * y zero line", [] { return new tblt::TimesZeroLineEncoder(); }, xy,
+       [&](Term* t) {
+         return TermList{
+             tm.make_iff(tm.make_or(eq(x, n(0)), eq(y, n(0))), eq(t, n(0))),
+             tm.make_iff(pos(t), tm.make_or(tm.make_and(pos(x), pos(y)), tm.make_and(neg(x), neg(y)))),
+             tm.make_iff(neg(t), tm.make_or(tm.make_and(pos(x), neg(y)), tm.make_and(neg(x), pos(y))))};
+       },
+       true, false},
+      {"x * x zero line", [] { return new tblt::TimesZeroLineEncoder(); }, tm.make_times(x, x),
+       [&](Term* t) {
+         return TermList{
+             tm.make_iff(tm.make_or(eq(x, n(0)), eq(x, n(0))), eq(t, n(0))),
+             tm.make_iff(pos(t), tm.make_or(tm.make_and(pos(x), pos(x)), tm.make_and(neg(x), neg(x))))};
+       },
+       true, false},
+      {"x * 3 zero line", [] { return new tblt::TimesZeroLineEncoder(); }, tm.make_times(x, n(3)),
+       [&](Term*) { return TermList{}; }, false, false},
+      {"ite(c, 2, 3) * y", [] { return new tblt::TimesIteEncoder(); }, tm.make_times(ite23, y),
+       [&](Term* t) {
+         return TermList{imp(tm.make_not(p), eq(t, tm.make_times(n(3), y))),
+                         imp(p, eq(t, tm.make_times(n(2), y)))};
+       },
+       false, false},
+      {"ite(c, 2, z) * y", [] { return new tblt::TimesIteEncoder(); },
+       tm.make_times(tm.make_term_ite(p, n(2), z), y), [&](Term*) { return TermList{}; }, false,
+       false},
+      {"unsigned value", [] { return new tblt::IntFromBvEncoder((int)tblt::SymbolTag::INT_FROM_UBV); },
+       tm.make_int_fromubv(b1),
+       [&](Term* t) {
+         Term* bit = eq(tm.make_bv_extract(0, 0, b1), bvn(1, 1));
+         Term* g = tm.make_term_ite(bit, n(1), n(0));
+         return TermList{imp(bit, eq(g, n(1))), tm.make_or(bit, eq(g, n(0))),
+                         eq(t, tm.make_plus(n(0), g)), tm.make_leq(n(0), t), tm.make_leq(t, n(1))};
+       },
+       true, false},
+      {"fp.to_ubv", [] { return new tblt::FpToBvEncoder((int)tblt::SymbolTag::FP_TO_UBV); },
+       tm.make_fp_to_ubv(4, rm, u),
+       [&](Term* t) {
+         TermList args{rm, u};
+         Term* f = tm.make_uninterpreted_function(tm.signature->lookup(".uf.SymbolTag::FP_TO_UBV.3_4_4"), args);
+         Term* o = tm.make_fp_round_to_int(rm, u);
+         Term* lo = tm.make_fp_number(tblt::IEEEFloat::from_rational(Number(0), 3, 4, 0).to_bits(), 3, 4);
+         Term* hi = tm.make_fp_number(tblt::IEEEFloat::from_rational(Number(16), 3, 4, 0).to_bits(), 3, 4);
+         Term* in = tm.make_and(tm.make_and(tm.make_and(tm.make_fp_le(lo, o), tm.make_fp_lt(o, hi)),
+                                            tm.make_not(tm.make_fp_isnan(o))),
+                                tm.make_not(tm.make_fp_isinf(o)));
+         return TermList{imp(in, eq(f, t))};
+       },
+       false, true},
+      {"fp.min", [] { return new tblt::FpMinMaxEncoder((int)tblt::SymbolTag::FP_MIN); },
+       tm.make_fp_min(u, w),
+       [&](Term* t) {
+         TermList args{u, w};
+         Term* f = tm.make_uninterpreted_function(tm.signature->lookup(".uf.SymbolTag::FP_MIN.3_4"), args);
+         Term* c = tm.make_and(tm.make_not(eq(u, w)),
+                               tm.make_and(tm.make_fp_iszero(u), tm.make_fp_iszero(w)));
+         return TermList{imp(c, eq(t, f)), tm.make_fp_iszero(f)};
+       },
+       true, false},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<ConstraintEncoder::enc_fun> e(c.encoder());
+    Encoded got = run(*e, tm, c.term);
+    EXPECT_EQ(got.constraints, c.constraints(c.term)) << c.name;
+    EXPECT_EQ(got.defined, c.defined) << c.name;
+    EXPECT_EQ(got.out != nullptr, c.replaced) << c.name;
+    EXPECT_TRUE(got.fresh.empty()) << c.name;
+  }
+}
+
+/* Bit-vector division by zero is encoded only under the uninterpreted
+   setting; the product chain runs both product encoders. */
+TEST_F(PreprocTest, EncoderRegistration)
+{
+  Term* a = var("a", bv8);
+  Term* b = var("b", bv8);
+  Term* f = tm.make_equal(tm.make_bv_udiv(a, b), a);
+  EncoderFlags flags;
+  ConstraintEncoder hardware(&tm, nullptr, flags);
+  EXPECT_EQ(hardware.encode(f), f);
+  flags.bv_div_encoders = true;
+  ConstraintEncoder unspecified(&tm, nullptr, flags);
+  EXPECT_NE(unspecified.encode(f), f);
+  ASSERT_NE(tm.signature->lookup(".uf.SymbolTag::BV_UDIV.8"), nullptr);
+
+  Term* g = tm.make_leq(tm.make_times(x, y), z);
+  flags.product_chain = true;
+  RewriteTrail trail;
+  ConstraintEncoder chain(&tm, &trail, flags);
+  TermList out;
+  EXPECT_EQ(chain.encode_with_constraints(g, out), g);
+  EXPECT_EQ(out.size(), 3u);
 }
 
 TEST_F(PreprocTest, CongruenceModuloOneStaysSatisfiable)
@@ -518,6 +670,9 @@ TEST_F(PreprocTest, FreeCoderReplacesRestoresAndBacktracks)
   Term* g = coder.code(f);
   coder.take_restored_constraints(restored);
   EXPECT_EQ(restored, tm.true_term);
+  EXPECT_NE(log.str().find("FREECODER - We can replace 2 / "), std::string::npos);
+  EXPECT_NE(log.str().find("FREECODER - Restoring the following constraints: "),
+            std::string::npos);
   ASSERT_TRUE(coder.is_replaced(sum));
   ASSERT_TRUE(coder.is_replaced(neg));
   Term* v1 = (*trail.begin())->get_lhs();
@@ -539,6 +694,7 @@ TEST_F(PreprocTest, FreeCoderReplacesRestoresAndBacktracks)
   EXPECT_FALSE((*trail.begin())->is_active());
 
   coder.pop_backtrack_point();
+  EXPECT_TRUE(coder.is_free_input(a));
   EXPECT_FALSE(coder.is_replaced(sum));
   EXPECT_FALSE(coder.is_replaced(neg));
   EXPECT_EQ(coder.proxied_term(v1), nullptr);
@@ -548,6 +704,53 @@ TEST_F(PreprocTest, FreeCoderReplacesRestoresAndBacktracks)
   /* the formula is coded afresh: the same terms get the same proxies */
   coder.begin_pass();
   EXPECT_EQ(coder.code(f), g);
+}
+
+TEST_F(PreprocTest, FreeCoderSharedInputsAndNestedScopes)
+{
+  std::ostringstream log;
+  tblt::Logger logger;
+  logger.out = &log;
+  logger.verbosity = 2;
+  logger.add_section("FREECODER");
+  FreeCoder coder(&tm, nullptr);
+  coder.set_logger(&logger);
+  Term* a = var("a", bv8);
+  Term* b = var("b", bv8);
+  /* every variable under two parents: nothing is replaced; 5 distinct
+     subterms are visited twice each */
+  Term* f = tm.make_and(tm.make_bv_ult(a, b), tm.make_bv_ult(b, a));
+  coder.begin_pass();
+  EXPECT_EQ(coder.code(f), f);
+  EXPECT_NE(log.str().find("FREECODER - We can replace 0 / 10 .."), std::string::npos);
+  Term* restored = nullptr;
+  coder.take_restored_constraints(restored);
+
+  /* two pushes, one pop: only the inner scope is undone; a Boolean proxy
+     comes back as an equivalence */
+  Term* c = var("c", bv8);
+  Term* d = var("d", bv8);
+  Term* e = var("e", bv8);
+  coder.push_backtrack_point();
+  Term* atom = tm.make_bv_ult(c, d);
+  coder.begin_pass();
+  Term* g = coder.code(tm.make_and(atom, tm.make_leq(x, x)));
+  coder.take_restored_constraints(restored);
+  ASSERT_TRUE(coder.is_replaced(atom));
+  Term* proxy = g->arg(0);
+  coder.push_backtrack_point();
+  coder.begin_pass();
+  coder.code(tm.make_bv_ult(e, c));
+  coder.take_restored_constraints(restored);
+  EXPECT_EQ(restored, tm.make_and(tm.true_term, tm.make_iff(atom, proxy)));
+  EXPECT_TRUE(coder.is_used(e));
+  coder.pop_backtrack_point();
+  EXPECT_FALSE(coder.is_used(e));
+  EXPECT_FALSE(coder.is_restored(proxy));
+  EXPECT_TRUE(coder.is_used(c) && coder.is_replaced(atom));
+  coder.pop_backtrack_point();
+  EXPECT_FALSE(coder.is_used(c) || coder.is_replaced(atom));
+  EXPECT_TRUE(coder.is_used(a));
 }
 
 }  // namespace
