@@ -156,6 +156,50 @@ TEST_F(PreprocTest, ProtectedKeepAndRedefinedVariables)
             tm.make_and(tm.make_leq(z, n(9)), tm.make_equal(y, n(3))));
 }
 
+TEST_F(PreprocTest, CyclesOrderAndResolvedValues)
+{
+  std::ostringstream out;
+  tblt::Logger logger;
+  logger.out = &out;
+  logger.verbosity = 2;
+  logger.add_section("TOPLEVELPROP");
+  /* x := y + 1 (found first) and y := x + 2 close a cycle: y is erased */
+  ToplevelPropagator prop(&tm, nullptr, false, true, true);
+  prop.set_logger(&logger);
+  Term* y1 = tm.make_plus(y, n(1));
+  Term* f = prop.propagate(
+      tm.make_and(tm.make_equal(x, y1), tm.make_equal(y, tm.make_plus(x, n(2)))), 1);
+  EXPECT_EQ(f, tm.make_and(tm.make_equal(y1, y1), tm.make_equal(y, tm.make_plus(y1, n(2)))));
+  EXPECT_FALSE(prop.has_substitution(y));
+  EXPECT_NE(out.str().find("TOPLEVELPROP - erased: y\n"), std::string::npos);
+
+  /* a chain is resolved in one iteration; two definitions of one variable
+     give one candidate */
+  ToplevelPropagator chain(&tm, nullptr, false, true, true);
+  chain.propagate(tm.make_and(tm.make_and(tm.make_equal(x, tm.make_plus(y, n(1))),
+                                                    tm.make_equal(y, tm.make_plus(z, n(2)))),
+                                        tm.make_equal(z, n(3))),
+                            1);
+  EXPECT_EQ(chain.lookup_substitution(x), tm.make_plus(tm.make_plus(n(3), n(2)), n(1)));
+  ToplevelPropagator twice(&tm, nullptr, false, true, true);
+  EXPECT_EQ(twice.propagate(tm.make_and(tm.make_equal(x, n(1)), tm.make_equal(x, n(2))), 1),
+            tm.make_and(tm.make_equal(n(1), n(1)), tm.make_equal(n(1), n(2))));
+
+  /* get_substitution resolves the stored value against later ones */
+  ToplevelPropagator later(&tm, nullptr, false, true, true);
+  later.propagate(tm.make_equal(x, tm.make_plus(y, n(1))), 0);
+  EXPECT_EQ(later.get_substitution(z), nullptr);
+  later.propagate(tm.make_equal(y, n(3)), 0);
+  EXPECT_EQ(later.lookup_substitution(x), tm.make_plus(y, n(1)));
+  EXPECT_EQ(later.get_substitution(x), tm.make_plus(n(3), n(1)));
+  tblt::ToplevelpropRewriteStep step(&later, x);
+  std::unique_ptr<tblt::RewriteStep> copy(step.clone());
+  EXPECT_EQ(copy->get_lhs(), x);
+  EXPECT_EQ(copy->get_rhs(), tm.make_plus(y, n(1)));
+  copy->undo();
+  EXPECT_FALSE(later.has_substitution(x));
+}
+
 TEST_F(PreprocTest, PushBatchPop)
 {
   RewriteTrail trail;
