@@ -520,6 +520,195 @@ class RandomTerms {
   uint64_t leaf_count_ = 0;
 };
 
+/* Small random formulas for the preprocessing tests: Bool, linear Int and
+   Real, bit-vectors of widths 1, 4 and 8, an uninterpreted function, Int
+   arrays, term-level if-then-else, floor, division, congruences and the
+   conversions between integers and bit-vectors, built directly in one
+   term manager over a few constants, so that variables are shared. Each
+   formula is a conjunction that also holds top-level definitions of every
+   shape the top-level propagator recognises. */
+class SmallFormulas {
+ public:
+  SmallFormulas(TermManager& tm, uint32_t seed) : tm_(tm), rng_(seed)
+  {
+    for (int i = 0; i < 3; ++i) {
+      const std::string n = std::to_string(i);
+      bools_.push_back(constant("p" + n, tm.bool_type));
+      ints_.push_back(constant("i" + n, tm.int_type));
+      reals_.push_back(constant("r" + n, tm.real_type));
+      for (uint64_t w : {1, 4, 8})
+        bvs_[w].push_back(constant("b" + std::to_string(w) + "_" + n, tm.get_bv_type(w)));
+      arrays_.push_back(constant("a" + n, tm.get_array_type(tm.int_type, tm.int_type)));
+    }
+    f_ = tm.declare_symbol("f", tm.get_function_type({tm.int_type}, tm.int_type));
+  }
+
+  uint64_t pick(uint64_t n) { return std::uniform_int_distribution<uint64_t>(0, n - 1)(rng_); }
+
+  Term* formula()
+  {
+    Term* f = nullptr;
+    const uint64_t n = 2 + pick(4);
+    for (uint64_t k = 0; k < n; ++k) {
+      Term* c = pick(2) == 0 ? definition() : boolean(2);
+      f = f == nullptr ? c : tm_.make_and(f, c);
+    }
+    return f;
+  }
+
+  /* A conjunct of one of the defining shapes. */
+  Term* definition()
+  {
+    switch (pick(11)) {
+      case 0: return tm_.make_equal(any(ints_), integer(2));
+      case 1: return tm_.make_equal(real(2), any(reals_));
+      case 2: return any(bools_);
+      case 3: return tm_.make_not(any(bools_));
+      case 4: return tm_.make_iff(any(bools_), boolean(2));
+      case 5: return tm_.make_not(tm_.make_iff(boolean(1), any(bools_)));
+      case 6: {
+        Term* x = any(bvs_[4]);
+        Term* e = pick(2) == 0 ? tm_.make_bv_zero_extend(4, x) : tm_.make_bv_sign_extend(4, x);
+        return tm_.make_equal(e, bv_numeral(8));
+      }
+      case 7: {
+        const uint64_t lo = pick(8), hi = lo + pick(8 - lo);
+        return tm_.make_equal(tm_.make_bv_extract(hi, lo, any(bvs_[8])), bv_numeral(hi - lo + 1));
+      }
+      case 8: return tm_.make_not(tm_.make_equal(any(bvs_[1]), bv_numeral(1)));
+      case 9: {
+        /* a linear sum with unit coefficients */
+        Term* m1 = tm_.make_number(Number(-1));
+        Term* p = tm_.make_plus(any(ints_), tm_.make_times(m1, any(ints_)));
+        return tm_.make_equal(tm_.make_plus(p, any(ints_)), integer(1));
+      }
+      default: return tm_.make_equal(any(bvs_[8]), bv(8, 2));
+    }
+  }
+
+  Term* boolean(int d)
+  {
+    if (d <= 0) return pick(4) == 0 ? tm_.make_equal(integer(0), integer(0)) : any(bools_);
+    switch (pick(12)) {
+      case 0: return tm_.make_and(boolean(d - 1), boolean(d - 1));
+      case 1: return tm_.make_or(boolean(d - 1), boolean(d - 1));
+      case 2: return tm_.make_not(boolean(d - 1));
+      case 3: return tm_.make_iff(boolean(d - 1), boolean(d - 1));
+      case 4: return tm_.make_leq(integer(d - 1), integer(d - 1));
+      case 5: return tm_.make_leq(real(d - 1), real(d - 1));
+      case 6: {
+        const uint64_t w = width();
+        Term* a = bv(w, d - 1);
+        Term* b = bv(w, d - 1);
+        switch (pick(4)) {
+          case 0: return tm_.make_bv_ult(a, b);
+          case 1: return tm_.make_bv_slt(a, b);
+          case 2: return tm_.make_bv_ule(a, b);
+          default: return tm_.make_equal(a, b);
+        }
+      }
+      case 7:
+        return tm_.make_int_modular_congruence(Number((long)(1 + pick(4))), integer(d - 1),
+                                               integer(d - 1));
+      case 8: return tm_.make_equal(integer(d - 1), integer(d - 1));
+      case 9: return tm_.make_equal(array(d - 1), array(d - 1));
+      case 10: return tm_.make_equal(tm_.make_term_ite(boolean(d - 1), integer(0), integer(0)),
+                                     integer(0));
+      default: return any(bools_);
+    }
+  }
+
+  Term* integer(int d)
+  {
+    if (d <= 0) return pick(3) == 0 ? small_int() : any(ints_);
+    switch (pick(11)) {
+      case 0: return tm_.make_plus(integer(d - 1), integer(d - 1));
+      case 1: return tm_.make_times(small_int(), integer(d - 1));
+      case 2: return tm_.make_term_ite(boolean(d - 1), integer(d - 1), integer(d - 1));
+      case 3: return tm_.make_floor(real(d - 1));
+      case 4: return tm_.make_int_fromubv(bv(width(), d - 1));
+      case 5: return tm_.make_int_fromsbv(bv(width(), d - 1));
+      case 6: {
+        TermList args{integer(d - 1)};
+        return tm_.make_uninterpreted_function(f_, args);
+      }
+      case 7: return tm_.make_array_read(array(d - 1), integer(d - 1));
+      case 8: {
+        Term* c = tm_.make_term_ite(boolean(d - 1), small_int(), small_int());
+        return tm_.make_times(c, integer(d - 1));
+      }
+      default: return any(ints_);
+    }
+  }
+
+  Term* real(int d)
+  {
+    if (d <= 0) {
+      if (pick(3) == 0) return tm_.make_number(Number((long)pick(7) - 3) / Number(2L));
+      return any(reals_);
+    }
+    switch (pick(7)) {
+      case 0: return tm_.make_plus(real(d - 1), real(d - 1));
+      case 1: return tm_.make_times(tm_.make_number(Number((long)pick(5) - 2)), real(d - 1));
+      case 2: return tm_.make_term_ite(boolean(d - 1), real(d - 1), real(d - 1));
+      case 3: return tm_.make_divide(real(d - 1), tm_.make_number(Number((long)pick(3))));
+      case 4: return tm_.make_divide(real(d - 1), any(reals_));
+      default: return any(reals_);
+    }
+  }
+
+  Term* bv(uint64_t w, int d)
+  {
+    if (d <= 0) return pick(3) == 0 ? bv_numeral(w) : any(bvs_[w]);
+    switch (pick(13)) {
+      case 0: return tm_.make_bv_add(bv(w, d - 1), bv(w, d - 1));
+      case 1: return tm_.make_bv_sub(bv(w, d - 1), bv(w, d - 1));
+      case 2: return tm_.make_bv_mul(bv(w, d - 1), bv(w, d - 1));
+      case 3: return tm_.make_bv_and(bv(w, d - 1), bv(w, d - 1));
+      case 4: return tm_.make_bv_xor(bv(w, d - 1), bv(w, d - 1));
+      case 5: return tm_.make_bv_neg(bv(w, d - 1));
+      case 6: return tm_.make_bv_not(bv(w, d - 1));
+      case 7: return tm_.make_term_ite(boolean(d - 1), bv(w, d - 1), bv(w, d - 1));
+      case 8: return tm_.make_int_to_bv(w, integer(d - 1));
+      case 9: return tm_.make_bv_udiv(bv(w, d - 1), bv(w, d - 1));
+      case 10:
+        return w == 8 ? tm_.make_bv_concat(bv(4, d - 1), bv(4, d - 1))
+                      : tm_.make_bv_extract(w - 1, 0, bv(8, d - 1));
+      case 11: return tm_.make_bv_lshl(bv(w, d - 1), bv(w, d - 1));
+      default: return any(bvs_[w]);
+    }
+  }
+
+  Term* array(int d)
+  {
+    if (d <= 0 || pick(2) == 0) return any(arrays_);
+    return tm_.make_array_write(array(d - 1), integer(d - 1), integer(d - 1));
+  }
+
+ private:
+  Term* constant(const std::string& name, Type* t)
+  {
+    return tm_.make_constant(tm_.declare_symbol(name, t));
+  }
+  Term* any(const std::vector<Term*>& v) { return v[pick(v.size())]; }
+  uint64_t width()
+  {
+    static const uint64_t widths[3] = {1, 4, 8};
+    return widths[pick(3)];
+  }
+  Term* small_int() { return tm_.make_number(Number((long)pick(7) - 3)); }
+  Term* bv_numeral(uint64_t w)
+  {
+    return tm_.make_bv_number(Number((long)(pick(uint64_t(1) << w))), w);
+  }
+
+  TermManager& tm_;
+  std::mt19937 rng_;
+  std::vector<Term*> bools_, ints_, reals_, arrays_;
+  std::map<uint64_t, std::vector<Term*> > bvs_;
+  Symbol* f_;
+};
+
 }  // namespace random_terms
 
 #endif
