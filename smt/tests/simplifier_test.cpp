@@ -38,6 +38,12 @@ using term_eval::Evaluator;
 
 /* A test count: the value of the environment variable when set, else the
    default. */
+#if defined(__SANITIZE_ADDRESS__)
+const bool sanitized = true;
+#else
+const bool sanitized = false;
+#endif
+
 size_t count_from_env(const char* name, size_t fallback)
 {
   const char* v = std::getenv(name);
@@ -197,15 +203,17 @@ void expect_equivalent(TermManager& tm, Term* t, Term* u, size_t count = 300)
         rest >>= w;
         eval.set(f, v);
       }
-      ASSERT_EQ(eval.eval(t).key(), eval.eval(u).key())
-          << tblt::term_to_string(t) << "\n vs " << tblt::term_to_string(u);
+      const term_eval::Value vt = eval.eval(t), vu = eval.eval(u);
+      ASSERT_TRUE(vt == vu) << tblt::term_to_string(t) << "\n vs " << tblt::term_to_string(u)
+                            << "\n " << vt.key() << "\n " << vu.key();
     }
     return;
   }
   for (size_t n = 0; n < count; ++n) {
     eval.randomize(rng);
-    ASSERT_EQ(eval.eval(t).key(), eval.eval(u).key())
-        << tblt::term_to_string(t) << "\n vs " << tblt::term_to_string(u);
+    const term_eval::Value vt = eval.eval(t), vu = eval.eval(u);
+    ASSERT_TRUE(vt == vu) << tblt::term_to_string(t) << "\n vs " << tblt::term_to_string(u)
+                          << "\n " << vt.key() << "\n " << vu.key();
   }
 }
 
@@ -1019,12 +1027,13 @@ random_terms::Options differential_options()
 
 /* Every node of a random recipe, built once with simplification off and
    once with it on in the same term manager, takes the same value under
-   random assignments of the free constants (TESK_SIMP_ASSIGNMENTS of
-   them, default 1000, for TESK_SIMP_RECIPES recipes). */
+   random assignments of the free constants: TESK_SIMP_ASSIGNMENTS of
+   them (default 1000, 100 under the sanitizers) for each of
+   TESK_SIMP_RECIPES recipes. */
 TEST(Soundness, RandomTermsKeepTheirValues)
 {
-  const size_t recipes = count_from_env("TESK_SIMP_RECIPES", 12);
-  const size_t assignments = count_from_env("TESK_SIMP_ASSIGNMENTS", 1000);
+  const size_t recipes = count_from_env("TESK_SIMP_RECIPES", sanitized ? 8 : 40);
+  const size_t assignments = count_from_env("TESK_SIMP_ASSIGNMENTS", sanitized ? 100 : 1000);
   for (uint32_t seed = 1; seed <= recipes; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     random_terms::RandomTerms recipe(seed, differential_options());
@@ -1048,12 +1057,12 @@ TEST(Soundness, RandomTermsKeepTheirValues)
       eval.randomize(rng);
       eval.reset();
       for (size_t n = 0; n < plain.size(); ++n) {
-        const std::string want = eval.eval_shared(plain[n]).key();
-        const std::string got = eval.eval_shared(simplified[n]).key();
+        const term_eval::Value want = eval.eval_shared(plain[n]);
+        const term_eval::Value got = eval.eval_shared(simplified[n]);
         if (want != got) {
           ADD_FAILURE() << "node " << n << "\n plain      " << tblt::term_to_string(plain[n])
                         << "\n simplified " << tblt::term_to_string(simplified[n]) << "\n "
-                        << want << "\n " << got;
+                        << want.key() << "\n " << got.key();
           tm.simplifier = nullptr;
           return;
         }
@@ -1070,7 +1079,7 @@ TEST(Soundness, SmallWidthsOnEveryAssignment)
   random_terms::Options o = differential_options();
   o.bv_widths = {1, 2, 3};
   o.constants_per_sort = 1;
-  const size_t recipes = count_from_env("TESK_SIMP_RECIPES", 12);
+  const size_t recipes = count_from_env("TESK_SIMP_RECIPES", sanitized ? 4 : 40);
   for (uint32_t seed = 100; seed < 100 + recipes; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     random_terms::RandomTerms recipe(seed, o);
@@ -1112,9 +1121,9 @@ TEST(Soundness, SmallWidthsOnEveryAssignment)
       }
       eval.reset();
       for (size_t n = 0; n < plain.size(); ++n) {
-        const std::string want = eval.eval_shared(plain[n]).key();
-        const std::string got = eval.eval_shared(simplified[n]).key();
-        ASSERT_EQ(want, got) << "node " << n << "\n plain      " << tblt::term_to_string(plain[n])
+        const term_eval::Value want = eval.eval_shared(plain[n]);
+        const term_eval::Value got = eval.eval_shared(simplified[n]);
+        ASSERT_TRUE(want == got) << "node " << n << "\n plain      " << tblt::term_to_string(plain[n])
                              << "\n simplified " << tblt::term_to_string(simplified[n]);
       }
     }
@@ -1122,10 +1131,11 @@ TEST(Soundness, SmallWidthsOnEveryAssignment)
 }
 
 /* Many random terms built with simplification on: no deep recursion, no
-   unbounded growth (TESK_SIMP_STRESS nodes, default 100000). */
+   unbounded growth (TESK_SIMP_STRESS nodes, default 100000, 20000 under
+   the sanitizers). */
 TEST(Soundness, ManyRandomTerms)
 {
-  const size_t count = count_from_env("TESK_SIMP_STRESS", 100000);
+  const size_t count = count_from_env("TESK_SIMP_STRESS", sanitized ? 20000 : 100000);
   random_terms::RandomTerms recipe(4242, differential_options());
   recipe.grow(count);
   TermManager tm;

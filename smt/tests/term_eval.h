@@ -55,7 +55,13 @@ struct Value {
     for (const auto& e : writes) k += "|[" + e.first + "]=" + e.second->key();
     return k;
   }
-  bool operator==(const Value& o) const { return key() == o.key(); }
+  bool operator==(const Value& o) const
+  {
+    if (b != o.b || bv != o.bv || seed != o.seed || !(n == o.n)) return false;
+    if (!deflt && !o.deflt && writes.empty() && o.writes.empty()) return true;
+    return key() == o.key();
+  }
+  bool operator!=(const Value& o) const { return !(*this == o); }
 };
 
 inline u128 mask(uint64_t w) { return w >= 128 ? ~(u128)0 : (((u128)1 << w) - 1); }
