@@ -251,9 +251,10 @@ Term* BVSextSimpl::simplify(TermManager* tm, Symbol* s, TermList& args)
   if (!tm->is_number(args[0]->symbol, &x)) return tm->make_term(s, args);
   tm->is_bv_type(args[0]->get_type(), &w);
   if (n == 0) return tm->make_bv_number(x, w);
+  Term* low = args[0];
   Term* high = tm->make_bv_number(sign_bit(x, w) ? bv_all_ones(n) : Number(0L), n);
   BVConcatSimpl concat;
-  TermList out = {high, args[0]};
+  TermList out = {high, low};
   return concat.simplify(tm, tm->get_bv_concat_symbol(n, w), out);
 }
 

@@ -923,6 +923,9 @@ TEST(OperatorSimplifiers, FloatingPointAndConversions)
   EXPECT_EQ(tm.make_fp_iszero(nz_fold), tm.true_term);
   EXPECT_EQ(tm.make_fp_isinf(tm.make_fp_plus_inf(8, 23)), tm.true_term);
   EXPECT_EQ(tm.make_fp_sqrt(rne, f32("4")), f32("2"));
+  EXPECT_EQ(tm.make_fp_sub(rne, f32("1"), f32("3")), f32("-2"));
+  EXPECT_EQ(tm.make_fp_mul(rne, f32("1.5"), f32("3")), f32("4.5"));
+  EXPECT_EQ(tm.make_fp_add(rtz, f8("2049"), f8("1")), f8("2048"));
   EXPECT_EQ(tm.make_fp_div(rne, f32("1"), f32("4")), f32("0.25"));
   /* conversions to bit-vectors, inside the window only */
   EXPECT_EQ(tm.make_fp_to_sbv(8, rne, f32("-3.5")), env.parse("8'252"));
