@@ -483,6 +483,32 @@ class TermManager {
     return substitute_range(t, keys, keys_end, values, values_end, map, substitution_marks);
   }
 
+  /* ---- copying, garbage collection, values ---- */
+
+  /* The copy of a term of source in this term manager, rebuilt through
+     build_term with this manager's symbols and types; a term with an
+     entry in translation is replaced by its value, its arguments are not
+     copied. */
+  Term* copy_term_from(TermManager& source, Term* t, const TermMap& translation);
+  Term* copy_term_from(TermManager& source, Term* t);
+  /* The copies appended to out in input order; with use_marks the walks
+     use substitution_marks. */
+  void copy_terms_from(TermManager& source, const TermList& terms, TermList& out,
+                       bool use_marks = false);
+  void copy_symbols_from(TermManager& source, const std::vector<Symbol*>& symbols,
+                         std::vector<Symbol*>& out);
+  void copy_types_from(TermManager& source, const TypeList& types, TypeList& out);
+  /* Deletes every term, symbol and type that neither the roots reach nor
+     the extra symbols and types name, besides the built-in ones and the
+     two Boolean constants. Objects not kept must not be used afterwards. */
+  void collect_garbage(const TermList& roots, const std::vector<Symbol*>& symbols,
+                       const TypeList& types);
+  /* Whether the term denotes a concrete value; with accept_marked,
+     constants of other sorts named with a leading '@' count too. */
+  bool is_value(Term* t, bool accept_marked) const;
+  /* Whether s is an equality symbol; its operand type to type when given. */
+  bool is_equal(const Symbol* s, Type** type = nullptr) const;
+
   /* ---- rendering ---- */
 
   /* The term down to depth 10, conjunctions, disjunctions and

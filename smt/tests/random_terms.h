@@ -80,9 +80,24 @@ inline std::string sort_name(const Sort& s)
          std::to_string(s.b);
 }
 
+/* What the generator may use. The defaults: bit-vector widths 1 to 70,
+   the formats (5, 10), (8, 23) and (11, 52), quantifiers, a new constant
+   for every leaf. */
+struct Options {
+  std::vector<uint64_t> bv_widths;                       /* empty: 1 to 70 */
+  std::vector<std::pair<uint64_t, uint64_t> > formats;   /* empty: the three above */
+  bool quantifiers = true;
+  /* above 0: the uninterpreted constant leaves of one sort are chosen
+     among that many names */
+  uint64_t constants_per_sort = 0;
+  /* the widest result of concatenations and extensions */
+  uint64_t max_width = 1000;
+};
+
 class RandomTerms {
  public:
   explicit RandomTerms(uint32_t seed) : rng_(seed) {}
+  RandomTerms(uint32_t seed, const Options& options) : rng_(seed), options_(options) {}
 
   static Context prepare(TermManager& tm)
   {
@@ -167,9 +182,28 @@ class RandomTerms {
   }
 
  private:
-  Sort bv_sort() { return Sort{Kind::BV, 1 + pick(70), 0}; }
+  uint64_t bv_width()
+  {
+    if (options_.bv_widths.empty()) return 1 + pick(70);
+    return options_.bv_widths[pick(options_.bv_widths.size())];
+  }
+  /* A width at most limit (at least the smallest allowed one). */
+  uint64_t bv_width_at_most(uint64_t limit)
+  {
+    for (int tries = 0; tries < 8; ++tries) {
+      const uint64_t w = bv_width();
+      if (w <= limit) return w;
+    }
+    return options_.bv_widths.empty() ? 1 : *std::min_element(options_.bv_widths.begin(),
+                                                              options_.bv_widths.end());
+  }
+  Sort bv_sort() { return Sort{Kind::BV, bv_width(), 0}; }
   Sort fp_sort()
   {
+    if (!options_.formats.empty()) {
+      const auto& f = options_.formats[pick(options_.formats.size())];
+      return Sort{Kind::FP, f.first, f.second};
+    }
     static const uint64_t formats[3][2] = {{5, 10}, {8, 23}, {11, 52}};
     const uint64_t* f = formats[pick(3)];
     return Sort{Kind::FP, f[0], f[1]};
@@ -198,7 +232,9 @@ class RandomTerms {
 
   size_t leaf(const Sort& s)
   {
-    const std::string name = "c" + sort_name(s) + "_" + std::to_string(leaf_count_++);
+    const uint64_t index = options_.constants_per_sort > 0 ? pick(options_.constants_per_sort)
+                                                           : leaf_count_++;
+    const std::string name = "c" + sort_name(s) + "_" + std::to_string(index);
     const uint64_t choice = pick(3);
     switch (s.kind) {
       case Kind::BOOL:
@@ -358,15 +394,20 @@ class RandomTerms {
             [msb, lsb, a](TermManager& tm, const Context&, const std::vector<Term*>& t) {
               return tm.make_bv_extract(msb, lsb, t[a]);
             });
-        const Sort s2 = Sort{Kind::BV, 1 + pick(35), 0}, s3 = Sort{Kind::BV, 1 + pick(35), 0};
+        const Sort s2 = options_.bv_widths.empty() ? Sort{Kind::BV, 1 + pick(35), 0}
+                                                   : Sort{Kind::BV, bv_width_at_most(options_.max_width - 1), 0};
+        const Sort s3 = options_.bv_widths.empty()
+                            ? Sort{Kind::BV, 1 + pick(35), 0}
+                            : Sort{Kind::BV, bv_width_at_most(options_.max_width - s2.a), 0};
         binary(Sort{Kind::BV, s2.a + s3.a, 0}, &TermManager::make_bv_concat, node_of(s2),
                node_of(s3));
         break;
       }
       case 6: {
-        const Sort s = Sort{Kind::BV, 1 + pick(40), 0};
+        const Sort s = options_.bv_widths.empty() ? Sort{Kind::BV, 1 + pick(40), 0} : bv_sort();
         const size_t a = node_of(s);
-        const uint64_t amount = pick(30), k = pick(4);
+        const uint64_t amount = pick(std::min<uint64_t>(30, options_.max_width - s.a + 1)),
+                       k = pick(4);
         const Sort result = k >= 2 ? Sort{Kind::BV, s.a + amount, 0} : s;
         add(result, {a},
             [amount, k, a](TermManager& tm, const Context&, const std::vector<Term*>& t) {
@@ -383,7 +424,7 @@ class RandomTerms {
         const Sort s = bv_sort();
         const size_t a = node_of(s);
         unary(I, pick(2) ? &TermManager::make_int_fromsbv : &TermManager::make_int_fromubv, a);
-        const uint64_t w = 1 + pick(70);
+        const uint64_t w = bv_width();
         const size_t i = node_of(I);
         add(Sort{Kind::BV, w, 0}, {i},
             [w, i](TermManager& tm, const Context&, const std::vector<Term*>& t) {
@@ -437,7 +478,7 @@ class RandomTerms {
               return sign ? tm.make_fp_from_sbv(to.a, to.b, t[rm2], t[v])
                           : tm.make_fp_from_ubv(to.a, to.b, t[rm2], t[v]);
             });
-        const uint64_t w = 1 + pick(70);
+        const uint64_t w = bv_width();
         const size_t rm3 = rounding_mode(), f = node_of(from);
         add(Sort{Kind::BV, w, 0}, {rm3, f},
             [w, rm3, f, sign](TermManager& tm, const Context&, const std::vector<Term*>& t) {
@@ -494,6 +535,7 @@ class RandomTerms {
         break;
       }
       case 14: {
+        if (!options_.quantifiers) break;
         const size_t body = node_of(B);
         const bool forall = pick(2) == 0, on_int = pick(2) == 0;
         add(B, {body},
@@ -515,6 +557,7 @@ class RandomTerms {
   }
 
   std::mt19937 rng_;
+  Options options_;
   std::vector<Node> nodes_;
   std::map<Sort, std::vector<size_t> > pools_;
   uint64_t leaf_count_ = 0;
