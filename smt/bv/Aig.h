@@ -39,9 +39,23 @@ struct AigEdgeHash {
    complement of u. */
 class AigCnfTable {
  public:
-  std::vector<std::vector<uint8_t>> entries;
-  /* Reads the stored table into the (empty) entries. */
+  /* The clause codes of one entry. */
+  struct Entry {
+    const uint8_t* first;
+    const uint8_t* last;
+    const uint8_t* begin() const { return first; }
+    const uint8_t* end() const { return last; }
+    size_t size() const { return static_cast<size_t>(last - first); }
+  };
+  /* Reads the stored table (once; the table starts empty). */
   void load();
+  size_t size() const { return offsets.empty() ? 0 : offsets.size() - 1; }
+  Entry entry(size_t u) const { return Entry{codes.data() + offsets[u], codes.data() + offsets[u + 1]}; }
+
+  /* Every entry's codes one after the other; entry u is
+     codes[offsets[u] .. offsets[u + 1]). */
+  std::vector<uint8_t> codes;
+  std::vector<uint32_t> offsets;
 };
 
 struct AigCut {

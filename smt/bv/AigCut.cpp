@@ -21,19 +21,21 @@ void AigCnfTable::load()
   char alphabet[81];
   aig_cnf_alphabet(alphabet);
   for (int i = 0; i < 81; ++i) code[static_cast<unsigned char>(alphabet[i])] = static_cast<int16_t>(i);
-  entries.reserve(65600);
-  entries.emplace_back();
-  std::vector<uint8_t> current;
+  offsets.reserve(65600);
+  codes.reserve(400000);
+  offsets.push_back(0);
+  offsets.push_back(0);  // entry 0 is empty
   for (size_t p = 0; p < aig_cnf_table_piece_count; ++p) {
     for (const char* c = aig_cnf_table_pieces[p]; *c != '\0'; ++c) {
       if (*c == ' ') {
-        entries.push_back(current);
-        current.clear();
+        offsets.push_back(static_cast<uint32_t>(codes.size()));
       } else if (code[static_cast<unsigned char>(*c)] >= 0) {
-        current.push_back(static_cast<uint8_t>(code[static_cast<unsigned char>(*c)]));
+        codes.push_back(static_cast<uint8_t>(code[static_cast<unsigned char>(*c)]));
       }
     }
   }
+  // Codes after the last blank belong to no entry.
+  codes.resize(offsets.back());
 }
 
 // ---------------------------------------------------------------- cuts
@@ -230,8 +232,8 @@ void Aig::choose_best_cuts(std::vector<AigEdge>& stack, AigEdge root, AigCutMap&
     uint32_t best_cost = 0, best_weight = 0;
     for (size_t k = 1; k < cv.size(); ++k) {
       const AigCut& c = cv[k];
-      uint32_t ck = 10u * static_cast<uint32_t>(table.entries[c.truth].size() +
-                                                table.entries[c.truth ^ 0xFFFF].size());
+      uint32_t ck = 10u * static_cast<uint32_t>(table.entry(c.truth).size() +
+                                                table.entry(c.truth ^ 0xFFFF).size());
       uint32_t wk = 0;
       for (int i = 0; i < c.count; ++i) {
         const uint32_t lc = cost.find(c.leaves[i])->value;

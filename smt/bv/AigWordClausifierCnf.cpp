@@ -200,7 +200,7 @@ void AigWordClausifier::cut_cnf(AigEdge root, AigCnfContext& c)
     }
     for (int phase = 0; phase < 2; ++phase) {
       const uint16_t u = phase == 0 ? static_cast<uint16_t>(~cut.truth) : cut.truth;
-      for (uint8_t k : table.entries[u]) {
+      for (uint8_t k : table.entry(u)) {
         const int d[4] = {k / 27, (k / 9) % 3, (k / 3) % 3, k % 3};
         Lit leaf_lits[4] = {0, 0, 0, 0};
         for (int j = 3; j >= 0; --j) {
