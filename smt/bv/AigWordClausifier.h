@@ -98,6 +98,9 @@ class AigWordClausifier : public WordClausifierInterface {
   AigWord* word_fp_to_bv(Term* t, uint64_t width);
 
   // ---- CNF output
+  /* A context for the sink in the current level, with no designated
+     node. */
+  AigCnfContext context(ClauseSink* sink);
   void new_node_literal(AigCnfContext& c, AigEdge node);
   void tseitin_cnf(AigEdge root, AigCnfContext& c);
   void cut_cnf(AigEdge root, AigCnfContext& c);
@@ -115,7 +118,6 @@ class AigWordClausifier : public WordClausifierInterface {
   void fp_rounding_variable(Term* t);
   void word_constant(Term* t);
   void make_bv_variable_word(Term* t);
-  AigCnfContext context(ClauseSink* sink);
   Lit lit_of(const AigCnfContext& c, AigEdge e);
   bool has_encoder(uint32_t tag) const { return tag < encoders_.size() && encoders_[tag] != nullptr; }
   uint32_t tag_of(const Term* t) const;
