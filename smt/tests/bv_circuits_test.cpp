@@ -344,6 +344,31 @@ TEST_P(Circuits, FloatToBitVectorMatchesIEEEFloat)
   check(tm.make_fp_as_ieeebv(x), {x}, [](const std::vector<uint64_t>& v) { return int64_t(v[0]); });
 }
 
+TEST_P(Circuits, SinglePrecisionConstantsFold)
+{
+  // (value bits, mode, fptosbv result): ties and carries into a new top
+  // bit of the significand.
+  const struct {
+    uint32_t bits;
+    unsigned mode;
+    int64_t expect;
+  } cases[] = {
+      {0x40200000u, 0, 2},  {0x40200000u, 1, 2},   {0x40200000u, 2, 3},  {0x40200000u, 3, 2},
+      {0xC0200000u, 0, -2}, {0xC0200000u, 1, -2},  {0xC0200000u, 2, -2}, {0xC0200000u, 3, -3},
+      {0x3F000000u, 0, 0},  {0x3F400000u, 0, 1},   {0x3FC00000u, 0, 2},  {0x80000000u, 0, 0},
+      {0x00000001u, 2, 1},  {0x80000001u, 3, -1},  {0x00000001u, 0, 0},
+  };
+  Term* modes[4] = {tm.make_fp_roundingmode_nearest_even(), tm.make_fp_roundingmode_zero(),
+                    tm.make_fp_roundingmode_plus_inf(), tm.make_fp_roundingmode_minus_inf()};
+  for (const auto& c : cases) {
+    Term* x = tm.make_fp_number(Number(static_cast<long>(c.bits)), 8, 23);
+    check(tm.make_fp_to_sbv(8, modes[c.mode], x), {}, [&](const std::vector<uint64_t>&) { return c.expect; });
+  }
+  // fptoubv of 255.0 into 8 bits.
+  check(tm.make_fp_to_ubv(8, modes[0], tm.make_fp_number(Number(0x437F0000L), 8, 23)), {},
+        [](const std::vector<uint64_t>&) { return int64_t(255); });
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, Circuits, ::testing::Values(0, 1, 2),
                          [](const ::testing::TestParamInfo<int>& i) {
                            return i.param == 0 ? std::string("Cnf")
