@@ -56,8 +56,10 @@ class Solver {
  public:
   explicit Solver(const RecordingSink& s) : n_(s.nvars), clauses_(s.clauses), occ_(s.nvars)
   {
-    for (size_t i = 0; i < clauses_.size(); ++i)
+    for (size_t i = 0; i < clauses_.size(); ++i) {
       for (Lit l : clauses_[i]) occ_[var(l)].push_back(i);
+      if (clauses_[i].size() <= 1) short_.push_back(i);
+    }
   }
 
   /* The value of a literal after propagate: 1, 0, or -1 when open. */
@@ -76,7 +78,9 @@ class Solver {
     trail_.clear();
     for (Lit l : fixed)
       if (!assign(l)) return false;
-    for (size_t i = 0; i < clauses_.size(); ++i)
+    // Only clauses of at most one literal can propagate before anything
+    // is assigned; the others are reached through the assigned variables.
+    for (size_t i : short_)
       if (!check_clause(i)) return false;
     return run(0);
   }
@@ -89,11 +93,13 @@ class Solver {
       clauses_.push_back(extra);
       for (Lit l : extra)
         if (l != lit_true && l != lit_false) occ_[var(l)].push_back(clauses_.size() - 1);
+      if (extra.size() <= 1) short_.push_back(clauses_.size() - 1);
     }
     bool r = propagate(fixed) && search();
     if (!extra.empty()) {
       for (Lit l : extra)
         if (l != lit_true && l != lit_false) occ_[var(l)].pop_back();
+      if (extra.size() <= 1) short_.pop_back();
       clauses_.pop_back();
     }
     return r;
@@ -158,6 +164,7 @@ class Solver {
   int n_;
   std::vector<std::vector<Lit>> clauses_;
   std::vector<std::vector<size_t>> occ_;
+  std::vector<size_t> short_;
   std::vector<int> val_;
   std::vector<int> trail_;
 };
