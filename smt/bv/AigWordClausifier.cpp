@@ -454,6 +454,7 @@ void AigWordClausifier::word_and(AigWord& out, const AigWord& x, const AigWord& 
 {
   if (log_on(3)) log(3) << "word_and " << Logger::endl;
   for (size_t i = 0; i < x.size(); ++i) out[i] = aig_.make_and(x[i], y[i]);
+  if (log_on(4)) log(4) << word_text(x) << " & " << word_text(y) << " = " << word_text(out) << Logger::endl;
 }
 
 AigWord* AigWordClausifier::word_add(const AigWord& x, const AigWord& y)
@@ -548,20 +549,35 @@ void AigWordClausifier::word_udiv(const AigWord& x, const AigWord& y, AigWord& q
   const size_t n = x.size();
   for (auto& b : r) b = aig_.false_edge();
   for (size_t i = n; i-- > 0;) {
+    if (log_on(4)) {
+      log(4) << "stage = " << i << Logger::endl;
+      log(4) << "   quotient (before) = " << word_text(q) << Logger::endl;
+      log(4) << "   remainder (before) = " << word_text(r) << Logger::endl;
+    }
     for (size_t j = n - 1; j >= 1; --j) r[j] = r[j - 1];
     r[0] = x[i];
+    if (log_on(4)) log(4) << "      remainder (1) = " << word_text(r) << Logger::endl;
     AigWord* c = word_ule(y, r);
+    if (log_on(4))
+      log(4) << "      " << word_text(r) << " >= " << word_text(y) << " = " << word_text(*c)
+             << Logger::endl;
     q[i] = (*c)[0];
     word_pool_.release_word(c);
+    if (log_on(4)) log(4) << "      quotient (2) = " << word_text(q) << Logger::endl;
     AigWord* mask = word_pool_.alloc_word(n);
     for (auto& b : *mask) b = q[i];
     word_and(*mask, y, *mask);
     AigWord* m = word_neg(*mask);
+    if (log_on(4)) log(4) << "      neg_div = " << word_text(*m) << Logger::endl;
     AigWord* s = word_add(r, *m);
     r.assign(s->begin(), s->end());
     word_pool_.release_word(s);
     word_pool_.release_word(m);
     word_pool_.release_word(mask);
+    if (log_on(4)) {
+      log(4) << "   quotient (after) = " << word_text(q) << Logger::endl;
+      log(4) << "   remainder (after) = " << word_text(r) << Logger::endl;
+    }
   }
   if (log_on(4)) {
     log(4) << "   quotient (after) = " << word_text(q) << Logger::endl;

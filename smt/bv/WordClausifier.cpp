@@ -253,10 +253,34 @@ std::string WordClausifier::word_text(const Word& w) const
 
 // ---------------------------------------------------------------- gates
 
-Lit WordClausifier::bit_not(Lit a) { return -a; }
+Lit WordClausifier::bit_not(Lit a)
+{
+  if (log_on(3)) {
+    Logger& l = log(3) << "bit_not ";
+    std::ostringstream o;
+    print_lit(o, a);
+    l << o.str() << Logger::endl;
+  }
+  return -a;
+}
+
+/* The label of a gate and its operands, at level 3. */
+#define GATE_LINE(label, ...)                                 \
+  do {                                                        \
+    if (log_on(3)) {                                          \
+      std::ostringstream o;                                   \
+      o << label;                                             \
+      for (Lit operand : {__VA_ARGS__}) {                     \
+        o << " ";                                             \
+        print_lit(o, operand);                                \
+      }                                                       \
+      log(3) << o.str() << Logger::endl;                      \
+    }                                                         \
+  } while (0)
 
 Lit WordClausifier::bit_and(ClauseSink* s, Lit a, Lit b)
 {
+  GATE_LINE("bit_and ", a, b);
   if (a == b) return a;
   if (a == -b) return lit_false;
   if (a == lit_false || b == lit_false) return lit_false;
@@ -271,6 +295,7 @@ Lit WordClausifier::bit_and(ClauseSink* s, Lit a, Lit b)
 
 Lit WordClausifier::bit_or(ClauseSink* s, Lit a, Lit b)
 {
+  GATE_LINE("bit_or ", a, b);
   if (a == lit_true || b == lit_true) return lit_true;
   if (a == lit_false) return b;
   if (b == lit_false) return a;
@@ -285,6 +310,7 @@ Lit WordClausifier::bit_or(ClauseSink* s, Lit a, Lit b)
 
 Lit WordClausifier::bit_xor(ClauseSink* s, Lit a, Lit b)
 {
+  GATE_LINE("bit xor ", a, b);
   if (a == lit_false) return b;
   if (a == lit_true) return -b;
   if (b == lit_false) return a;
@@ -301,6 +327,7 @@ Lit WordClausifier::bit_xor(ClauseSink* s, Lit a, Lit b)
 
 Lit WordClausifier::bit_ite(ClauseSink* s, Lit c, Lit t, Lit e)
 {
+  GATE_LINE("bit ite ", c, t, e);
   if (c == lit_false) return e;
   if (c == lit_true) return t;
   if (t == e) return t;
@@ -318,6 +345,8 @@ static inline bool is_const(Lit l) { return l == lit_true || l == lit_false; }
 
 void WordClausifier::full_adder(ClauseSink* s, Lit a, Lit b, Lit c, Lit& sum, Lit& carry)
 {
+  GATE_LINE("full adder ", a, b, c);
+  if (log_on(5)) log(5) << "sum_consts " << Logger::endl;
   const Lit in[3] = {a, b, c};
   int k = 0, nonconst = 0;
   Lit nc[3];
@@ -386,6 +415,7 @@ void WordClausifier::word_and(ClauseSink* s, Word& out, const Word& x, const Wor
 {
   if (log_on(3)) log(3) << "word_and " << Logger::endl;
   for (size_t i = 0; i < x.size(); ++i) out[i] = bit_and(s, x[i], y[i]);
+  if (log_on(4)) log(4) << word_text(x) << " & " << word_text(y) << " = " << word_text(out) << Logger::endl;
 }
 
 Word* WordClausifier::word_add(ClauseSink* s, const Word& x, const Word& y)
@@ -396,6 +426,22 @@ Word* WordClausifier::word_add(ClauseSink* s, const Word& x, const Word& y)
   for (size_t i = 0; i < x.size(); ++i) {
     Lit sum, carry;
     full_adder(s, x[i], y[i], cin, sum, carry);
+    if (log_on(4)) {
+      std::ostringstream o;
+      o << "i = " << i << " x = ";
+      print_lit(o, x[i]);
+      o << " y = ";
+      print_lit(o, y[i]);
+      o << " cin = ";
+      print_lit(o, cin);
+      log(4) << o.str() << Logger::endl;
+      std::ostringstream p;
+      p << "   sum = ";
+      print_lit(p, sum);
+      p << " = ";
+      print_lit(p, carry);
+      log(4) << p.str() << Logger::endl;
+    }
     (*r)[i] = sum;
     cin = carry;
   }
@@ -419,6 +465,7 @@ Word* WordClausifier::word_neg(ClauseSink* s, const Word& x)
 Word* WordClausifier::word_ult(ClauseSink* s, const Word& xw, const Word& yw, Lit out)
 {
   if (log_on(3)) log(3) << "wordt ult " << Logger::endl;
+  if (log_on(4)) log(4) << word_text(xw) << " < " << word_text(yw) << Logger::endl;
   Lit w = lit_false;
   const size_t n = xw.size();
   for (size_t i = 0; i < n; ++i) {
@@ -451,6 +498,7 @@ Word* WordClausifier::word_ult(ClauseSink* s, const Word& xw, const Word& yw, Li
 Word* WordClausifier::word_ule(ClauseSink* s, const Word& xw, const Word& yw, Lit out)
 {
   if (log_on(3)) log(3) << "word_ule " << Logger::endl;
+  if (log_on(4)) log(4) << word_text(xw) << " <=u " << word_text(yw) << Logger::endl;
   Lit t = lit_true;
   const size_t n = xw.size();
   for (size_t i = 0; i < n; ++i) {
@@ -618,27 +666,44 @@ Word WordClausifier::make_rounding_mode_word(int k)
 void WordClausifier::word_udiv(ClauseSink* s, const Word& x, const Word& y, Word& q, Word& r)
 {
   if (log_on(3)) log(3) << "word_udiv " << Logger::endl;
+  if (log_on(4)) log(4) << word_text(x) << " /u " << word_text(y) << Logger::endl;
   const size_t n = x.size();
   for (auto& b : r) b = lit_false;
   for (size_t i = n; i-- > 0;) {
+    if (log_on(4)) {
+      log(4) << "stage = " << i << Logger::endl;
+      log(4) << "   quotient (before) = " << word_text(q) << Logger::endl;
+      log(4) << "   remainder (before) = " << word_text(r) << Logger::endl;
+    }
     for (size_t j = n - 1; j >= 1; --j) r[j] = r[j - 1];
     r[0] = x[i];
+    if (log_on(4)) log(4) << "      remainder (1) = " << word_text(r) << Logger::endl;
     Word* l = word_ule(s, y, r, lit_undef);
+    if (log_on(4))
+      log(4) << "      " << word_text(r) << " >= " << word_text(y) << " = " << word_text(*l)
+             << Logger::endl;
     q[i] = (*l)[0];
     pool_.release_word(l);
+    if (log_on(4)) log(4) << "      quotient (2) = " << word_text(q) << Logger::endl;
     Word* t = pool_.alloc_word(n);
     for (auto& b : *t) b = q[i];
     word_and(s, *t, y, *t);
     Word* m = word_neg(s, *t);
+    if (log_on(4)) log(4) << "      neg_div = " << word_text(*m) << Logger::endl;
     Word* sum = word_add(s, r, *m);
     r.assign(sum->begin(), sum->end());
     pool_.release_word(m);
     pool_.release_word(sum);
     pool_.release_word(t);
+    if (log_on(4)) {
+      log(4) << "   quotient (after) = " << word_text(q) << Logger::endl;
+      log(4) << "   remainder (after) = " << word_text(r) << Logger::endl;
+    }
   }
-  if (log_on(4))
-    log(4) << "   quotient (after) = " << word_text(q) << "   remainder (after) = " << word_text(r)
-           << Logger::endl;
+  if (log_on(4)) {
+    log(4) << "   quotient (after) = " << word_text(q) << Logger::endl;
+    log(4) << "   remainder (after) = " << word_text(r) << Logger::endl;
+  }
 }
 
 void WordClausifier::word_sdiv_simple(ClauseSink* s, const Word& x, const Word& y, Word& q, Word& r)
@@ -666,9 +731,10 @@ void WordClausifier::word_sdiv_simple(ClauseSink* s, const Word& x, const Word& 
   const Lit sg = bit_xor(s, a, b);
   for (size_t i = 0; i < n; ++i) q[i] = bit_ite(s, sg, (*nq)[i], q[i]);
   pool_.release_word(nq);
-  if (log_on(4))
-    log(4) << "Final signed quotient = " << word_text(q) << " Final signed remainder = "
-           << word_text(r) << Logger::endl;
+  if (log_on(4)) {
+    log(4) << "Final signed quotient = " << word_text(q) << Logger::endl;
+    log(4) << "Final signed remainder = " << word_text(r) << Logger::endl;
+  }
 }
 
 void WordClausifier::apply_div_by_zero_mode(ClauseSink* s, const Word& divisor, Word& result)

@@ -5,11 +5,13 @@
 #include <stdint.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bv_support.h"
 #include "smt/Configuration.h"
+#include "smt/Logger.h"
 #include "smt/TermManager.h"
 #include "smt/bv/AigWordClausifier.h"
 #include "smt/bv/ModelEvaluator.h"
@@ -291,6 +293,30 @@ TEST_P(Blasters, EqualitiesCopiesAndSetBits)
   EXPECT_EQ(s.clauses.size(), n + 4);
   ASSERT_TRUE(c->get_bits(z, bits));
   EXPECT_EQ(bits, (std::vector<Lit>{z0, z1}));
+}
+
+TEST_P(Blasters, DebugLinesGoToTheLoggerInSectionBV)
+{
+  auto c = make();
+  std::ostringstream out;
+  tblt::Logger logger;
+  logger.out = &out;
+  logger.verbosity = 4;
+  logger.add_section("BV");
+  c->set_logger(&logger);
+  RecordingSink s;
+  Term* x = var("x", tm.get_bv_type(2));
+  c->clausify(tm.make_bv_ult(x, tm.make_bv_udiv(x, x)), &s);
+  Term* i = var("i", tm.int_type);
+  EXPECT_THROW(c->clausify(i, &s), tblt::Exception);
+  const std::string prefix = GetParam() == 0 ? "BV:Word clausifier - " : "BV:AIG Word clausifier - ";
+  const std::string text = out.str();
+  for (const std::string& line :
+       {std::string("calling a hook for "), std::string("considering "), std::string("word_udiv "),
+        std::string("stage = 1"), std::string("no hook for ") + tblt::term_to_shallow_string(i),
+        std::string("Trying to bitblast the unsuported term ") + tblt::term_to_shallow_string(i)})
+    EXPECT_NE(text.find(prefix + line), std::string::npos) << line << " in\n" << text;
+  c->set_logger(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Blasters, ::testing::Values(0, 1, 2));
