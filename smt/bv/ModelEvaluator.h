@@ -1,0 +1,43 @@
+/* The model value of a term whose bits the SAT engine has decided, read
+   from the bit-blaster's literals; a term that was never bit-blasted gets
+   its operator applied to its arguments' values. Built for one query. */
+#ifndef TESK_SMT_BV_MODELEVALUATOR_H
+#define TESK_SMT_BV_MODELEVALUATOR_H
+
+#include "smt/Term.h"
+#include "smt/bv/WordClausifierInterface.h"
+#include "smt/bv/eager/EagerClauseSink.h"
+
+namespace tblt {
+
+class TermManager;
+
+namespace bv {
+
+class ModelEvaluator {
+ public:
+  ModelEvaluator(TermManager* tm, WordClausifierInterface* clausifier,
+                 eager::EagerClauseSink* sink)
+      : tm_(tm), clausifier_(clausifier), sink_(sink)
+  {
+  }
+
+  /* A numeral, or null when the term has no value. Bit-vector terms
+     always qualify; floating-point and rounding-mode terms only with
+     accept_other_sorts. */
+  Term* evaluate(Term* t, bool recurse, bool use_model, bool accept_other_sorts);
+  /* The operator applied to the arguments' values, folded by the term
+     manager's simplifier; null when the walk does not end in a
+     numeral. */
+  Term* evaluate_structurally(Term* t, bool use_model);
+
+ private:
+  TermManager* tm_;
+  WordClausifierInterface* clausifier_;
+  eager::EagerClauseSink* sink_;
+};
+
+}  // namespace bv
+}  // namespace tblt
+
+#endif
