@@ -10,9 +10,12 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <sstream>
+#include <unordered_set>
 #include <vector>
 
 #include "smt/Configuration.h"
+#include "smt/Logger.h"
 #include "smt/TerminationTest.h"
 #include "smt/dpll/Clause.h"
 #include "smt/dpll/DpllProof.h"
@@ -464,6 +467,136 @@ TEST(DpllSolverTest, RefusesWhatIsNotAvailable)
   Lits bad{4};
   EXPECT_THROW(s.add_clause(bad), tblt::Exception);
   EXPECT_THROW(s.pop_backtrack_point(), tblt::Exception);
+}
+
+}  // namespace
+
+namespace {
+
+class Probe : public DpllSolver {
+ public:
+  using DpllSolver::DpllSolver;
+  void decide(int32_t lit)
+  {
+    new_decision_level();
+    enqueue(lit, nullptr);
+  }
+  Clause* propagate_now() { return propagate(); }
+};
+
+TEST(DpllDiagnosticsTest, ClausesDumpsTrailAndModel)
+{
+  Configuration config;
+  Probe s(config.dpll, nullptr);
+  std::ostringstream out;
+  Clause* plain = Clause::alloc(false, 12, Lits{7, 10}, true, true);
+  Clause* ext = Clause::alloc(true, 3, Lits{7, 10}, false, false);
+  ext->set_label_var(4);
+  const std::pair<Clause*, const char*> cases[] = {{plain, "C12LT(~3 5 S:A L:-1 lrnt:1)"},
+                                                   {ext, "C3(~3 5 S:A L:4 lrnt:0)"}};
+  for (const auto& c : cases) {
+    out.str("");
+    s.print_clause(out, c.first);
+    EXPECT_EQ(out.str(), c.second);
+    c.first->release();
+  }
+
+  out.str("");
+  s.dump(out);
+  EXPECT_EQ(out.str(), "BEGIN DPLL DUMP\n  BEGIN VARS\n  END VARS\nEND DPLL DUMP\n");
+  out.str("");
+  s.print_proof(out);
+  EXPECT_EQ(out.str(), "ERROR, NO UNSAT PROOF!\n");
+
+  for (int i = 0; i < 3; ++i) s.new_var();
+  Lits bin{2, 0};
+  s.add_clause(bin);
+  s.decide(1);  // ~0, then 1 by the clause
+  ASSERT_EQ(s.propagate_now(), nullptr);
+  s.decide(5);
+  out.str("");
+  s.print_trail(out, false);
+  EXPECT_EQ(out.str(),
+            "----- 0 -----\n----- 1 -----\n~0: <NULL>\n 1: <NULL> <- C0(0 1 S:A L:-1 lrnt:0)\n"
+            "----- 2 -----\n~2: <NULL>\n\n");
+  out.str("");
+  s.print_trail(out, true);
+  EXPECT_EQ(out.str(), "----- 0 -----\n----- 1 -----\n----- 2 -----\n\n");
+  out.str("");
+  s.dump(out);
+  EXPECT_NE(out.str().find("  --- 2 ---\n  reason: 0\n  assigns: l_False\n  level: 2\n  term: 0\n"
+                           "  activity: 0\n  trail_pos: 2\n  polarity: l_Undef\n"),
+            std::string::npos)
+      << out.str();
+
+  // the model trace only above verbosity 3
+  tblt::Logger logger;
+  logger.out = &out;
+  logger.set_all_sections(true);
+  s.set_logger(&logger, "DPLL", "");
+  for (int verbosity = 3; verbosity <= 4; ++verbosity) {
+    logger.verbosity = verbosity;
+    out.str("");
+    s.log_model();
+    EXPECT_EQ(out.str(), verbosity == 3 ? "" : "BOOLEAN MODEL:\n ~0 : \n  1 : \n ~2 : \n");
+  }
+  s.set_logger(&logger, "DPLL", "");  // loggers owned elsewhere are not deleted
+}
+
+TEST(DpllDiagnosticsTest, Statistics)
+{
+  Configuration config;
+  config.proof_generation = true;
+  std::mt19937 rng(9);
+  const std::vector<Lits> cnf = random_3sat(rng, 30, 180);
+  DpllSolver s(config.dpll, nullptr);
+  for (int i = 0; i < 30; ++i) s.new_var();
+  for (Lits c : cnf) s.add_clause(c);
+  ASSERT_FALSE(s.solve());
+  tblt::DpllStatistics st;
+  s.get_statistics(st);
+  EXPECT_EQ(st.checks, 1u);
+  EXPECT_EQ(st.conflicts, s.stat_conflicts());
+  EXPECT_EQ(st.decisions, s.stat_decisions());
+  EXPECT_EQ(st.restarts, s.stat_restarts());
+  EXPECT_GT(st.propagations, 0u);
+  EXPECT_GT(st.watched_clauses_visited, 0u);
+  EXPECT_EQ(st.theory_conflicts + st.theory_propagations, 0u);
+  std::ostringstream out;
+  s.print_proof(out);
+  EXPECT_EQ(out.str(), "TODO\n");
+}
+
+TEST(DpllSolverTest, RemovingClausesAndLearnts)
+{
+  std::mt19937 rng(13);
+  for (int round = 0; round < 10; ++round) {
+    const std::vector<Lits> cnf = random_3sat(rng, 40, 190);
+    Configuration config;
+    DpllSolver s(config.dpll, nullptr), rest(config.dpll, nullptr);
+    for (int i = 0; i < 40; ++i) {
+      s.new_var();
+      rest.new_var();
+    }
+    // every third clause taken out before the search: the rest's answer
+    std::unordered_set<Clause*> drop;
+    for (size_t i = 0; i < cnf.size(); ++i) {
+      Lits c = cnf[i], copy = cnf[i];
+      Clause* added = s.add_clause(c);
+      if (i % 3 == 0)
+        drop.insert(added);
+      else
+        rest.add_clause(copy);
+    }
+    EXPECT_EQ(s.remove_clauses(drop), drop.size());
+    const bool expected = rest.solve();
+    EXPECT_EQ(s.solve(), expected) << "round " << round;
+    // the learnt clauses go; the answer stays
+    const size_t learnts = s.learnts().size();
+    EXPECT_EQ(s.remove_learnts(), learnts);
+    EXPECT_TRUE(s.learnts().empty());
+    EXPECT_EQ(s.solve(), expected) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -484,3 +484,165 @@ INSTANTIATE_TEST_SUITE_P(Modes, DpllTheoryTest,
                                            TheoryRun{true, false, true, true, 50, 300}));
 
 }  // namespace
+
+namespace {
+
+/* Hands over the lemmas and implications it is given. */
+class ScriptTheory : public tblt::TheoryManager {
+ public:
+  void new_decision_level() override {}
+  void cancel_until(int32_t) override {}
+  void push_backtrack_point() override {}
+  void pop_backtrack_point() override {}
+  void add_atom(tblt::Term*, int32_t) override {}
+  void remove_atom(tblt::Term*, int32_t) override {}
+  bool is_theory_var(int32_t) const override { return true; }
+  void assert_literal(int32_t, bool) override {}
+  bool partial_check() override { return true; }
+  bool complete_check() override { return true; }
+  bool has_conflict() const override { return false; }
+  void get_conflict(std::vector<int32_t>&) override {}
+  int32_t check_model() override { return -1; }
+  void compute_models() override {}
+  int32_t next_implied_literal() override
+  {
+    if (implied.empty()) return lit_Undef;
+    const int32_t l = implied.front().first;
+    why = implied.front().second;
+    implied.pop_front();
+    return l;
+  }
+  bool explain_literal(int32_t, bool, std::vector<int32_t>& out) override
+  {
+    out = why;
+    return true;
+  }
+  bool has_lemmas() override { return !lemmas.empty(); }
+  int32_t get_lemma(std::vector<int32_t>& out, bool& indexed, bool& permanent) override
+  {
+    out = lemmas.front();
+    lemmas.pop_front();
+    indexed = false;
+    permanent = true;
+    return ++ids;
+  }
+  tblt::dpll::proof::TheoryProof* lemma_proof(int32_t) override { return nullptr; }
+  void release_lemma(int32_t) override {}
+  tblt::dpll::proof::TheoryProof* conflict_proof() override { return nullptr; }
+  tblt::dpll::proof::TheoryProof* explanation_proof(int32_t) override { return nullptr; }
+
+  std::deque<Lits> lemmas;
+  std::deque<std::pair<int32_t, Lits>> implied;
+  Lits why;
+  int32_t ids = 0;
+};
+
+/* Opens decision levels and assigns literals as a test needs them. */
+class Probe : public DpllSolver {
+ public:
+  using DpllSolver::DpllSolver;
+  void decide(const Lits& lits)
+  {
+    new_decision_level();
+    for (int32_t l : lits) enqueue(l, nullptr);
+  }
+  void assign(int32_t l) { enqueue(l, nullptr); }
+};
+
+Lits lits_of(const Clause* c) { return Lits(c->lits(), c->lits() + c->size()); }
+
+TEST(DpllTheoryLemmaTest, GuardsAndStoredLemmas)
+{
+  // activation variables 10 and 20
+  Configuration config;
+  config.dpll.store_tlemmas = true;
+  Probe s(config.dpll, nullptr);
+  ScriptTheory t;
+  s.set_theory_manager(&t);
+  for (int i = 0; i < 10; ++i) s.new_var();
+  ASSERT_EQ(s.push_backtrack_point(), 10);
+  for (int i = 0; i < 9; ++i) s.new_var();
+  ASSERT_EQ(s.push_backtrack_point(), 20);
+  for (int i = 0; i < 5; ++i) s.new_var();
+  t.lemmas = {{2 * 15, 2 * 3 + 1}, {2 * 22, 2 * 1}, {2 * 3, 2 * 4}};
+  EXPECT_EQ(s.add_theory_lemmas(), l_True);
+  ASSERT_EQ(s.stored_tlemmas().size(), 3u);
+  std::vector<std::set<int32_t>> got;
+  for (const Clause* c : s.stored_tlemmas()) got.emplace_back(c->lits(), c->lits() + c->size());
+  EXPECT_EQ(got[0], (std::set<int32_t>{30, 7, 21}));  // guarded by ~10
+  EXPECT_EQ(got[1], (std::set<int32_t>{44, 2, 41}));  // guarded by ~20
+  EXPECT_EQ(got[2], (std::set<int32_t>{6, 8}));       // older than both points
+  // a pop drops the stored lemmas of its point
+  s.pop_backtrack_point();
+  EXPECT_EQ(s.stored_tlemmas().size(), 2u);
+}
+
+TEST(DpllTheoryLemmaTest, BackjumpsOfConflictingAndSatisfiedLemmas)
+{
+  Configuration config;
+  ScriptTheory t;
+  {
+    // both literals false at level 3, one backtrack point: back to level 2
+    Probe s(config.dpll, nullptr);
+    s.set_theory_manager(&t);
+    for (int i = 0; i < 4; ++i) s.new_var();
+    s.push_backtrack_point();  // variable 4, level 1
+    s.decide({1});
+    s.decide({3, 5});
+    t.lemmas = {{2, 4}};
+    EXPECT_EQ(s.add_theory_lemmas(), l_True);
+    EXPECT_EQ(s.decision_level(), 2);
+  }
+  {
+    // the same at level 1: refuted at the backtrack point
+    Probe s(config.dpll, nullptr);
+    s.set_theory_manager(&t);
+    for (int i = 0; i < 4; ++i) s.new_var();
+    s.push_backtrack_point();
+    s.assign(3);
+    s.assign(5);
+    t.lemmas = {{2, 4}};
+    EXPECT_EQ(s.add_theory_lemmas(), l_False);
+    EXPECT_EQ(s.unsat_level(), 1);
+    EXPECT_FALSE(s.solve());
+  }
+  {
+    // a true literal at level 5: back to level 4; a unit lemma only waits
+    Probe s(config.dpll, nullptr);
+    s.set_theory_manager(&t);
+    for (int i = 0; i < 6; ++i) s.new_var();
+    s.push_backtrack_point();
+    s.decide({1});
+    s.decide({2});
+    s.decide({4});
+    s.decide({6});
+    t.lemmas = {{8}};
+    EXPECT_EQ(s.add_theory_lemmas(), l_True);
+    EXPECT_EQ(s.decision_level(), 5);
+    t.lemmas = {{0, 6}};
+    EXPECT_EQ(s.add_theory_lemmas(), l_True);
+    EXPECT_EQ(s.decision_level(), 4);
+    EXPECT_TRUE(s.solve());
+    EXPECT_EQ(s.model_value(4), l_True);  // the unit lemma holds
+  }
+}
+
+TEST(DpllTheoryLemmaTest, ExplanationClauseOrder)
+{
+  Configuration config;
+  Probe s(config.dpll, nullptr);
+  ScriptTheory t;
+  s.set_theory_manager(&t);
+  for (int i = 0; i < 3; ++i) s.new_var();
+  s.decide({0});
+  s.assign(2);
+  t.implied = {{4, {0, 2}}};
+  EXPECT_TRUE(s.theory_propagate());
+  ASSERT_EQ(s.learnts().size(), 1u);
+  EXPECT_EQ(lits_of(s.learnts()[0]), (Lits{4, 3, 1}));  // (lit, ~b, ~a)
+  EXPECT_TRUE(s.learnts()[0]->theory_lemma());
+  EXPECT_EQ(s.value(4), l_True);
+  EXPECT_EQ(s.stat_theory_propagations(), 1u);
+}
+
+}  // namespace
