@@ -38,6 +38,13 @@ void print_term(std::ostream& out, void* tm, Term* t)
 
 }  // namespace
 
+std::string DpllSolver::term_text(Term* t) const
+{
+  std::ostringstream out;
+  print_term(out, term_manager_, t);
+  return out.str();
+}
+
 void DpllSolver::get_statistics(DpllStatistics& out) const
 {
   out.checks = stat_solves_;

@@ -419,6 +419,7 @@ void DpllSolver::detach_clause(Clause* c)
     learnts_literals_ -= c->size();
   else
     clauses_literals_ -= c->size();
+  if (c->learnt() && c->theory_lemma() && num_tlemma_learnts_ > 0) --num_tlemma_learnts_;
 }
 
 bool DpllSolver::locked(const Clause* c, uint32_t i) const
@@ -596,7 +597,10 @@ bool DpllSolver::remove_clause(Clause* c, bool strict)
         if (theory_manager_) theory_manager_->release_lemma(it->second);
         if (ghost_filter_) ghost_filter_->remove_clause(c);
       } else if (decision_level() > 0) {
-        if (c->size() > 1) attach_clause(c);
+        if (c->size() > 1) {
+          attach_clause(c);
+          if (c->learnt()) ++num_tlemma_learnts_;
+        }
         return false;
       }
       tlemma_ids_.erase(it);
@@ -868,7 +872,10 @@ bool DpllSolver::learn_from_conflict(Clause* confl)
         for (const Watcher& w : watches_[neg((*confl)[0])]) attached = attached || w.clause() == confl;
         if (attached) detach_clause(confl);
         sort_lits(confl->lits(), confl->size(), trail_pos_);
-        if (attached) attach_clause(confl);
+        if (attached) {
+          attach_clause(confl);
+          if (confl->learnt() && confl->theory_lemma()) ++num_tlemma_learnts_;
+        }
       }
     }
   }
@@ -1545,7 +1552,15 @@ int32_t DpllSolver::pick_branch_lit()
   } else {
     sign = sign_of(cand);
   }
-  if (log_on(3)) log(3) << "branching on: " << LitText{2 * cand + sign} << Logger::endl;
+  if (log_on(3)) {
+    Term* t = static_cast<size_t>(cand) < var_terms_.size() ? var_terms_[cand] : nullptr;
+    if (t) {
+      log(3) << "branching on: " << LitText{2 * cand + sign} << Logger::flush;
+      if (log_on(4)) log(4) << " (" << term_text(t) << ")" << Logger::endl;
+    } else {
+      log(3) << "branching on: " << LitText{2 * cand + sign} << Logger::endl;
+    }
+  }
   return 2 * cand + sign;
 }
 
@@ -1636,6 +1651,7 @@ bool DpllSolver::simplify()
     log(2) << "simplified clause db (removed " << (nC - clauses_.size()) << " / " << nC
            << " orig clauses, " << (nL - learnts_.size()) << " / " << nL << " learnt, "
            << (nH - heap_.size()) << " / " << nH << " vars)" << Logger::endl;
+  logger_->spin();
   return true;
 }
 

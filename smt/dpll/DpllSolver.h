@@ -241,6 +241,8 @@ class DpllSolver {
   void tag_with_btpoint(std::vector<int32_t>& lits) const;
   Clause* reason_or_explain(int32_t var);
   bool learn_theory_conflict(const char* what);
+  /* The term in SMT-LIB 2 syntax. */
+  std::string term_text(Term* t) const;
   bool allsat_model_found();
 
   // proofs

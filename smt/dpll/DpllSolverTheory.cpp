@@ -97,7 +97,10 @@ DpllSolver::Clause* DpllSolver::explain(int32_t lit, bool must)
   level_[var_of(lit)] = saved;
   learnts_.push_back(c);
   // an explanation by nothing at all is a fact: kept, but not watched
-  if (c->size() > 1) attach_clause(c);
+  if (c->size() > 1) {
+    attach_clause(c);
+    ++num_tlemma_learnts_;
+  }
   cla_bump(c);
   if (proofs_) {
     c->retain();
@@ -107,7 +110,6 @@ DpllSolver::Clause* DpllSolver::explain(int32_t lit, bool must)
     c->retain();
     stored_tlemmas_.push_back(c);
   }
-  ++num_tlemma_learnts_;
   return c;
 }
 
