@@ -394,6 +394,7 @@ TEST(DpllGhostFilterTest, GhostsAndUndo)
   EXPECT_TRUE(f.is_ghost_lit(0, true));
   EXPECT_FALSE(f.is_ghost_lit(2, true));  // b is first: a came later
   EXPECT_TRUE(f.is_ghost_var(2));
+  EXPECT_TRUE(f.is_ghost_lit(6, true));  // no list at all
 
   // a clause added and removed inside a push leaves no trace; one still
   // indexed at the pop leaves every list
