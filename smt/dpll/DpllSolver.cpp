@@ -10,7 +10,9 @@
 #include "smt/Logger.h"
 #include "smt/TermStore.h"
 #include "smt/TerminationTest.h"
+#include "smt/dpll/DpllGhostFilter.h"
 #include "smt/dpll/DpllProof.h"
+#include "smt/dpll/TheoryManager.h"
 #include "smt/proof/ProofSimplifier.h"
 
 namespace tblt {
@@ -100,6 +102,8 @@ DpllSolver::DpllSolver(const DpllConfig& config, void* term_manager)
   check_settings();
   logger_ = new Logger();
   owns_logger_ = true;
+  if (config.ghost_filtering || config.minimize_model || config.allsat_minimize_model)
+    ghost_filter_ = new DpllGhostFilter(this, config.minimize_model || config.allsat_minimize_model);
   lazy_reason_ = Clause::alloc(false, -1, nullptr, 0, false, false);
   random_state_ = static_cast<uint64_t>(static_cast<int64_t>(whole_ ? whole_->random_seed : 91648253));
   proofs_ = whole_ && whole_->proof_generation;
@@ -113,9 +117,6 @@ void DpllSolver::check_settings() const
     throw Exception("SAT-level preprocessing (dpll.preprocessor.mode ")
         << config_->preprocessor.mode << ") is not available";
   }
-  if (config_->ghost_filtering) throw Exception("dpll.ghost_filtering is not available");
-  if (config_->minimize_model) throw Exception("dpll.minimize_model is not available");
-  if (config_->allsat_minimize_model) throw Exception("dpll.allsat_minimize_model is not available");
   if (config_->restart_strategy < 0 || config_->restart_strategy > 3)
     throw Exception("dpll.restart_strategy must be between 0 and 3 (got ")
         << config_->restart_strategy << ")";
@@ -123,6 +124,7 @@ void DpllSolver::check_settings() const
 
 DpllSolver::~DpllSolver()
 {
+  for (Clause* c : stored_tlemmas_) c->release();
   for (Clause* c : learnts_) c->release();
   for (Clause* c : clauses_) c->release();
   for (Clause* c : hyp_clauses_) c->release();
@@ -130,6 +132,7 @@ DpllSolver::~DpllSolver()
   proof::Proof::release(learnt_proof_);
   for (auto& e : clause_proofs_) proof::Proof::release(e.second);
   lazy_reason_->release();
+  delete ghost_filter_;
   if (owns_logger_) delete logger_;
 }
 
@@ -159,7 +162,11 @@ void DpllSolver::set_logger(Logger* logger, const std::string& section, const st
   log_prefix_ = prefix;
 }
 
-void DpllSolver::set_theory_manager(TheoryManager* tm) { theory_manager_ = tm; }
+void DpllSolver::set_theory_manager(TheoryManager* tm)
+{
+  theory_manager_ = tm;
+  if (ghost_filter_) ghost_filter_->set_theory_manager(tm);
+}
 
 // ---------------------------------------------------------------- variables
 
@@ -244,6 +251,7 @@ bool DpllSolver::get_var(Term* term, int32_t& var)
   var_terms_[v] = term;
   term_vars_[term] = v;
   if (log_on(4)) log(4) << "proxied term: " << term->id << ", with var: " << v << Logger::endl;
+  if (theory_manager_) theory_manager_->add_atom(term, v);
   var = v;
   return true;
 }
@@ -411,6 +419,7 @@ void DpllSolver::detach_clause(Clause* c)
     learnts_literals_ -= c->size();
   else
     clauses_literals_ -= c->size();
+  if (c->learnt() && c->theory_lemma() && num_tlemma_learnts_ > 0) --num_tlemma_learnts_;
 }
 
 bool DpllSolver::locked(const Clause* c, uint32_t i) const
@@ -419,7 +428,7 @@ bool DpllSolver::locked(const Clause* c, uint32_t i) const
   return reason_[v] == c && (proofs_ || value((*c)[i]) == l_True);
 }
 
-DpllSolver::Clause* DpllSolver::add_clause(std::vector<int32_t>& lits, bool theory_lemma, bool)
+DpllSolver::Clause* DpllSolver::add_clause(std::vector<int32_t>& lits, bool theory_lemma, bool ghost)
 {
   if (log_on(3)) {
     Logger& l = log(3) << "adding clause (size " << lits.size() << "):";
@@ -460,6 +469,7 @@ DpllSolver::Clause* DpllSolver::add_clause(std::vector<int32_t>& lits, bool theo
   }
   if (!c) return nullptr;
   if (theory_lemma) c->set_theory_lemma(true);
+  if (ghost && ghost_filter_) ghost_filter_->add_clause(c);
   return c;
 }
 
@@ -497,13 +507,17 @@ bool DpllSolver::add_clause_internal(std::vector<int32_t>& lits, Clause*& out_cl
   bool enqueued = false;
   if (lits.size() == 1) {
     const int32_t l = lits[0];
-    if (proofs_ || !remove_satisfied_) {
+    // the model minimisations need the unit clause in the index
+    const bool keep_unit =
+        proofs_ || (ghost_filter_ && (config_->allsat_minimize_model || config_->minimize_model));
+    if (keep_unit || !remove_satisfied_) {
       created = new_clause(lits.data(), 1, false, false);
       out_clause = created;
       clauses_.push_back(created);
     }
     if (value(l) != l_False) {
-      enqueue(l, proofs_ ? created : nullptr);
+      enqueue(l, keep_unit ? created : nullptr);
+      if (keep_unit && ghost_filter_) ghost_filter_->add_clause(created);
       enqueued = true;
     } else {
       if (!created) {
@@ -573,9 +587,25 @@ bool DpllSolver::add_clause_internal(std::vector<int32_t>& lits, Clause*& out_cl
   return unsat_level_ < 0;
 }
 
-bool DpllSolver::remove_clause(Clause* c, bool)
+bool DpllSolver::remove_clause(Clause* c, bool strict)
 {
   if (c->size() > 1) detach_clause(c);
+  if (c->theory_lemma() && !tlemma_ids_.empty()) {
+    auto it = tlemma_ids_.find(c->id());
+    if (it != tlemma_ids_.end()) {
+      if (strict) {
+        if (theory_manager_) theory_manager_->release_lemma(it->second);
+        if (ghost_filter_) ghost_filter_->remove_clause(c);
+      } else if (decision_level() > 0) {
+        if (c->size() > 1) {
+          attach_clause(c);
+          if (c->learnt()) ++num_tlemma_learnts_;
+        }
+        return false;
+      }
+      tlemma_ids_.erase(it);
+    }
+  }
   if (proofs_) erase_clause_proof(c);
   c->release();
   return true;
@@ -832,13 +862,21 @@ bool DpllSolver::learn_from_conflict(Clause* confl)
   if (confl->size() > 0) {
     int32_t m = level_[var_of((*confl)[0])];
     if (confl->size() > 1) m = std::max(m, level_[var_of((*confl)[1])]);
-    if (m < decision_level() && confl->size() > 1) {
+    if (m < decision_level()) {
       cancel_until(m);
-      // an attached clause keeps its watches on the literals it is
-      // watched by: it is taken off the lists around the sort
-      detach_clause(confl);
-      sort_lits(confl->lits(), confl->size(), trail_pos_);
-      attach_clause(confl);
+      if (confl->size() > 1) {
+        // an attached clause keeps its watches on the literals it is
+        // watched by: it is taken off the lists around the sort (a
+        // blocking clause of All-SAT may be unattached)
+        bool attached = false;
+        for (const Watcher& w : watches_[neg((*confl)[0])]) attached = attached || w.clause() == confl;
+        if (attached) detach_clause(confl);
+        sort_lits(confl->lits(), confl->size(), trail_pos_);
+        if (attached) {
+          attach_clause(confl);
+          if (confl->learnt() && confl->theory_lemma()) ++num_tlemma_learnts_;
+        }
+      }
     }
   }
   ++stat_conflicts_;
@@ -910,6 +948,11 @@ bool DpllSolver::learn_from_conflict(Clause* confl)
         set_clause_proof(c, learnt_proof_);
         learnt_proof_ = nullptr;
       }
+    } else if (allsat_ && config_->allsat_minimize_model) {
+      Clause* c = new_clause(learnt_clause_.data(), n, true, false);
+      c->set_lbd(static_cast<uint32_t>(std::min<uint64_t>(lbd, 255)));
+      learnts_.push_back(c);
+      enqueue(asserting, c);
     } else {
       enqueue(asserting, nullptr);
     }
@@ -972,6 +1015,8 @@ void DpllSolver::analyze(Clause* confl, std::vector<int32_t>& out_learnt, int32_
     if (pathC < 2) break;
     --pathC;
     c = reason_[var_of(p)];
+    // a theory implication explained only now; the slot keeps the sentinel
+    if (c == lazy_reason_) c = explain(p, true);
     seen_[var_of(p)] = 0;
     if (chain && c) {
       proof::Proof* rp = clause_proof_entry(c);
@@ -984,7 +1029,17 @@ void DpllSolver::analyze(Clause* confl, std::vector<int32_t>& out_learnt, int32_
 
   // minimisation
   uint32_t abstract_levels = 0;
-  for (size_t i = 1; i < out_learnt.size(); ++i) abstract_levels |= 1u << (level_[var_of(out_learnt[i])] & 31);
+  bool has_level0 = false;
+  for (size_t i = 1; i < out_learnt.size(); ++i) {
+    abstract_levels |= 1u << (level_[var_of(out_learnt[i])] & 31);
+    has_level0 = has_level0 || level_[var_of(out_learnt[i])] == 0;
+  }
+  // stored lemmas must not lean on level-0 literals that no explanation backs
+  bool allow_level0 = true;
+  if (has_level0 && config_->store_tlemmas) {
+    const int64_t end = trail_lim_.empty() ? static_cast<int64_t>(trail_.size()) : trail_lim_[0];
+    for (int64_t i = 0; i < end && allow_level0; ++i) allow_level0 = reason_[var_of(trail_[i])] != lazy_reason_;
+  }
   if (proofs_)
     analyze_toclear_.clear();
   else
@@ -993,7 +1048,8 @@ void DpllSolver::analyze(Clause* confl, std::vector<int32_t>& out_learnt, int32_
   for (size_t i = 1; i < out_learnt.size(); ++i) {
     const int32_t q = out_learnt[i];
     Clause* r = reason_[var_of(q)];
-    if (r && r != lazy_reason_ && lit_redundant(q, abstract_levels)) {
+    if (r && r != lazy_reason_ && (allow_level0 || level_[var_of(q)] != 0) &&
+        lit_redundant(q, abstract_levels)) {
       if (proofs_) analyze_toclear_.push_back(q);
     } else {
       out_learnt[j++] = q;
@@ -1132,6 +1188,13 @@ void DpllSolver::analyze_final(int32_t p, std::vector<int32_t>& out_conflict)
     const int32_t v = var_of(x);
     if (!seen_[v]) continue;
     Clause* r = reason_[v];
+    if (r == lazy_reason_) {
+      // explain the lazy implications from the end of the trail down to
+      // this one, so that no later one is left without its clause
+      for (int64_t j = static_cast<int64_t>(trail_.size()) - 1; j > i; --j)
+        if (reason_[var_of(trail_[j])] == lazy_reason_) reason_[var_of(trail_[j])] = explain(trail_[j], true);
+      r = reason_[v] = explain(x, true);
+    }
     if (!r) {
       if (!btpoint_vars_.count(v)) {
         out_conflict.push_back(neg(x));
@@ -1161,7 +1224,7 @@ void DpllSolver::fail_assumption(int32_t a)
 
 void DpllSolver::analyze_root_conflict(Clause* confl)
 {
-  if (!proofs_) return;
+  if (!proofs_ && !config_->store_tlemmas) return;
   std::vector<int32_t> hyps;
   for (int32_t b : btpoints_) {
     const int32_t v = var_of(b);
@@ -1171,9 +1234,12 @@ void DpllSolver::analyze_root_conflict(Clause* confl)
     }
   }
   std::vector<uint8_t> mark(num_vars(), 0);
-  proof::Proof* cp = clause_proof_entry(confl);
-  if (cp) cp->acquire();
-  auto* chain = new dpll::proof::BooleanResolutionChain(cp);
+  dpll::proof::BooleanResolutionChain* chain = nullptr;
+  if (proofs_) {
+    proof::Proof* cp = clause_proof_entry(confl);
+    if (cp) cp->acquire();
+    chain = new dpll::proof::BooleanResolutionChain(cp);
+  }
   for (uint32_t k = 0; k < confl->size(); ++k) mark[var_of((*confl)[k])] = 1;
   for (int64_t i = static_cast<int64_t>(trail_.size()) - 1; i >= 0; --i) {
     const int32_t x = trail_[i];
@@ -1181,14 +1247,18 @@ void DpllSolver::analyze_root_conflict(Clause* confl)
     if (!mark[v]) continue;
     mark[v] = 0;
     Clause* r = reason_[v];
+    if (r == lazy_reason_) r = reason_[v] = explain(x, true);
     if (!r) continue;
-    proof::Proof* rp = clause_proof_entry(r);
-    if (rp) rp->acquire();
-    chain->add_step(x, rp);
+    if (chain) {
+      proof::Proof* rp = clause_proof_entry(r);
+      if (rp) rp->acquire();
+      chain->add_step(x, rp);
+    }
     if (r->size() == 2 && var_of((*r)[0]) != v) std::swap((*r)[0], (*r)[1]);
     for (uint32_t k = 0; k < r->size(); ++k)
       if (var_of((*r)[k]) != v) mark[var_of((*r)[k])] = 1;
   }
+  if (!chain) return;
   proof::Proof::release(refutation_);
   refutation_ = chain;
   refutation_simplified_ = false;
@@ -1227,11 +1297,31 @@ bool DpllSolver::process_pending_clauses()
 
 // ---------------------------------------------------------------- levels
 
-void DpllSolver::new_decision_level() { trail_lim_.push_back(static_cast<int32_t>(trail_.size())); }
+void DpllSolver::new_decision_level()
+{
+  // one saved head per level, so that the levels stay aligned with the
+  // trail even when the theory manager comes later
+  theory_head_lim_.push_back(theory_head_);
+  if (theory_manager_) theory_manager_->new_decision_level();
+  trail_lim_.push_back(static_cast<int32_t>(trail_.size()));
+}
 
 void DpllSolver::cancel_until(int32_t level)
 {
   const int32_t d = decision_level();
+  if (d > level) {
+    // the theories forget what they heard above the level, also the
+    // literals of lower levels that reached them late: those are handed
+    // over again
+    theory_head_ = std::min<uint64_t>(theory_head_, theory_head_lim_[level]);
+    theory_head_lim_.resize(level);
+  }
+  if (theory_manager_) theory_manager_->cancel_until(level);
+  if (!skipped_ghosts_.empty()) {
+    for (int32_t x : skipped_ghosts_)
+      if (static_cast<uint32_t>(x) < num_vars() && decision_[x] && !heap_contains(x)) heap_insert(x);
+    skipped_ghosts_.clear();
+  }
   if (level >= d) return;
   const int32_t mode = config_->branching_cache_phase;
   const int32_t last_lim = trail_lim_.back();
@@ -1258,12 +1348,18 @@ int32_t DpllSolver::push_backtrack_point()
   btpoints_.push_back(2 * v);
   btpoint_vars_.insert(v);
   btpoint_clause_ids_.push_back(next_clause_id_);
+  derived_trail_.emplace_back(-1, -1);
   if (unsat_level_ == -1) {
     for (int32_t i = decision_level(); i <= num_btpoints() - 2; ++i) {
       if (value(btpoints_[i]) != l_Undef) break;
       new_decision_level();
       enqueue(btpoints_[i], nullptr);
     }
+  }
+  if (config_->store_tlemmas) stored_tlemmas_lim_.push_back(stored_tlemmas_.size());
+  if (ghost_filter_) ghost_filter_->push();
+  if (theory_manager_) theory_manager_->push_backtrack_point();
+  if (unsat_level_ == -1) {
     if (decision_level() == num_btpoints() - 1) {
       new_decision_level();
       enqueue(btpoints_.back(), nullptr);
@@ -1292,6 +1388,8 @@ int32_t DpllSolver::pop_backtrack_point()
   remove_clauses_containing(v);
   while (num_vars() > static_cast<uint32_t>(v) + 1) {
     const int32_t w = static_cast<int32_t>(delete_last_var());
+    if (theory_manager_ && static_cast<size_t>(w) < var_terms_.size() && var_terms_[w])
+      theory_manager_->remove_atom(var_terms_[w], w);
     erase_var_term(w);
   }
   delete_last_var();
@@ -1332,6 +1430,9 @@ int32_t DpllSolver::pop_backtrack_point()
       reason_[x] = nullptr;
     }
     qhead_ = trail_.size();
+    // the theories hear the replayed literals again: their pop takes back
+    // what was asserted since the push
+    theory_head_ = std::min<uint64_t>(theory_head_, trail_.size());
     for (auto it = replay_.rbegin(); it != replay_.rend(); ++it) {
       const int32_t l = it->first;
       Clause* c = it->second;
@@ -1351,10 +1452,36 @@ int32_t DpllSolver::pop_backtrack_point()
   } else {
     qhead_ = trail_.size();
   }
+  if (config_->store_tlemmas && !stored_tlemmas_lim_.empty()) {
+    const size_t from = stored_tlemmas_lim_.back();
+    stored_tlemmas_lim_.pop_back();
+    size_t j = from;
+    for (size_t i = from; i < stored_tlemmas_.size(); ++i) {
+      Clause* c = stored_tlemmas_[i];
+      bool guarded = false;
+      for (uint32_t k = 0; k < c->size() && !guarded; ++k) guarded = (*c)[k] == neg(a);
+      if (guarded)
+        c->release();
+      else
+        stored_tlemmas_[j++] = c;
+    }
+    stored_tlemmas_.resize(j);
+  }
   btpoint_vars_.erase(v);
   btpoint_clause_ids_.pop_back();
   btpoints_.pop_back();
   if (unsat_level_ >= 0 && num_btpoints() < unsat_level_) unsat_level_ = -1;
+  while (!derived_trail_.empty()) {
+    const std::pair<int32_t, int32_t> e = derived_trail_.back();
+    derived_trail_.pop_back();
+    if (e.first == -1) break;
+    auto it = derived_vars_.find(e.first);
+    if (it != derived_vars_.end()) {
+      it->second.erase(e.second);
+      if (it->second.empty()) derived_vars_.erase(it);
+    }
+  }
+  if (theory_manager_) theory_manager_->pop_backtrack_point();
   if (unsat_level_ < 0) {
     for (int32_t i = decision_level(); i < num_btpoints(); ++i) {
       if (value(btpoints_[i]) != l_Undef) break;
@@ -1362,6 +1489,7 @@ int32_t DpllSolver::pop_backtrack_point()
       enqueue(btpoints_[i], nullptr);
     }
   }
+  if (ghost_filter_) ghost_filter_->pop();
   searched_ = false;
   simp_db_assigns_ = -1;
   return v;
@@ -1398,15 +1526,22 @@ int32_t DpllSolver::pick_branch_lit()
       if (config_->branching_random_invalidate_phase_cache) polarity_[r] = 4;
     }
   }
-  if (cand < 0) {
-    for (;;) {
-      if (heap_.empty()) return lit_Undef;
-      const int32_t v = heap_pop();
-      if (static_cast<uint32_t>(v) < num_vars() && assigns_[v] == l_Undef && decision_[v]) {
-        cand = v;
-        break;
+  const bool ghosts = config_->ghost_filtering && ghost_filter_;
+  for (;;) {
+    if (cand < 0) {
+      for (;;) {
+        if (heap_.empty()) return lit_Undef;
+        const int32_t v = heap_pop();
+        if (static_cast<uint32_t>(v) < num_vars() && assigns_[v] == l_Undef && decision_[v]) {
+          cand = v;
+          break;
+        }
       }
     }
+    // a variable whose every clause is satisfied is put aside
+    if (!ghosts || !ghost_filter_->is_ghost_var(cand)) break;
+    skipped_ghosts_.push_back(cand);
+    cand = -1;
   }
   int32_t sign;
   if (user_polarity_[cand] != l_Undef) {
@@ -1417,7 +1552,15 @@ int32_t DpllSolver::pick_branch_lit()
   } else {
     sign = sign_of(cand);
   }
-  if (log_on(3)) log(3) << "branching on: " << LitText{2 * cand + sign} << Logger::endl;
+  if (log_on(3)) {
+    Term* t = static_cast<size_t>(cand) < var_terms_.size() ? var_terms_[cand] : nullptr;
+    if (t) {
+      log(3) << "branching on: " << LitText{2 * cand + sign} << Logger::flush;
+      if (log_on(4)) log(4) << " (" << term_text(t) << ")" << Logger::endl;
+    } else {
+      log(3) << "branching on: " << LitText{2 * cand + sign} << Logger::endl;
+    }
+  }
   return 2 * cand + sign;
 }
 
@@ -1508,14 +1651,11 @@ bool DpllSolver::simplify()
     log(2) << "simplified clause db (removed " << (nC - clauses_.size()) << " / " << nC
            << " orig clauses, " << (nL - learnts_.size()) << " / " << nL << " learnt, "
            << (nH - heap_.size()) << " / " << nH << " vars)" << Logger::endl;
+  logger_->spin();
   return true;
 }
 
 // ---------------------------------------------------------------- theory hand-off
-
-bool DpllSolver::theory_check(bool) { return false; }
-bool DpllSolver::theory_propagate() { return false; }
-lbool DpllSolver::add_theory_lemmas() { return l_Undef; }
 
 void DpllSolver::copy_model()
 {
@@ -1582,11 +1722,6 @@ int DpllSolver::solve_limited(const std::vector<int32_t>& assumptions, uint64_t 
   decision_budget_ = decision_budget;
   budget_active_ = conflict_budget || propagation_budget || decision_budget;
   return search(assumptions, keep_trail);
-}
-
-int DpllSolver::all_sat(void*, const std::vector<int32_t>&, lbool)
-{
-  throw Exception("All-SAT enumeration is not available");
 }
 
 bool DpllSolver::budget_reached() const
@@ -1699,7 +1834,10 @@ int DpllSolver::search(const std::vector<int32_t>& assumptions, bool keep_trail)
   }
   if (log_on(2)) log(2) << std::string(77, '=') << Logger::endl;
   if (keep_trail) return r;
-  if (r == 0) copy_model();
+  if (r == 0) {
+    copy_model();
+    if (config_->minimize_model) minimize_model();
+  }
   cancel_until(num_btpoints());
   return r;
 }
@@ -1743,6 +1881,11 @@ int DpllSolver::search_interval()
     if (a == 1) return 1;
     if (a == 0) continue;
     theory_check(true);
+    if (theory_manager_ && theory_manager_->has_conflict()) {
+      if (!learn_theory_conflict("theory conflict:")) return 1;
+      ++k;
+      continue;
+    }
     const lbool l = add_theory_lemmas();
     if (l == l_False) return 1;
     const bool t = theory_propagate();
@@ -1775,8 +1918,44 @@ int DpllSolver::search_interval()
       enqueue(next, nullptr);
       continue;
     }
+    // every decision variable is assigned: the complete check
+    theory_check(false);
+    if (theory_manager_ && theory_manager_->has_conflict()) {
+      if (!learn_theory_conflict("theory complete conflict:")) return 1;
+      continue;
+    }
+    lbool tl = add_theory_lemmas();
+    if (tl == l_False) return 1;
+    if (tl == l_True || theory_propagate()) continue;
+    if (theory_manager_) {
+      const int32_t back = theory_manager_->check_model();
+      if (back >= 0) {
+        cancel_until(back);
+        continue;
+      }
+    }
+    next = pick_branch_lit();
+    if (next != lit_Undef) {
+      new_decision_level();
+      enqueue(next, nullptr);
+      continue;
+    }
     if (!pending_clauses_.empty()) continue;
-    if (log_on(2)) log(2) << "BOOLEAN MODEL:" << Logger::endl;
+    theory_check(false);
+    if (theory_manager_ && theory_manager_->has_conflict()) {
+      if (!learn_theory_conflict("theory complete conflict:")) return 1;
+      continue;
+    }
+    tl = add_theory_lemmas();
+    if (!pending_clauses_.empty()) continue;
+    if (tl == l_False) return 1;
+    if (tl == l_True || theory_propagate()) continue;
+    if (allsat_) {
+      if (!allsat_model_found()) return 1;
+      continue;
+    }
+    log_model();
+    if (whole_ && whole_->model_generation && theory_manager_) theory_manager_->compute_models();
     return 0;
   }
 }

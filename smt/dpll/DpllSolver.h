@@ -14,6 +14,9 @@
 
 #include <stdint.h>
 
+#include <iosfwd>
+#include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -30,9 +33,39 @@ class Term;
 class Logger;
 class TheoryManager;
 class TerminationTest;
+class DpllGhostFilter;
 namespace proof {
 class Proof;
 }
+
+/* The counters of the engine as the environment prints them. */
+struct DpllStatistics {
+  uint64_t checks = 0;
+  uint64_t restarts = 0;
+  uint64_t decisions = 0;
+  uint64_t random_decisions = 0;
+  uint64_t propagations = 0;
+  uint64_t theory_propagations = 0;
+  uint64_t watched_clauses_visited = 0;
+  uint64_t binary_watched_clauses_visited = 0;
+  uint64_t conflicts = 0;
+  uint64_t theory_conflicts = 0;
+  uint64_t further[4] = {0, 0, 0, 0};
+  double further_value = 0;
+};
+
+/* The callback of All-SAT enumeration. A model is a list of term literals:
+   the term's address with bit 0 set for the negated term. */
+class AllSatModelFoundHook {
+ public:
+  virtual ~AllSatModelFoundHook() {}
+  /* False stops the enumeration. */
+  virtual bool model_found(const std::vector<uintptr_t>& model);
+  /* Whether the callback has clauses to add to the search. */
+  virtual bool has_clauses();
+  /* The next such clause as term literals. */
+  virtual void next_clause(std::vector<uintptr_t>& out);
+};
 
 typedef uint8_t lbool;
 const lbool l_True = 0;
@@ -64,7 +97,8 @@ class DpllSolver {
                              bool ghost = false);
   virtual bool solve(bool keep_trail);
   virtual bool solve();
-  virtual int all_sat(void* callback, const std::vector<int32_t>& important, lbool polarity);
+  virtual int all_sat(AllSatModelFoundHook* callback, const std::vector<int32_t>& important,
+                      lbool polarity);
   virtual int32_t push_backtrack_point();
   virtual int32_t pop_backtrack_point();
   virtual uint32_t num_vars() const;
@@ -130,6 +164,35 @@ class DpllSolver {
   /* Luby sequence value of i >= 1. */
   static uint32_t luby(uint32_t i);
 
+  // ---- theory hand-off, lemmas, All-SAT, clause removal and diagnostics
+  /* The theory layer made derived's atom from base's: derived gets base's
+     decision status. */
+  void add_derived_var(int32_t derived, int32_t base);
+  /* Unassigns in model_ what no indexed clause needs; the count unassigned. */
+  uint32_t minimize_model();
+  bool has_pending_lemmas();
+  int32_t next_lemma(std::vector<int32_t>& out, bool& indexed, bool& permanent);
+  /* Removes the problem clauses of the set that are no reason; the count. */
+  uint64_t remove_clauses(const std::unordered_set<Clause*>& set);
+  /* Removes every learnt clause; the count. */
+  uint64_t remove_learnts();
+  void get_statistics(DpllStatistics& out) const;
+  void print_clause(std::ostream& out, const Clause* c) const;
+  void log_model();
+  void print_trail(std::ostream& out, bool with_terms_only) const;
+  void print_trail(bool with_terms_only) const;
+  void dump(std::ostream& out) const;
+  void dump() const;
+  void dump_to_file(const std::string& file_name) const;
+  void print_proof(std::ostream& out) const;
+  Logger& log_begin();
+  DpllGhostFilter* ghost_filter() const { return ghost_filter_; }
+  const std::vector<Clause*>& stored_tlemmas() const { return stored_tlemmas_; }
+  uint64_t stat_theory_conflicts() const { return stat_theory_conflicts_; }
+  uint64_t stat_theory_propagations() const { return stat_theory_propagations_; }
+  int32_t trail_position(int32_t var) const { return trail_pos_[var]; }
+  int32_t var_level(int32_t var) const { return level_[var]; }
+
  protected:
   struct Watcher {
     int32_t blocker;
@@ -171,6 +234,16 @@ class DpllSolver {
   Clause* new_clause(const int32_t* lits, uint32_t n, bool learnt, bool theory_lemma);
   void release_clause(Clause* c);
   void check_settings() const;
+
+  // theory hand-off and All-SAT
+  Clause* explain(int32_t lit, bool must);
+  Clause* theory_conflict_clause();
+  void tag_with_btpoint(std::vector<int32_t>& lits) const;
+  Clause* reason_or_explain(int32_t var);
+  bool learn_theory_conflict(const char* what);
+  /* The term in SMT-LIB 2 syntax. */
+  std::string term_text(Term* t) const;
+  bool allsat_model_found();
 
   // proofs
   void set_clause_proof(const Clause* c, proof::Proof* p);
@@ -275,6 +348,26 @@ class DpllSolver {
   std::vector<int32_t> level_stamps_;
   std::vector<std::pair<int32_t, Clause*>> replay_;
   std::vector<Clause*> pending_clauses_;
+
+  // ---- theory hand-off, lemmas, All-SAT and the ghost filter
+  uint64_t stat_theory_propagations_ = 0, stat_theory_conflicts_ = 0;
+  uint64_t num_tlemma_learnts_ = 0;
+  std::vector<uint64_t> theory_head_lim_; /* theory_head_ as each level opened */
+  uint64_t theory_head_ = 0;
+  std::map<int32_t, std::set<int32_t>> derived_vars_;
+  std::vector<std::pair<int32_t, int32_t>> derived_trail_;
+  std::unordered_map<int32_t, int32_t> tlemma_ids_;
+  std::vector<Clause*> stored_tlemmas_;
+  std::vector<uint64_t> stored_tlemmas_lim_;
+  bool allsat_ = false;
+  std::vector<int32_t> allsat_important_;
+  int32_t allsat_models_ = 0;
+  lbool allsat_polarity_ = l_Undef;
+  AllSatModelFoundHook* allsat_callback_ = nullptr;
+  std::vector<uintptr_t> allsat_model_buf_;
+  DpllGhostFilter* ghost_filter_ = nullptr;
+  std::vector<int32_t> skipped_ghosts_;
+  std::vector<int32_t> lemma_buf_;
 };
 
 }  // namespace tblt

@@ -10,20 +10,26 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <sstream>
+#include <unordered_set>
 #include <vector>
 
 #include "smt/Configuration.h"
+#include "smt/Logger.h"
 #include "smt/TerminationTest.h"
 #include "smt/dpll/Clause.h"
 #include "smt/dpll/DpllProof.h"
 #include "smt/dpll/DpllSolver.h"
+#include "smt/tests/dpll_check.h"
 
 namespace {
 
 using tblt::Configuration;
 using tblt::DpllSolver;
 using tblt::dpll::Clause;
-typedef std::vector<int32_t> Lits;
+using dpll_check::Lits;
+using dpll_check::ProofChecker;
+using dpll_check::Table;
 
 // ------------------------------------------------------------ clause records
 
@@ -94,154 +100,6 @@ TEST(DpllClauseTest, SizeLimit)
     EXPECT_STREQ(e.what(), "max clause size exceeded (size: 16777216, max: 16777215)");
   }
 }
-
-// ------------------------------------------------------------ truth tables
-
-/* Every assignment of n <= 16 variables as a bit of a word array; bit a is
-   the assignment in which variable i is true exactly when bit i of a is. */
-class Table {
- public:
-  explicit Table(int n) : n_(n), words_(n <= 6 ? 1 : size_t(1) << (n - 6)) {}
-
-  /* Every assignment. */
-  std::vector<uint64_t> all() const
-  {
-    std::vector<uint64_t> m(words_, ~uint64_t(0));
-    if (n_ < 6) m[0] = (uint64_t(1) << (1 << n_)) - 1;
-    return m;
-  }
-  /* Keeps in m the assignments that satisfy the clause. */
-  void restrict(std::vector<uint64_t>& m, const Lits& clause) const
-  {
-    uint64_t low = 0, pos = 0, negs = 0;
-    for (int32_t l : clause) {
-      const int v = l >> 1;
-      if (v < 6)
-        low |= lit_word(l, 0);
-      else if (l & 1)
-        negs |= uint64_t(1) << (v - 6);
-      else
-        pos |= uint64_t(1) << (v - 6);
-    }
-    uint64_t* words = m.data();
-    for (size_t w = 0; w < words_; ++w)
-      if ((w & pos) == 0 && (~w & negs) == 0) words[w] &= low;
-  }
-  /* Keeps in m the assignments that make every literal true. */
-  void assume(std::vector<uint64_t>& m, const Lits& units) const
-  {
-    for (int32_t l : units)
-      for (size_t w = 0; w < words_; ++w) m[w] &= lit_word(l, w);
-  }
-  static bool any(const std::vector<uint64_t>& m)
-  {
-    for (uint64_t w : m)
-      if (w) return true;
-    return false;
-  }
-
- private:
-  uint64_t lit_word(int32_t l, size_t w) const
-  {
-    const int v = l >> 1;
-    uint64_t bits;
-    if (v < 6) {
-      static const uint64_t pattern[6] = {0xAAAAAAAAAAAAAAAAull, 0xCCCCCCCCCCCCCCCCull,
-                                          0xF0F0F0F0F0F0F0F0ull, 0xFF00FF00FF00FF00ull,
-                                          0xFFFF0000FFFF0000ull, 0xFFFFFFFF00000000ull};
-      bits = pattern[v];
-    } else {
-      bits = ((w >> (v - 6)) & 1) ? ~uint64_t(0) : 0;
-    }
-    return (l & 1) ? ~bits : bits;
-  }
-  int n_;
-  size_t words_;
-};
-
-// ------------------------------------------------------------ proof checker
-
-/* Replays resolution proofs. Every leaf must be an input clause that the
-   test added (with its guard literal) or the unit of a live assumption or
-   activation literal; every step must resolve on a literal of the running
-   clause whose complement is in the premise. */
-class ProofChecker {
- public:
-  std::set<Lits> inputs;
-  std::set<int32_t> assumable;
-  size_t nodes = 0;
-  size_t steps = 0;  // resolutions over the distinct chains
-
-  /* The clause that p proves; fails the test on a bad step. */
-  bool clause_of(tblt::proof::Proof* root, std::set<int32_t>& out)
-  {
-    std::vector<tblt::proof::Proof*> stack{root};
-    while (!stack.empty()) {
-      tblt::proof::Proof* p = stack.back();
-      if (memo_.count(p)) {
-        stack.pop_back();
-        continue;
-      }
-      if (auto* h = dynamic_cast<tblt::dpll::proof::ClauseHyp*>(p)) {
-        std::set<int32_t> s(h->clause->lits(), h->clause->lits() + h->clause->size());
-        if (dynamic_cast<tblt::dpll::proof::AssumptionHyp*>(p)) {
-          if (s.size() != 1 || !assumable.count(*s.begin())) {
-            ADD_FAILURE() << "assumption hypothesis of no live assumption";
-            return false;
-          }
-        } else if (!inputs.count(Lits(s.begin(), s.end()))) {
-          ADD_FAILURE() << "clause hypothesis of no input clause";
-          return false;
-        }
-        memo_[p] = s;
-        stack.pop_back();
-        ++nodes;
-        continue;
-      }
-      auto* c = dynamic_cast<tblt::dpll::proof::BooleanResolutionChain*>(p);
-      if (!c || !c->first) {
-        ADD_FAILURE() << "unexpected proof node";
-        return false;
-      }
-      bool ready = true;
-      if (!memo_.count(c->first)) {
-        stack.push_back(c->first);
-        ready = false;
-      }
-      for (auto& s : c->steps) {
-        if (!s.second) {
-          ADD_FAILURE() << "resolution step without premise";
-          return false;
-        }
-        if (!memo_.count(s.second)) {
-          stack.push_back(s.second);
-          ready = false;
-        }
-      }
-      if (!ready) continue;
-      std::set<int32_t> cur = memo_[c->first];
-      for (auto& s : c->steps) {
-        const std::set<int32_t>& d = memo_[s.second];
-        if (!d.count(s.first) || !cur.count(s.first ^ 1)) {
-          ADD_FAILURE() << "resolution on " << s.first << " without its two literals";
-          return false;
-        }
-        cur.erase(s.first ^ 1);
-        for (int32_t l : d)
-          if (l != s.first) cur.insert(l);
-      }
-      memo_[p] = cur;
-      stack.pop_back();
-      ++nodes;
-      steps += c->steps.size();
-    }
-    out = memo_[root];
-    return true;
-  }
-
- private:
-  std::map<tblt::proof::Proof*, std::set<int32_t>> memo_;
-};
 
 // ------------------------------------------------------------ random differential
 
@@ -591,10 +449,6 @@ TEST(DpllSolverTest, RefusesWhatIsNotAvailable)
          c.proof_generation = true;
        },
        "proof generation is not compatible with SAT-level preprocessing"},
-      {[](Configuration& c) { c.dpll.ghost_filtering = true; }, "dpll.ghost_filtering is not available"},
-      {[](Configuration& c) { c.dpll.minimize_model = true; }, "dpll.minimize_model is not available"},
-      {[](Configuration& c) { c.dpll.allsat_minimize_model = true; },
-       "dpll.allsat_minimize_model is not available"},
   };
   for (const Case& c : cases) {
     Configuration config;
@@ -609,11 +463,140 @@ TEST(DpllSolverTest, RefusesWhatIsNotAvailable)
   Configuration config;
   DpllSolver s(config.dpll, nullptr);
   EXPECT_THROW(s.unimplemented_1(), tblt::Exception);
-  EXPECT_THROW(s.all_sat(nullptr, Lits{}, tblt::l_Undef), tblt::Exception);
   s.new_var();
   Lits bad{4};
   EXPECT_THROW(s.add_clause(bad), tblt::Exception);
   EXPECT_THROW(s.pop_backtrack_point(), tblt::Exception);
+}
+
+}  // namespace
+
+namespace {
+
+class Probe : public DpllSolver {
+ public:
+  using DpllSolver::DpllSolver;
+  void decide(int32_t lit)
+  {
+    new_decision_level();
+    enqueue(lit, nullptr);
+  }
+  Clause* propagate_now() { return propagate(); }
+};
+
+TEST(DpllDiagnosticsTest, ClausesDumpsTrailAndModel)
+{
+  Configuration config;
+  Probe s(config.dpll, nullptr);
+  std::ostringstream out;
+  Clause* plain = Clause::alloc(false, 12, Lits{7, 10}, true, true);
+  Clause* ext = Clause::alloc(true, 3, Lits{7, 10}, false, false);
+  ext->set_label_var(4);
+  const std::pair<Clause*, const char*> cases[] = {{plain, "C12LT(~3 5 S:A L:-1 lrnt:1)"},
+                                                   {ext, "C3(~3 5 S:A L:4 lrnt:0)"}};
+  for (const auto& c : cases) {
+    out.str("");
+    s.print_clause(out, c.first);
+    EXPECT_EQ(out.str(), c.second);
+    c.first->release();
+  }
+
+  out.str("");
+  s.dump(out);
+  EXPECT_EQ(out.str(), "BEGIN DPLL DUMP\n  BEGIN VARS\n  END VARS\nEND DPLL DUMP\n");
+  out.str("");
+  s.print_proof(out);
+  EXPECT_EQ(out.str(), "ERROR, NO UNSAT PROOF!\n");
+
+  for (int i = 0; i < 3; ++i) s.new_var();
+  Lits bin{2, 0};
+  s.add_clause(bin);
+  s.decide(1);  // ~0, then 1 by the clause
+  ASSERT_EQ(s.propagate_now(), nullptr);
+  s.decide(5);
+  out.str("");
+  s.print_trail(out, false);
+  EXPECT_EQ(out.str(),
+            "----- 0 -----\n----- 1 -----\n~0: <NULL>\n 1: <NULL> <- C0(0 1 S:A L:-1 lrnt:0)\n"
+            "----- 2 -----\n~2: <NULL>\n\n");
+  out.str("");
+  s.print_trail(out, true);
+  EXPECT_EQ(out.str(), "----- 0 -----\n----- 1 -----\n----- 2 -----\n\n");
+  out.str("");
+  s.dump(out);
+  EXPECT_NE(out.str().find("  --- 2 ---\n  reason: 0\n  assigns: l_False\n  level: 2\n  term: 0\n"
+                           "  activity: 0\n  trail_pos: 2\n  polarity: l_Undef\n"),
+            std::string::npos)
+      << out.str();
+
+  // the model trace only above verbosity 3
+  tblt::Logger logger;
+  logger.out = &out;
+  logger.set_all_sections(true);
+  s.set_logger(&logger, "DPLL", "");
+  for (int verbosity = 3; verbosity <= 4; ++verbosity) {
+    logger.verbosity = verbosity;
+    out.str("");
+    s.log_model();
+    EXPECT_EQ(out.str(), verbosity == 3 ? "" : "BOOLEAN MODEL:\n ~0 : \n  1 : \n ~2 : \n");
+  }
+  s.set_logger(&logger, "DPLL", "");  // loggers owned elsewhere are not deleted
+}
+
+TEST(DpllDiagnosticsTest, Statistics)
+{
+  Configuration config;
+  config.proof_generation = true;
+  std::mt19937 rng(9);
+  const std::vector<Lits> cnf = random_3sat(rng, 30, 180);
+  DpllSolver s(config.dpll, nullptr);
+  for (int i = 0; i < 30; ++i) s.new_var();
+  for (Lits c : cnf) s.add_clause(c);
+  ASSERT_FALSE(s.solve());
+  tblt::DpllStatistics st;
+  s.get_statistics(st);
+  EXPECT_EQ(st.checks, 1u);
+  EXPECT_EQ(st.conflicts, s.stat_conflicts());
+  EXPECT_EQ(st.decisions, s.stat_decisions());
+  EXPECT_EQ(st.restarts, s.stat_restarts());
+  EXPECT_GT(st.propagations, 0u);
+  EXPECT_GT(st.watched_clauses_visited, 0u);
+  EXPECT_EQ(st.theory_conflicts + st.theory_propagations, 0u);
+  std::ostringstream out;
+  s.print_proof(out);
+  EXPECT_EQ(out.str(), "TODO\n");
+}
+
+TEST(DpllSolverTest, RemovingClausesAndLearnts)
+{
+  std::mt19937 rng(13);
+  for (int round = 0; round < 10; ++round) {
+    const std::vector<Lits> cnf = random_3sat(rng, 40, 190);
+    Configuration config;
+    DpllSolver s(config.dpll, nullptr), rest(config.dpll, nullptr);
+    for (int i = 0; i < 40; ++i) {
+      s.new_var();
+      rest.new_var();
+    }
+    // every third clause taken out before the search: the rest's answer
+    std::unordered_set<Clause*> drop;
+    for (size_t i = 0; i < cnf.size(); ++i) {
+      Lits c = cnf[i], copy = cnf[i];
+      Clause* added = s.add_clause(c);
+      if (i % 3 == 0)
+        drop.insert(added);
+      else
+        rest.add_clause(copy);
+    }
+    EXPECT_EQ(s.remove_clauses(drop), drop.size());
+    const bool expected = rest.solve();
+    EXPECT_EQ(s.solve(), expected) << "round " << round;
+    // the learnt clauses go; the answer stays
+    const size_t learnts = s.learnts().size();
+    EXPECT_EQ(s.remove_learnts(), learnts);
+    EXPECT_TRUE(s.learnts().empty());
+    EXPECT_EQ(s.solve(), expected) << "round " << round;
+  }
 }
 
 }  // namespace
