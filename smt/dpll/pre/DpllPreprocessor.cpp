@@ -702,19 +702,22 @@ bool DpllPreprocessor::backward_subsumption()
       continue;
     }
     c->release();  // others hold it while it is active
-    int32_t pivot = var_of((*c)[0]);
-    int64_t best = occ_counts_[2 * pivot] + occ_counts_[2 * pivot + 1];
-    for (uint32_t i = 1; i < c->size(); ++i) {
+    // the rarest variable; not the label, which a subsumed clause of an
+    // older point does not contain
+    const int32_t lc = label_of(c);
+    int32_t pivot = -1;
+    int64_t best = 0;
+    for (uint32_t i = 0; i < c->size(); ++i) {
       const int32_t v = var_of((*c)[i]);
+      if (v == lc && c->size() > 1) continue;
       const int64_t n = occ_counts_[2 * v] + occ_counts_[2 * v + 1];
-      if (n < best) {
+      if (pivot < 0 || n < best) {
         best = n;
         pivot = v;
       }
     }
     clean(2 * pivot + 1);
     clean(2 * pivot);
-    const int32_t lc = label_of(c);
     const int32_t level_c = lc < 0 ? 0 : level[lc];
     const int32_t scans[2] = {2 * pivot + 1, 2 * pivot};
     for (int32_t scan : scans) {

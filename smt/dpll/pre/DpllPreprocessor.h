@@ -133,6 +133,8 @@ class DpllPreprocessor {
     return static_cast<size_t>(v) < heap_pos_.size() && heap_pos_[v] >= 0;
   }
   bool elim_skip(int32_t v) const { return elim_skip_[v]; }
+  /* The candidate order: occurrences of v times occurrences of not v. */
+  int64_t candidate_key(int32_t v) const { return key(v); }
   int32_t recent_var_base() const { return recent_var_base_; }
   int32_t reappeared_first() const { return reappeared_first_; }
   int32_t reappeared_last() const { return reappeared_last_; }
