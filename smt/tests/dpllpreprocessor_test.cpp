@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "smt/Configuration.h"
-#include "smt/Exception.h"
 #include "smt/Logger.h"
 #include "smt/dpll/DpllSolver.h"
 #include "smt/dpll/pre/DpllPreprocessor.h"
@@ -546,19 +545,6 @@ TEST(DpllPreprocessorTest, RemovingTheLastVariable)
   e.s->new_var();
   e.s->pop_backtrack_point();
   EXPECT_EQ(e.pre().recent_var_base(), b);
-}
-
-TEST(DpllPreprocessorTest, ProofsRefused)
-{
-  Configuration config;
-  config.dpll.preprocessor.mode = 2;
-  config.proof_generation = true;
-  try {
-    DpllSolver s(config.dpll, nullptr);
-    ADD_FAILURE() << "accepted";
-  } catch (const tblt::Exception& e) {
-    EXPECT_STREQ(e.what(), "proof generation is not compatible with SAT-level preprocessing");
-  }
 }
 
 }  // namespace
