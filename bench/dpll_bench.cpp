@@ -2,8 +2,11 @@
    of generated CNF files: random 3-SAT of 300 to 400 variables near the
    threshold (satisfiable and not), pigeonhole 9 into 8 and graph
    colourings. Each file is read by a DIMACS loader of this program and
-   solved by the engine, then by minisat as a separate process; the
-   answers must agree. Prints the times per file and the total ratio. */
+   solved by the engine without its clause-level preprocessor, with it
+   once per call (mode 1) and with it during the search (mode 2), then by
+   minisat as a separate process with and without its own preprocessing;
+   the answers must agree. Prints the times per file and the total
+   ratios. */
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdio.h>
@@ -141,13 +144,14 @@ double cpu_seconds()
 }
 
 /* Our answer and time, the file's reading included. */
-bool ours(const std::string& file, double& seconds)
+bool ours(const std::string& file, int mode, double& seconds)
 {
   const double start = cpu_seconds();
   int vars;
   Cnf cnf;
   if (!load_dimacs(file, vars, cnf)) fail("cannot read " + file);
   tblt::Configuration config;
+  config.dpll.preprocessor.mode = mode;
   tblt::DpllSolver s(config.dpll, nullptr);
   for (int i = 0; i < vars; ++i) s.new_var();
   for (const auto& c : cnf) {
@@ -167,14 +171,14 @@ bool ours(const std::string& file, double& seconds)
 }
 
 /* minisat's answer and the child's CPU time. */
-bool minisat(const std::string& file, double& seconds)
+bool minisat(const std::string& file, bool pre, double& seconds)
 {
   const char* const program = "/usr/bin/minisat";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const char* argv[] = {program, "-verb=0", file.c_str(), nullptr};
+  const char* argv[] = {program, "-verb=0", pre ? "-pre" : "-no-pre", file.c_str(), nullptr};
   pid_t pid;
   if (posix_spawn(&pid, program, &actions, nullptr, const_cast<char* const*>(argv), environ) != 0)
     fail("cannot run minisat");
@@ -216,22 +220,31 @@ int main()
     const Cnf cnf = colouring(120, 270, 4, seed, vars);
     add("colour-120-4-" + std::to_string(seed), vars, cnf);
   }
-  printf("%-22s %7s %9s %9s\n", "file", "answer", "ours", "minisat");
-  double total_ours = 0, total_minisat = 0;
+  printf("%-22s %7s %9s %9s %9s %9s %9s\n", "file", "answer", "ours", "ours-pre1", "ours-pre2",
+         "minisat", "mini-nopre");
+  // ours in modes 0, 1, 2, then minisat with and without preprocessing
+  double total[5] = {0, 0, 0, 0, 0};
   for (const std::string& file : files) {
-    double t1, t2;
-    const bool a = ours(file, t1);
-    const bool b = minisat(file, t2);
-    if (a != b) fail("answers differ on " + file);
+    double t[5];
+    bool a[5];
+    for (int mode = 0; mode < 3; ++mode) a[mode] = ours(file, mode, t[mode]);
+    a[3] = minisat(file, true, t[3]);
+    a[4] = minisat(file, false, t[4]);
+    for (int k = 1; k < 5; ++k)
+      if (a[k] != a[0]) fail("answers differ on " + file);
     std::string name = file.substr(file.rfind('/') + 1);
-    printf("%-22s %7s %9.3f %9.3f\n", name.c_str(), a ? "sat" : "unsat", t1, t2);
+    printf("%-22s %7s %9.3f %9.3f %9.3f %9.3f %9.3f\n", name.c_str(), a[0] ? "sat" : "unsat", t[0],
+           t[1], t[2], t[3], t[4]);
     fflush(stdout);
-    total_ours += t1;
-    total_minisat += t2;
+    for (int k = 0; k < 5; ++k) total[k] += t[k];
     unlink(file.c_str());
   }
   rmdir(dir);
-  printf("\n%-22s %7s %9.3f %9.3f\n", "total", "", total_ours, total_minisat);
-  printf("ours/minisat: %.2f (goal: at most 1.50)\n", total_ours / total_minisat);
+  printf("\n%-22s %7s %9.3f %9.3f %9.3f %9.3f %9.3f\n", "total", "", total[0], total[1], total[2],
+         total[3], total[4]);
+  printf("ours/minisat: %.2f (goal: at most 1.50)\n", total[0] / total[3]);
+  printf("ours-pre1/minisat: %.2f (goal: at most 1.50)\n", total[1] / total[3]);
+  printf("ours-pre2/minisat: %.2f\n", total[2] / total[3]);
+  printf("ours/minisat-nopre: %.2f\n", total[0] / total[4]);
   return 0;
 }

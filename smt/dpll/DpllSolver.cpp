@@ -13,6 +13,7 @@
 #include "smt/dpll/DpllGhostFilter.h"
 #include "smt/dpll/DpllProof.h"
 #include "smt/dpll/TheoryManager.h"
+#include "smt/dpll/pre/DpllPreprocessor.h"
 #include "smt/proof/ProofSimplifier.h"
 
 namespace tblt {
@@ -97,14 +98,23 @@ DpllSolver::DpllSolver(const DpllConfig& config, void* term_manager)
       decision_budget_(0),
       propagation_budget_(0),
       lbd_stamp_(1),
-      lbd_value_(0)
+      lbd_value_(0),
+      preprocessor_(nullptr),
+      preprocessed_(false)
 {
   check_settings();
   logger_ = new Logger();
   owns_logger_ = true;
   if (config.ghost_filtering || config.minimize_model || config.allsat_minimize_model)
     ghost_filter_ = new DpllGhostFilter(this, config.minimize_model || config.allsat_minimize_model);
-  lazy_reason_ = Clause::alloc(false, -1, nullptr, 0, false, false);
+  // ---- SAT preprocessor: it removes satisfied clauses itself, and every
+  // clause carries its state and label words
+  if (config.preprocessor.mode != 0) {
+    remove_satisfied_ = false;
+    preprocessor_ = new DpllPreprocessor(&config.preprocessor, this);
+  }
+  // ---- end SAT preprocessor
+  lazy_reason_ = Clause::alloc(preprocessor_ != nullptr, -1, nullptr, 0, false, false);
   random_state_ = static_cast<uint64_t>(static_cast<int64_t>(whole_ ? whole_->random_seed : 91648253));
   proofs_ = whole_ && whole_->proof_generation;
 }
@@ -112,11 +122,8 @@ DpllSolver::DpllSolver(const DpllConfig& config, void* term_manager)
 void DpllSolver::check_settings() const
 {
   const bool proofs = whole_ && whole_->proof_generation;
-  if (config_->preprocessor.mode != 0) {
-    if (proofs) throw Exception("proof generation is not compatible with SAT-level preprocessing");
-    throw Exception("SAT-level preprocessing (dpll.preprocessor.mode ")
-        << config_->preprocessor.mode << ") is not available";
-  }
+  if (config_->preprocessor.mode != 0 && proofs)
+    throw Exception("proof generation is not compatible with SAT-level preprocessing");
   if (config_->restart_strategy < 0 || config_->restart_strategy > 3)
     throw Exception("dpll.restart_strategy must be between 0 and 3 (got ")
         << config_->restart_strategy << ")";
@@ -124,6 +131,7 @@ void DpllSolver::check_settings() const
 
 DpllSolver::~DpllSolver()
 {
+  delete preprocessor_;
   for (Clause* c : stored_tlemmas_) c->release();
   for (Clause* c : learnts_) c->release();
   for (Clause* c : clauses_) c->release();
@@ -189,11 +197,13 @@ int32_t DpllSolver::new_var()
   if (frozen_.size() <= static_cast<size_t>(v)) frozen_.resize(v + 1, false);
   frozen_[v] = false;
   heap_insert(v);
+  if (preprocessor_) preprocessor_->on_new_var();
   return v;
 }
 
 uint32_t DpllSolver::delete_last_var()
 {
+  if (preprocessor_) preprocessor_->on_var_removed();
   trail_pos_.pop_back();
   decision_.pop_back();
   user_polarity_.pop_back();
@@ -208,7 +218,10 @@ uint32_t DpllSolver::delete_last_var()
   return static_cast<uint32_t>(assigns_.size());
 }
 
-void DpllSolver::freeze_var(int32_t, bool) {}
+void DpllSolver::freeze_var(int32_t var, bool flag)
+{
+  if (preprocessor_) preprocessor_->set_frozen_var(var, flag);
+}
 
 void DpllSolver::set_frozen(int32_t var, bool flag)
 {
@@ -387,7 +400,7 @@ void DpllSolver::sort_lits(int32_t* lits, uint32_t n, const std::vector<int32_t>
 DpllSolver::Clause* DpllSolver::new_clause(const int32_t* lits, uint32_t n, bool learnt,
                                            bool theory_lemma)
 {
-  Clause* c = Clause::alloc(false, next_clause_id_, lits, n, learnt, theory_lemma);
+  Clause* c = Clause::alloc(preprocessor_ != nullptr, next_clause_id_, lits, n, learnt, theory_lemma);
   ++next_clause_id_;
   return c;
 }
@@ -439,13 +452,18 @@ DpllSolver::Clause* DpllSolver::add_clause(std::vector<int32_t>& lits, bool theo
     if (x < 0 || static_cast<uint32_t>(var_of(x)) >= num_vars())
       throw Exception("invalid literal ") << x << " in a clause (the engine has " << num_vars()
                                           << " variables)";
+  // ---- SAT preprocessor: an eliminated variable of the clause takes values
+  // again from now on, so that the clause's own unit is not lost
+  if (preprocessor_)
+    for (int32_t x : lits) preprocessor_->note_reappeared(var_of(x));
+  // ---- end SAT preprocessor
   if (!btpoints_.empty()) lits.push_back(neg(btpoints_.back()));
   Clause* c = nullptr;
   if (decision_level() <= num_btpoints()) {
     add_clause_internal(lits, c, !theory_lemma);
   } else if (!lits.empty()) {
     if (lits.size() > 1) sort_lits(lits.data(), static_cast<uint32_t>(lits.size()), trail_pos_);
-    c = Clause::alloc(false, next_clause_id_, lits, false, false);
+    c = Clause::alloc(preprocessor_ != nullptr, next_clause_id_, lits, false, false);
     ++next_clause_id_;
     if (lits.size() == 1) {
       pending_clauses_.push_back(c);
@@ -468,8 +486,12 @@ DpllSolver::Clause* DpllSolver::add_clause(std::vector<int32_t>& lits, bool theo
     unsat_level_ = num_btpoints();
   }
   if (!c) return nullptr;
+  // ---- SAT preprocessor: the clause belongs to the newest backtrack point
+  if (preprocessor_ && !btpoints_.empty()) c->set_label_var(var_of(btpoints_.back()));
+  // ---- end SAT preprocessor
   if (theory_lemma) c->set_theory_lemma(true);
   if (ghost && ghost_filter_) ghost_filter_->add_clause(c);
+  if (preprocessor_) preprocessor_->on_clause_added(c);
   return c;
 }
 
@@ -606,6 +628,7 @@ bool DpllSolver::remove_clause(Clause* c, bool strict)
       tlemma_ids_.erase(it);
     }
   }
+  if (preprocessor_ && !c->learnt()) preprocessor_->on_clause_removed(c);
   if (proofs_) erase_clause_proof(c);
   c->release();
   return true;
@@ -737,6 +760,8 @@ proof::Proof* DpllSolver::get_proof()
 void DpllSolver::enqueue(int32_t lit, Clause* reason)
 {
   const int32_t v = var_of(lit);
+  // eliminated variables take their values from the model extension
+  if (preprocessor_ && !preprocessor_->has_reappeared() && preprocessor_->is_eliminated(v)) return;
   assigns_[v] = static_cast<lbool>(lit & 1);
   level_[v] = decision_level();
   reason_[v] = reason;
@@ -1349,6 +1374,12 @@ int32_t DpllSolver::push_backtrack_point()
   btpoint_vars_.insert(v);
   btpoint_clause_ids_.push_back(next_clause_id_);
   derived_trail_.emplace_back(-1, -1);
+  // ---- SAT preprocessor
+  if (preprocessor_) {
+    preprocessor_->set_frozen_var(v, true);
+    preprocessor_->on_push();
+  }
+  // ---- end SAT preprocessor
   if (unsat_level_ == -1) {
     for (int32_t i = decision_level(); i <= num_btpoints() - 2; ++i) {
       if (value(btpoints_[i]) != l_Undef) break;
@@ -1385,6 +1416,7 @@ int32_t DpllSolver::pop_backtrack_point()
       refuted_at_root = true;
     }
   }
+  if (preprocessor_) preprocessor_->on_pop();
   remove_clauses_containing(v);
   while (num_vars() > static_cast<uint32_t>(v) + 1) {
     const int32_t w = static_cast<int32_t>(delete_last_var());
@@ -1410,6 +1442,7 @@ int32_t DpllSolver::pop_backtrack_point()
   }
   if (heap_pos_.size() > static_cast<size_t>(nv)) heap_pos_.resize(nv);
   if (frozen_.size() > static_cast<size_t>(nv)) frozen_.resize(nv);
+  if (preprocessor_) preprocessor_->purge_steps();
   {
     size_t j = 0;
     for (int32_t x : preferred_vars_)
@@ -1511,15 +1544,17 @@ int32_t DpllSolver::pick_branch_lit()
     const uint8_t b = polarity_[v];
     return ((b & 2) != 0 || b == 1) ? 1 : 0;
   };
+  auto eliminated = [this](int32_t v) { return preprocessor_ && preprocessor_->is_eliminated(v); };
   for (int32_t v : preferred_vars_)
-    if (assigns_[v] == l_Undef) return 2 * v + sign_of(v);
+    if (assigns_[v] == l_Undef && !eliminated(v)) return 2 * v + sign_of(v);
   int32_t cand = -1;
   bool random_sign = false;
   const uint32_t x = next_random();
   if (config_->branching_random_frequency > (x % 2147483647u) / 2147483647.0 && !heap_.empty()) {
     const uint32_t y = next_random();
     const int32_t r = heap_[y % static_cast<uint32_t>(heap_.size())];
-    if (r >= 0 && static_cast<uint32_t>(r) < num_vars() && assigns_[r] == l_Undef && decision_[r]) {
+    if (r >= 0 && static_cast<uint32_t>(r) < num_vars() && assigns_[r] == l_Undef && decision_[r] &&
+        !eliminated(r)) {
       cand = r;
       random_sign = config_->branching_random_ignore_polarity;
       ++stat_random_decisions_;
@@ -1532,7 +1567,8 @@ int32_t DpllSolver::pick_branch_lit()
       for (;;) {
         if (heap_.empty()) return lit_Undef;
         const int32_t v = heap_pop();
-        if (static_cast<uint32_t>(v) < num_vars() && assigns_[v] == l_Undef && decision_[v]) {
+        if (static_cast<uint32_t>(v) < num_vars() && assigns_[v] == l_Undef && decision_[v] &&
+            !eliminated(v)) {
           cand = v;
           break;
         }
@@ -1633,12 +1669,26 @@ bool DpllSolver::simplify()
     }
   }
   const size_t nC = clauses_.size(), nL = learnts_.size(), nH = heap_.size();
-  if (static_cast<int64_t>(trail_.size()) == simp_db_assigns_ || simp_db_props_ > 0 || nH > nC + nL)
+  // an eliminated variable in a new clause must be dealt with before a
+  // model is taken, whatever the other reasons to wait
+  const bool reappeared = preprocessor_ && preprocessor_->has_reappeared();
+  if (!reappeared &&
+      (static_cast<int64_t>(trail_.size()) == simp_db_assigns_ || simp_db_props_ > 0 || nH > nC + nL))
     return true;
   const int32_t d = decision_level();
   const int32_t b = d == 0 ? -1 : var_of(btpoints_[d - 1]);
   remove_satisfied(learnts_, b);
   if (remove_satisfied_) remove_satisfied(clauses_, b);
+  // ---- SAT preprocessor: once per search (mode 1) or at every call (mode 2);
+  // a refutation holds at the current backtrack points
+  if (preprocessor_ && (config_->preprocessor.mode == 2 || !preprocessed_ || reappeared)) {
+    preprocessed_ = true;
+    if (!preprocessor_->preprocess()) {
+      if (unsat_level_ < 0) unsat_level_ = num_btpoints();
+      return false;
+    }
+  }
+  // ---- end SAT preprocessor
   if (d == 0 && !heap_.empty()) {
     std::vector<int32_t> keep;
     for (int32_t v : heap_)
@@ -1660,6 +1710,7 @@ bool DpllSolver::simplify()
 void DpllSolver::copy_model()
 {
   model_.assign(assigns_.begin(), assigns_.end());
+  if (preprocessor_) preprocessor_->extend_model();
 }
 
 lbool DpllSolver::model_value(int32_t var) const
@@ -1744,6 +1795,27 @@ int DpllSolver::search(const std::vector<int32_t>& assumptions, bool keep_trail)
       throw Exception("invalid assumption literal ") << a;
   ++stat_solves_;
   searched_ = true;
+  // ---- SAT preprocessor: the assumptions' variables keep their clauses
+  // during the call; an eliminated one is put back by the next run
+  preprocessed_ = false;
+  struct Unfreeze {
+    DpllPreprocessor* pre;
+    std::vector<int32_t> vars;
+    ~Unfreeze()
+    {
+      for (int32_t v : vars) pre->set_frozen_var(v, false);
+    }
+  } unfreeze{preprocessor_, {}};
+  if (preprocessor_)
+    for (int32_t a : assumptions) {
+      const int32_t v = var_of(a);
+      if (!preprocessor_->is_frozen_var(v)) {
+        preprocessor_->set_frozen_var(v, true);
+        unfreeze.vars.push_back(v);
+      }
+      preprocessor_->note_reappeared(v);
+    }
+  // ---- end SAT preprocessor
   model_.clear();
   conflict_.clear();
   if (refutation_) {

@@ -31,6 +31,7 @@ namespace tblt {
 
 class Term;
 class Logger;
+class DpllPreprocessor;
 class TheoryManager;
 class TerminationTest;
 class DpllGhostFilter;
@@ -75,6 +76,10 @@ const int32_t lit_Undef = -2;
 const int32_t lit_Error = -1;
 
 class DpllSolver {
+  // ---- SAT preprocessor: works on the engine's clauses and trail
+  friend class DpllPreprocessor;
+  // ---- end SAT preprocessor
+
  public:
   typedef dpll::Clause Clause;
 
@@ -155,6 +160,10 @@ class DpllSolver {
   uint64_t stat_decisions() const { return stat_decisions_; }
   uint64_t stat_restarts() const { return stat_restarts_; }
   uint64_t stat_solves() const { return stat_solves_; }
+  // ---- SAT preprocessor
+  /* The clause-level preprocessor (dpll.preprocessor.mode 1 or 2), or null. */
+  DpllPreprocessor* preprocessor() const { return preprocessor_; }
+  // ---- end SAT preprocessor
   /* Current value of a literal. */
   lbool value(int32_t lit) const
   {
@@ -368,6 +377,10 @@ class DpllSolver {
   DpllGhostFilter* ghost_filter_ = nullptr;
   std::vector<int32_t> skipped_ghosts_;
   std::vector<int32_t> lemma_buf_;
+  // ---- SAT preprocessor
+  DpllPreprocessor* preprocessor_;
+  bool preprocessed_;  // the preprocessor ran in this search
+  // ---- end SAT preprocessor
 };
 
 }  // namespace tblt

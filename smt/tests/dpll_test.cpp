@@ -21,6 +21,7 @@
 #include "smt/dpll/DpllProof.h"
 #include "smt/dpll/DpllSolver.h"
 #include "smt/tests/dpll_check.h"
+#include "smt/dpll/pre/DpllPreprocessor.h"
 
 namespace {
 
@@ -117,7 +118,34 @@ struct RandomRun {
   bool proofs;
   bool simplify;
   int sets;
+  // the clause-level preprocessor
+  int pre_mode = 0;
+  int clause_size_limit = 20;
+  int grow_limit = 0;
+  int elimination_phase = 1;
+  bool recent_vars_only = false;
+  bool try_reelimination = true;
 };
+
+/* Whether a container of the preprocessor still holds a clause labelled
+   with variable v or a later one. */
+bool holds_label_from(const tblt::DpllPreprocessor& p, int32_t v, uint32_t nvars)
+{
+  auto bad = [v](const std::vector<Clause*>& list) {
+    for (const Clause* c : list)
+      if (tblt::DpllPreprocessor::label_of(c) >= v) return true;
+    return false;
+  };
+  for (uint32_t l = 0; l < 2 * nvars; ++l)
+    if (bad(p.occurrences(static_cast<int32_t>(l)))) return true;
+  for (uint32_t x = 0; x < nvars; ++x)
+    if (bad(p.elim_pos_clauses(x)) || bad(p.elim_neg_clauses(x))) return true;
+  for (const auto& list : p.level_clauses())
+    if (bad(list)) return true;
+  for (const auto* step : p.all_steps())
+    if (bad(step->resolvents_)) return true;
+  return bad(p.subsumption_queue());
+}
 
 void run_random(const RandomRun& run, uint32_t seed)
 {
@@ -134,6 +162,12 @@ void run_random(const RandomRun& run, uint32_t seed)
     config.dpll.proof_simplification = run.simplify;
     config.proof_generation = run.proofs;
     config.random_seed = static_cast<int32_t>(seed + set);
+    config.dpll.preprocessor.mode = run.pre_mode;
+    config.dpll.preprocessor.clause_size_limit = run.clause_size_limit;
+    config.dpll.preprocessor.elimination_grow_limit = run.grow_limit;
+    config.dpll.preprocessor.elimination_phase = run.elimination_phase;
+    config.dpll.preprocessor.elimination_recent_vars_only = run.recent_vars_only;
+    config.dpll.preprocessor.try_reelimination = run.try_reelimination;
     DpllSolver s(config.dpll, nullptr);
     const int n = pick(1, 16);
     for (int i = 0; i < n; ++i) ASSERT_EQ(s.new_var(), i);
@@ -167,6 +201,10 @@ void run_random(const RandomRun& run, uint32_t seed)
       } else if (kind == 6 && frames.size() > 1) {
         const int32_t v = s.pop_backtrack_point();
         ASSERT_EQ(2 * v, frames.back().activation);
+        if (s.preprocessor()) {
+          ASSERT_FALSE(holds_label_from(*s.preprocessor(), v, s.num_vars()))
+              << "seed " << seed << " set " << set << ": a clause of the popped point is kept";
+        }
         frames.pop_back();
         ASSERT_EQ(s.num_vars(), static_cast<uint32_t>(n + frames.size() - 1));
       } else {
@@ -262,7 +300,11 @@ TEST_P(DpllRandomTest, AgreesWithTruthTables)
 {
   const RandomRun& run = GetParam();
   run_random(run, 1000u * static_cast<uint32_t>(run.strategy + 1) + 100u * run.initial_phase +
-                      10u * run.cache_phase + (run.proofs ? 1u : 0u));
+                      10u * run.cache_phase + (run.proofs ? 1u : 0u) +
+                      100000u * static_cast<uint32_t>(run.pre_mode) +
+                      1000000u * static_cast<uint32_t>(run.clause_size_limit + 3 * run.grow_limit +
+                                                       7 * run.elimination_phase) +
+                      (run.recent_vars_only ? 20000u : 0u) + (run.try_reelimination ? 0u : 40000u));
 }
 
 // 10^4 clause sets over the restart strategies, the initial phases and the
@@ -275,6 +317,37 @@ INSTANTIATE_TEST_SUITE_P(
                       RandomRun{3, 0, 2, false, false, 1000}, RandomRun{3, 1, 1, true, true, 700},
                       RandomRun{0, 2, 1, false, false, 800}, RandomRun{1, 1, 0, false, false, 800},
                       RandomRun{2, 2, 0, true, true, 800}, RandomRun{3, 2, 0, false, false, 800}));
+
+RandomRun preprocessing(int strategy, int mode, int clause_limit, int grow, int phase, bool recent,
+                        bool reelim)
+{
+#ifdef NDEBUG
+  RandomRun r{strategy, 0, 2, false, false, 1000};
+#else
+  RandomRun r{strategy, 0, 2, false, false, 250};  // sanitizer builds: fewer
+#endif
+  r.pre_mode = mode;
+  r.clause_size_limit = clause_limit;
+  r.grow_limit = grow;
+  r.elimination_phase = phase;
+  r.recent_vars_only = recent;
+  r.try_reelimination = reelim;
+  return r;
+}
+
+// the same with the clause-level preprocessor in both modes and its limits
+// varied: models come back through the model extension, and clauses added
+// after a run mention eliminated variables
+INSTANTIATE_TEST_SUITE_P(
+    Preprocessing, DpllRandomTest,
+    ::testing::Values(preprocessing(0, 1, 20, 0, 1, false, true),
+                      preprocessing(1, 2, 20, 0, 1, false, true),
+                      preprocessing(2, 1, 0, 2, 1, false, true),
+                      preprocessing(3, 2, 3, 2, 2, false, true),
+                      preprocessing(0, 1, 3, 0, 2, true, false),
+                      preprocessing(1, 2, 0, 0, 1, true, true),
+                      preprocessing(2, 2, 20, 2, 1, false, false),
+                      preprocessing(3, 1, 0, 0, 2, false, false)));
 
 // ------------------------------------------------------------ interruption and limits
 
@@ -442,8 +515,6 @@ TEST(DpllSolverTest, RefusesWhatIsNotAvailable)
     const char* text;
   };
   const Case cases[] = {
-      {[](Configuration& c) { c.dpll.preprocessor.mode = 1; },
-       "SAT-level preprocessing (dpll.preprocessor.mode 1) is not available"},
       {[](Configuration& c) {
          c.dpll.preprocessor.mode = 1;
          c.proof_generation = true;
