@@ -33,6 +33,11 @@ Logger& LinearTermMapper::log(int level)
   return *logger;
 }
 
+bool LinearTermMapper::logging(int level) const
+{
+  return level <= logger->verbosity && logger->section_enabled("MAPPER");
+}
+
 /* ---- variables ---- */
 
 int32_t LinearTermMapper::get_var(Term* t, bool lookup_only)
@@ -110,8 +115,9 @@ int32_t LinearTermMapper::get_atom_id(Term* atom, bool negated, LinearRelation* 
   }
   const int32_t c = next_constraint_id++;
   slot = c;
+  if (out) *out = make_relation(atom, negated);
+  if (!logging(2)) return c;
   if (out) {
-    *out = make_relation(atom, negated);
     log(2);
     *logger << "term: ";
     write_literal(literal(atom, negated));
@@ -148,10 +154,12 @@ int32_t LinearTermMapper::map_theory_eq(Term* a, Term* b, LinearRelation* out)
 
 void LinearTermMapper::unmap_term(Term* atom)
 {
-  log(2);
-  *logger << "unmapping term: ";
-  write_literal(literal(atom, false));
-  *logger << Logger::endl;
+  if (logging(2)) {
+    log(2);
+    *logger << "unmapping term: ";
+    write_literal(literal(atom, false));
+    *logger << Logger::endl;
+  }
   auto* e = atom_ids.find(atom);
   if (!e) return;
   const IdPair ids = e->value;
@@ -166,10 +174,12 @@ void LinearTermMapper::unmap_term(Term* atom)
 
 void LinearTermMapper::unmap_theory_eq(Term* a, Term* b)
 {
-  log(2);
-  std::ostringstream s;
-  s << "unmapping theory eq: " << static_cast<const void*>(a) << " " << static_cast<const void*>(b);
-  *logger << s.str() << Logger::endl;
+  if (logging(2)) {
+    log(2);
+    std::ostringstream s;
+    s << "unmapping theory eq: " << static_cast<const void*>(a) << " " << static_cast<const void*>(b);
+    *logger << s.str() << Logger::endl;
+  }
   if (eq_ids.erase(TermPair{a, b})) --next_constraint_id;
 }
 

@@ -46,6 +46,9 @@ class LinearTermMapper {
   TermManager* get_term_manager() const { return term_manager; }
   /* Starts a log line of the section at that level ("MAPPER - "). */
   Logger& log(int level);
+  /* Whether a line of that level would be shown (the texts of terms are
+     only built then). */
+  bool logging(int level) const;
 
   int32_t get_var(Term* t, bool lookup_only = false);
   Term* get_term(int32_t v) const;

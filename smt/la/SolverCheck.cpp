@@ -227,13 +227,28 @@ bool Solver::full_check(bool partial)
       val(saved_beta_, x) = v;
       if (model_integral_) model_integral_ = is_zero(v.delta()) && is_integer(v.value());
     }
+    changed_vars_.clear();
   } else {
-    for (int32_t x : changed_vars_) {
+    std::vector<int32_t> rolled;
+    rolled.swap(changed_vars_);
+    for (int32_t x : rolled) {
       const DeltaValue s = val(saved_beta_, x);
       val(cur_beta_, x) = s;
     }
+    /* The committed values may break bounds asserted since the commit
+       (a bound push moves a non-basic variable at once, and the rollback
+       takes that move back): non-basic variables go back within their
+       bounds, basic ones are marked for the next search. */
+    for (int32_t x : rolled) {
+      const DeltaValue v = cur_beta_[x];
+      const BoundRecord top = bounds(x).back();
+      if (v >= top.lower && v <= top.upper) continue;
+      if (tableau_.is_basic(x))
+        insert_sorted_unique(violated_basic_, x);
+      else
+        update(x, v < top.lower ? top.lower : top.upper, cur_beta_);
+    }
   }
-  changed_vars_.clear();
   touched_vars_.clear();
   if (!partial) after_check(&r);
   return r;
