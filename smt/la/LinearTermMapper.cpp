@@ -209,7 +209,7 @@ int LinearTermMapper::get_relation_kind(Term* t)
   if (s == tm->real_leq_symbol || s == tm->int_leq_symbol) return LinearRelation::LE;
   Type* type = s->get_output_type();
   if (type == tm->real_type || type == tm->int_type) return LinearRelation::NONE;
-  throw error("unsupported symbol: ") << s->name;
+  throw error(std::string("unsupported symbol: ") + s->name);
 }
 
 void LinearTermMapper::add_coefficient(LinearConstraint& lhs, int32_t x, const Number& c) { lhs.add_to(x, c); }
@@ -236,7 +236,7 @@ LinearRelation LinearTermMapper::make_relation(Term* t, bool negated)
     stack.pop_back();
     Symbol* s = u->symbol;
     Type* type = s->get_output_type();
-    if (type != tm->real_type && type != tm->int_type) throw error("unknown term type: ") << term_to_string(u);
+    if (type != tm->real_type && type != tm->int_type) throw error(std::string("unknown term type: ") + term_to_string(u));
     Number v;
     if (tm->is_number(s, &v)) {
       r.rhs -= c * v;
@@ -263,7 +263,7 @@ LinearRelation LinearTermMapper::make_relation(Term* t, bool negated)
         add_coefficient(r.lhs, x, c);
       }
     } else {
-      throw error("unsupported term: ") << term_to_string(u);
+      throw error(std::string("unsupported term: ") + term_to_string(u));
     }
   }
   bool integral = true;
@@ -301,7 +301,7 @@ LinearRelation LinearTermMapper::make_relation(Term* t, bool negated)
 LinearRelation LinearTermMapper::get_constraint(int32_t c)
 {
   const uintptr_t lit = get_definition(c);
-  if (lit == 0) throw error("no definition of constraint: ") << c;
+  if (lit == 0) throw error(std::string("no definition of constraint: ") + std::to_string(c));
   return make_relation(literal_atom(lit), (lit & 1) != 0);
 }
 

@@ -82,13 +82,13 @@ int32_t Solver::bound_index(int32_t x, bool upper)
   const BoundStack& s = bounds(x);
   for (size_t i = s.size(); i-- > 0;)
     if (s[i].is_upper == upper) return s[i].constraint_index;
-  throw error("internal error: no bound record on variable ") << x;
+  throw error(std::string("internal error: no bound record on variable ") + std::to_string(x));
 }
 
 Solver::ConstraintRecord& Solver::record_of(int32_t index)
 {
   auto* e = constraints_.find(index);
-  if (!e) throw error("internal error: no record of constraint ") << index;
+  if (!e) throw error(std::string("internal error: no record of constraint ") + std::to_string(index));
   return e->value;
 }
 
@@ -324,7 +324,7 @@ bool Solver::push_constraint(int32_t index)
     case DISEQUALITY: return push_diseq_bound(index);
     default:
       --num_pushed_;
-      throw error("internal error: constraint ") << index << " has the unknown kind " << r.kind();
+      throw error(std::string("internal error: constraint ") + std::to_string(index) + " has the unknown kind " + std::to_string(r.kind()));
   }
 }
 

@@ -116,7 +116,7 @@ void Solver::build_model(const std::vector<LinearConstraint>& terms)
       if (-s == terms[i].constant()) failed = true;
     }
     if (!failed) return;
-    if (limit < attempt) throw error("build_model") << ": too many iterations";
+    if (limit < attempt) throw error(std::string("build_model") + ": too many iterations");
     HashTable<int32_t, Number>().swap(model_values_);
     delta *= Number::inverse(Number(2));
   }

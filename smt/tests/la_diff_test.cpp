@@ -424,7 +424,13 @@ TEST_F(LaDiffTest, RandomConjunctionsAgreeWithZ3)
     const int32_t deduction = gen.uniform(0, 1) ? 2 : 0;
     const int64_t threshold = gen.uniform(0, 2) == 0 ? 1 : 0;
     std::vector<Atom> atoms;
-    for (int i = 0; i < natoms; ++i) atoms.push_back(gen.atom(atoms, nvars));
+    /* distinct literals: one literal is one constraint id */
+    while (static_cast<int>(atoms.size()) < natoms) {
+      Atom a = gen.atom(atoms, nvars);
+      bool dup = false;
+      for (const Atom& b : atoms) dup = dup || (a.term == b.term && a.negated == b.negated);
+      if (!dup) atoms.push_back(a);
+    }
     Stack st(&tm, proofs, deduction, threshold);
     std::vector<int32_t> ids;
     std::map<int32_t, size_t> atom_of;
@@ -470,22 +476,6 @@ TEST_F(LaDiffTest, RandomConjunctionsAgreeWithZ3)
           const int32_t id = st.mapper.get_var(v, true);
           Number value;
           if (id != 0 && st.solver.get_model_value(id, value)) model[v] = value;
-        }
-        const char* trace = getenv("TESK_LA_DIFF_TRACE");
-        if (trace && atoi(trace) == n) {
-          std::cerr << "TRACE " << where << "\n";
-          for (size_t i : asserted) {
-            LinearRelation rel = st.mapper.make_relation(atoms[i].term, atoms[i].negated);
-            std::cerr << "  " << literal_text(atoms[i]) << "  id " << ids[i] << "  " << rel.to_string()
-                      << "  holds " << holds(atoms[i], model) << "\n";
-          }
-          for (auto& m : model) std::cerr << "  x" << st.mapper.get_var(m.first, true) << " = " << m.second << "\n";
-          for (int32_t sl : st.slacks.slack_vars()) {
-            Number v;
-            st.solver.get_model_value(sl, v);
-            std::cerr << "  slack " << sl << " = " << LinearConstraint::to_string(st.slacks.get_definition(sl), true) << " value " << v << "\n";
-          }
-          st.solver.print_debug_status(std::cerr);
         }
         for (size_t i : asserted)
           EXPECT_TRUE(holds(atoms[i], model)) << tag << " " << where << ": model violates " << literal_text(atoms[i]);
