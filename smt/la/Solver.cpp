@@ -170,6 +170,21 @@ void Solver::tell_equation(int32_t id, const LinearConstraint& row)
 
 void Solver::remove_equation(int32_t id, int32_t d)
 {
+  /* A row kept aside for an eliminated variable may depend on this
+     equation (d occurs in it): it comes back first, so that the pivot
+     below takes the equation out of every row that depends on it. */
+  if (tableau_.has_eliminated()) {
+    std::vector<int32_t> back;
+    for (const auto& e : tableau_.eliminated())
+      if (tableau_.is_eliminated(e.first) && e.second && e.second->find(d) >= 0 && !tableau_.is_eliminated(d))
+        back.push_back(e.first);
+    for (int32_t x : back) {
+      if (!tableau_.is_eliminated(x)) continue;
+      std::vector<int32_t> restored;
+      tableau_.restore_eliminated_row(x, &restored);
+      recompute_row_values(*tableau_.row(x), restored);
+    }
+  }
   const int32_t c = tableau_.remove_variable(d);
   erase_sorted(violated_basic_, d);
   if (c >= 1) {

@@ -11,7 +11,7 @@
    remaining atoms. All z3 queries of a test go into one script of
    push/pop scopes, so z3 runs once per test.
 
-   The number of conjunctions is 2000 (150 in the sanitizer build); the
+   The number of conjunctions is 2000 (100 in the sanitizer build); the
    environment variable TESK_LA_DIFF_COUNT sets another. */
 #include <gtest/gtest.h>
 
@@ -360,14 +360,14 @@ bool have_z3()
   return run_program({"z3", "-version"}, &out) == 0;
 }
 
-/* 2000 conjunctions; 150 under the address sanitizer, which makes the
+/* 2000 conjunctions; 100 under the address sanitizer, which makes the
    big-number arithmetic many times slower. */
 int conjunction_count()
 {
   const char* env = getenv("TESK_LA_DIFF_COUNT");
   if (env) return atoi(env);
 #if defined(__SANITIZE_ADDRESS__)
-  return 150;
+  return 100;
 #else
   return 2000;
 #endif
@@ -542,6 +542,22 @@ TEST_F(LaDiffTest, RandomConjunctionsAgreeWithZ3)
         conflict_level = static_cast<int>(asserted.size()) - 1;
     }
     full_check("end");
+    /* Retract the atoms from the highest id down to a random one, then
+       assert a random part of the rest: the answer must be a fresh
+       solver's, its model must satisfy them. */
+    while (!st.solver.constraint_stack().empty()) st.solver.pop_constraint();
+    asserted.clear();
+    const int32_t keep = static_cast<int32_t>(gen.uniform(0, natoms));
+    for (int32_t id = static_cast<int32_t>(natoms); id > keep; --id) st.slacks.retract_atom(&st.solver, id);
+    for (int32_t id = 1; id <= keep; ++id) {
+      if (gen.uniform(0, 2) == 0) continue;
+      asserted.push_back(atom_of.at(id));
+      st.solver.push_constraint(id);
+    }
+    const bool r = full_check("after retraction to " + std::to_string(keep));
+    Stack fresh(&tm, proofs, deduction, threshold);
+    for (size_t i : asserted) fresh.solver.push_constraint(fresh.add(atoms[i]));
+    EXPECT_EQ(fresh.solver.full_check(false), r) << tag << ": a fresh solver disagrees after the retraction";
   }
   const std::string failures = oracle.run(declarations);
   EXPECT_EQ(failures, "");
