@@ -484,6 +484,29 @@ TEST(SimplexTest, StatisticsDumpAndDebugTexts)
   EXPECT_EQ(debug.str(), "LA - push_lower_bound: 1\nLA - check\n");
 }
 
+TEST(SimplexTest, NothingGoesToTheStandardOutput)
+{
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  {
+    Solver s(true, 2);
+    s.tell_equation(-1, row_of(3, {{1, q(1)}, {2, q(1)}}));
+    s.add_lower_bound(1, 3, dv(4));
+    s.add_disequality(2, 1, dv(0));
+    s.add_upper_bound(3, 2, dv(1));
+    for (int32_t c : {1, 2, 3}) s.push_constraint(c);
+    s.full_check(false);
+    s.satisfy_disequalities();
+    s.print_debug_status();
+    s.dump_smtlib();
+    s.pop_constraint();
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_NE(err.find("LA - check"), std::string::npos);
+  EXPECT_NE(err.find("LA SOLVER, BEGIN DEBUG STATUS"), std::string::npos);
+}
+
 /* Throws from its n-th poll. */
 class StopAfter : public tblt::TerminationTest {
  public:

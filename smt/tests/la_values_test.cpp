@@ -31,6 +31,17 @@ LinearConstraint comb(std::vector<std::pair<int32_t, Number>> entries)
   return c;
 }
 
+/* Built during static initialisation, before anything else of the
+   values may exist. */
+const DeltaValue static_value(Number(3) / Number(2), Number(-1));
+const DeltaValue static_infinity = DeltaValue::minus_inf();
+
+TEST(DeltaValueTest, StaticValues)
+{
+  EXPECT_EQ(static_value.to_string(), "<3/2,-1>");
+  EXPECT_EQ(static_infinity.to_string(), "-INF");
+}
+
 TEST(DeltaValueTest, TextsAndSmtlibRationals)
 {
   struct Case {
