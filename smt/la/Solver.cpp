@@ -411,8 +411,7 @@ bool Solver::push_bound(int32_t index, const DeltaValue* override_bound, bool no
     }
   }
   if (!no_trail) constraint_stack_.push_back(StackEntry{index, x});
-  /* Temporary bounds (no trail) imply nothing: they are no assertion. */
-  if (deduction_level_ != 0 && !no_trail) {
+  if (deduction_level_ != 0) {
     try_trivial_implications(index, r, upper);
     if (moved && deduction_level_ > 1) {
       if (Tableau::Column* c = tableau_.find_column(x)) c->for_each([&](int32_t row) { touched_vars_.insert(row); });

@@ -319,6 +319,44 @@ TEST(SimplexTest, TrivialImplications)
   }
 }
 
+TEST(SimplexTest, RetractedEquationLeavesNoTrace)
+{
+  /* s = x + y and t = x + 2y; activation eliminates the unconstrained x
+     and y, keeping rows that involve s. Once s's equation is retracted,
+     its id comes back as the slack of x - y; the model of x - y = 0 and
+     t >= 9 must satisfy both remaining equations. */
+  for (bool retract : {false, true}) {
+    Solver s(false, 0);
+    s.tell_equation(-1, row_of(3, {{1, q(1)}, {2, q(1)}}));
+    s.tell_equation(-2, row_of(4, {{1, q(1)}, {2, q(2)}}));
+    s.add_lower_bound(1, 3, dv(0));
+    s.add_lower_bound(2, 4, dv(0));
+    s.push_constraint(1);
+    ASSERT_TRUE(s.full_check(false));
+    EXPECT_TRUE(s.tableau_.is_eliminated(1) && s.tableau_.is_eliminated(2));
+    s.pop_constraint();
+    int32_t slack = 5;
+    if (retract) {
+      s.remove_equation(-1, 3);
+      s.remove_constraint(1);
+      slack = 3;
+    }
+    s.tell_equation(-3, row_of(slack, {{1, q(1)}, {2, q(-1)}}));
+    s.add_equality(3, slack, dv(0));
+    s.add_lower_bound(4, 4, dv(9));
+    for (int32_t c : {3, 4}) s.push_constraint(c);
+    ASSERT_TRUE(s.full_check(false)) << retract;
+    s.build_model(std::vector<LinearConstraint>());
+    Number x, y, t, d;
+    ASSERT_TRUE(s.get_model_value(1, x) && s.get_model_value(2, y) && s.get_model_value(4, t) &&
+                s.get_model_value(slack, d));
+    EXPECT_EQ(t, x + q(2) * y) << retract;
+    EXPECT_EQ(d, x - y) << retract;
+    EXPECT_EQ(d, q(0)) << retract;
+    EXPECT_LE(q(9), t) << retract;
+  }
+}
+
 TEST(SimplexTest, RangeImplications)
 {
   /* x3 = x1 - x2 with 0 <= x1 <= 2 and 1 <= x2 <= 3: x3 in [-3, 1] */
