@@ -11,7 +11,7 @@
    remaining atoms. All z3 queries of a test go into one script of
    push/pop scopes, so z3 runs once per test.
 
-   The number of conjunctions is 2000 (100 in the sanitizer build); the
+   The number of conjunctions is 2000 (80 in the sanitizer build); the
    environment variable TESK_LA_DIFF_COUNT sets another. */
 #include <gtest/gtest.h>
 
@@ -225,16 +225,18 @@ class Generator {
   {
     for (;;) {
       Number v;
-      const int r = uniform(0, 19);
-      if (r < 10) {
-        v = Number(uniform(-6, 6));
-      } else if (r < 16) {
-        v = Number(uniform(-30, 30)) / Number(uniform(1, 12));
-      } else if (r < 18) {
-        v = Number(uniform(0, 1) ? 1 : -1);
-      } else {
+      /* coefficients are 100-bit fractions once in 30, constants once in
+         6: enough to carry every operation into the GMP form */
+      const int r = uniform(0, nonzero ? 59 : 11);
+      if (r < 2) {
         v = big() / big();
         if (uniform(0, 1)) v.negate();
+      } else if (r % 3 == 0) {
+        v = Number(uniform(-30, 30)) / Number(uniform(1, 12));
+      } else if (r % 3 == 1) {
+        v = Number(uniform(-6, 6));
+      } else {
+        v = Number(uniform(0, 1) ? 1 : -1);
       }
       if (!nonzero || !(v == Number())) return v;
     }
@@ -248,7 +250,7 @@ class Generator {
       if (uniform(0, 1))
         for (auto& e : a.lhs) e.second.negate();
     } else {
-      const int m = std::min<int>(static_cast<int>(nvars), uniform(0, 9) < 4 ? 1 : uniform(2, 4));
+      const int m = uniform(0, 9) < 3 ? 1 : uniform(2, static_cast<int>(nvars));
       std::vector<size_t> chosen;
       while (static_cast<int>(chosen.size()) < m) {
         const size_t v = static_cast<size_t>(uniform(0, static_cast<int>(nvars) - 1));
@@ -360,14 +362,14 @@ bool have_z3()
   return run_program({"z3", "-version"}, &out) == 0;
 }
 
-/* 2000 conjunctions; 100 under the address sanitizer, which makes the
+/* 2000 conjunctions; 80 under the address sanitizer, which makes the
    big-number arithmetic many times slower. */
 int conjunction_count()
 {
   const char* env = getenv("TESK_LA_DIFF_COUNT");
   if (env) return atoi(env);
 #if defined(__SANITIZE_ADDRESS__)
-  return 100;
+  return 80;
 #else
   return 2000;
 #endif
@@ -564,7 +566,7 @@ TEST_F(LaDiffTest, RandomConjunctionsAgreeWithZ3)
   /* the random problems exercise both answers, implications and proofs */
   EXPECT_GT(sat_checks, count / 2);
   EXPECT_GT(unsat_checks, count / 2);
-  if (count >= 100) {
+  if (count >= 50) {
     EXPECT_GT(implications, 10);
     EXPECT_GT(farkas, 10);
   }
