@@ -17,7 +17,6 @@
 
 #include <stdlib.h>
 
-#include <iostream>
 #include <map>
 #include <memory>
 #include <random>
