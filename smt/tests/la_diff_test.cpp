@@ -12,7 +12,8 @@
    push/pop scopes, so z3 runs once per test.
 
    The number of conjunctions is 2000 (80 in the sanitizer build); the
-   environment variable TESK_LA_DIFF_COUNT sets another. */
+   environment variable TESK_LA_DIFF_COUNT sets another, TESK_LA_DIFF_SEED
+   another seed. */
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -415,7 +416,8 @@ TEST_F(LaDiffTest, RandomConjunctionsAgreeWithZ3)
   if (!have_z3()) GTEST_SKIP() << "no z3";
   const int count = conjunction_count();
   Oracle oracle;
-  Generator gen(20261217, tm, vars);
+  const char* seed = getenv("TESK_LA_DIFF_SEED");
+  Generator gen(seed ? static_cast<uint32_t>(atoi(seed)) : 20261217u, tm, vars);
   int sat_checks = 0, unsat_checks = 0, implications = 0, farkas = 0;
   for (int n = 0; n < count; ++n) {
     const std::string tag = "conjunction " + std::to_string(n);
