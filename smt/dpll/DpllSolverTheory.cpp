@@ -11,6 +11,7 @@
 #include "smt/dpll/DpllProof.h"
 #include "smt/dpll/DpllSolver.h"
 #include "smt/dpll/TheoryManager.h"
+#include "smt/dpll/pre/DpllPreprocessor.h"
 
 namespace tblt {
 
@@ -249,10 +250,12 @@ lbool DpllSolver::add_theory_lemmas()
         break;
       }
     }
-    if (permanent)
+    if (permanent) {
       clauses_.push_back(c);
-    else
+      if (preprocessor_) preprocessor_->on_clause_added(c);
+    } else {
       learnts_.push_back(c);
+    }
     if (indexed && ghost_filter_) {
       ghost_filter_->add_clause(c);
       for (int32_t x : skipped_ghosts_)
@@ -329,6 +332,20 @@ lbool DpllSolver::add_theory_lemmas()
     }
   }
   if (back != -1 && back < decision_level()) cancel_until(back);
+  // a lemma over eliminated variables brings them back: eliminate them again
+  // over the clauses as they are now
+  if (preprocessor_ && preprocessor_->has_reappeared()) {
+    if (!pending_clauses_.empty()) process_pending_clauses();
+    cancel_until(num_btpoints());
+    preprocessor_->sweep_satisfied();
+    preprocessor_->clean_all();
+    const bool ok = preprocessor_->reeliminate();
+    preprocessor_->compact_clauses();
+    if (!ok) {
+      if (unsat_level_ < 0) unsat_level_ = num_btpoints();
+      return l_False;
+    }
+  }
   const uint64_t n = clauses_.size();
   const uint64_t floor = n <= 2999 ? 50000 : (n / 3) * 50;
   if (max_learnts_ < floor) max_learnts_ = floor;
