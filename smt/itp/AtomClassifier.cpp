@@ -150,7 +150,8 @@ void AtomClassifier::pop_backtrack_point()
     if (!e.is_atom) {
       if (fresh.count(e.group)) continue;
       Clause* c = reinterpret_cast<Clause*>(e.payload);
-      if (groups_[e.group].clauses.erase(c)) c->release();
+      groups_[e.group].clauses.erase(c);
+      c->release();
       continue;
     }
     if (e.group == -1) {
