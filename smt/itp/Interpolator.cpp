@@ -13,6 +13,9 @@ using dpll::proof::BooleanResolutionChain;
 using dpll::proof::ClauseHyp;
 using dpll::proof::TheoryLemma;
 
+const int Interpolator::label_none, Interpolator::label_a, Interpolator::label_b,
+    Interpolator::label_ab;
+
 Interpolator::Interpolator(DpllSolver* dpll, TheoryManager* theory_manager,
                            AtomClassifier* classifier)
     : dpll_(dpll), theory_manager_(theory_manager), classifier_(classifier), mode_(0)

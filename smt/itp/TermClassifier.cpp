@@ -10,6 +10,9 @@
 namespace tblt {
 namespace itp {
 
+const int32_t TermClassifier::A_LOCAL, TermClassifier::B_LOCAL, TermClassifier::AB_COMMON,
+    TermClassifier::AB_MIXED, TermClassifier::UNKNOWN;
+
 TermClassifier::TermClassifier(AtomClassifier* classifier) : classifier_(classifier)
 {
   add_term_to_a(tm()->true_term);
