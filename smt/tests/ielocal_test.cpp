@@ -268,6 +268,10 @@ TEST_F(IeLocalRuleTest, ResolveAndSetRaised)
   Proof* r2 = builder.resolve(left, pos(a), right, right);
   EXPECT_EQ(lits(r2), (std::vector<int32_t>{pos(b), pos(x)}));
   EXPECT_EQ(builder.clause_of(r2).holders(), 1u);
+  // an empty hint clause always passes: the node keeps it
+  Proof* empty = leaf({});
+  builder.compute_clauses(empty);
+  EXPECT_TRUE(lits(builder.resolve(left, pos(a), right, empty)).empty());
 
   builder.set_raised(left, left);
   builder.set_raised(left, right);  // raised to itself before: allowed
