@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "smt/dpll/DpllClauseSink.h"
+#include "smt/itp/AtomClassifierSink.h"
 
 namespace tblt {
 
@@ -321,5 +322,7 @@ void TseitinCNFGenerator<Sink>::pop_backtrack_point()
 }
 
 template class TseitinCNFGenerator<DpllClauseSink>;
+template class TseitinCNFGenerator<itp::AtomClassifierSink>;
+template class TseitinCNFGenerator<ClassifierSink>;
 
 }  // namespace tblt

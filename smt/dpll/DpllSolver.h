@@ -170,6 +170,15 @@ class DpllSolver {
     const lbool a = assigns_[lit >> 1];
     return a == l_Undef ? l_Undef : static_cast<lbool>(a ^ (lit & 1));
   }
+  /* The atom term of a variable (null for none or out of range), the
+     size of the variable-to-term table and the term manager, for the
+     interpolation code. */
+  Term* var_term(int32_t var) const
+  {
+    return var >= 0 && static_cast<size_t>(var) < var_terms_.size() ? var_terms_[var] : nullptr;
+  }
+  size_t var_terms_size() const { return var_terms_.size(); }
+  void* term_manager() const { return term_manager_; }
   /* Luby sequence value of i >= 1. */
   static uint32_t luby(uint32_t i);
 

@@ -1,0 +1,67 @@
+/* The clause sink of the CNF conversion while interpolation is on: it
+   passes every request to the DPLL clause sink and records, in the atom
+   classifier's current interpolation group, every atom a converted clause
+   mentions and every clause record the engine hands back. */
+#ifndef TESK_SMT_ITP_ATOMCLASSIFIERSINK_H
+#define TESK_SMT_ITP_ATOMCLASSIFIERSINK_H
+
+#include <stdint.h>
+
+#include "smt/dpll/Clause.h"
+
+namespace tblt {
+
+class Term;
+class TermManager;
+class DpllClauseSink;
+class UnsatCoreStore;
+
+namespace itp {
+
+class AtomClassifier;
+
+class AtomClassifierSink {
+ public:
+  AtomClassifierSink(TermManager* tm, AtomClassifier* classifier, DpllClauseSink* dpll_sink);
+
+  void begin_clause(bool flag = true);
+  void new_var(Term* t);
+  void add_literal(Term* t, bool negated);
+  dpll::Clause* end_clause();
+
+ private:
+  TermManager* term_manager_;
+  AtomClassifier* classifier_;
+  DpllClauseSink* dpll_sink_;
+};
+
+}  // namespace itp
+
+/* The sink of the environment's CNF conversion when interpolation or
+   unsat cores are on: it routes through the atom-classifier sink when the
+   environment has an atom classifier and straight to the DPLL sink
+   otherwise. The unsat-core registration of input clauses is not part of
+   it yet: constructing it with a core store fails. */
+class ClassifierSink {
+ public:
+  /* classifier may be null; then the clauses go straight to dpll_sink.
+     core_store may be null. */
+  ClassifierSink(TermManager* tm, itp::AtomClassifier* classifier, DpllClauseSink* dpll_sink,
+                 UnsatCoreStore* core_store);
+  ~ClassifierSink();
+  ClassifierSink(const ClassifierSink&) = delete;
+  ClassifierSink& operator=(const ClassifierSink&) = delete;
+
+  void begin_clause(bool flag = true);
+  void new_var(Term* t);
+  void add_literal(Term* t, bool negated);
+  dpll::Clause* end_clause();
+
+  DpllClauseSink* dpll_sink;
+  itp::AtomClassifierSink* classifier_sink;
+  UnsatCoreStore* core_store;
+};
+
+}  // namespace tblt
+
+#endif
