@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "smt/core/ClassifierSink.h"
 #include "smt/dpll/DpllClauseSink.h"
 
 namespace tblt {
@@ -321,5 +322,6 @@ void TseitinCNFGenerator<Sink>::pop_backtrack_point()
 }
 
 template class TseitinCNFGenerator<DpllClauseSink>;
+template class TseitinCNFGenerator<Environment::ClassifierSink>;
 
 }  // namespace tblt

@@ -126,6 +126,7 @@ DpllSolver::~DpllSolver()
   for (Clause* c : learnts_) c->release();
   for (Clause* c : clauses_) c->release();
   for (Clause* c : hyp_clauses_) c->release();
+  for (Clause* c : stored_tlemmas_) c->release();
   proof::Proof::release(refutation_);
   proof::Proof::release(learnt_proof_);
   for (auto& e : clause_proofs_) proof::Proof::release(e.second);
@@ -459,7 +460,14 @@ DpllSolver::Clause* DpllSolver::add_clause(std::vector<int32_t>& lits, bool theo
     unsat_level_ = num_btpoints();
   }
   if (!c) return nullptr;
-  if (theory_lemma) c->set_theory_lemma(true);
+  if (theory_lemma) {
+    c->set_theory_lemma(true);
+    if (config_->store_tlemmas) {
+      stored_tlemmas_.reserve(stored_tlemmas_.size() + 1);
+      c->retain();
+      stored_tlemmas_.push_back(c);
+    }
+  }
   return c;
 }
 

@@ -27,6 +27,7 @@
 namespace tblt {
 
 class Term;
+class TermManager;
 class Logger;
 class TheoryManager;
 class TerminationTest;
@@ -97,6 +98,13 @@ class DpllSolver {
   int32_t unsat_level() const { return unsat_level_; }
   bool model_satisfies_clauses(bool lenient) const;
   void get_btpoint_vars(std::vector<int32_t>& out) const;
+  /* The theory lemmas added so far when dpll.store_tlemmas is on, in
+     order; the engine holds one reference on each. */
+  const std::vector<Clause*>& stored_tlemmas() const { return stored_tlemmas_; }
+  /* The term manager and the whole configuration the engine was built
+     with (either may be null). */
+  TermManager* term_manager() const { return static_cast<TermManager*>(term_manager_); }
+  const Configuration* configuration() const { return whole_; }
   /* The refutation of the last unsatisfiable search, or null. */
   proof::Proof* get_proof();
   /* The proof node of a clause, or null. */
@@ -275,6 +283,7 @@ class DpllSolver {
   std::vector<int32_t> level_stamps_;
   std::vector<std::pair<int32_t, Clause*>> replay_;
   std::vector<Clause*> pending_clauses_;
+  std::vector<Clause*> stored_tlemmas_;
 };
 
 }  // namespace tblt
