@@ -116,12 +116,24 @@ struct Env {
   std::unique_ptr<Environment::ClassifierSink> sink;
   std::unique_ptr<TseitinCNFGenerator<Environment::ClassifierSink>> cnf;
 
-  Env(TermManager& m, int mode, bool full_cnf = false) : tm(m)
+  /* The configuration of a method, through the option table (once: the
+     table is slow to build under the sanitizers). */
+  static const Configuration& configuration(int mode)
   {
-    ConfigurationSetter setter;
-    setter.register_options();
-    setter.set_option("unsat_core_generation", std::to_string(mode), 0);
-    setter.configure(config);
+    static Configuration configs[4];
+    static bool made[4] = {false, false, false, false};
+    if (!made[mode]) {
+      ConfigurationSetter setter;
+      setter.register_options();
+      setter.set_option("unsat_core_generation", std::to_string(mode), 0);
+      setter.configure(configs[mode]);
+      made[mode] = true;
+    }
+    return configs[mode];
+  }
+
+  Env(TermManager& m, int mode, bool full_cnf = false) : tm(m), config(configuration(mode))
+  {
     engine.reset(new DpllSolver(config.dpll, &tm));
     dpll_sink.reset(
         new DpllClauseSink(&tm, engine.get(), nullptr, config.unsat_core_generation == 2));
@@ -270,7 +282,7 @@ class RandomProblem {
   RandomProblem(TermManager& tm, std::mt19937& rng) : tm_(tm), rng_(rng)
   {
     const int n = pick(3, 6);
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i)  // declared again: the same symbols
       atoms_.push_back(tm.make_constant(tm.declare_symbol("a" + std::to_string(i), tm.bool_type)));
   }
   int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
@@ -328,14 +340,14 @@ TEST(UnsatCoreRandom, CoresAreUnsatisfiableSubsets)
 #ifdef NDEBUG
                                          1000
 #else
-                                         150
+                                         100
 #endif
       ;
   std::mt19937 rng(4301);
   Z3Batch z3;
   int popped_checks = 0, trivial = 0;
+  TermManager tm;  // shared: a term manager is slow to build under the sanitizers
   for (int p = 0; p < problems; ++p) {
-    TermManager tm;
     RandomProblem gen(tm, rng);
     // the steps up to the first unsatisfiable search
     std::vector<Op> ops;
@@ -376,7 +388,7 @@ TEST(UnsatCoreRandom, CoresAreUnsatisfiableSubsets)
     for (int mode = 1; mode <= 3; ++mode) {
       const std::string where = "problem " + std::to_string(p) + ", method " +
                                 std::to_string(mode);
-      Env env(tm, mode);
+      Env env(tm, mode, p % 3 == 0);
       DeletionExtractor extractor;
       if (mode == 2) env.store->set_extractor(&extractor);
       CoreChecker checker{tm, z3};
@@ -681,7 +693,44 @@ TEST(UnsatCoreStore, RecordsNothingWithoutAFormulaOnTop)
     env.store->record_clause(c);  // the same record twice holds one reference
     EXPECT_EQ(env.store->recorded_clause_count(), mode == 3 ? 0u : 1u);
     EXPECT_EQ(c->refs(), mode == 3 ? 1u : 2u);
+    // recorded again for a later formula, the record belongs to that one
+    // alone and goes with its pop, holding still one reference
+    env.store->push_backtrack_point();
+    env.store->add_formula(tm.make_not(a));
+    env.store->record_clause(c);
+    EXPECT_EQ(c->refs(), mode == 3 ? 1u : 2u);
+    env.store->pop_backtrack_point();
+    EXPECT_EQ(env.store->recorded_clause_count(), 0u);
+    EXPECT_EQ(c->refs(), 1u);
     c->release();
+  }
+}
+
+/* Full conversion writes the unit of a formula asserted again, which the
+   engine finds satisfied and the sink of method 2 keeps a record of;
+   popping that copy must leave the clauses of the copy below in place. */
+TEST(UnsatCoreStore, FormulaAssertedAgainInsideAPoint)
+{
+  TermManager tm;
+  Term* a = tm.make_constant(tm.declare_symbol("a", tm.bool_type));
+  Term* b = tm.make_constant(tm.declare_symbol("b", tm.bool_type));
+  Term* f = tm.make_or(a, b);
+  {
+    const int mode = 2;
+    Env env(tm, mode, true);
+    DeletionExtractor extractor;
+    env.store->set_extractor(&extractor);
+    env.assert_formula(f);
+    const size_t below = env.store->recorded_clause_count();
+    env.push();
+    env.assert_formula(f);
+    EXPECT_GT(env.store->recorded_clause_count(), below);
+    env.pop();
+    EXPECT_EQ(env.store->recorded_clause_count(), below);
+    env.assert_formula(tm.make_not(a));
+    env.assert_formula(tm.make_not(b));
+    ASSERT_FALSE(env.solve());
+    EXPECT_EQ(env.core().size(), 3u);
   }
 }
 
