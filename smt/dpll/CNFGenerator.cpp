@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "smt/core/ClassifierSink.h"
 #include "smt/dpll/DpllClauseSink.h"
 #include "smt/itp/AtomClassifierSink.h"
 
@@ -323,6 +324,6 @@ void TseitinCNFGenerator<Sink>::pop_backtrack_point()
 
 template class TseitinCNFGenerator<DpllClauseSink>;
 template class TseitinCNFGenerator<itp::AtomClassifierSink>;
-template class TseitinCNFGenerator<ClassifierSink>;
+template class TseitinCNFGenerator<Environment::ClassifierSink>;
 
 }  // namespace tblt

@@ -84,13 +84,11 @@ class TseitinCNFGenerator : public CNFGenerator {
 };
 
 class DpllClauseSink;
-class ClassifierSink;
 namespace itp {
 class AtomClassifierSink;
 }
 extern template class TseitinCNFGenerator<DpllClauseSink>;
 extern template class TseitinCNFGenerator<itp::AtomClassifierSink>;
-extern template class TseitinCNFGenerator<ClassifierSink>;
 
 }  // namespace tblt
 

@@ -54,8 +54,13 @@ int32_t DpllClauseSink::new_var(Term* t) { return resolve(t, false); }
 dpll::Clause* DpllClauseSink::end_clause()
 {
   std::vector<int32_t> lits = buffer_;
+  last_standalone_ = false;
   if (dpll::Clause* c = engine_->add_clause(lits, false, true)) return c;
-  if (keep_unstored_ && !buffer_.empty()) return dpll::Clause::alloc(true, 0, buffer_, false, false);
+  if (keep_unstored_ && !buffer_.empty()) {
+    dpll::Clause* c = dpll::Clause::alloc(true, 0, buffer_, false, false);
+    last_standalone_ = true;
+    return c;
+  }
   return nullptr;
 }
 

@@ -41,6 +41,9 @@ class DpllClauseSink {
   uint32_t new_vars() const { return new_vars_; }
   uint32_t literals_added() const { return literals_added_; }
   uint32_t clauses_begun() const { return clauses_begun_; }
+  /* Whether the last end_clause made a stand-alone record (the caller
+     owns its one reference) rather than returning the engine's. */
+  bool last_clause_standalone() const { return last_standalone_; }
 
  private:
   int32_t resolve(Term* t, bool count_literal);
@@ -53,6 +56,7 @@ class DpllClauseSink {
   uint32_t new_vars_;
   uint32_t literals_added_;
   uint32_t clauses_begun_;
+  bool last_standalone_ = false;
 };
 
 }  // namespace tblt

@@ -489,7 +489,13 @@ DpllSolver::Clause* DpllSolver::add_clause(std::vector<int32_t>& lits, bool theo
   // ---- SAT preprocessor: the clause belongs to the newest backtrack point
   if (preprocessor_ && !btpoints_.empty()) c->set_label_var(var_of(btpoints_.back()));
   // ---- end SAT preprocessor
-  if (theory_lemma) c->set_theory_lemma(true);
+  if (theory_lemma) {
+    c->set_theory_lemma(true);
+    if (config_->store_tlemmas) {
+      c->retain();
+      stored_tlemmas_.push_back(c);
+    }
+  }
   if (ghost && ghost_filter_) ghost_filter_->add_clause(c);
   if (preprocessor_) preprocessor_->on_clause_added(c);
   return c;

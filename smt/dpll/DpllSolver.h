@@ -30,6 +30,7 @@
 namespace tblt {
 
 class Term;
+class TermManager;
 class Logger;
 class DpllPreprocessor;
 class TheoryManager;
@@ -136,6 +137,13 @@ class DpllSolver {
   int32_t unsat_level() const { return unsat_level_; }
   bool model_satisfies_clauses(bool lenient) const;
   void get_btpoint_vars(std::vector<int32_t>& out) const;
+  /* The theory lemmas added so far when dpll.store_tlemmas is on, in
+     order; the engine holds one reference on each. */
+  const std::vector<Clause*>& stored_tlemmas() const { return stored_tlemmas_; }
+  /* The term manager and the whole configuration the engine was built
+     with (either may be null). */
+  TermManager* term_manager() const { return static_cast<TermManager*>(term_manager_); }
+  const Configuration* configuration() const { return whole_; }
   /* The refutation of the last unsatisfiable search, or null. */
   proof::Proof* get_proof();
   /* The proof node of a clause, or null. */
@@ -178,7 +186,6 @@ class DpllSolver {
     return var >= 0 && static_cast<size_t>(var) < var_terms_.size() ? var_terms_[var] : nullptr;
   }
   size_t var_terms_size() const { return var_terms_.size(); }
-  void* term_manager() const { return term_manager_; }
   /* Luby sequence value of i >= 1. */
   static uint32_t luby(uint32_t i);
 
@@ -205,7 +212,6 @@ class DpllSolver {
   void print_proof(std::ostream& out) const;
   Logger& log_begin();
   DpllGhostFilter* ghost_filter() const { return ghost_filter_; }
-  const std::vector<Clause*>& stored_tlemmas() const { return stored_tlemmas_; }
   uint64_t stat_theory_conflicts() const { return stat_theory_conflicts_; }
   uint64_t stat_theory_propagations() const { return stat_theory_propagations_; }
   int32_t trail_position(int32_t var) const { return trail_pos_[var]; }

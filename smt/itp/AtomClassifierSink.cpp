@@ -44,43 +44,4 @@ dpll::Clause* AtomClassifierSink::end_clause()
 
 }  // namespace itp
 
-ClassifierSink::ClassifierSink(TermManager* tm, itp::AtomClassifier* classifier,
-                               DpllClauseSink* sink, UnsatCoreStore* store)
-    : dpll_sink(sink), classifier_sink(nullptr), core_store(store)
-{
-  if (core_store) throw Exception("unsat-core registration of input clauses is not available");
-  if (classifier) classifier_sink = new itp::AtomClassifierSink(tm, classifier, sink);
-}
-
-ClassifierSink::~ClassifierSink() { delete classifier_sink; }
-
-void ClassifierSink::begin_clause(bool flag)
-{
-  if (classifier_sink)
-    classifier_sink->begin_clause(flag);
-  else
-    dpll_sink->begin_clause(flag);
-}
-
-void ClassifierSink::new_var(Term* t)
-{
-  if (classifier_sink)
-    classifier_sink->new_var(t);
-  else
-    dpll_sink->new_var(t);
-}
-
-void ClassifierSink::add_literal(Term* t, bool negated)
-{
-  if (classifier_sink)
-    classifier_sink->add_literal(t, negated);
-  else
-    dpll_sink->add_literal(t, negated);
-}
-
-dpll::Clause* ClassifierSink::end_clause()
-{
-  return classifier_sink ? classifier_sink->end_clause() : dpll_sink->end_clause();
-}
-
 }  // namespace tblt

@@ -37,31 +37,6 @@ class AtomClassifierSink {
 
 }  // namespace itp
 
-/* The sink of the environment's CNF conversion when interpolation or
-   unsat cores are on: it routes through the atom-classifier sink when the
-   environment has an atom classifier and straight to the DPLL sink
-   otherwise. The unsat-core registration of input clauses is not part of
-   it yet: constructing it with a core store fails. */
-class ClassifierSink {
- public:
-  /* classifier may be null; then the clauses go straight to dpll_sink.
-     core_store may be null. */
-  ClassifierSink(TermManager* tm, itp::AtomClassifier* classifier, DpllClauseSink* dpll_sink,
-                 UnsatCoreStore* core_store);
-  ~ClassifierSink();
-  ClassifierSink(const ClassifierSink&) = delete;
-  ClassifierSink& operator=(const ClassifierSink&) = delete;
-
-  void begin_clause(bool flag = true);
-  void new_var(Term* t);
-  void add_literal(Term* t, bool negated);
-  dpll::Clause* end_clause();
-
-  DpllClauseSink* dpll_sink;
-  itp::AtomClassifierSink* classifier_sink;
-  UnsatCoreStore* core_store;
-};
-
 }  // namespace tblt
 
 #endif

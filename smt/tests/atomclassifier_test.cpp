@@ -14,6 +14,8 @@
 #include "smt/dpll/DpllClauseSink.h"
 #include "smt/dpll/DpllSolver.h"
 #include "smt/itp/AtomClassifier.h"
+#include "smt/core/ClassifierSink.h"
+#include "smt/core/UnsatCoreStore.h"
 #include "smt/itp/AtomClassifierSink.h"
 
 namespace {
@@ -348,22 +350,29 @@ TEST_F(AtomClassifierTest, EnvironmentSinkRoutesThroughTheClassifier)
   tblt::DpllClauseSink dpll_sink(&tm, &engine, nullptr, false);
   {
     // without a classifier the clauses go straight to the engine
-    tblt::ClassifierSink plain(&tm, nullptr, &dpll_sink, nullptr);
-    tblt::TseitinCNFGenerator<tblt::ClassifierSink> cnf(&tm, &plain, false);
+    tblt::Environment::ClassifierSink plain(&tm, nullptr, &dpll_sink, nullptr);
+    tblt::TseitinCNFGenerator<tblt::Environment::ClassifierSink> cnf(&tm, &plain, false);
     cnf.convert(tm.make_or(p, q));
     EXPECT_EQ(engine.clauses().size(), 1u);
     EXPECT_EQ(classifier.num_groups(), 0);
   }
-  tblt::ClassifierSink sink(&tm, &classifier, &dpll_sink, nullptr);
-  tblt::TseitinCNFGenerator<tblt::ClassifierSink> cnf(&tm, &sink, false);
+  tblt::Environment::ClassifierSink sink(&tm, &classifier, &dpll_sink, nullptr);
+  tblt::TseitinCNFGenerator<tblt::Environment::ClassifierSink> cnf(&tm, &sink, false);
   classifier.current_group_ = classifier.create_group();
   cnf.convert(tm.make_and(p, tm.make_or(q, tm.make_iff(p, q))));
   EXPECT_EQ(classifier.groups_[0].clauses.size(), engine.clauses().size() - 1);
   for (uint32_t v = 0; v < engine.num_vars(); ++v) EXPECT_TRUE(classifier.has_group(v)) << v;
-  // unsat cores cannot be registered yet
-  EXPECT_THROW(tblt::ClassifierSink(&tm, &classifier, &dpll_sink,
-                                    reinterpret_cast<tblt::UnsatCoreStore*>(&engine)),
-               tblt::Exception);
+  // with an unsat-core store as well, the classifier still files every clause
+  tblt::UnsatCoreStore store(&engine);
+  tblt::Environment::ClassifierSink both(&tm, &classifier, &dpll_sink, &store);
+  tblt::TseitinCNFGenerator<tblt::Environment::ClassifierSink> cnf2(&tm, &both, false);
+  const size_t filed = classifier.groups_[0].clauses.size();
+  const size_t clauses = engine.clauses().size();
+  Term* r = constant("r", tm.bool_type);
+  Term* s = constant("s", tm.bool_type);
+  cnf2.convert(store.add_formula(tm.make_and(tm.make_or(r, s), tm.make_or(tm.make_not(r), q))));
+  EXPECT_EQ(classifier.groups_[0].clauses.size() - filed, engine.clauses().size() - clauses);
+  EXPECT_GT(engine.clauses().size(), clauses);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "smt/dpll/DpllProof.h"
 #include "smt/dpll/DpllSolver.h"
 #include "smt/itp/AtomClassifier.h"
+#include "smt/core/ClassifierSink.h"
 #include "smt/itp/AtomClassifierSink.h"
 #include "smt/itp/IeLocalProofBuilder.h"
 #include "smt/itp/Interpolator.h"
@@ -149,8 +150,8 @@ struct Stack {
   tblt::DpllSolver engine;
   tblt::DpllClauseSink dpll_sink;
   tblt::itp::AtomClassifier classifier;
-  tblt::ClassifierSink sink;
-  tblt::TseitinCNFGenerator<tblt::ClassifierSink> cnf;
+  tblt::Environment::ClassifierSink sink;
+  tblt::TseitinCNFGenerator<tblt::Environment::ClassifierSink> cnf;
 
   static const tblt::Configuration& with(tblt::Configuration& c, bool simplify)
   {
