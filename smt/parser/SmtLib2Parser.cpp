@@ -42,8 +42,9 @@ const TermList& SmtLib2Parser::run_commands(std::istream& in)
   } release{this, scanner};
   scanner_ = scanner;
   exit_ = false;
+  /* one parser for the run: each parse call reads one command */
+  smt2::Grammar grammar(*this, scanner);
   while (!extra.eof && !exit_) {
-    smt2::Grammar grammar(*this, scanner);
     try {
       grammar.parse();
     } catch (const std::bad_alloc&) {

@@ -217,7 +217,24 @@ class DistinctHandler : public SymbolHandler {
 /* ---- arithmetic ---- */
 TESK_FOLD(PlusHandler, "+", 2, make_plus)
 TESK_FOLD(TimesHandler, "*", 2, make_times)
-TESK_FOLD(DivideHandler, "/", 2, make_divide)
+/* (/ n d) of two integer numerals whose quotient is not an integer is the
+   rational numeral n/d: the printers write rational numerals so. */
+class DivideHandler : public SymbolHandler {
+ public:
+  Term* build(TermManager* tm, const std::string&, Type*, const TermList& a) override
+  {
+    check_arity("/", a, 2, false);
+    Number n;
+    Number d;
+    if (a.size() == 2 && tm->is_number(a[0]->symbol, &n) && tm->is_number(a[1]->symbol, &d) &&
+        a[0]->get_type() == tm->int_type && a[1]->get_type() == tm->int_type && Number(1) < d) {
+      Number q = n;
+      q /= d;
+      if (!(q.denominator() == Number(1))) return tm->make_number(q);
+    }
+    return fold(a, [tm](Term* x, Term* y) { return tm->make_divide(x, y); });
+  }
+};
 TESK_HANDLER(MinusHandler, "-", 2, false, {
   return fold(a, [tm](Term* x, Term* y) { return tm->make_plus(x, tm->make_times(minus_one(tm), y)); });
 })
@@ -426,8 +443,14 @@ class ToFpHandler : public SymbolHandler {
     check_index_count("to_fp", i, 2);
     const auto f = get_fp_format("to_fp", i);
     const uint64_t eb = f.first, mw = f.second;
-    if (a.size() == 1 && tm->is_bv_type(a[0]->get_type()))
+    if (a.size() == 1 && tm->is_bv_type(a[0]->get_type())) {
+      /* the bits of a numeral are a floating-point numeral, as the printers
+         write one */
+      Number bits;
+      if (tm->is_number(a[0]->symbol, &bits) && bv_width(tm, a[0]) == eb + mw + 1)
+        return tm->make_fp_number(bits, eb, mw);
       return tm->make_fp_from_ieeebv(eb, mw, a[0]);
+    }
     if (a.size() == 2 && a[0]->get_type() == tm->get_fprounding_type()) {
       Term* rm = a[0];
       Term* x = a[1];

@@ -265,6 +265,10 @@ std::string SmtLibTermPrinter::fp_constant_text(const Number& bits, uint64_t e, 
     out << (value.sign() ? "(_ -oo " : "(_ +oo ") << e << " " << s + 1 << ")";
   } else if (value.is_nan()) {
     out << "(_ NaN " << e << " " << s + 1 << ")";
+  } else if (options != nullptr && options->fp_number_format == 2 && value.sign() &&
+             bits == Number::pow2(e + s)) {
+    /* a decimal has no negative zero */
+    out << "(_ -zero " << e << " " << s + 1 << ")";
   } else if (options != nullptr && options->fp_number_format == 2) {
     IEEEFloat magnitude = value;
     magnitude.set_sign(false);
