@@ -3,7 +3,7 @@
 #ifndef TESK_SMT_PARSER_SMT2SCAN_H
 #define TESK_SMT_PARSER_SMT2SCAN_H
 
-#include <deque>
+#include <list>
 #include <iosfwd>
 #include <string>
 
@@ -17,9 +17,8 @@ struct ScanExtra {
 };
 
 /* An s-expression text in pieces, so that a value nested deeply is built
-   in time near its length: lists join their elements by merging the
-   smaller piece lists into the largest. */
-typedef std::deque<std::string> TextPieces;
+   in time linear in its length: lists join their elements by splicing. */
+typedef std::list<std::string> TextPieces;
 
 }  // namespace smt2
 }  // namespace tblt

@@ -86,18 +86,11 @@ TextPieces leaf(std::string s)
 /* "(" and the elements joined by blanks and ")". */
 TextPieces join_list(std::vector<TextPieces>& items)
 {
-  size_t big = 0;
-  for (size_t i = 1; i < items.size(); ++i)
-    if (items[i].size() > items[big].size()) big = i;
-  TextPieces r = std::move(items[big]);
-  for (size_t i = big; i-- > 0;) {
-    r.push_front(" ");
-    for (auto p = items[i].rbegin(); p != items[i].rend(); ++p) r.push_front(std::move(*p));
-  }
-  r.push_front("(");
-  for (size_t i = big + 1; i < items.size(); ++i) {
-    r.push_back(" ");
-    for (auto& p : items[i]) r.push_back(std::move(p));
+  TextPieces r;
+  r.push_back("(");
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) r.push_back(" ");
+    r.splice(r.end(), items[i]);
   }
   r.push_back(")");
   return r;
