@@ -26,6 +26,9 @@ namespace tblt {
 /* The widest bit-vector (and floating-point significand) the readers
    accept, in bits. */
 constexpr uint64_t kMaxReaderBitWidth = uint64_t(1) << 24;
+/* The largest count of a bit-vector repeat the readers accept: each
+   repetition is one concatenation term. */
+constexpr uint64_t kMaxReaderRepeat = uint64_t(1) << 16;
 /* The widest floating-point exponent the readers accept, in bits. */
 constexpr uint64_t kMaxReaderExponentWidth = 20;
 

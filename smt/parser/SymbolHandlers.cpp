@@ -345,6 +345,10 @@ TESK_INDEXED_HANDLER(BVExtractHandler, "extract", 1, 2, {
 TESK_INDEXED_HANDLER(BVRepeatHandler, "repeat", 1, 1, {
   const int32_t n = get_int_index("repeat", i, 0);
   if (n <= 1) return a[0];
+  if ((uint64_t)n > kMaxReaderRepeat) {
+    fail("ERROR: repeat count " + std::to_string(n) + " is beyond the limit of " +
+         std::to_string(kMaxReaderRepeat));
+  }
   check_reader_bv_width(bv_width(tm, a[0]) * (uint64_t)n);
   Term* r = a[0];
   for (int32_t k = 1; k < n; ++k) r = tm->make_bv_concat(r, a[0]);

@@ -174,7 +174,9 @@ TEST(SmtLib2Errors, MendedFaults)
        "floating-point format 100000 24 is beyond the limits of 20 exponent and 16777216 "
        "significand bits"},
       {"(declare-const x (_ BitVec 8))(assert (= x ((_ repeat 2147483647) x)))",
-       "bit-vector width 17179869176 is beyond the limit of 16777216 bits"},
+       "ERROR: repeat count 2147483647 is beyond the limit of 65536"},
+      {"(declare-const x (_ BitVec 512))(assert (= x ((_ repeat 65536) x)))",
+       "bit-vector width 33554432 is beyond the limit of 16777216 bits"},
       {"(declare-const x (_ BitVec 8))(assert (= x ((_ zero_extend 2147483647) x)))",
        "bit-vector width 2147483655 is beyond the limit of 16777216 bits"},
       {"(assert (= 0 (ubv_to_int ((_ to_bv 99999999) 0))))",
