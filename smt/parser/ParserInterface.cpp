@@ -33,9 +33,9 @@ void check_reader_bv_width(uint64_t width)
 void check_reader_fp_format(uint64_t exponent, uint64_t significand)
 {
   if (exponent < 2 || significand < 3) {
-    throw ParserInterface::error("too small exponent and/or mantissa width for FP numbers: " +
-                                 std::to_string(exponent) + ", " + std::to_string(significand) +
-                                 " (min is 2, 3)");
+    throw ParserInterface::error(
+        "too small exponent and/or mantissa width for FP numbers: " + std::to_string(exponent) +
+        ", " + std::to_string(significand) + " (min is 2, 3)");
   }
   if (exponent > kMaxReaderExponentWidth || significand > kMaxReaderBitWidth) {
     throw ParserInterface::error("floating-point format " + std::to_string(exponent) + " " +

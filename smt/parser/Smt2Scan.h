@@ -3,8 +3,8 @@
 #ifndef TESK_SMT_PARSER_SMT2SCAN_H
 #define TESK_SMT_PARSER_SMT2SCAN_H
 
-#include <list>
 #include <iosfwd>
+#include <list>
 #include <string>
 
 namespace tblt {

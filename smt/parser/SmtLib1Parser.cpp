@@ -33,7 +33,7 @@ Term* SmtLib1Parser::parse(std::istream& in)
   smt1::ScanExtra extra;
   extra.in = &in;
   smt1_scan_t scanner = nullptr;
-  if (smt1_lex_init_extra(&extra, &scanner) != 0) throw std::bad_alloc();
+  if (smt1_lex_init_extra(&extra, &scanner) != 0) throw ParserInterface::error("memory exhausted");
   struct Release {
     SmtLib1Parser* reader;
     smt1_scan_t scanner;
@@ -157,11 +157,11 @@ void SmtLib1Parser::declare_fun(const std::string& name, Type* type)
 void SmtLib1Parser::begin_define_namespace() { term_parser_->begin_define_namespace(); }
 
 /* The term operations give the term parser's errors the line. */
-#define TESK_WITH_LINE(expr)          \
-  try {                               \
-    expr;                             \
-  } catch (const Exception& e) {      \
-    error(e.message());               \
+#define TESK_WITH_LINE(expr)     \
+  try {                          \
+    expr;                        \
+  } catch (const Exception& e) { \
+    error(e.message());          \
   }
 
 void SmtLib1Parser::end_define_namespace()
@@ -169,10 +169,8 @@ void SmtLib1Parser::end_define_namespace()
   TESK_WITH_LINE(term_parser_->end_define_namespace(false))
 }
 
-void SmtLib1Parser::bind_name(const std::string& name, Term* t)
-{
-  TESK_WITH_LINE(term_parser_->bind_name(name, t, false))
-}
+void SmtLib1Parser::bind_name(const std::string& name,
+                              Term* t){TESK_WITH_LINE(term_parser_->bind_name(name, t, false))}
 
 Term* SmtLib1Parser::make_term(const std::string& name)
 {
@@ -195,10 +193,8 @@ Term* SmtLib1Parser::make_indexed_application(const std::string& name,
   TESK_WITH_LINE(return term_parser_->make_term(name, nullptr, index_scratch_, args))
 }
 
-Term* SmtLib1Parser::make_numeral(const std::string& text)
-{
-  TESK_WITH_LINE(return term_parser_->make_numeral(text, 10))
-}
+Term* SmtLib1Parser::make_numeral(const std::string& text){
+    TESK_WITH_LINE(return term_parser_->make_numeral(text, 10))}
 
 Term* SmtLib1Parser::make_bv_constant(const std::string& digits, uint64_t width, unsigned base)
 {

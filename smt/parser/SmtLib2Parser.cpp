@@ -30,7 +30,7 @@ const TermList& SmtLib2Parser::run_commands(std::istream& in)
   smt2::ScanExtra extra;
   extra.in = &in;
   smt2_scan_t scanner = nullptr;
-  if (smt2_lex_init_extra(&extra, &scanner) != 0) throw std::bad_alloc();
+  if (smt2_lex_init_extra(&extra, &scanner) != 0) throw ParserInterface::error("memory exhausted");
   struct Release {
     SmtLib2Parser* reader;
     smt2_scan_t scanner;
@@ -202,8 +202,7 @@ Type* SmtLib2Parser::get_sort(const std::string& name)
   raise_with_line("undeclared sort " + name);
 }
 
-Type* SmtLib2Parser::get_indexed_sort(const std::string& name,
-                                      const std::vector<uint32_t>& indices)
+Type* SmtLib2Parser::get_indexed_sort(const std::string& name, const std::vector<uint32_t>& indices)
 {
   try {
     if (name == "BitVec" && indices.size() == 1) {
@@ -296,7 +295,8 @@ Type* SmtLib2Parser::substitute_sorts(TermManager* tm, Type* t,
 
 Symbol* SmtLib2Parser::declare_fun(const std::string& name, Type* type)
 {
-  if (term_parser_->is_builtin_symbol(name)) raise_with_line("`" + name + "' is a built-in function");
+  if (term_parser_->is_builtin_symbol(name))
+    raise_with_line("`" + name + "' is a built-in function");
   if (term_parser_->get_definition(name) != nullptr)
     raise_with_line("`" + name + "' is already defined");
   return tm_->declare_symbol(name, type);
@@ -324,7 +324,10 @@ void SmtLib2Parser::end_define_namespace(bool parameters)
   term_parser_->end_define_namespace(parameters);
 }
 
-Term* SmtLib2Parser::get_fresh_variable(Type* sort) { return term_parser_->get_fresh_variable(sort); }
+Term* SmtLib2Parser::get_fresh_variable(Type* sort)
+{
+  return term_parser_->get_fresh_variable(sort);
+}
 
 void SmtLib2Parser::bind_name(const std::string& name, Term* t, bool parameter)
 {

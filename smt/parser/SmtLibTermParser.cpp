@@ -144,8 +144,7 @@ Term* SmtLibTermParser::make_numeral(const std::string& text, unsigned base)
   return tm_->make_number(Number::from_str(text));
 }
 
-Term* SmtLibTermParser::make_bv_constant(const std::string& digits, uint64_t width,
-                                         unsigned base)
+Term* SmtLibTermParser::make_bv_constant(const std::string& digits, uint64_t width, unsigned base)
 {
   check_reader_bv_width(width);
   Number value;
@@ -153,9 +152,9 @@ Term* SmtLibTermParser::make_bv_constant(const std::string& digits, uint64_t wid
     value = Number::from_str(digits);
   } else if (base == 16 || base == 2) {
     for (char c : digits) {
-      const bool ok = base == 2 ? (c == '0' || c == '1')
-                                : ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') ||
-                                   (c >= 'A' && c <= 'F'));
+      const bool ok =
+          base == 2 ? (c == '0' || c == '1')
+                    : ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
       if (!ok) fail("bad value for number in base " + std::to_string(base) + ": " + digits);
     }
     if (!digits.empty()) {
@@ -176,8 +175,7 @@ void SmtLibTermParser::begin_define_namespace() { scope_names_.emplace_back(fals
 void SmtLibTermParser::bind_name(const std::string& name, Term* t, bool is_parameter)
 {
   if (scope_names_.empty()) fail("parse error");
-  if (!is_parameter &&
-      (tm_->signature->lookup(name) != nullptr || defined_terms_.count(name) != 0))
+  if (!is_parameter && (tm_->signature->lookup(name) != nullptr || defined_terms_.count(name) != 0))
     fail("symbol `" + name + "' already defined");
   for (size_t i = scope_names_.size(); i-- > 0 && scope_names_[i].first;)
     if (scope_names_[i].second == name) fail("symbol `" + name + "' already defined");

@@ -34,8 +34,7 @@ class SmtLibTermParser {
   class SymbolHandler {
    public:
     virtual ~SymbolHandler() {}
-    virtual Term* build(TermManager* tm, const std::string& name, Type* sort,
-                        const TermList& args);
+    virtual Term* build(TermManager* tm, const std::string& name, Type* sort, const TermList& args);
     virtual Term* build_indexed(TermManager* tm, const std::string& name, Type* sort,
                                 const std::vector<Number>& indices, const TermList& args);
   };

@@ -48,8 +48,8 @@ uint64_t get_width_index(const char* name, const Indices& indices, size_t i)
 {
   const int32_t v = get_int_index(name, indices, i);
   if (v < 0) {
-    fail("ERROR: " + std::to_string(i) + "-th index value of " + name +
-         " must not be negative (" + std::to_string(v) + " given)");
+    fail("ERROR: " + std::to_string(i) + "-th index value of " + name + " must not be negative (" +
+         std::to_string(v) + " given)");
   }
   return (uint64_t)v;
 }
@@ -124,30 +124,30 @@ Term* bv_zero(TermManager* tm, uint64_t w) { return tm->make_bv_number(Number(0)
 
 /* Handlers without indices: NAME is the name of messages, MIN the argument
    count, EXACT whether it is exact; BODY builds from a (the arguments). */
-#define TESK_HANDLER(Class, NAME, MIN, EXACT, BODY)                                      \
-  class Class : public SymbolHandler {                                                 \
-   public:                                                                             \
+#define TESK_HANDLER(Class, NAME, MIN, EXACT, BODY)                                          \
+  class Class : public SymbolHandler {                                                       \
+   public:                                                                                   \
     Term* build(TermManager* tm, const std::string&, Type* sort, const TermList& a) override \
-    {                                                                                  \
-      (void)sort;                                                                      \
-      (void)tm;                                                                        \
-      check_arity(NAME, a, MIN, EXACT);                                                \
-      BODY                                                                             \
-    }                                                                                  \
+    {                                                                                        \
+      (void)sort;                                                                            \
+      (void)tm;                                                                              \
+      check_arity(NAME, a, MIN, EXACT);                                                      \
+      BODY                                                                                   \
+    }                                                                                        \
   };
 /* Handlers with indices: i holds them. */
-#define TESK_INDEXED_HANDLER(Class, NAME, MIN, INDICES, BODY)                            \
-  class Class : public SymbolHandler {                                                 \
-   public:                                                                             \
+#define TESK_INDEXED_HANDLER(Class, NAME, MIN, INDICES, BODY)                              \
+  class Class : public SymbolHandler {                                                     \
+   public:                                                                                 \
     Term* build_indexed(TermManager* tm, const std::string&, Type* sort, const Indices& i, \
-                        const TermList& a) override                                    \
-    {                                                                                  \
-      (void)sort;                                                                      \
-      (void)tm;                                                                        \
-      check_arity(NAME, a, MIN, true);                                                 \
-      check_index_count(NAME, i, INDICES);                                             \
-      BODY                                                                             \
-    }                                                                                  \
+                        const TermList& a) override                                        \
+    {                                                                                      \
+      (void)sort;                                                                          \
+      (void)tm;                                                                            \
+      check_arity(NAME, a, MIN, true);                                                     \
+      check_index_count(NAME, i, INDICES);                                                 \
+      BODY                                                                                 \
+    }                                                                                      \
   };
 
 #define TESK_FOLD(Class, NAME, MIN, OP) \
@@ -156,11 +156,11 @@ Term* bv_zero(TermManager* tm, uint64_t w) { return tm->make_bv_number(Number(0)
 #define TESK_ONE(Class, NAME, OP) TESK_HANDLER(Class, NAME, 1, true, return tm->OP(a[0]);)
 #define TESK_TWO(Class, NAME, OP) TESK_HANDLER(Class, NAME, 2, true, return tm->OP(a[0], a[1]);)
 #define TESK_SWAP(Class, NAME, OP) TESK_HANDLER(Class, NAME, 2, true, return tm->OP(a[1], a[0]);)
-#define TESK_CHAIN(Class, NAME, REL)                                                  \
+#define TESK_CHAIN(Class, NAME, REL)                                               \
   TESK_HANDLER(Class, NAME, 2, false, return chain(tm, a, [tm](Term* x, Term* y) { \
-    (void)tm;                                                                       \
-    return REL;                                                                     \
-  });)
+                 (void)tm;                                                         \
+                 return REL;                                                       \
+               });)
 
 namespace {
 
@@ -236,14 +236,16 @@ class DivideHandler : public SymbolHandler {
   }
 };
 TESK_HANDLER(MinusHandler, "-", 2, false, {
-  return fold(a, [tm](Term* x, Term* y) { return tm->make_plus(x, tm->make_times(minus_one(tm), y)); });
+  return fold(
+      a, [tm](Term* x, Term* y) { return tm->make_plus(x, tm->make_times(minus_one(tm), y)); });
 })
 class MinusNegateHandler : public SymbolHandler {
  public:
   Term* build(TermManager* tm, const std::string&, Type*, const TermList& a) override
   {
     if (a.size() == 1) return negate(tm, a[0]);
-    return fold(a, [tm](Term* x, Term* y) { return tm->make_plus(x, tm->make_times(minus_one(tm), y)); });
+    return fold(
+        a, [tm](Term* x, Term* y) { return tm->make_plus(x, tm->make_times(minus_one(tm), y)); });
   }
 };
 TESK_HANDLER(NegateHandler, "~", 1, true, return negate(tm, a[0]);)
@@ -298,12 +300,10 @@ TESK_SWAP(BVUgeHandler, "bvuge", make_bv_ule)
 TESK_SWAP(BVSgtHandler, "bvsgt", make_bv_slt)
 TESK_SWAP(BVSgeHandler, "bvsge", make_bv_sle)
 TESK_TWO(BVCompHandler, "bvcomp", make_bv_comp)
-TESK_HANDLER(BVRedOrHandler, "bvredor", 1, true, {
-  return tm->make_bv_not(tm->make_bv_comp(a[0], bv_zero(tm, bv_width(tm, a[0]))));
-})
-TESK_HANDLER(BVRedAndHandler, "bvredand", 1, true, {
-  return tm->make_bv_comp(a[0], tm->make_bv_not(bv_zero(tm, bv_width(tm, a[0]))));
-})
+TESK_HANDLER(BVRedOrHandler, "bvredor", 1, true,
+             { return tm->make_bv_not(tm->make_bv_comp(a[0], bv_zero(tm, bv_width(tm, a[0])))); })
+TESK_HANDLER(BVRedAndHandler, "bvredand", 1, true,
+             { return tm->make_bv_comp(a[0], tm->make_bv_not(bv_zero(tm, bv_width(tm, a[0])))); })
 
 class BVSmodHandler : public SymbolHandler {
  public:
@@ -521,17 +521,17 @@ class FpNumHandler : public SymbolHandler {
   }
 };
 
-#define TESK_FP_SPECIAL(Class, NAME, BODY)                                   \
-  class Class : public SymbolHandler {                                       \
-   public:                                                                   \
+#define TESK_FP_SPECIAL(Class, NAME, BODY)                                            \
+  class Class : public SymbolHandler {                                                \
+   public:                                                                            \
     Term* build_indexed(TermManager* tm, const std::string&, Type*, const Indices& i, \
-                        const TermList& a) override                          \
-    {                                                                        \
-      check_arity(NAME, a, 0, true);                                         \
-      check_index_count(NAME, i, 2);                                         \
-      const auto f = get_fp_format(NAME, i);                                 \
-      BODY                                                                   \
-    }                                                                        \
+                        const TermList& a) override                                   \
+    {                                                                                 \
+      check_arity(NAME, a, 0, true);                                                  \
+      check_index_count(NAME, i, 2);                                                  \
+      const auto f = get_fp_format(NAME, i);                                          \
+      BODY                                                                            \
+    }                                                                                 \
   };
 TESK_FP_SPECIAL(FpPInfHandler, "+oo", return tm->make_fp_plus_inf(f.first, f.second);)
 TESK_FP_SPECIAL(FpMInfHandler, "-oo", return tm->make_fp_minus_inf(f.first, f.second);)

@@ -254,7 +254,8 @@ cmd_get_proof: "'('" "get-proof" "')'" { reader.get_proof(); }
 
 cmd_set_option: "'('" "set-option" KEYWORD NUMERAL "')'"
     { reader.set_option($3, (int32_t)to_u32($4)); }
-  | "'('" "set-option" KEYWORD RATCONSTANT "')'" { reader.set_option($3, std::strtod($4.c_str(), nullptr)); }
+  | "'('" "set-option" KEYWORD RATCONSTANT "')'"
+    { reader.set_option($3, std::strtod($4.c_str(), nullptr)); }
   | "'('" "set-option" KEYWORD SYMBOL "')'"
     {
       if ($4 == "true") reader.set_option($3, (int32_t)1);

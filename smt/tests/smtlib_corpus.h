@@ -33,15 +33,19 @@ const char* const kScripts[] = {
 
     "(declare-const u Float32)(declare-const v (_ FloatingPoint 8 24))(declare-const d Float64)\n"
     "(declare-const m RoundingMode)(declare-const h Float16)\n"
-    "(assert (fp.eq (fp.add RNE u v) (fp.sub roundTowardZero u (fp #b0 #x7f #b00000000000000000000001))))\n"
+    "(assert (fp.eq (fp.add RNE u v) (fp.sub roundTowardZero u (fp #b0 #x7f "
+    "#b00000000000000000000001))))\n"
     "(assert (fp.lt (fp.mul RTP u v) (fp.div RTN u v) (_ +oo 8 24)))\n"
     "(assert (fp.leq (_ -oo 8 24) (fp.sqrt m u) (fp.roundToIntegral m v)))\n"
-    "(assert (fp.gt (fp.abs u) (fp.neg v) (fp.min u v)))(assert (fp.geq (fp.max u v) (_ +zero 8 24)))\n"
+    "(assert (fp.gt (fp.abs u) (fp.neg v) (fp.min u v)))(assert (fp.geq (fp.max u v) (_ +zero 8 "
+    "24)))\n"
     "(assert (or (fp.isNaN u) (fp.isInfinite v) (fp.isZero u) (fp.isSubnormal v) (fp.isNormal u)\n"
-    "            (fp.isPositive v) (fp.isNegative u) (fp.isNaN (_ NaN 8 24)) (fp.isZero (_ -zero 8 24))))\n"
+    "            (fp.isPositive v) (fp.isNegative u) (fp.isNaN (_ NaN 8 24)) (fp.isZero (_ -zero 8 "
+    "24))))\n"
     "(assert (= ((_ to_fp 11 53) RNE u) d))(assert (= ((_ to_fp 8 24) RNE 0.1) u))\n"
     "(assert (= ((_ to_fp 8 24) m 2.5) u))(assert (= ((_ to_fp 8 24) #x3f800000) v))\n"
-    "(assert (= ((_ to_fp 8 24) RNE #x00000003) v))(assert (= ((_ to_fp_unsigned 8 24) RNE #x03) v))\n"
+    "(assert (= ((_ to_fp 8 24) RNE #x00000003) v))(assert (= ((_ to_fp_unsigned 8 24) RNE #x03) "
+    "v))\n"
     "(assert (= ((_ fp.to_ubv 8) RNE u) ((_ fp.to_sbv 8) RTZ v)))",
 
     "(declare-sort U 0)(declare-sort L 1)(define-sort A (X) (Array X X))(define-sort I () Int)\n"

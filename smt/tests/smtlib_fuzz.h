@@ -48,7 +48,8 @@ inline std::string mutate(const std::string& text, std::mt19937& rng)
   std::string s = text;
   switch (pick(8)) {
     case 0: /* byte flips */
-      for (size_t k = 0, n = 1 + pick(8); k < n && !s.empty(); ++k) s[pick(s.size())] ^= (char)(1u << pick(8));
+      for (size_t k = 0, n = 1 + pick(8); k < n && !s.empty(); ++k)
+        s[pick(s.size())] ^= (char)(1u << pick(8));
       break;
     case 1: /* truncation */
       s.resize(pick(s.size() + 1));
@@ -56,8 +57,10 @@ inline std::string mutate(const std::string& text, std::mt19937& rng)
     case 2: /* unbalanced parentheses */
       for (size_t k = 0, n = 1 + pick(4); k < n; ++k) {
         const size_t at = pick(s.size() + 1);
-        if (pick(2) == 0) s.insert(at, 1, pick(2) == 0 ? '(' : ')');
-        else if (at < s.size()) s.erase(at, 1);
+        if (pick(2) == 0)
+          s.insert(at, 1, pick(2) == 0 ? '(' : ')');
+        else if (at < s.size())
+          s.erase(at, 1);
       }
       break;
     case 3: { /* a long token */

@@ -94,7 +94,8 @@ TEST(SmtLib2Errors, MessagesOfBadScripts)
       {"(set-info :k \"a\nb\nc\")\n(push 1)", "unsupported command: push (line: 4)"},
       {"(set-info :k \"open", "syntax error, unexpected end of file (line: 1)"},
       /* sorts */
-      {"(declare-sort L 1)\n(declare-const x L)", "wrong number of parameters for sort L (line: 2)"},
+      {"(declare-sort L 1)\n(declare-const x L)",
+       "wrong number of parameters for sort L (line: 2)"},
       {"(declare-sort L 1)\n(declare-const x (L Int Real))",
        "wrong number of parameters for sort L (line: 2)"},
       {"(declare-const a (Array Int))", "wrong number of parameters for sort Array (line: 1)"},
@@ -137,8 +138,10 @@ TEST(SmtLib2Errors, MessagesOfBadScripts)
       {"(assert (fp.isZero (fp #b00 #b1 #b1)))", "ERROR: fp argument 1 must have width 1"},
       {"(assert (fp.isZero (fp true #b1 #b1)))",
        "ERROR: fp argument 1 must be a bit-vector term (`true` given)"},
-      {"(assert (fp.isZero ((_ +zero 8 24) 1)))", "ERROR: +zero takes exactly 0 arguments (1 given)"},
-      {"(assert (= (const 0) (const 0)))", "unqualified const identifier, please use (as const sort)"},
+      {"(assert (fp.isZero ((_ +zero 8 24) 1)))",
+       "ERROR: +zero takes exactly 0 arguments (1 given)"},
+      {"(assert (= (const 0) (const 0)))",
+       "unqualified const identifier, please use (as const sort)"},
       {"(assert (= ((as const Int) 0) 0))", "qualifier for const identifier must be an Array sort"},
       {"(assert (= (mod 1) 0))", "ERROR: mod takes exactly 2 arguments (1 given)"},
   };
@@ -151,8 +154,9 @@ TEST(SmtLib2Errors, MendedFaults)
   /* a comment on the last line without a newline is valid SMT-LIB */
   EXPECT_EQ(v2_error("(assert true)\n; the end"), "(none)");
   /* (_ FloatingPoint e 0) wrapped to a 2^32 - 1 bit significand */
-  EXPECT_EQ(v2_error("(declare-const f (_ FloatingPoint 8 0))"),
-            "too small exponent and/or mantissa width for FP numbers: 8, 0 (min is 2, 3) (line: 1)");
+  EXPECT_EQ(
+      v2_error("(declare-const f (_ FloatingPoint 8 0))"),
+      "too small exponent and/or mantissa width for FP numbers: 8, 0 (min is 2, 3) (line: 1)");
   EXPECT_EQ(v2_error("(assert (fp.isNaN (_ NaN 8 0)))"),
             "too small exponent and/or mantissa width for FP numbers: 8, 0 (min is 2, 3)");
   /* a define-sort parameter named like a built-in sort would take the
@@ -181,7 +185,8 @@ TEST(SmtLib2Errors, MendedFaults)
        "bit-vector width 2147483655 is beyond the limit of 16777216 bits"},
       {"(assert (= 0 (ubv_to_int ((_ to_bv 99999999) 0))))",
        "bit-vector width 99999999 is beyond the limit of 16777216 bits"},
-      {"(declare-sort S 99999999999)", "sort S takes 99999999999 parameters, beyond the limit of 1024 (line: 1)"},
+      {"(declare-sort S 99999999999)",
+       "sort S takes 99999999999 parameters, beyond the limit of 1024 (line: 1)"},
       {"(assert (= 1.0e+99999999 1.0))", "invalid argument to Number::from_str: 1.0e+99999999"},
   };
   for (const Case& c : widths) EXPECT_EQ(v2_error(c.input), c.message) << c.input;
@@ -244,14 +249,14 @@ TEST(SmtLib2Reader, TermsOfOperatorsAndLiterals)
     std::string term;
     Term* value;
   } cases[] = {
-      {"(< x 1 2)", tm.make_and(tm.make_not(tm.make_leq(num(1), x)),
-                                tm.make_not(tm.make_leq(num(2), num(1))))},
+      {"(< x 1 2)",
+       tm.make_and(tm.make_not(tm.make_leq(num(1), x)), tm.make_not(tm.make_leq(num(2), num(1))))},
       {"(= p q s)", tm.make_and(tm.make_iff(p, q), tm.make_iff(q, s))},
       {"(ite p q s)", tm.make_and(tm.make_or(tm.make_not(p), q), tm.make_or(p, s))},
       {"(= x (ite p 1 2))", tm.make_equal(x, tm.make_term_ite(p, num(1), num(2)))},
       {"(= x (- 5))", tm.make_equal(x, num(-5))},
       {"(= x (- x 1 2))", tm.make_equal(x, tm.make_plus(tm.make_plus(x, tm.make_times(m1, num(1))),
-                                                       tm.make_times(m1, num(2))))},
+                                                        tm.make_times(m1, num(2))))},
       {"(=> p q s)", tm.make_or(tm.make_not(p), tm.make_or(tm.make_not(q), s))},
       {"(distinct p q s)",
        tm.make_and(tm.make_and(tm.make_not(tm.make_iff(p, q)), tm.make_not(tm.make_iff(p, s))),
@@ -270,7 +275,8 @@ TEST(SmtLib2Reader, TermsOfOperatorsAndLiterals)
                      tm.make_bv_concat(tm.make_bv_concat(b, b), b))},
       {"(= #b1 (bvredor #b0000))",
        tm.make_equal(bv(1, 1), tm.make_bv_not(tm.make_bv_comp(bv(0, 4), bv(0, 4))))},
-      {"(= #b1 (bvredand b))", tm.make_equal(bv(1, 1), tm.make_bv_comp(b, tm.make_bv_not(bv(0, 4))))},
+      {"(= #b1 (bvredand b))",
+       tm.make_equal(bv(1, 1), tm.make_bv_comp(b, tm.make_bv_not(bv(0, 4))))},
       {"(bvugt b #x1)", tm.make_bv_ult(bv(1, 4), b)},
       {"(= x (let ((y 1)) (let ((y 2)) y)))", tm.make_equal(x, num(2))},
       {"(let ((a p) (c a)) c)", p},
@@ -281,8 +287,8 @@ TEST(SmtLib2Reader, TermsOfOperatorsAndLiterals)
        tm.make_fp_iszero(tm.make_fp_number(Number(0x3f000000L), 8, 23))},
       {"(fp.isZero (fp #b0 #b10000000 #b00000000000000000000000))",
        tm.make_fp_iszero(tm.make_fp_number(Number(0x40000000L), 8, 23))},
-      {"(= RNE roundNearestTiesToEven)",
-       tm.make_equal(tm.make_fp_roundingmode_nearest_even(), tm.make_fp_roundingmode_nearest_even())},
+      {"(= RNE roundNearestTiesToEven)", tm.make_equal(tm.make_fp_roundingmode_nearest_even(),
+                                                       tm.make_fp_roundingmode_nearest_even())},
       {"(= pi pi)", tm.make_equal(tm.make_pi(), tm.make_pi())},
   };
   for (const Expect& c : cases) {
@@ -610,7 +616,8 @@ TEST(SmtLibReaders, DeepValuesAndLongTokens)
 {
   const size_t depth = 100000;
   const std::string deep = std::string(depth, '(') + "a" + std::string(depth, ')');
-  EXPECT_EQ(v2_error("(assert (! p :k " + deep + "))(get-value (" + deep + "))"), "unknown symbol: p");
+  EXPECT_EQ(v2_error("(assert (! p :k " + deep + "))(get-value (" + deep + "))"),
+            "unknown symbol: p");
   const std::string name(100000, 'n');
   EXPECT_EQ(v2_error("(declare-const " + name + " Int)(assert (= " + name + " " +
                      std::string(100000, '7') + "))"),

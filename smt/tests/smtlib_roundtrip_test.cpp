@@ -48,8 +48,8 @@ class Canonical {
       Term* c = variable(level, v->get_type());
       Term* body = tm_.substitute(t->arg(1), TermList{v}, TermList{c});
       r = tm_.make_term(t->symbol, TermList{c, (*this)(body, level + 1)});
-    } else if (uint64_t e = 0, m = 0; tm_.is_fp_from_ieeebv(t->symbol, &e, &m) &&
-                                      tm_.is_number(t->arg(0)->symbol)) {
+    } else if (uint64_t e = 0, m = 0;
+               tm_.is_fp_from_ieeebv(t->symbol, &e, &m) && tm_.is_number(t->arg(0)->symbol)) {
       Number bits;
       tm_.is_number(t->arg(0)->symbol, &bits);
       r = tm_.make_fp_number(bits, e, m);
@@ -110,7 +110,8 @@ std::string first_difference(Term* a, Term* b)
     if (p.first == p.second) continue;
     if (p.first->symbol != p.second->symbol || p.first->arity() != p.second->arity())
       return term_to_string(p.first) + "\n  read back as\n" + term_to_string(p.second);
-    for (size_t i = 0; i < p.first->arity(); ++i) stack.push_back({p.first->arg(i), p.second->arg(i)});
+    for (size_t i = 0; i < p.first->arity(); ++i)
+      stack.push_back({p.first->arg(i), p.second->arg(i)});
   }
   return a == b ? "" : "(same symbols, other terms)";
 }
@@ -229,7 +230,6 @@ class ReferenceParsers {
 
   std::vector<std::string> scripts_;
 };
-
 
 /* The same terms, whatever the printer options. */
 TEST(SmtLibRoundTrip, HandWrittenScriptsInEveryNumberFormat)
