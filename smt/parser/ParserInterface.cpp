@@ -8,17 +8,15 @@ ParserInterface::~ParserInterface() {}
 
 size_t read_stream_chunk(std::istream& in, char* buf, size_t max)
 {
-  size_t total = 0;
-  while (max > 0) {
-    const std::streamsize got = in.readsome(buf, (std::streamsize)max);
-    if (got > 0 || in.eof()) return total + (size_t)(got > 0 ? got : 0);
-    const int c = in.get();
-    if (in.fail() || in.bad() || c == std::char_traits<char>::eof()) return total;
-    *buf++ = (char)c;
-    --max;
-    ++total;
-  }
-  return total;
+  if (max == 0) return 0;
+  std::streamsize got = in.readsome(buf, (std::streamsize)max);
+  if (got > 0 || in.eof()) return got > 0 ? (size_t)got : 0;
+  const int c = in.get();
+  if (in.fail() || in.bad() || c == std::char_traits<char>::eof()) return 0;
+  buf[0] = (char)c;
+  /* what came with that character, without waiting for more */
+  got = max > 1 ? in.readsome(buf + 1, (std::streamsize)(max - 1)) : 0;
+  return 1 + (got > 0 ? (size_t)got : 0);
 }
 
 void check_reader_bv_width(uint64_t width)

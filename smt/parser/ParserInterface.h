@@ -50,8 +50,8 @@ class ParserInterface {
 
 /* Stores at most max characters of the stream into buf and returns how
    many: everything already buffered, or, when nothing is, waits for one
-   character and then takes what is buffered after it. 0 at the end of the
-   input or on a failed stream. */
+   character and then takes what is buffered after it, without waiting
+   again. 0 at the end of the input or on a failed stream. */
 size_t read_stream_chunk(std::istream& in, char* buf, size_t max);
 
 /* Refuses a bit-vector width beyond kMaxReaderBitWidth. */

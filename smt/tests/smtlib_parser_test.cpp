@@ -552,10 +552,12 @@ TEST(SmtLib1Reader, FormulaAssumptionsSortsAndLets)
 
 /* ---- stream input and deep input ---- */
 
-/* A stream buffer that hands out one character per refill. */
+/* A stream buffer that hands out one character per refill, as a terminal
+   that is typed on. */
 class Trickle : public std::streambuf {
  public:
   explicit Trickle(const std::string& text) : text_(text) {}
+  size_t delivered() const { return pos_; }
 
  protected:
   int_type underflow() override
@@ -578,10 +580,9 @@ TEST(ReadStreamChunk, DeliversWhatIsThereAndZeroAtTheEnd)
   std::istream in(&buf);
   char out[64];
   EXPECT_EQ(read_stream_chunk(in, out, 0), 0u);
-  size_t total = 0;
   std::string text;
-  for (size_t n; (n = read_stream_chunk(in, out, sizeof out)) > 0; total += n) {
-    EXPECT_GE(n, 1u);
+  for (size_t n; (n = read_stream_chunk(in, out, sizeof out)) > 0;) {
+    EXPECT_EQ(n, 1u) << "waited for a second character";
     text.append(out, n);
   }
   EXPECT_EQ(text, "(assert (and p q))");
@@ -594,6 +595,14 @@ TEST(ReadStreamChunk, DeliversWhatIsThereAndZeroAtTheEnd)
   std::istream slow(&script);
   SmtLib2Parser reader(&tm, false);
   EXPECT_EQ(reader.parse(slow), tm.make_and(p, q));
+  /* a command is carried out once its closing parenthesis is read: no
+     character after the exit command is asked for */
+  const std::string commands = "(assert p)(exit)";
+  Trickle typed(commands + "(assert q)");
+  std::istream terminal(&typed);
+  SmtLib2Parser interactive(&tm, false);
+  EXPECT_EQ(interactive.parse(terminal), p);
+  EXPECT_EQ(typed.delivered(), commands.size());
 }
 
 TEST(SmtLibReaders, DeepTermNesting)
