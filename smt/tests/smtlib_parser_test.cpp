@@ -148,6 +148,39 @@ TEST(SmtLib2Errors, MessagesOfBadScripts)
   for (const Case& c : cases) EXPECT_EQ(v2_error(c.input), c.message) << c.input;
 }
 
+/* The tokens of the scanner, seen through the unexpected token of a
+   syntax error. */
+TEST(SmtLib2Errors, TokensOfTheScanner)
+{
+  const Case cases[] = {
+      {"1.5e3", "SYMBOL"},      {"1.5e+3", "RATCONSTANT"}, {"1.5E-03", "RATCONSTANT"},
+      {".5", "SYMBOL"},         {"5.", "SYMBOL"},          {"-1", "SYMBOL"},
+      {"007", "NUMERAL"},       {"01.50", "RATCONSTANT"},  {"#b012", "BINCONSTANT"},
+      {"#xFf", "HEXCONSTANT"},  {":weight2", "KEYWORD"},   {":weight", ":weight"},
+      {":idx", "KEYWORD"},      {"exit!", "SYMBOL"},       {"set-logic2", "SYMBOL"},
+      {"asx", "SYMBOL"},        {"!x", "SYMBOL"},          {"!", "!"},
+      {"_", "_"},               {"|a b|", "SYMBOL"},       {"|a\\|b|", "SYMBOL"},
+      {"\"a\"\"b\"", "STRING"}, {"check-sat-assuming", "TK_CHECK_SAT_ASSUMPTIONS"},
+      {"x:y", "SYMBOL"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(v2_error(std::string("(check-sat ") + c.input + ")"),
+              std::string("syntax error, unexpected ") + c.message + ", expecting ')' (line: 1)")
+        << c.input;
+  }
+  const Case errors[] = {
+      {"(check-sat #b2)", "unrecognized text: #"},
+      {"(check-sat #B0)", "unrecognized text: #"},
+      {"(check-sat :)", "unrecognized text: :"},
+      {"(check-sat {)", "unrecognized text: {"},
+      {"(check-sat \f)", "unrecognized text: \f"},
+      /* a backslash does not escape a double quote in a string */
+      {"(set-info :k \"a\\\"b)", "syntax error, unexpected SYMBOL, expecting ')' (line: 1)"},
+      {"(set-info :k |a\nb\nc| x)", "syntax error, unexpected SYMBOL, expecting ')' (line: 3)"},
+  };
+  for (const Case& c : errors) EXPECT_EQ(v2_error(c.input), c.message) << c.input;
+}
+
 /* Faults of the reading as first designed, each mended. */
 TEST(SmtLib2Errors, MendedFaults)
 {
