@@ -50,11 +50,13 @@ const char* const kScripts[] = {
 
     "(declare-sort U 0)(declare-sort L 1)(define-sort A (X) (Array X X))(define-sort I () Int)\n"
     "(declare-const a (A I))(declare-const b (Array U Int))(declare-const u U)(declare-const w U)\n"
-
+    "(declare-const l (L Int))(declare-const k (L U))(declare-const m (L (L Int)))\n"
     "(declare-datatypes ((Color 0)) (((red) (green) (|light blue|))))\n"
     "(declare-enum-sort Shape (circle square))(declare-const c Color)(declare-const s Shape)\n"
     "(assert (= (select (store a 1 2) 3) (select ((as const (Array Int Int)) 0) 4)))\n"
     "(assert (= 0 (select b u)))(assert (distinct u w))(assert (not (= c |light blue|)))\n"
+    "(assert (= l (select (store ((as const (Array Int (L Int))) l) 1 l) 2)))\n"
+    "(assert (distinct k k))(assert (= m m))\n"
     "(assert (= s circle))(assert (= (ite (= c red) 1 2) (select a 0)))",
 
     /* names that the reference programs do not all know */
