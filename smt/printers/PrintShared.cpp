@@ -429,6 +429,8 @@ void collect_declarations(TermManager* tm, Term* t, DeclSymbolSet& symbols, Decl
       } else if (s->component_count() == 3 && s->components[0] == tm->array_ctor_type) {
         work.push_back(s->components[1]);
         work.push_back(s->components[2]);
+      } else if (is_declared_sort_instance(tm, s)) {
+        work.insert(work.end(), s->components.begin() + 1, s->components.end());
       }
     }
     marks.set_entered(u);

@@ -265,6 +265,10 @@ std::string SmtLibTermPrinter::fp_constant_text(const Number& bits, uint64_t e, 
     out << (value.sign() ? "(_ -oo " : "(_ +oo ") << e << " " << s + 1 << ")";
   } else if (value.is_nan()) {
     out << "(_ NaN " << e << " " << s + 1 << ")";
+  } else if (options != nullptr && options->fp_number_format == 2 && value.sign() &&
+             bits == Number::pow2(e + s)) {
+    /* a decimal has no negative zero */
+    out << "(_ -zero " << e << " " << s + 1 << ")";
   } else if (options != nullptr && options->fp_number_format == 2) {
     IEEEFloat magnitude = value;
     magnitude.set_sign(false);
@@ -440,6 +444,11 @@ std::string SmtLibTermPrinter::sort_name(Type* t)
       text = "(_ FloatingPoint " + std::to_string(e) + " " + std::to_string(s + 1) + ")";
     else if (t->is_simple())
       text = "|" + t->name + "|";
+    else if (is_declared_sort_instance(tm, t)) {
+      text = "(|" + t->components[0]->name + "|";
+      for (size_t i = 1; i < t->component_count(); ++i) text += " " + sort_name(t->components[i]);
+      text += ")";
+    }
   } else {
     TypeList args;
     Type* result = nullptr;
@@ -650,6 +659,15 @@ void SmtLibTermPrinter::print_sort_declaration(std::ostream& out, Type* t)
   if ((t->component_count() == 3 && t->components[0] == tm->array_ctor_type) ||
       tm->is_bv_type(t) || tm->is_fp_type(t))
     return;
+  if (is_declared_sort_instance(tm, t)) {
+    /* its constructor, once */
+    if (smtlib1) throw error("type " + t->to_string() + " unsupported in SMT-LIB v1");
+    if (declared_constructors_.insert(t->components[0]).second) {
+      out << "(declare-sort |" << t->components[0]->name << "| " << t->component_count() - 1
+          << ")\n";
+    }
+    return;
+  }
   std::vector<Symbol*> constants;
   const bool is_enum = tm->is_enum_type(t, &constants);
   std::string name;
@@ -672,6 +690,14 @@ void SmtLibTermPrinter::print_sort_declaration(std::ostream& out, Type* t)
     }
   }
   sort_names_[t] = name;
+}
+
+bool is_declared_sort_instance(const TermManager* tm, const Type* t)
+{
+  if (t->is_simple() || tm->is_function_type(t)) return false;
+  const Type* head = t->components[0];
+  return head->is_simple() && head != tm->array_ctor_type && head != tm->bitvec_ctor_type &&
+         head != tm->fp_ctor_type;
 }
 
 void SmtLibTermPrinter::print_symbol_declaration(std::ostream& out, Symbol* f)

@@ -162,7 +162,13 @@ class SmtLibTermPrinter : public TermPrinter {
   std::unordered_map<const Symbol*, std::string> symbol_names_;
   std::unordered_map<int32_t, std::string> tag_names_;
   std::unordered_map<const Type*, std::string> sort_names_;
+  /* the constructors of parametric declared sorts declared so far */
+  std::set<const Type*> declared_constructors_;
 };
+
+/* Whether t is an instance of a parametric declared sort, (L Int): a
+   compound sort headed by a declared simple sort. */
+bool is_declared_sort_instance(const TermManager* tm, const Type* t);
 
 class SmtLib1TermPrinter : public SmtLibTermPrinter {
  public:

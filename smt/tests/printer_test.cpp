@@ -87,7 +87,8 @@ TEST_F(PrinterTest, NumeralTextsFollowDialectAndFormat)
       {one, &fmt[0], "((_ to_fp 8 24) (_ bv1065353216 32))"},
       {one, &fmt[2], "((_ to_fp 8 24) RNE 1)"},
       {minus_one, &fmt[2], "((_ to_fp 8 24) RNE (- 1))"},
-      {neg_zero, &fmt[2], "((_ to_fp 8 24) RNE (- 0))"},
+      /* (- 0) is the integer 0: a decimal cannot keep the sign of a zero */
+      {neg_zero, &fmt[2], "(_ -zero 8 24)"},
       {inf, &fmt[0], "(_ +oo 8 24)"},
       {tm.make_fp_minus_inf(8, 23), nullptr, "(_ -oo 8 24)"},
       {tm.make_fp_nan(8, 23), &fmt[2], "(_ NaN 8 24)"},
