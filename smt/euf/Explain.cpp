@@ -164,7 +164,7 @@ EqProof* Solver::explain(Node* u, Node* v)
       result = t;
     }
   }
-  explanation_cache_.insert({key, acquired(result)});
+  if (!explanation_cache_.insert({key, acquired(result)}).second) proof::Proof::release(result);
   return result;
 }
 
@@ -198,7 +198,7 @@ EqProof* Solver::explain_congruence(Node* u, Node* v)
     lu = lu->tail;
     lv = lv->tail;
   }
-  explanation_cache_.insert({key, acquired(c)});
+  if (!explanation_cache_.insert({key, acquired(c)}).second) proof::Proof::release(c);
   return c;
 }
 
@@ -264,8 +264,7 @@ EqProof* Solver::conflict_proof(TermList& out, bool& first_negated)
     proof::Proof::release(p0);
     if (proofs_enabled) result = new EqNeq(l, p, tm->true_term);
   }
-  for (Term* a : explanation_order_)
-    if (out.empty() || a != out.front()) out.push_back(a);
+  append_atoms(out);
   return result;
 }
 
@@ -354,8 +353,7 @@ EqProof* Solver::explain_implied(Term* atom, bool negated, TermList& out, bool& 
     if (chain != nullptr && p != nullptr) chain->steps.push_back(p);
   }
   if (reason != nullptr) out.push_back(reason);
-  for (Term* a : explanation_order_)
-    if (a != reason) out.push_back(a);
+  append_atoms(out);
   if (!proofs_enabled) return nullptr;
   if (reason != nullptr) return new EqNeq(reason, chain, nullptr);
   return new EqNumericNeq(ex->get_term(), ey->get_term(), chain);
