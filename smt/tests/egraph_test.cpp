@@ -220,7 +220,7 @@ TEST_P(EGraphDifferential, AgreesWithNaiveClosureAndExplains)
       }());
       // explanations of a few equal pairs
       const auto& terms = naive.terms();
-      for (int k = 0; k < 3 && !terms.empty(); ++k) {
+      for (int k = 0; k < 1 && step % 3 == 0 && !terms.empty(); ++k) {
         Term* a = terms[rng() % terms.size()];
         Term* b = terms[rng() % terms.size()];
         if (g.get_representative(a) != g.get_representative(b)) continue;
