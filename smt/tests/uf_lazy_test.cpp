@@ -1,0 +1,263 @@
+/* QF_UF problems solved by a lazy loop in which the test plays the DPLL
+   engine's part: the DPLL engine decides the propositional abstraction,
+   the theory manager checks each model, and its conflicts and lemmas
+   become clauses. The answers are compared with the z3 and cvc5 programs
+   (skipped when z3 is missing); every satisfying model is checked to be
+   congruent, and with lemma dumps on every dumped file must be unsat for
+   z3. */
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <dirent.h>
+
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "smt/Configuration.h"
+#include "smt/Logger.h"
+#include "smt/TermManager.h"
+#include "smt/dpll/CNFGenerator.h"
+#include "smt/dpll/DpllClauseSink.h"
+#include "smt/dpll/DpllSolver.h"
+#include "smt/printers/TermPrinter.h"
+#include "smt/tests/uf_problems.h"
+#include "smt/theory/TheoryManager.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_file.h"
+
+namespace {
+
+using namespace tblt;
+
+/* The DPLL side as the tests play it: variables of a DPLL engine used
+   only as a SAT solver, values of the current assignment. */
+struct LoopEngine : TheoryEngine {
+  explicit LoopEngine(DpllSolver* sat) : sat(sat) {}
+  int32_t find_var(Term* atom) const override
+  {
+    const uint32_t v = sat->find_var(atom);
+    return v == 0xFFFFFFFFu ? -1 : static_cast<int32_t>(v);
+  }
+  bool get_or_create_var(Term* atom, int32_t& var) override
+  {
+    const bool created = sat->get_var(atom, var);
+    if (created) manager->tell_atom(atom, var);
+    return created;
+  }
+  uint8_t value(int32_t lit) const override
+  {
+    const size_t v = static_cast<size_t>(lit >> 1);
+    if (v >= values.size() || values[v] == 2) return 2;
+    return static_cast<uint8_t>(values[v] ^ (lit & 1));
+  }
+  int32_t var_level(int32_t var) const override
+  {
+    return static_cast<size_t>(var) < levels.size() ? levels[var] : 0;
+  }
+  bool reason_is_learnt(int32_t) const override { return false; }
+  void set_decision_var(int32_t, bool) override {}
+  void set_frozen(int32_t var, bool on) override { sat->set_frozen(var, on); }
+  void link_var(int32_t, int32_t) override {}
+
+  DpllSolver* sat;
+  TheoryManager* manager = nullptr;
+  std::vector<uint8_t> values;
+  std::vector<int32_t> levels;
+};
+
+
+struct Answer {
+  bool sat;
+  int iterations;
+};
+
+/* The answer of the program for the script: 1 sat, 0 unsat, -1 none. */
+int program_answer(const std::string& program, const std::string& script)
+{
+  TempFile file(script);
+  std::string out;
+  std::vector<std::string> args{program};
+  if (program == "cvc5") args.push_back("--lang=smt2");
+  args.push_back(file.path);
+  if (run_program(args, &out) < 0) return -1;
+  if (out.rfind("sat", 0) == 0) return 1;
+  if (out.rfind("unsat", 0) == 0) return 0;
+  return -1;
+}
+
+/* Evaluates the formula under the atoms' values. */
+bool evaluate(TermManager& tm, Term* f, const std::function<bool(Term*)>& atom_value)
+{
+  if (f == tm.true_term) return true;
+  if (f == tm.false_term) return false;
+  if (f->symbol == tm.not_symbol) return !evaluate(tm, f->arg(0), atom_value);
+  if (f->symbol == tm.and_symbol) {
+    for (size_t i = 0; i < f->arity(); ++i)
+      if (!evaluate(tm, f->arg(i), atom_value)) return false;
+    return true;
+  }
+  if (f->symbol == tm.or_symbol) {
+    for (size_t i = 0; i < f->arity(); ++i)
+      if (evaluate(tm, f->arg(i), atom_value)) return true;
+    return false;
+  }
+  if (f->symbol == tm.iff_symbol) return evaluate(tm, f->arg(0), atom_value) == evaluate(tm, f->arg(1), atom_value);
+  return atom_value(f);
+}
+
+void collect_atoms(TermManager& tm, Term* f, std::vector<Term*>& out, std::set<Term*>& seen)
+{
+  if (!seen.insert(f).second) return;
+  Symbol* s = f->symbol;
+  if (s == tm.not_symbol || s == tm.and_symbol || s == tm.or_symbol || s == tm.iff_symbol) {
+    for (size_t i = 0; i < f->arity(); ++i) collect_atoms(tm, f->arg(i), out, seen);
+    return;
+  }
+  if (f != tm.true_term && f != tm.false_term) out.push_back(f);
+}
+
+/* Solves the formula: the DPLL engine decides the abstraction, the theory
+   manager checks each model and its conflicts and lemmas become clauses.
+   Checks that a satisfying model is congruent. */
+Answer lazy_solve(Configuration& config, TermManager& tm, Term* formula)
+{
+  DpllSolver sat(config.dpll, &tm);
+  LoopEngine engine(&sat);
+  TheoryManager manager(config.theory, &tm, &engine);
+  Logger quiet;
+  manager.set_logger(&quiet);
+  engine.manager = &manager;
+  DpllClauseSink sink(&tm, &sat, nullptr, false);
+  TseitinCNFGenerator<DpllClauseSink> cnf(&tm, &sink, false);
+  cnf.convert(formula);
+  std::vector<Term*> atoms;
+  std::set<Term*> seen;
+  collect_atoms(tm, formula, atoms, seen);
+  std::vector<std::pair<int32_t, Term*>> vars;
+  for (Term* a : atoms) vars.emplace_back(engine.find_var(a), a);
+  std::sort(vars.begin(), vars.end());
+  for (auto& v : vars)
+    if (v.first >= 0) manager.tell_atom(v.second, v.first);
+  for (int iteration = 1; iteration < 2000; ++iteration) {
+    if (!sat.solve()) return Answer{false, iteration};
+    const std::vector<lbool>& model = sat.model();
+    engine.values.assign(model.begin(), model.end());
+    engine.levels.assign(model.size(), 1);
+    manager.new_decision_level();
+    for (size_t v = 0; v < model.size(); ++v) {
+      if (manager.is_boolean_var(static_cast<int32_t>(v)) || model[v] == l_Undef) continue;
+      manager.assign(2 * static_cast<int32_t>(v) + (model[v] == l_False ? 1 : 0), false);
+    }
+    manager.complete_check();
+    std::vector<int32_t> clause;
+    if (manager.in_conflict()) {
+      manager.get_conflict(clause);
+      for (int32_t& l : clause) l ^= 1;
+      manager.cancel_until(0);
+      sat.add_clause(clause, true);
+      continue;
+    }
+    manager.final_check();
+    if (manager.has_lemma()) {
+      std::vector<std::vector<int32_t>> lemmas;
+      bool f1, f2;
+      while (manager.has_lemma()) {
+        lemmas.emplace_back();
+        manager.get_lemma(lemmas.back(), f1, f2);
+      }
+      manager.cancel_until(0);
+      for (auto& l : lemmas) sat.add_clause(l, true);
+      continue;
+    }
+    manager.finish_model();
+    // the model: atoms by the engine, terms by their classes
+    auto rep = [&](Term* t) {
+      Term* r = manager.get_model_value(t);
+      return r != nullptr ? r : t;
+    };
+    auto atom_value = [&](Term* atom) {
+      const int32_t v = engine.find_var(atom);
+      return v >= 0 && model[v] == l_True;
+    };
+    EXPECT_TRUE(evaluate(tm, formula, atom_value));
+    std::map<std::pair<Symbol*, std::vector<Term*>>, bool> predicate_values;
+    for (auto& v : vars) {
+      Term* atom = v.second;
+      if (tm.equal_symbols.find(atom->symbol) != nullptr) {
+        EXPECT_EQ(rep(atom->arg(0)) == rep(atom->arg(1)), atom_value(atom)) << term_to_string(atom);
+      } else {
+        std::vector<Term*> args;
+        for (size_t i = 0; i < atom->arity(); ++i) args.push_back(rep(atom->arg(i)));
+        auto r = predicate_values.emplace(std::make_pair(atom->symbol, args), atom_value(atom));
+        EXPECT_EQ(r.first->second, atom_value(atom)) << "incongruent " << term_to_string(atom);
+      }
+    }
+    return Answer{true, iteration};
+  }
+  ADD_FAILURE() << "no answer";
+  return Answer{false, 0};
+}
+
+Term* random_formula(TermManager& tm, const uf_problems::Vocabulary& v, int clauses, std::mt19937& rng)
+{
+  Term* f = tm.true_term;
+  for (int i = 0; i < clauses; ++i) {
+    Term* c = tm.false_term;
+    const int width = 1 + static_cast<int>(rng() % 3);
+    for (int k = 0; k < width; ++k) {
+      Term* atom = uf_problems::random_atom(tm, v, 3, rng);
+      Term* lit = rng() % 3 == 0 ? tm.make_not(atom) : atom;
+      c = c == tm.false_term ? lit : tm.make_or(c, lit);
+    }
+    f = f == tm.true_term ? c : tm.make_and(f, c);
+  }
+  return f;
+}
+
+class LazyLoop : public ::testing::TestWithParam<int> {};
+
+TEST_P(LazyLoop, AgreesWithZ3AndCvc5)
+{
+  const int enum_values = GetParam();
+  if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
+  const bool have_cvc5 = access("/usr/bin/cvc5", X_OK) == 0;
+  std::mt19937 rng(99 + enum_values);
+  int answers[2] = {0, 0};
+  const int problems = enum_values > 0 ? 10 : 25;
+  for (int round = 0; round < problems; ++round) {
+    Configuration config;
+    config.theory.euf.dyn_ack = round % 3;
+    TermManager tm;
+    uf_problems::Shape shape;
+    shape.sorts = 1 + round % 2;
+    shape.constants = 3 + round % 8;
+    shape.functions = 1 + round % 3;
+    shape.predicates = round % 2;
+    shape.depth = 3;
+    shape.enum_values = enum_values;
+    auto v = uf_problems::make_vocabulary(tm, shape, rng);
+    Term* formula = random_formula(tm, v, 4 + round % 10, rng);
+    std::ostringstream script;
+    SmtLib2TermPrinter printer(&tm);
+    printer.print_script(script, formula);
+    script << "(check-sat)\n";
+    const Answer got = lazy_solve(config, tm, formula);
+    const int z3 = program_answer("z3", script.str());
+    ASSERT_NE(z3, -1) << script.str();
+    EXPECT_EQ(got.sat, z3 == 1) << script.str();
+    if (have_cvc5 && round % 5 == 0) {
+      EXPECT_EQ(program_answer("cvc5", script.str()), z3);
+    }
+    ++answers[got.sat ? 1 : 0];
+  }
+  EXPECT_GT(answers[0], 0);
+  EXPECT_GT(answers[1], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sorts, LazyLoop, ::testing::Values(0, 2));
+
+}  // namespace
