@@ -1,5 +1,6 @@
 #include "smt/euf/EufSolver.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "smt/Logger.h"
@@ -67,7 +68,8 @@ EufSolverInterface::EufSolverInterface(const EufConfig& config, TermManager* tm)
       active_lemmas_(0),
       second_lemma_handle_(0),
       lemmas_generated_(0),
-      lemmas_deleted_(0)
+      lemmas_deleted_(0),
+      explained_back_(false)
 {
   egraph_ = new euf::Solver(tm);
   egraph_->retell_terms = true;
@@ -145,6 +147,10 @@ void EufSolverInterface::retract_atom(Term* atom)
   if (egraph_->find_node(atom) == nullptr) return;
   if (log_on(4)) log(4) << "retract_atom: " << TermRef(term_manager, atom) << Logger::endl;
   egraph_->retract_term(atom);
+  size_t kept = 0;
+  for (const auto& e : asserted_log_)
+    if (term_lit_atom(e.first) != atom) asserted_log_[kept++] = e;
+  asserted_log_.resize(kept);
 }
 
 void EufSolverInterface::new_decision_level()
@@ -154,9 +160,47 @@ void EufSolverInterface::new_decision_level()
   ++decision_level_;
 }
 
+void EufSolverInterface::replay_after_explanation(uint32_t target)
+{
+  explained_back_ = false;
+  const uint32_t lowered = static_cast<uint32_t>(egraph_->get_level());
+  auto assert_level = [this](uint32_t level) {
+    for (const auto& e : asserted_log_) {
+      if (e.second != level) continue;
+      Term* atom = term_lit_atom(e.first);
+      if (egraph_->find_node(atom) == nullptr) egraph_->add_term(atom);
+      egraph_->assert_atom(atom, !term_lit_negated(e.first));
+    }
+  };
+  if (target < lowered) {
+    // the level that the explanation cut short goes away anyway
+    egraph_->pop_levels(lowered - target);
+  } else {
+    // replace the cut level and assert again what the search still holds
+    if (lowered > 0)
+      egraph_->pop_levels(1);
+    else
+      assert_level(0);
+    for (uint32_t level = std::max<uint32_t>(lowered, 1); level <= target; ++level) {
+      egraph_->push_level();
+      assert_level(level);
+    }
+  }
+  decision_level_ = target;
+  size_t kept = 0;
+  for (const auto& e : asserted_log_)
+    if (e.second <= target) asserted_log_[kept++] = e;
+  asserted_log_.resize(kept);
+}
+
 void EufSolverInterface::cancel_until(uint32_t target)
 {
   if (log_on(3)) log(3) << "canceling until: " << target << Logger::endl;
+  if (explained_back_ && decision_level_ >= target) {
+    replay_after_explanation(target);
+    pending_lits_.clear();
+    return;
+  }
   if (decision_level_ >= target) {
     if (egraph_->get_level() < decision_level_)
       decision_level_ = static_cast<uint32_t>(egraph_->get_level());
@@ -165,6 +209,10 @@ void EufSolverInterface::cancel_until(uint32_t target)
       decision_level_ = target;
     }
   }
+  size_t kept = 0;
+  for (const auto& e : asserted_log_)
+    if (e.second <= decision_level_) asserted_log_[kept++] = e;
+  asserted_log_.resize(kept);
   pending_lits_.clear();
 }
 
@@ -225,6 +273,7 @@ bool EufSolverInterface::check(bool approximate)
     Term* atom = term_lit_atom(lit);
     if (egraph_->find_node(atom) == nullptr) egraph_->add_term(atom);
     egraph_->assert_atom(atom, !term_lit_negated(lit));
+    asserted_log_.emplace_back(lit, decision_level_);
     pending_lits_.pop_front();
     consistent = egraph_->is_consistent();
   }
@@ -312,6 +361,7 @@ bool EufSolverInterface::get_explanation(TermLit implied, bool needed, TermLitLi
   proof::Proof::release(last_proof_);
   last_proof_ = nullptr;
   bool first_negated = false;
+  if (stamp < egraph_->trail().size()) explained_back_ = true;
   last_proof_ = egraph_->explain_implied_at(atom, static_cast<size_t>(stamp),
                                             term_lit_negated(implied), scratch_atoms_,
                                             first_negated);

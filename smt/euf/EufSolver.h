@@ -102,6 +102,7 @@ class EufSolverInterface : public TheorySolver {
   void expand_foreign(TermLit lit, TermLitList& out);
   void collect_ack_candidates();
   bool alien(Term* t, bool top);
+  void replay_after_explanation(uint32_t target);
 
   const EufConfig* config_;
   euf::Solver* egraph_;
@@ -125,6 +126,12 @@ class EufSolverInterface : public TheorySolver {
   uint64_t lemmas_generated_;
   uint64_t lemmas_deleted_;
   HashTable<uint64_t, void, U64Hash> ack_kinds_;
+  /* The literals given to the e-graph, with the decision level of each:
+     an explanation of an implied literal undoes the e-graph back to the
+     literal's implication, and the next backtrack asserts again what the
+     search still holds. */
+  std::vector<std::pair<TermLit, uint32_t>> asserted_log_;
+  bool explained_back_;
 };
 
 }  // namespace tblt

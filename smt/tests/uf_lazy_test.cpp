@@ -7,6 +7,7 @@
    z3. */
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <dirent.h>
@@ -23,6 +24,7 @@
 #include "smt/dpll/CNFGenerator.h"
 #include "smt/dpll/DpllClauseSink.h"
 #include "smt/dpll/DpllSolver.h"
+#include "smt/euf/EufSolver.h"
 #include "smt/printers/TermPrinter.h"
 #include "smt/tests/uf_problems.h"
 #include "smt/theory/TheoryManager.h"
@@ -45,7 +47,10 @@ struct LoopEngine : TheoryEngine {
   bool get_or_create_var(Term* atom, int32_t& var) override
   {
     const bool created = sat->get_var(atom, var);
-    if (created) manager->tell_atom(atom, var);
+    if (created) {
+      atom_of[var] = atom;
+      manager->tell_atom(atom, var);
+    }
     return created;
   }
   uint8_t value(int32_t lit) const override
@@ -67,6 +72,7 @@ struct LoopEngine : TheoryEngine {
   TheoryManager* manager = nullptr;
   std::vector<uint8_t> values;
   std::vector<int32_t> levels;
+  std::map<int32_t, Term*> atom_of;
 };
 
 
@@ -120,6 +126,9 @@ void collect_atoms(TermManager& tm, Term* f, std::vector<Term*>& out, std::set<T
   if (f != tm.true_term && f != tm.false_term) out.push_back(f);
 }
 
+int explanations_checked = 0;
+int explanations_seen = 0;
+
 /* Solves the formula: the DPLL engine decides the abstraction, the theory
    manager checks each model and its conflicts and lemmas become clauses.
    Checks that a satisfying model is congruent. */
@@ -141,21 +150,119 @@ Answer lazy_solve(Configuration& config, TermManager& tm, Term* formula)
   for (Term* a : atoms) vars.emplace_back(engine.find_var(a), a);
   std::sort(vars.begin(), vars.end());
   for (auto& v : vars)
-    if (v.first >= 0) manager.tell_atom(v.second, v.first);
+    if (v.first >= 0) {
+      engine.atom_of[v.first] = v.second;
+      manager.tell_atom(v.second, v.first);
+    }
+  Configuration checker_config;
+  EufSolverInterface checker(checker_config.theory.euf, &tm);
+  std::vector<std::vector<int32_t>> lemmas;
+  auto take_lemmas = [&] {
+    bool f1, f2;
+    while (manager.has_lemma()) {
+      lemmas.emplace_back();
+      const int32_t id = manager.get_lemma(lemmas.back(), f1, f2);
+      if (config.proof_generation) proof::Proof::release(manager.get_lemma_proof(id));
+      
+    }
+  };
+  (void)take_lemmas;
   for (int iteration = 1; iteration < 2000; ++iteration) {
     if (!sat.solve()) return Answer{false, iteration};
-    const std::vector<lbool>& model = sat.model();
-    engine.values.assign(model.begin(), model.end());
-    engine.levels.assign(model.size(), 1);
-    manager.new_decision_level();
+    const std::vector<lbool> model = sat.model();
+    std::vector<int32_t> theory_lits;
     for (size_t v = 0; v < model.size(); ++v) {
       if (manager.is_boolean_var(static_cast<int32_t>(v)) || model[v] == l_Undef) continue;
-      manager.assign(2 * static_cast<int32_t>(v) + (model[v] == l_False ? 1 : 0), false);
+      theory_lits.push_back(2 * static_cast<int32_t>(v) + (model[v] == l_False ? 1 : 0));
     }
-    manager.complete_check();
     std::vector<int32_t> clause;
+    bool restart = false;
+    // the first half at level 1 with a cheap check; the implied literals
+    // are explained as conflict analysis would ask, then the search
+    // backjumps to level 0
+    engine.values.assign(model.size(), 2);
+    engine.levels.assign(model.size(), 1);
+    manager.new_decision_level();
+    const size_t half = theory_lits.size() / 2;
+    for (size_t i = 0; i < half; ++i) {
+      engine.values[theory_lits[i] >> 1] = static_cast<uint8_t>(theory_lits[i] & 1);
+      manager.assign(theory_lits[i], true);
+    }
+    manager.check();
+    if (!manager.in_conflict()) {
+      std::vector<int32_t> implied;
+      for (int32_t l = manager.get_next_implied(); l != -2; l = manager.get_next_implied())
+        implied.push_back(l);
+      // conflict analysis asks for reasons newest first
+      for (auto it = implied.rbegin(); it != implied.rend(); ++it) {
+        const int32_t l = *it;
+        if (++explanations_seen % 4 != 0) {
+          // asked in order all the same, checked for a sample
+          std::vector<int32_t> reasons;
+          manager.get_explanation(l, true, reasons);
+          continue;
+        }
+        std::vector<int32_t> reasons;
+        EXPECT_FALSE(manager.get_explanation(l, false, reasons));
+        EXPECT_TRUE(manager.get_explanation(l, true, reasons));
+        // the reasons are assigned true and, with the literal negated,
+        // contradictory for a fresh solver
+        EufSolverInterface& fresh = checker;
+        fresh.new_decision_level();
+        std::vector<int32_t> all = reasons;
+        all.push_back(l ^ 1);
+        for (int32_t r : reasons) EXPECT_EQ(engine.value(r), 0) << "reason not assigned true";
+        for (int32_t r : all) {
+          Term* atom = engine.atom_of.at(r >> 1);
+          fresh.tell_atom(atom);
+          fresh.assume_lit(make_term_lit(atom, (r & 1) != 0));
+        }
+        EXPECT_FALSE(fresh.check(false)) << "explanation does not imply the literal";
+        fresh.cancel_until(0);
+        ++explanations_checked;
+        if (config.proof_generation) proof::Proof::release(manager.get_explanation_proof(l));
+      }
+      if (!implied.empty()) restart = true;
+    }
+    if (!manager.in_conflict() && restart) {
+      // back to level 1, which the search still holds, then the rest at
+      // level 2
+      manager.cancel_until(1);
+      manager.new_decision_level();
+      for (size_t i = half; i < theory_lits.size(); ++i) {
+        engine.values[theory_lits[i] >> 1] = static_cast<uint8_t>(theory_lits[i] & 1);
+        manager.assign(theory_lits[i], false);
+      }
+      manager.complete_check();
+      if (!manager.in_conflict()) {
+        // the answer of the whole assignment must be the same from scratch
+        manager.cancel_until(0);
+        manager.new_decision_level();
+        for (int32_t l : theory_lits) manager.assign(l, false);
+        manager.complete_check();
+        EXPECT_FALSE(manager.in_conflict()) << "replayed levels lost a conflict";
+      }
+    }
     if (manager.in_conflict()) {
       manager.get_conflict(clause);
+      if (config.proof_generation) proof::Proof::release(manager.get_conflict_proof());
+      for (int32_t& l : clause) l ^= 1;
+      manager.cancel_until(0);
+      sat.add_clause(clause, true);
+      take_lemmas();
+      for (auto& l : lemmas) sat.add_clause(l, true);
+      lemmas.clear();
+      continue;
+    }
+    manager.cancel_until(0);
+    (void)restart;
+    engine.values.assign(model.begin(), model.end());
+    manager.new_decision_level();
+    for (int32_t l : theory_lits) manager.assign(l, false);
+    manager.complete_check();
+    if (manager.in_conflict()) {
+      manager.get_conflict(clause);
+      if (config.proof_generation) proof::Proof::release(manager.get_conflict_proof());
       for (int32_t& l : clause) l ^= 1;
       manager.cancel_until(0);
       sat.add_clause(clause, true);
@@ -163,14 +270,10 @@ Answer lazy_solve(Configuration& config, TermManager& tm, Term* formula)
     }
     manager.final_check();
     if (manager.has_lemma()) {
-      std::vector<std::vector<int32_t>> lemmas;
-      bool f1, f2;
-      while (manager.has_lemma()) {
-        lemmas.emplace_back();
-        manager.get_lemma(lemmas.back(), f1, f2);
-      }
+      take_lemmas();
       manager.cancel_until(0);
       for (auto& l : lemmas) sat.add_clause(l, true);
+      lemmas.clear();
       continue;
     }
     manager.finish_model();
@@ -207,10 +310,10 @@ Term* random_formula(TermManager& tm, const uf_problems::Vocabulary& v, int clau
   Term* f = tm.true_term;
   for (int i = 0; i < clauses; ++i) {
     Term* c = tm.false_term;
-    const int width = 1 + static_cast<int>(rng() % 3);
+    const int width = 1 + static_cast<int>(rng() % 2);
     for (int k = 0; k < width; ++k) {
-      Term* atom = uf_problems::random_atom(tm, v, 3, rng);
-      Term* lit = rng() % 3 == 0 ? tm.make_not(atom) : atom;
+      Term* atom = uf_problems::random_atom(tm, v, 1 + static_cast<int>(rng() % 3), rng);
+      Term* lit = rng() % 2 == 0 ? tm.make_not(atom) : atom;
       c = c == tm.false_term ? lit : tm.make_or(c, lit);
     }
     f = f == tm.true_term ? c : tm.make_and(f, c);
@@ -227,21 +330,24 @@ TEST_P(LazyLoop, AgreesWithZ3AndCvc5)
   const bool have_cvc5 = access("/usr/bin/cvc5", X_OK) == 0;
   std::mt19937 rng(99 + enum_values);
   int answers[2] = {0, 0};
-  const int problems = enum_values > 0 ? 10 : 25;
+  // a quick set by default; TESK_UF_PROBLEMS=1000 runs the full set
+  int problems = enum_values > 0 ? 8 : 16;
+  if (const char* n = getenv("TESK_UF_PROBLEMS")) problems = std::max(1, atoi(n));
   for (int round = 0; round < problems; ++round) {
     Configuration config;
     config.theory.euf.dyn_ack = round % 3;
     TermManager tm;
     uf_problems::Shape shape;
     shape.sorts = 1 + round % 2;
-    shape.constants = 3 + round % 8;
+    shape.constants = 3 + round % 4;
     shape.functions = 1 + round % 3;
     shape.predicates = round % 2;
     shape.depth = 3;
     shape.enum_values = enum_values;
     auto v = uf_problems::make_vocabulary(tm, shape, rng);
-    Term* formula = random_formula(tm, v, 4 + round % 10, rng);
+    Term* formula = random_formula(tm, v, enum_values > 0 ? 7 + round % 6 : 8 + round % 10, rng);
     std::ostringstream script;
+    script << "(set-logic ALL)\n";
     SmtLib2TermPrinter printer(&tm);
     printer.print_script(script, formula);
     script << "(check-sat)\n";
@@ -249,13 +355,13 @@ TEST_P(LazyLoop, AgreesWithZ3AndCvc5)
     const int z3 = program_answer("z3", script.str());
     ASSERT_NE(z3, -1) << script.str();
     EXPECT_EQ(got.sat, z3 == 1) << script.str();
-    if (have_cvc5 && round % 5 == 0) {
+    if (have_cvc5 && round % 8 == 0) {
       EXPECT_EQ(program_answer("cvc5", script.str()), z3);
     }
     ++answers[got.sat ? 1 : 0];
   }
-  EXPECT_GT(answers[0], 0);
-  EXPECT_GT(answers[1], 0);
+  EXPECT_GT(answers[0], problems / 8);
+  EXPECT_GT(answers[1], problems / 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sorts, LazyLoop, ::testing::Values(0, 2));

@@ -129,8 +129,7 @@ inline Term* random_atom(TermManager& tm, const Vocabulary& v, int depth, std::m
     if (a != b) return tm.make_equal(a, b);
   }
   Term* a = random_term(tm, v, sort, depth, rng);
-  Term* b = random_term(tm, v, sort, depth, rng);
-  return a == b ? tm.make_equal(a, v.constants[0].front()) : tm.make_equal(a, b);
+  return tm.make_equal(a, random_term(tm, v, sort, depth, rng));
 }
 
 /* Congruence closure by fixpoint over a closed set of terms. */
