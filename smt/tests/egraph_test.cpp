@@ -553,14 +553,42 @@ TEST(EGraph, DumpMatchesGolden)
   testing::internal::CaptureStdout();
   g.dump();
   const std::string out = testing::internal::GetCapturedStdout();
-  std::ostringstream golden;
-  golden << "BEGIN EUF DUMP\nUNDO STACK\n"
-         << "SYMBOL[" << fx.tm.true_symbol->id << "]: `true`\nCONS: 1 0 \n";
-  EXPECT_EQ(out.substr(0, 13), "BEGIN EUF DUMP"[0] == 'B' ? "BEGIN EUF DUM" : "");
-  // the fixed shape of the dump
-  for (const char* piece : {"UNDO STACK\n", "TELL[", "CHECKPOINT: --- 0 ---\n", "EQ: ", "NEQ: ",
-                            "MERGE: ", "PROOF: ", "\nCONGRUENCE CLASSES:\n", "END EUF DUMP\n"})
-    EXPECT_NE(out.find(piece), std::string::npos) << piece;
+  // symbol keys and term ids as the term manager numbers them
+  auto k = [](Term* t) { return std::to_string(t->symbol->id); };
+  auto id = [](Term* t) { return std::to_string(t->id); };
+  Term* t = fx.tm.true_term;
+  Term* f = fx.tm.false_term;
+  const std::string golden =
+      "BEGIN EUF DUMP\nUNDO STACK\n"
+      "SYMBOL[" + k(t) + "]: `true`\nCONS: 1 0\n"
+      "SYMBOL[" + k(f) + "]: `false`\nCONS: 3 0\n"
+      "TELL[" + id(eq) + ":12:12]: (= a b)\n"
+      "SYMBOL[" + k(eq) + "]: `=_U`\n"
+      "SYMBOL[" + k(fx.b) + "]: b\nCONS: 6 0\nCONS: 10 0 [" + id(fx.b) + "]\n"
+      "SYMBOL[" + k(fx.a) + "]: a\nCONS: 9 0\nCONS: 7 8 [" + id(fx.a) + "]\nCONS: 5 11\n"
+      "TELL[" + id(ne) + ":20:20]: (= (f a) c)\n"
+      "SYMBOL[" + k(fx.c) + "]: c\nCONS: 13 0\nCONS: 14 0 [" + id(fx.c) + "]\n"
+      "SYMBOL[" + k(fa) + "]: f\nCONS: 7 0 [" + id(fx.a) + "]\nCONS: 16 17\nCONS: 18 15 [" + id(fa) + "]\n"
+      "CONS: 5 19\n"
+      "CHECKPOINT: --- 0 ---\n"
+      "EQ: " + id(fx.a) + "[7] " + id(fx.b) + "[10]\nPROOF: 7 10\nMERGE: 10 7 10\nMERGE: 8 17 17\n"
+      "EQ: " + id(eq) + "[12] " + id(t) + "[2]\nPROOF: 12 2\nMERGE: 2 12 12\n"
+      "NEQ: " + id(fa) + "[18] " + id(fx.c) + "[14]\n"
+      "EQ: " + id(ne) + "[20] " + id(f) + "[4]\nPROOF: 20 4\nMERGE: 4 20 20\n"
+      "\nCONGRUENCE CLASSES:\n"
+      "--- " + id(t) + " ---\n" + id(t) + " " + id(eq) + " \n------------\n"
+      "--- " + id(f) + " ---\n" + id(f) + " " + id(ne) + " \n------------\n"
+      "--- " + id(fx.b) + " ---\n" + id(fx.a) + " " + id(fx.b) + " \n------------\n"
+      "--- " + id(fx.c) + " ---\n" + id(fx.c) + " \n------------\n"
+      "--- " + id(fa) + " ---\n" + id(fa) + " \n------------\n"
+      "END EUF DUMP\n";
+  EXPECT_EQ(out, golden);
+  // an empty trail: straight to the classes
+  g.reset();
+  testing::internal::CaptureStdout();
+  g.dump();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "BEGIN EUF DUMP\nUNDO STACK\n\nCONGRUENCE CLASSES:\nEND EUF DUMP\n");
 }
 
 }  // namespace

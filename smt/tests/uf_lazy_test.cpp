@@ -336,6 +336,10 @@ TEST_P(LazyLoop, AgreesWithZ3AndCvc5)
   for (int round = 0; round < problems; ++round) {
     Configuration config;
     config.theory.euf.dyn_ack = round % 3;
+    config.proof_generation = round % 4 == 1;
+    config.theory.eq_propagation = round % 4 != 2;
+    const bool dumps = round < 2;
+    config.debug.dump_theory_lemmas = dumps;
     TermManager tm;
     uf_problems::Shape shape;
     shape.sorts = 1 + round % 2;
@@ -351,7 +355,24 @@ TEST_P(LazyLoop, AgreesWithZ3AndCvc5)
     SmtLib2TermPrinter printer(&tm);
     printer.print_script(script, formula);
     script << "(check-sat)\n";
+    TempDir dump_dir;
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    if (dumps) {
+      ASSERT_EQ(chdir(dump_dir.path.c_str()), 0);
+    }
     const Answer got = lazy_solve(config, tm, formula);
+    if (dumps) {
+      ASSERT_EQ(chdir(cwd), 0);
+      // every dumped conflict, explanation and lemma is valid
+      for (int n = 1; n <= 8; ++n) {
+        const std::string file = dump_dir.file("tlemma_" + std::to_string(n) + ".smt2");
+        if (access(file.c_str(), R_OK) != 0) break;
+        std::string out;
+        run_program({"z3", "-smt2", file}, &out);
+        EXPECT_EQ(out, "unsat\n") << dump_dir.text("tlemma_" + std::to_string(n) + ".smt2");
+      }
+    }
     const int z3 = program_answer("z3", script.str());
     ASSERT_NE(z3, -1) << script.str();
     EXPECT_EQ(got.sat, z3 == 1) << script.str();
