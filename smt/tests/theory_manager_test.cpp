@@ -282,6 +282,21 @@ TEST(TheoryManager, ConstructionFollowsTheOptions)
   EXPECT_EQ(fx.log_text.str().find("checking cardinality"), std::string::npos);
 }
 
+TEST(TheoryManager, LowPriorityChecksTheOthersTwice)
+{
+  Configuration c;
+  c.theory.euf.low_priority = true;
+  ManagerFixture fx(c);
+  fx.manager->check();
+  EXPECT_EQ(fx.manager->stats(0).total_calls, 1u);
+  EXPECT_EQ(fx.manager->stats(1).total_calls, 2u);
+  fx.manager->complete_check();
+  EXPECT_EQ(fx.manager->stats(1).total_calls, 3u);
+  EXPECT_EQ(fx.manager->stats(1).complete_calls, 1u);
+  // the equality interpolator is not built: a clear error
+  EXPECT_THROW(fx.manager->solver(0)->interpolate(nullptr, nullptr), TheorySolver::error);
+}
+
 TEST(TheoryManager, ConflictsAreLoggedAndDumped)
 {
   Configuration c;
