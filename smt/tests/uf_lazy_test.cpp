@@ -388,3 +388,140 @@ TEST_P(LazyLoop, AgreesWithZ3AndCvc5)
 INSTANTIATE_TEST_SUITE_P(Sorts, LazyLoop, ::testing::Values(0, 2));
 
 }  // namespace
+
+namespace {
+
+/* A lazy loop kept across backtrack points: formulas are added, solved,
+   and removed again by popping; the DPLL engine's removed variables are
+   handed to the theory manager newest first, as the engine does. */
+struct Incremental {
+  explicit Incremental(TermManager& tm)
+      : tm(tm),
+        sat(config.dpll, &tm),
+        engine(&sat),
+        manager(config.theory, &tm, &engine),
+        sink(&tm, &sat, nullptr, false),
+        cnf(&tm, &sink, false)
+  {
+    manager.set_logger(&quiet);
+    engine.manager = &manager;
+  }
+  void add(Term* f)
+  {
+    const uint32_t before = sat.num_vars();
+    cnf.convert(f);
+    std::vector<Term*> atoms;
+    std::set<Term*> seen;
+    collect_atoms(tm, f, atoms, seen);
+    std::map<int32_t, Term*> fresh;
+    for (Term* a : atoms) {
+      const int32_t v = engine.find_var(a);
+      if (v >= static_cast<int32_t>(before)) fresh[v] = a;
+    }
+    for (auto& v : fresh) {
+      engine.atom_of[v.first] = v.second;
+      manager.tell_atom(v.second, v.first);
+    }
+  }
+  void push()
+  {
+    sat.push_backtrack_point();
+    cnf.push_backtrack_point();
+    manager.push();
+  }
+  void pop()
+  {
+    const uint32_t before = sat.num_vars();
+    sat.pop_backtrack_point();
+    cnf.pop_backtrack_point();
+    for (int32_t v = static_cast<int32_t>(before) - 1; v >= static_cast<int32_t>(sat.num_vars()); --v) {
+      auto it = engine.atom_of.find(v);
+      if (it == engine.atom_of.end()) continue;
+      manager.remove_atom(it->second, v);
+      engine.atom_of.erase(it);
+    }
+    manager.pop();
+  }
+  bool solve()
+  {
+    for (int iteration = 0; iteration < 5000; ++iteration) {
+      if (!sat.solve()) return false;
+      const std::vector<lbool> model = sat.model();
+      engine.values.assign(model.begin(), model.end());
+      engine.levels.assign(model.size(), 1);
+      manager.new_decision_level();
+      for (size_t v = 0; v < model.size(); ++v) {
+        if (manager.is_boolean_var(static_cast<int32_t>(v)) || model[v] == l_Undef) continue;
+        manager.assign(2 * static_cast<int32_t>(v) + (model[v] == l_False ? 1 : 0), false);
+      }
+      manager.complete_check();
+      std::vector<int32_t> clause;
+      if (manager.in_conflict()) {
+        manager.get_conflict(clause);
+        for (int32_t& l : clause) l ^= 1;
+        manager.cancel_until(0);
+        sat.add_clause(clause, true);
+        continue;
+      }
+      manager.final_check();
+      if (!manager.has_lemma()) {
+        manager.cancel_until(0);
+        return true;
+      }
+      std::vector<std::vector<int32_t>> lemmas;
+      bool f1, f2;
+      while (manager.has_lemma()) {
+        lemmas.emplace_back();
+        manager.get_lemma(lemmas.back(), f1, f2);
+      }
+      manager.cancel_until(0);
+      for (auto& l : lemmas) sat.add_clause(l, true);
+    }
+    ADD_FAILURE() << "no answer";
+    return false;
+  }
+
+  TermManager& tm;
+  Configuration config;
+  DpllSolver sat;
+  LoopEngine engine;
+  TheoryManager manager;
+  Logger quiet;
+  DpllClauseSink sink;
+  TseitinCNFGenerator<DpllClauseSink> cnf;
+};
+
+TEST(LazyLoop, BacktrackPointsAgreeWithFreshSolves)
+{
+  std::mt19937 rng(5);
+  int answers[2] = {0, 0};
+  for (int round = 0; round < 8; ++round) {
+    TermManager tm;
+    uf_problems::Shape shape;
+    shape.constants = 3 + round % 4;
+    shape.functions = 1 + round % 2;
+    shape.predicates = round % 2;
+    shape.enum_values = round % 3 == 2 ? 3 : 0;
+    auto v = uf_problems::make_vocabulary(tm, shape, rng);
+    Term* base = random_formula(tm, v, 6 + round % 5, rng);
+    Incremental inc(tm);
+    inc.add(base);
+    const bool base_answer = inc.solve();
+    for (int step = 0; step < 4; ++step) {
+      Term* extra = random_formula(tm, v, 3 + 2 * step, rng);
+      inc.push();
+      inc.add(extra);
+      const bool answer = inc.solve();
+      Incremental fresh(tm);
+      fresh.add(tm.make_and(base, extra));
+      EXPECT_EQ(answer, fresh.solve()) << "round " << round << " step " << step;
+      ++answers[answer ? 1 : 0];
+      inc.pop();
+      EXPECT_EQ(inc.solve(), base_answer) << "round " << round << " step " << step;
+    }
+  }
+  EXPECT_GT(answers[0], 0);
+  EXPECT_GT(answers[1], 0);
+}
+
+}  // namespace
