@@ -1,5 +1,6 @@
 #include "smt/dpll/DpllClauseSink.h"
 
+#include "smt/PolarityChecker.h"
 #include "smt/TermManager.h"
 #include "smt/dpll/DpllSolver.h"
 

@@ -17,12 +17,7 @@ class TermManager;
 class DpllSolver;
 
 /* The polarity recorded for Boolean atoms by the preprocessing. */
-class PolarityChecker {
- public:
-  virtual ~PolarityChecker() {}
-  /* 0 when none is recorded. */
-  virtual int get_polarity(Term* t) = 0;
-};
+class PolarityChecker;
 
 class DpllClauseSink {
  public:

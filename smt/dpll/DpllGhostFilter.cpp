@@ -1,7 +1,7 @@
 #include "smt/dpll/DpllGhostFilter.h"
 
 #include "smt/dpll/DpllSolver.h"
-#include "smt/dpll/TheoryManager.h"
+#include "smt/dpll/TheoryManagerInterface.h"
 
 namespace tblt {
 

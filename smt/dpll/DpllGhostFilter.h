@@ -19,7 +19,7 @@
 namespace tblt {
 
 class DpllSolver;
-class TheoryManager;
+class TheoryManagerInterface;
 
 class DpllGhostFilter {
  public:
@@ -30,7 +30,7 @@ class DpllGhostFilter {
   DpllGhostFilter(const DpllGhostFilter&) = delete;
   DpllGhostFilter& operator=(const DpllGhostFilter&) = delete;
 
-  void set_theory_manager(TheoryManager* tm) { theory_manager_ = tm; }
+  void set_theory_manager(TheoryManagerInterface* tm) { theory_manager_ = tm; }
   /* Indexes the clause under its covered literals. */
   void add_clause(Clause* c);
   /* Takes the clause out of the index. */
@@ -51,7 +51,7 @@ class DpllGhostFilter {
 
  private:
   const DpllSolver* solver_;
-  TheoryManager* theory_manager_;
+  TheoryManagerInterface* theory_manager_;
   bool index_all_;
   std::vector<std::vector<Clause*>> occurrences_;
   std::unordered_set<int32_t> keep_vars_;

@@ -12,7 +12,7 @@
 #include "smt/TerminationTest.h"
 #include "smt/dpll/DpllGhostFilter.h"
 #include "smt/dpll/DpllProof.h"
-#include "smt/dpll/TheoryManager.h"
+#include "smt/dpll/TheoryManagerInterface.h"
 #include "smt/dpll/pre/DpllPreprocessor.h"
 #include "smt/proof/ProofSimplifier.h"
 
@@ -170,7 +170,7 @@ void DpllSolver::set_logger(Logger* logger, const std::string& section, const st
   log_prefix_ = prefix;
 }
 
-void DpllSolver::set_theory_manager(TheoryManager* tm)
+void DpllSolver::set_theory_manager(TheoryManagerInterface* tm)
 {
   theory_manager_ = tm;
   if (ghost_filter_) ghost_filter_->set_theory_manager(tm);

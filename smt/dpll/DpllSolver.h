@@ -33,7 +33,7 @@ class Term;
 class TermManager;
 class Logger;
 class DpllPreprocessor;
-class TheoryManager;
+class TheoryManagerInterface;
 class TerminationTest;
 class DpllGhostFilter;
 namespace proof {
@@ -150,7 +150,7 @@ class DpllSolver {
   proof::Proof* clause_proof(const Clause* c) const;
   void set_logger(Logger* logger, const std::string& section, const std::string& prefix);
   void set_termination_test(TerminationTest* t) { termination_test_ = t; }
-  void set_theory_manager(TheoryManager* tm);
+  void set_theory_manager(TheoryManagerInterface* tm);
   void set_proofs(bool on) { proofs_ = on; }
   void set_decision_var(int32_t var, bool on);
   void set_frozen(int32_t var, bool flag);
@@ -345,7 +345,7 @@ class DpllSolver {
   proof::Proof* refutation_;
   std::unordered_map<int32_t, proof::Proof*> clause_proofs_;
   bool refutation_simplified_;
-  TheoryManager* theory_manager_;
+  TheoryManagerInterface* theory_manager_;
   void* term_manager_;
   Logger* logger_;
   bool owns_logger_;

@@ -10,7 +10,7 @@
 #include "smt/dpll/DpllGhostFilter.h"
 #include "smt/dpll/DpllProof.h"
 #include "smt/dpll/DpllSolver.h"
-#include "smt/dpll/TheoryManager.h"
+#include "smt/dpll/TheoryManagerInterface.h"
 #include "smt/dpll/pre/DpllPreprocessor.h"
 
 namespace tblt {

@@ -21,7 +21,7 @@
 #include "smt/dpll/DpllGhostFilter.h"
 #include "smt/dpll/DpllProof.h"
 #include "smt/dpll/DpllSolver.h"
-#include "smt/dpll/TheoryManager.h"
+#include "smt/dpll/TheoryManagerInterface.h"
 #include "smt/tests/dpll_check.h"
 
 namespace {
@@ -40,7 +40,7 @@ using tblt::dpll::Clause;
 
 /* Forbids every assignment that makes all literals of one of its cubes
    true. Knows variables 0 to n-1. */
-class CubeTheory : public tblt::TheoryManager {
+class CubeTheory : public tblt::TheoryManagerInterface {
  public:
   CubeTheory(const DpllSolver& s, int n, std::vector<Lits> cubes, uint32_t seed)
       : cubes(std::move(cubes)), s_(s), n_(n), val_(n, l_Undef), rng_(seed)
@@ -488,7 +488,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, DpllTheoryTest,
 namespace {
 
 /* Hands over the lemmas and implications it is given. */
-class ScriptTheory : public tblt::TheoryManager {
+class ScriptTheory : public tblt::TheoryManagerInterface {
  public:
   void new_decision_level() override {}
   void cancel_until(int32_t) override {}

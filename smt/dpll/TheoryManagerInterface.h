@@ -2,8 +2,8 @@
    solvers and stands between them and the engine. Literals are engine
    literals (2 * variable + sign). The engine only calls these operations;
    the theory layer implements them. */
-#ifndef TESK_SMT_DPLL_THEORYMANAGER_H
-#define TESK_SMT_DPLL_THEORYMANAGER_H
+#ifndef TESK_SMT_DPLL_THEORYMANAGERINTERFACE_H
+#define TESK_SMT_DPLL_THEORYMANAGERINTERFACE_H
 
 #include <stdint.h>
 
@@ -18,9 +18,9 @@ class TheoryProof;
 }
 }  // namespace dpll
 
-class TheoryManager {
+class TheoryManagerInterface {
  public:
-  virtual ~TheoryManager() {}
+  virtual ~TheoryManagerInterface() {}
 
   // ---- levels and backtrack points
   virtual void new_decision_level() = 0;

@@ -1,0 +1,257 @@
+/* The theory manager: owns the theory solvers of one solver environment
+   and stands between them and the DPLL engine. It creates the six solvers
+   (EUF, LA, BV, FP, arrays, NA, in that order; the disabled ones exist but
+   are never asked anything during search), tells each new theory atom to
+   the solvers that take it and finds the terms they share, hands assigned
+   literals to the owners, runs the checks, and collects conflicts,
+   implied literals, explanations and lemmas, translating between DPLL
+   literals (2 * variable + sign) and term literals. */
+#ifndef TESK_SMT_THEORY_THEORYMANAGER_H
+#define TESK_SMT_THEORY_THEORYMANAGER_H
+
+#include <stdint.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "smt/Configuration.h"
+#include "smt/Exception.h"
+#include "smt/HashTable.h"
+#include "smt/TermManager.h"
+#include "smt/theory/TheorySolver.h"
+
+namespace tblt {
+
+class CardinalityChecker;
+class EqExchange;
+class EufSolverInterface;
+
+/* What the theory manager reads and writes of the DPLL engine. Values are
+   0 true, 1 false, 2 undefined. */
+class TheoryEngine {
+ public:
+  virtual ~TheoryEngine() {}
+  /* The variable of the atom, or -1. */
+  virtual int32_t find_var(Term* atom) const = 0;
+  /* Writes the atom's variable; a new variable is created, announced to
+     the theory manager through tell_atom, and true is answered. */
+  virtual bool get_or_create_var(Term* atom, int32_t& var) = 0;
+  virtual uint8_t value(int32_t lit) const = 0;
+  virtual int32_t var_level(int32_t var) const = 0;
+  /* Whether the variable's reason clause exists and is learnt. */
+  virtual bool reason_is_learnt(int32_t var) const = 0;
+  virtual bool ghost_filtering() const { return false; }
+  virtual bool is_ghost(int32_t lit, bool honour_exempt) const
+  {
+    (void)lit;
+    (void)honour_exempt;
+    return false;
+  }
+  virtual void exempt(int32_t var) { (void)var; }
+  virtual void set_decision_var(int32_t var, bool on) = 0;
+  virtual void set_frozen(int32_t var, bool on) = 0;
+  virtual void link_var(int32_t var, int32_t related) = 0;
+  virtual void set_polarity(int32_t var, bool value) { (void)var, (void)value; }
+};
+
+class TheoryManager {
+ public:
+  class error : public Exception {
+   public:
+    using Exception::Exception;
+  };
+  enum SolverIndex { EUF = 0, LA = 1, BV = 2, FP = 3, ARR = 4, NA = 5, SOLVER_COUNT = 6 };
+
+  struct SolverStats {
+    uint64_t total_calls = 0;
+    uint64_t complete_calls = 0;
+    uint64_t conflicts = 0;
+    uint64_t implications = 0;
+    uint64_t explanations = 0;
+  };
+  struct StatsSection {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> pairs;
+  };
+
+  TheoryManager(const TheoryConfig& config, TermManager* tm, TheoryEngine* engine);
+  virtual ~TheoryManager();
+  TheoryManager(const TheoryManager&) = delete;
+  TheoryManager& operator=(const TheoryManager&) = delete;
+
+  // ---- construction and ownership
+  void set_logger(Logger* logger);
+  void set_termination_test(TerminationTest* test);
+  void set_polarity_checker(PolarityChecker* checker);
+  void set_itp_groups(itp::AtomClassifier* groups);
+  TheorySolver* solver_by_name(const std::string& name) const;
+  TheorySolver* solver(size_t index) const { return solvers_[index]; }
+  bool is_enabled(size_t index) const { return enabled_[index] != 0; }
+  EufSolverInterface* euf_solver() const;
+  CardinalityChecker* cardinality_checker() const { return cardinality_checker_; }
+  EqExchange* eq_exchange() const { return eq_exchange_; }
+  uint64_t batch_limit() const { return batch_limit_; }
+  Logger* get_logger() const { return logger_; }
+
+  // ---- atoms and interface terms
+  void tell_atom(Term* atom, int32_t var);
+  void remove_atom(Term* atom, int32_t var);
+  bool is_boolean_var(int32_t var) const;
+  const TermSet& interface_terms() const { return interface_terms_; }
+
+  // ---- search
+  void new_decision_level();
+  void cancel_until(uint32_t level);
+  void assign(int32_t lit, bool filter);
+  void check();
+  void complete_check();
+  bool in_conflict() const { return conflict_solver_ != -1; }
+  void get_conflict(std::vector<int32_t>& out);
+  proof::Proof* get_conflict_proof();
+  int32_t get_next_implied();
+  bool get_explanation(int32_t lit, bool needed, std::vector<int32_t>& out);
+  proof::Proof* get_explanation_proof(int32_t lit);
+  bool has_lemma();
+  int32_t get_lemma(std::vector<int32_t>& out, bool& first_flag, bool& second_flag);
+  proof::Proof* get_lemma_proof(int32_t id);
+  void retract_lemma(int32_t id);
+  int32_t final_check();
+  void finish_model();
+  void prepare_model();
+  Term* get_model_value(Term* t);
+  void push();
+  void pop();
+
+  // ---- the names the DPLL engine calls these by
+  void add_atom(Term* atom, int32_t var) { tell_atom(atom, var); }
+  void assert_literal(int32_t lit, bool filter) { assign(lit, filter); }
+  void partial_check() { check(); }
+  bool has_conflict() const { return in_conflict(); }
+  int32_t check_model() { return final_check(); }
+  void compute_models() { finish_model(); }
+  int32_t next_implied_literal() { return get_next_implied(); }
+  bool explain_literal(int32_t lit, bool required, std::vector<int32_t>& out)
+  {
+    return get_explanation(lit, required, out);
+  }
+  bool has_lemmas() { return has_lemma(); }
+  proof::Proof* lemma_proof(int32_t id) { return get_lemma_proof(id); }
+  void release_lemma(int32_t id) { retract_lemma(id); }
+  proof::Proof* conflict_proof() { return get_conflict_proof(); }
+  proof::Proof* explanation_proof(int32_t lit) { return get_explanation_proof(lit); }
+  void push_backtrack_point() { push(); }
+  void pop_backtrack_point() { pop(); }
+
+  // ---- statistics and dumps
+  std::vector<StatsSection> get_statistics();
+  void dump_theory_lemma(TermLit head, const TermLitList& literals, bool negate);
+  const SolverStats& stats(size_t index) const { return stats_[index]; }
+
+ private:
+  enum TrailKind : uint8_t { VAR_MARK = 0, INTERFACE = 1, OWNER_BIT = 2, POSITION = 3, VAR_EQ = 4 };
+  struct TrailRecord {
+    uint8_t kind;
+    int64_t payload;  /* kind 0: the variable or -1 */
+    Term* term;
+    Symbol* symbol;   /* kind 3 */
+    int32_t number;   /* kind 2: the bit; kind 3: the position */
+  };
+  struct PositionHash {
+    uint64_t operator()(const std::pair<Symbol*, int32_t>& p) const
+    {
+      return (p.first->id << 32) + static_cast<uint32_t>(p.second);
+    }
+  };
+  typedef HashTable<std::pair<Symbol*, int32_t>, void, PositionHash> PositionSet;
+  struct OwnerRecord {
+    uint16_t mask = 0;
+    uint16_t count = 0;
+  };
+  struct LitHash {
+    uint64_t operator()(TermLit l) const { return static_cast<uint64_t>(l); }
+  };
+  struct I32Hash {
+    uint64_t operator()(int32_t k) const { return static_cast<uint32_t>(k); }
+  };
+  struct LemmaEntry {
+    TheorySolver* solver = nullptr;
+    void* handle = nullptr;
+  };
+
+  bool log_on(int level) const;
+  Logger& log(int level);
+  void write_dpll_lit(int32_t lit);
+  TermLit term_lit(int32_t lit) const;
+  int32_t dpll_lit(TermLit lit) const;
+  Term* var_atom(int32_t var) const;
+  bool filtered(int32_t lit, Term* atom) const;
+  void visit_solver_check(size_t i, bool complete);
+  void undo_trail(int64_t payload);
+  void undo_record(const TrailRecord& r);
+  Term* other_solvers_value(Term* u);
+  int32_t generate_interface_equalities(bool& generated);
+
+  // interface-term collection
+  void collect_interface_terms(Term* atom);
+  int visit(Term* t);
+  bool owned_by_group(size_t g, Term* t, TheorySolver** owner);
+  void make_interface(Term* c);
+  void give_owner_bit(Term* c, int32_t bit);
+  uint16_t owner_count(Term* c) const;
+  void record_position(Term* c, Symbol* s, int32_t position);
+  void record_variable_equality(Term* eq);
+  void scan_arguments(Term* t, size_t g, bool positions);
+  void propagate_owners(size_t trail_mark);
+  bool is_var_term(Term* t) const;
+
+  const TheoryConfig* config_;
+  TermManager* term_manager_;
+  TheoryEngine* engine_;
+  Logger* logger_;
+  bool owns_logger_;
+  TerminationTest* termination_test_;
+  PolarityChecker* polarity_checker_;
+  EqExchange* eq_exchange_;
+  std::vector<bool> boolean_vars_;
+  std::vector<uint8_t> var_marks_;
+  std::vector<uint8_t> owners_;
+  std::vector<Term*> var_atoms_;
+  std::vector<TheorySolver*> solvers_;
+  std::vector<uint8_t> enabled_;
+  int32_t conflict_solver_;
+  TermLitList lit_buffer_;
+  size_t implied_cursor_;
+  HashTable<TermLit, int32_t, LitHash> implied_by_;
+  int32_t next_lemma_id_;
+  std::vector<int32_t> free_lemma_ids_;
+  TheorySolver* lemma_source_;
+  bool lemma_source_set_;
+  HashTable<int32_t, LemmaEntry, I32Hash> lemmas_;
+  int32_t dump_counter_;
+  TermSet interface_terms_;
+  TermSet candidate_terms_;
+  HashTable<Term*, OwnerRecord, TermHash> term_groups_;
+  HashTable<Term*, PositionSet, TermHash> argument_positions_;
+  TermSet variable_equalities_;
+  HashTable<Term*, TermSet, TermHash> equalities_of_term_;
+  HashTable<int32_t, void, I32Hash> interface_eq_vars_;
+  bool skip_interface_analysis_;
+  bool atoms_removed_;
+  uint64_t batch_limit_;
+  std::vector<TrailRecord> trail_;
+  std::vector<SolverStats> stats_;
+  uint64_t necessary_interface_eqs_;
+  uint64_t extra_interface_eqs_;
+  itp::AtomClassifier* itp_groups_;
+  CardinalityChecker* cardinality_checker_;
+  // the collector's state
+  std::vector<Term*> new_terms_;
+  std::vector<Term*> new_variable_equalities_;
+  std::vector<TheorySolver*> groups_[2];
+  std::vector<uint8_t> walk_marks_;
+};
+
+}  // namespace tblt
+
+#endif
