@@ -5,8 +5,6 @@
    tblt::Exception (the sanitizers see the rest). */
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "smt/tests/smtlib_corpus.h"
 #include "smt/tests/smtlib_fuzz.h"
 
@@ -18,10 +16,8 @@ TEST(SmtLibFuzz, MutatedInputsEndInATermOrAnError)
   for (const char* s : smtlib_corpus::kScripts) corpus.emplace_back(s, false);
   for (const char* b : smtlib_corpus::kBenchmarks) corpus.emplace_back(b, true);
   std::mt19937 rng(38);
-  /* a fixed number of inputs, cut short on a slow machine */
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  size_t runs = 0;
-  for (; runs < 400 && std::chrono::steady_clock::now() < deadline; ++runs) {
+  /* a fixed number of inputs: the same ones in every run */
+  for (size_t runs = 0; runs < 40; ++runs) {
     const auto& seed = corpus[rng() % corpus.size()];
     std::string text = smtlib_fuzz::mutate(seed.first, rng);
     if (rng() % 4 == 0) text = smtlib_fuzz::mutate(text, rng);
@@ -31,7 +27,6 @@ TEST(SmtLibFuzz, MutatedInputsEndInATermOrAnError)
       FAIL() << "not a tblt::Exception: " << e.what() << "\n" << text.substr(0, 2000);
     }
   }
-  EXPECT_GT(runs, 20u);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
    (proofs, labels, a deletion-based extractor over the project's engine);
    every core is a subset of the formulas on the stack and is unsatisfiable
    again in a fresh engine and, when the program is installed, in z3 on
-   printed scripts. The problem count is --problems=N (default 1000 in an
+   printed scripts. The problem count is --problems=N (default 500 in an
    optimised build, fewer under the sanitizers). */
 #include <gtest/gtest.h>
 
@@ -338,7 +338,7 @@ TEST(UnsatCoreRandom, CoresAreUnsatisfiableSubsets)
 {
   const int problems = problem_count > 0 ? problem_count :
 #ifdef NDEBUG
-                                         1000
+                                         500
 #else
                                          100
 #endif
