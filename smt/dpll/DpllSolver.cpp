@@ -1256,10 +1256,12 @@ void DpllSolver::fail_assumption(int32_t a)
 void DpllSolver::analyze_root_conflict(Clause* confl)
 {
   if (!proofs_ && !config_->store_tlemmas) return;
+  // the backtrack-point literals become hypotheses of the proof only; without
+  // proofs they must stay decisions, or learnt clauses would lose their guards
   std::vector<int32_t> hyps;
   for (int32_t b : btpoints_) {
     const int32_t v = var_of(b);
-    if (!reason_[v] && value(b) != l_Undef) {
+    if (proofs_ && !reason_[v] && value(b) != l_Undef) {
       add_assumption_hyp(b);
       hyps.push_back(b);
     }

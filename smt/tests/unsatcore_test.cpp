@@ -7,7 +7,7 @@
    (proofs, labels, a deletion-based extractor over the project's engine);
    every core is a subset of the formulas on the stack and is unsatisfiable
    again in a fresh engine and, when the program is installed, in z3 on
-   printed scripts. The problem count is --problems=N (default 500 in an
+   printed scripts. The problem count is --problems=N (default 1000 in an
    optimised build, fewer under the sanitizers). */
 #include <gtest/gtest.h>
 
@@ -338,7 +338,7 @@ TEST(UnsatCoreRandom, CoresAreUnsatisfiableSubsets)
 {
   const int problems = problem_count > 0 ? problem_count :
 #ifdef NDEBUG
-                                         500
+                                         1000
 #else
                                          100
 #endif
@@ -432,6 +432,41 @@ TEST(UnsatCoreRandom, CoresAreUnsatisfiableSubsets)
 }
 
 // ---------------------------------------------------------------- labels
+
+/* A refutation inside two points, then the pops: what is learnt after the
+   first pop must go with the second (a method that stores theory lemmas
+   once kept the points' literals as implied ones, and the last search
+   answered unsatisfiable). */
+TEST(UnsatCoreStore, PopsAfterRefutationsInsidePoints)
+{
+  TermManager tm;
+  std::vector<Term*> a;
+  for (int i = 0; i < 4; ++i)
+    a.push_back(tm.make_constant(tm.declare_symbol("a" + std::to_string(i), tm.bool_type)));
+  auto no = [&](Term* t) { return tm.make_not(t); };
+  auto or2 = [&](Term* x, Term* y) { return tm.make_or(x, y); };
+  Term* f1 = no(or2(no(or2(no(or2(a[0], a[0])), no(or2(a[0], no(a[0]))))),
+                    tm.make_iff(or2(no(a[1]), a[0]), no(a[3]))));
+  Term* f2 = tm.make_and(or2(no(a[1]), no(a[2])), or2(a[0], no(a[3])));
+  for (int mode = 1; mode <= 3; ++mode) {
+    SCOPED_TRACE("method " + std::to_string(mode));
+    Env env(tm, mode);
+    DeletionExtractor extractor;
+    if (mode == 2) env.store->set_extractor(&extractor);
+    env.assert_formula(f1);
+    env.assert_formula(f2);
+    env.push();
+    env.assert_formula(or2(no(a[1]), a[3]));
+    env.assert_formula(or2(no(a[2]), no(a[0])));
+    env.push();
+    env.assert_formula(no(or2(a[2], no(a[2]))));
+    EXPECT_FALSE(env.solve());
+    env.pop();
+    EXPECT_FALSE(env.solve());
+    env.pop();
+    EXPECT_TRUE(env.solve());
+  }
+}
 
 TEST(UnsatCoreStore, LabelsAreNumberedByStackPosition)
 {
