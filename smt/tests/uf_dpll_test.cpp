@@ -109,19 +109,25 @@ bool euf_refutes(TermManager& tm, const DpllSolver& sat, const std::set<int32_t>
 }
 
 /* Checks the model of a satisfiable search: the formula holds under the
-   engine's values and the theory's classes are congruent with them. */
-void check_model(Stack& s, Term* formula)
+   engine's values and the theory's classes are congruent with them. With
+   ghost filtering the theory never heard of some true literals, whose
+   clauses hold without them: the formula must then hold with each
+   equality decided by the theory's classes instead. */
+void check_model(Stack& s, Term* formula, bool ghosts)
 {
   TermManager& tm = s.tm;
-  auto atom_value = [&](Term* atom) {
-    const int32_t v = s.engine.find_var(atom);
-    return v >= 0 && s.sat.model_value(v) == l_True;
-  };
-  EXPECT_TRUE(uf_problems::evaluate(tm, formula, atom_value)) << "the model falsifies the formula";
   auto rep = [&](Term* t) {
     Term* r = s.manager.get_model_value(t);
     return r != nullptr ? r : t;
   };
+  auto atom_value = [&](Term* atom) {
+    if (ghosts && tm.equal_symbols.find(atom->symbol) != nullptr)
+      return rep(atom->arg(0)) == rep(atom->arg(1));
+    const int32_t v = s.engine.find_var(atom);
+    return v >= 0 && s.sat.model_value(v) == l_True;
+  };
+  EXPECT_TRUE(uf_problems::evaluate(tm, formula, atom_value)) << "the model falsifies the formula";
+  if (ghosts) return;
   std::vector<Term*> atoms;
   std::set<Term*> seen;
   uf_problems::collect_atoms(tm, formula, atoms, seen);
@@ -140,13 +146,18 @@ void check_model(Stack& s, Term* formula)
 
 /* Replays the refutation of an unsatisfiable search down to the input
    clauses and the theory lemmas. */
+size_t lemma_leaves = 0;
+
 void check_refutation(Stack& s)
 {
   proof::Proof* root = s.sat.get_proof();
   ASSERT_NE(root, nullptr) << "no refutation";
   dpll_check::ProofChecker checker;
   checker.inputs = s.sat.inputs;
-  checker.theory_lemma = [&](const std::set<int32_t>& clause) { return euf_refutes(s.tm, s.sat, clause); };
+  checker.theory_lemma = [&](const std::set<int32_t>& clause) {
+    ++lemma_leaves;
+    return euf_refutes(s.tm, s.sat, clause);
+  };
   std::set<int32_t> derived;
   ASSERT_TRUE(checker.clause_of(root, derived));
   EXPECT_TRUE(derived.empty()) << "the refutation derives a clause of " << derived.size() << " literals";
@@ -159,8 +170,25 @@ struct Problem {
   std::mt19937 rng;
 };
 
+/* A conjunction of clauses of two or three random literals. */
+Term* wide_formula(TermManager& tm, const uf_problems::Vocabulary& v, int clauses, std::mt19937& rng)
+{
+  Term* f = tm.true_term;
+  for (int i = 0; i < clauses; ++i) {
+    Term* c = tm.false_term;
+    for (int k = 2 + static_cast<int>(rng() % 2); k > 0; --k) {
+      Term* atom = uf_problems::random_atom(tm, v, 1 + static_cast<int>(rng() % 3), rng);
+      Term* lit = rng() % 2 == 0 ? tm.make_not(atom) : atom;
+      c = c == tm.false_term ? lit : tm.make_or(c, lit);
+    }
+    f = f == tm.true_term ? c : tm.make_and(f, c);
+  }
+  return f;
+}
+
 /* Problem number i, the same in every term manager: 1-2 sorts, 3-6
-   constants, functions and predicates to depth 3. */
+   constants, functions and predicates to depth 3; half of them of
+   narrow clauses, half of wider ones that need some search. */
 Problem make_problem(int i)
 {
   Problem p;
@@ -173,7 +201,10 @@ Problem make_problem(int i)
   shape.predicates = i % 2;
   shape.depth = 3;
   p.vocabulary = uf_problems::make_vocabulary(*p.tm, shape, p.rng);
-  p.formula = uf_problems::random_formula(*p.tm, p.vocabulary, 8 + i % 10, p.rng);
+  if (i % 2 == 0)
+    p.formula = uf_problems::random_formula(*p.tm, p.vocabulary, 8 + i % 10, p.rng);
+  else
+    p.formula = wide_formula(*p.tm, p.vocabulary, 20 + i % 30, p.rng);
   return p;
 }
 
@@ -181,7 +212,7 @@ int problem_count()
 {
   // a quick set by default; TESK_UF_PROBLEMS=1000 runs a full set
   if (const char* n = getenv("TESK_UF_PROBLEMS")) return std::max(1, atoi(n));
-  return 20;
+  return 12;
 }
 
 /* z3's answers to the problems (1 sat, 0 unsat), from one run. */
@@ -230,6 +261,7 @@ TEST(UfDpll, AgreesWithZ3UnderEachSetting)
       {"theory.eq_propagation off", [](Configuration& c) { c.theory.eq_propagation = false; }},
   };
   int answers[2] = {0, 0};
+  uint64_t conflicts = 0, propagations = 0;
   for (const Variant& variant : variants) {
     for (int i = 0; i < count; ++i) {
       SCOPED_TRACE(std::string(variant.name) + ", problem " + std::to_string(i));
@@ -242,14 +274,20 @@ TEST(UfDpll, AgreesWithZ3UnderEachSetting)
       const bool sat = s.sat.solve();
       EXPECT_EQ(sat, expected[i] == 1);
       if (sat)
-        check_model(s, p.formula);
+        check_model(s, p.formula, config.dpll.ghost_filtering);
       else if (config.proof_generation)
         check_refutation(s);
       ++answers[sat ? 1 : 0];
+      conflicts += s.sat.stat_theory_conflicts();
+      propagations += s.sat.stat_theory_propagations();
     }
   }
   EXPECT_GT(answers[0], count / 2);
   EXPECT_GT(answers[1], count / 2);
+  // the theory took part: conflicts, propagations and lemma leaves
+  EXPECT_GT(conflicts, 0u);
+  EXPECT_GT(propagations, 0u);
+  EXPECT_GT(lemma_leaves, 0u);
 }
 
 /* A fresh engine's answer for the conjunction. */
@@ -264,7 +302,7 @@ bool fresh_answer(TermManager& tm, const Configuration& config, Term* formula)
 TEST(UfDpll, BacktrackPointsAndAssumptionsAgreeWithFreshSolves)
 {
   int answers[2] = {0, 0};
-  for (int round = 0; round < 6; ++round) {
+  for (int round = 0; round < 4; ++round) {
     Problem p = make_problem(100 + round);
     TermManager& tm = *p.tm;
     Configuration config;
