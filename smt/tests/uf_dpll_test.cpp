@@ -189,7 +189,7 @@ Term* wide_formula(TermManager& tm, const uf_problems::Vocabulary& v, int clause
 /* Problem number i, the same in every term manager: 1-2 sorts, 3-6
    constants, functions and predicates to depth 3; half of them of
    narrow clauses, half of wider ones that need some search. */
-Problem make_problem(int i)
+Problem make_problem(int i, int enum_values = 0)
 {
   Problem p;
   p.tm.reset(new TermManager());
@@ -200,6 +200,7 @@ Problem make_problem(int i)
   shape.functions = 1 + i % 3;
   shape.predicates = i % 2;
   shape.depth = 3;
+  shape.enum_values = enum_values;
   p.vocabulary = uf_problems::make_vocabulary(*p.tm, shape, p.rng);
   if (i % 2 == 0)
     p.formula = uf_problems::random_formula(*p.tm, p.vocabulary, 8 + i % 10, p.rng);
@@ -216,11 +217,11 @@ int problem_count()
 }
 
 /* z3's answers to the problems (1 sat, 0 unsat), from one run. */
-std::vector<int> z3_answers(int count)
+std::vector<int> z3_answers(int count, int enum_values)
 {
   std::ostringstream script;
   for (int i = 0; i < count; ++i) {
-    Problem p = make_problem(i);
+    Problem p = make_problem(i, enum_values);
     SmtLib2TermPrinter printer(p.tm.get());
     script << "(set-logic ALL)\n";
     printer.print_script(script, p.formula);
@@ -246,26 +247,17 @@ struct Variant {
   std::function<void(Configuration&)> set;
 };
 
-TEST(UfDpll, AgreesWithZ3UnderEachSetting)
+/* Solves the first count problems under each variant and compares with
+   z3; the counts of sat and unsat answers and the theory's work. */
+void run_set(int count, int enum_values, const std::vector<Variant>& variants, int answers[2],
+             uint64_t& conflicts, uint64_t& propagations)
 {
-  if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
-  const int count = problem_count();
-  const std::vector<int> expected = z3_answers(count);
+  const std::vector<int> expected = z3_answers(count, enum_values);
   ASSERT_EQ(expected.size(), static_cast<size_t>(count));
-  const Variant variants[] = {
-      {"defaults", [](Configuration&) {}},
-      {"proof_generation", [](Configuration& c) { c.proof_generation = true; }},
-      {"dpll.ghost_filtering", [](Configuration& c) { c.dpll.ghost_filtering = true; }},
-      {"theory.euf.dyn_ack 1", [](Configuration& c) { c.theory.euf.dyn_ack = 1; }},
-      {"theory.euf.dyn_ack 2", [](Configuration& c) { c.theory.euf.dyn_ack = 2; }},
-      {"theory.eq_propagation off", [](Configuration& c) { c.theory.eq_propagation = false; }},
-  };
-  int answers[2] = {0, 0};
-  uint64_t conflicts = 0, propagations = 0;
   for (const Variant& variant : variants) {
     for (int i = 0; i < count; ++i) {
       SCOPED_TRACE(std::string(variant.name) + ", problem " + std::to_string(i));
-      Problem p = make_problem(i);
+      Problem p = make_problem(i, enum_values);
       Configuration config;
       config.model_generation = true;
       variant.set(config);
@@ -282,12 +274,47 @@ TEST(UfDpll, AgreesWithZ3UnderEachSetting)
       propagations += s.sat.stat_theory_propagations();
     }
   }
+}
+
+TEST(UfDpll, AgreesWithZ3UnderEachSetting)
+{
+  if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
+  const int count = problem_count();
+  const std::vector<Variant> variants = {
+      {"defaults", [](Configuration&) {}},
+      {"proof_generation", [](Configuration& c) { c.proof_generation = true; }},
+      {"dpll.ghost_filtering", [](Configuration& c) { c.dpll.ghost_filtering = true; }},
+      {"theory.euf.dyn_ack 1", [](Configuration& c) { c.theory.euf.dyn_ack = 1; }},
+      {"theory.euf.dyn_ack 2", [](Configuration& c) { c.theory.euf.dyn_ack = 2; }},
+      {"theory.eq_propagation off", [](Configuration& c) { c.theory.eq_propagation = false; }},
+  };
+  int answers[2] = {0, 0};
+  uint64_t conflicts = 0, propagations = 0;
+  run_set(count, 0, variants, answers, conflicts, propagations);
   EXPECT_GT(answers[0], count / 2);
   EXPECT_GT(answers[1], count / 2);
   // the theory took part: conflicts, propagations and lemma leaves
   EXPECT_GT(conflicts, 0u);
   EXPECT_GT(propagations, 0u);
   EXPECT_GT(lemma_leaves, 0u);
+}
+
+/* Constants and functions of enumeration sorts with fewer values than
+   terms: the cardinality checker's lemmas reach the engine. */
+TEST(UfDpll, EnumerationSortsAgreeWithZ3)
+{
+  if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
+  const int count = std::max(2, problem_count() / 2);
+  const std::vector<Variant> variants = {
+      {"defaults", [](Configuration&) {}},
+      {"theory.euf.dyn_ack 1", [](Configuration& c) { c.theory.euf.dyn_ack = 1; }},
+      {"dpll.ghost_filtering", [](Configuration& c) { c.dpll.ghost_filtering = true; }},
+  };
+  int answers[2] = {0, 0};
+  uint64_t conflicts = 0, propagations = 0;
+  run_set(count, 2, variants, answers, conflicts, propagations);
+  EXPECT_GT(answers[0], 0);
+  EXPECT_GT(answers[1], 0);
 }
 
 /* A fresh engine's answer for the conjunction. */
