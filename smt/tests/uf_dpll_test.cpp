@@ -329,7 +329,8 @@ bool fresh_answer(TermManager& tm, const Configuration& config, Term* formula)
 TEST(UfDpll, BacktrackPointsAndAssumptionsAgreeWithFreshSolves)
 {
   int answers[2] = {0, 0};
-  for (int round = 0; round < 4; ++round) {
+  const int rounds = std::max(4, problem_count() / 3);
+  for (int round = 0; round < rounds; ++round) {
     Problem p = make_problem(100 + round);
     TermManager& tm = *p.tm;
     Configuration config;
