@@ -212,10 +212,18 @@ class DpllSolver {
   void print_proof(std::ostream& out) const;
   Logger& log_begin();
   DpllGhostFilter* ghost_filter() const { return ghost_filter_; }
+  /* dpll.ghost_filtering is on (the filter then exists). */
+  bool ghost_filtering() const { return config_->ghost_filtering && ghost_filter_ != nullptr; }
   uint64_t stat_theory_conflicts() const { return stat_theory_conflicts_; }
   uint64_t stat_theory_propagations() const { return stat_theory_propagations_; }
   int32_t trail_position(int32_t var) const { return trail_pos_[var]; }
   int32_t var_level(int32_t var) const { return level_[var]; }
+  /* Whether the variable has a reason clause and that clause is learnt. */
+  bool reason_is_learnt(int32_t var) const
+  {
+    return static_cast<size_t>(var) < reason_.size() && reason_[var] != nullptr &&
+           reason_[var] != lazy_reason_ && reason_[var]->learnt();
+  }
 
  protected:
   struct Watcher {

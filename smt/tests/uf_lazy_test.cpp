@@ -95,36 +95,9 @@ int program_answer(const std::string& program, const std::string& script)
   return -1;
 }
 
-/* Evaluates the formula under the atoms' values. */
-bool evaluate(TermManager& tm, Term* f, const std::function<bool(Term*)>& atom_value)
-{
-  if (f == tm.true_term) return true;
-  if (f == tm.false_term) return false;
-  if (f->symbol == tm.not_symbol) return !evaluate(tm, f->arg(0), atom_value);
-  if (f->symbol == tm.and_symbol) {
-    for (size_t i = 0; i < f->arity(); ++i)
-      if (!evaluate(tm, f->arg(i), atom_value)) return false;
-    return true;
-  }
-  if (f->symbol == tm.or_symbol) {
-    for (size_t i = 0; i < f->arity(); ++i)
-      if (evaluate(tm, f->arg(i), atom_value)) return true;
-    return false;
-  }
-  if (f->symbol == tm.iff_symbol) return evaluate(tm, f->arg(0), atom_value) == evaluate(tm, f->arg(1), atom_value);
-  return atom_value(f);
-}
-
-void collect_atoms(TermManager& tm, Term* f, std::vector<Term*>& out, std::set<Term*>& seen)
-{
-  if (!seen.insert(f).second) return;
-  Symbol* s = f->symbol;
-  if (s == tm.not_symbol || s == tm.and_symbol || s == tm.or_symbol || s == tm.iff_symbol) {
-    for (size_t i = 0; i < f->arity(); ++i) collect_atoms(tm, f->arg(i), out, seen);
-    return;
-  }
-  if (f != tm.true_term && f != tm.false_term) out.push_back(f);
-}
+using uf_problems::collect_atoms;
+using uf_problems::evaluate;
+using uf_problems::random_formula;
 
 int explanations_checked = 0;
 int explanations_seen = 0;
@@ -303,22 +276,6 @@ Answer lazy_solve(Configuration& config, TermManager& tm, Term* formula)
   }
   ADD_FAILURE() << "no answer";
   return Answer{false, 0};
-}
-
-Term* random_formula(TermManager& tm, const uf_problems::Vocabulary& v, int clauses, std::mt19937& rng)
-{
-  Term* f = tm.true_term;
-  for (int i = 0; i < clauses; ++i) {
-    Term* c = tm.false_term;
-    const int width = 1 + static_cast<int>(rng() % 2);
-    for (int k = 0; k < width; ++k) {
-      Term* atom = uf_problems::random_atom(tm, v, 1 + static_cast<int>(rng() % 3), rng);
-      Term* lit = rng() % 2 == 0 ? tm.make_not(atom) : atom;
-      c = c == tm.false_term ? lit : tm.make_or(c, lit);
-    }
-    f = f == tm.true_term ? c : tm.make_and(f, c);
-  }
-  return f;
 }
 
 class LazyLoop : public ::testing::TestWithParam<int> {};

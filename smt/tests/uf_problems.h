@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -130,6 +131,54 @@ inline Term* random_atom(TermManager& tm, const Vocabulary& v, int depth, std::m
   }
   Term* a = random_term(tm, v, sort, depth, rng);
   return tm.make_equal(a, random_term(tm, v, sort, depth, rng));
+}
+
+/* Evaluates the formula under the atoms' values. */
+inline bool evaluate(TermManager& tm, Term* f, const std::function<bool(Term*)>& atom_value)
+{
+  if (f == tm.true_term) return true;
+  if (f == tm.false_term) return false;
+  if (f->symbol == tm.not_symbol) return !evaluate(tm, f->arg(0), atom_value);
+  if (f->symbol == tm.and_symbol) {
+    for (size_t i = 0; i < f->arity(); ++i)
+      if (!evaluate(tm, f->arg(i), atom_value)) return false;
+    return true;
+  }
+  if (f->symbol == tm.or_symbol) {
+    for (size_t i = 0; i < f->arity(); ++i)
+      if (evaluate(tm, f->arg(i), atom_value)) return true;
+    return false;
+  }
+  if (f->symbol == tm.iff_symbol) return evaluate(tm, f->arg(0), atom_value) == evaluate(tm, f->arg(1), atom_value);
+  return atom_value(f);
+}
+
+inline void collect_atoms(TermManager& tm, Term* f, std::vector<Term*>& out, std::set<Term*>& seen)
+{
+  if (!seen.insert(f).second) return;
+  Symbol* s = f->symbol;
+  if (s == tm.not_symbol || s == tm.and_symbol || s == tm.or_symbol || s == tm.iff_symbol) {
+    for (size_t i = 0; i < f->arity(); ++i) collect_atoms(tm, f->arg(i), out, seen);
+    return;
+  }
+  if (f != tm.true_term && f != tm.false_term) out.push_back(f);
+}
+
+/* A conjunction of clauses of one or two random literals. */
+inline Term* random_formula(TermManager& tm, const uf_problems::Vocabulary& v, int clauses, std::mt19937& rng)
+{
+  Term* f = tm.true_term;
+  for (int i = 0; i < clauses; ++i) {
+    Term* c = tm.false_term;
+    const int width = 1 + static_cast<int>(rng() % 2);
+    for (int k = 0; k < width; ++k) {
+      Term* atom = random_atom(tm, v, 1 + static_cast<int>(rng() % 3), rng);
+      Term* lit = rng() % 2 == 0 ? tm.make_not(atom) : atom;
+      c = c == tm.false_term ? lit : tm.make_or(c, lit);
+    }
+    f = f == tm.true_term ? c : tm.make_and(f, c);
+  }
+  return f;
 }
 
 /* Congruence closure by fixpoint over a closed set of terms. */

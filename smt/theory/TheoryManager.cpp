@@ -530,11 +530,11 @@ void TheoryManager::new_decision_level()
     if (enabled_[i]) solvers_[i]->new_decision_level();
 }
 
-void TheoryManager::cancel_until(uint32_t level)
+void TheoryManager::cancel_until(int32_t level)
 {
   if (eq_exchange_ != nullptr) eq_exchange_->hold();
   for (size_t i = 0; i < solvers_.size(); ++i)
-    if (enabled_[i]) solvers_[i]->cancel_until(level);
+    if (enabled_[i]) solvers_[i]->cancel_until(static_cast<uint32_t>(level));
   conflict_solver_ = -1;
   if (eq_exchange_ != nullptr) eq_exchange_->flush();
 }
@@ -602,10 +602,11 @@ void TheoryManager::check()
   implied_cursor_ = low ? 1 : 0;
 }
 
-void TheoryManager::complete_check()
+bool TheoryManager::complete_check()
 {
   for (size_t i = 0; i < solvers_.size(); ++i) visit_solver_check(i, true);
   implied_cursor_ = config_->euf.low_priority ? 1 : 0;
+  return !in_conflict();
 }
 
 void TheoryManager::get_conflict(std::vector<int32_t>& out)
@@ -627,7 +628,7 @@ void TheoryManager::get_conflict(std::vector<int32_t>& out)
     dump_theory_lemma(0, lit_buffer_, false);
 }
 
-proof::Proof* TheoryManager::get_conflict_proof()
+dpll::proof::TheoryProof* TheoryManager::get_conflict_proof()
 {
   TheorySolver* s = solvers_[conflict_solver_];
   return new dpll::proof::TheoryProof(s, s->get_conflict_proof());
@@ -673,7 +674,7 @@ bool TheoryManager::get_explanation(int32_t lit, bool needed, std::vector<int32_
   return true;
 }
 
-proof::Proof* TheoryManager::get_explanation_proof(int32_t lit)
+dpll::proof::TheoryProof* TheoryManager::get_explanation_proof(int32_t lit)
 {
   const TermLit t = term_lit(lit);
   auto* e = implied_by_.find(t);
@@ -751,7 +752,7 @@ int32_t TheoryManager::get_lemma(std::vector<int32_t>& out, bool& first_flag, bo
   return id;
 }
 
-proof::Proof* TheoryManager::get_lemma_proof(int32_t id)
+dpll::proof::TheoryProof* TheoryManager::get_lemma_proof(int32_t id)
 {
   auto* e = lemmas_.find(id);
   if (e == nullptr) throw error("unknown lemma id " + std::to_string(id));

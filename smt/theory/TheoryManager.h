@@ -19,6 +19,8 @@
 #include "smt/Exception.h"
 #include "smt/HashTable.h"
 #include "smt/TermManager.h"
+#include "smt/dpll/DpllProof.h"
+#include "smt/dpll/TheoryManagerInterface.h"
 #include "smt/theory/TheorySolver.h"
 
 namespace tblt {
@@ -55,7 +57,7 @@ class TheoryEngine {
   virtual void set_polarity(int32_t var, bool value) { (void)var, (void)value; }
 };
 
-class TheoryManager {
+class TheoryManager : public TheoryManagerInterface {
  public:
   class error : public Exception {
    public:
@@ -76,7 +78,7 @@ class TheoryManager {
   };
 
   TheoryManager(const TheoryConfig& config, TermManager* tm, TheoryEngine* engine);
-  virtual ~TheoryManager();
+  ~TheoryManager() override;
   TheoryManager(const TheoryManager&) = delete;
   TheoryManager& operator=(const TheoryManager&) = delete;
 
@@ -96,25 +98,31 @@ class TheoryManager {
 
   // ---- atoms and interface terms
   void tell_atom(Term* atom, int32_t var);
-  void remove_atom(Term* atom, int32_t var);
+  void remove_atom(Term* atom, int32_t var) override;
   bool is_boolean_var(int32_t var) const;
+  /* The variable's atom was told to the theory solvers. */
+  bool is_theory_var(int32_t var) const override
+  {
+    return var >= 0 && static_cast<size_t>(var) < boolean_vars_.size() && !boolean_vars_[var];
+  }
   const TermSet& interface_terms() const { return interface_terms_; }
 
   // ---- search
-  void new_decision_level();
-  void cancel_until(uint32_t level);
+  void new_decision_level() override;
+  void cancel_until(int32_t level) override;
   void assign(int32_t lit, bool filter);
   void check();
-  void complete_check();
+  /* Answers whether the assignment passed (no solver in conflict). */
+  bool complete_check() override;
   bool in_conflict() const { return conflict_solver_ != -1; }
-  void get_conflict(std::vector<int32_t>& out);
-  proof::Proof* get_conflict_proof();
+  void get_conflict(std::vector<int32_t>& out) override;
+  dpll::proof::TheoryProof* get_conflict_proof();
   int32_t get_next_implied();
   bool get_explanation(int32_t lit, bool needed, std::vector<int32_t>& out);
-  proof::Proof* get_explanation_proof(int32_t lit);
+  dpll::proof::TheoryProof* get_explanation_proof(int32_t lit);
   bool has_lemma();
-  int32_t get_lemma(std::vector<int32_t>& out, bool& first_flag, bool& second_flag);
-  proof::Proof* get_lemma_proof(int32_t id);
+  int32_t get_lemma(std::vector<int32_t>& out, bool& first_flag, bool& second_flag) override;
+  dpll::proof::TheoryProof* get_lemma_proof(int32_t id);
   void retract_lemma(int32_t id);
   int32_t final_check();
   void finish_model();
@@ -124,24 +132,28 @@ class TheoryManager {
   void pop();
 
   // ---- the names the DPLL engine calls these by
-  void add_atom(Term* atom, int32_t var) { tell_atom(atom, var); }
-  void assert_literal(int32_t lit, bool filter) { assign(lit, filter); }
-  void partial_check() { check(); }
-  bool has_conflict() const { return in_conflict(); }
-  int32_t check_model() { return final_check(); }
-  void compute_models() { finish_model(); }
-  int32_t next_implied_literal() { return get_next_implied(); }
-  bool explain_literal(int32_t lit, bool required, std::vector<int32_t>& out)
+  void add_atom(Term* atom, int32_t var) override { tell_atom(atom, var); }
+  void assert_literal(int32_t lit, bool filter) override { assign(lit, filter); }
+  bool partial_check() override
+  {
+    check();
+    return !in_conflict();
+  }
+  bool has_conflict() const override { return in_conflict(); }
+  int32_t check_model() override { return final_check(); }
+  void compute_models() override { finish_model(); }
+  int32_t next_implied_literal() override { return get_next_implied(); }
+  bool explain_literal(int32_t lit, bool required, std::vector<int32_t>& out) override
   {
     return get_explanation(lit, required, out);
   }
-  bool has_lemmas() { return has_lemma(); }
-  proof::Proof* lemma_proof(int32_t id) { return get_lemma_proof(id); }
-  void release_lemma(int32_t id) { retract_lemma(id); }
-  proof::Proof* conflict_proof() { return get_conflict_proof(); }
-  proof::Proof* explanation_proof(int32_t lit) { return get_explanation_proof(lit); }
-  void push_backtrack_point() { push(); }
-  void pop_backtrack_point() { pop(); }
+  bool has_lemmas() override { return has_lemma(); }
+  dpll::proof::TheoryProof* lemma_proof(int32_t id) override { return get_lemma_proof(id); }
+  void release_lemma(int32_t id) override { retract_lemma(id); }
+  dpll::proof::TheoryProof* conflict_proof() override { return get_conflict_proof(); }
+  dpll::proof::TheoryProof* explanation_proof(int32_t lit) override { return get_explanation_proof(lit); }
+  void push_backtrack_point() override { push(); }
+  void pop_backtrack_point() override { pop(); }
 
   // ---- statistics and dumps
   std::vector<StatsSection> get_statistics();
