@@ -7,7 +7,9 @@
 
    The guards leave out what SMT-LIB does not fix: a real division by zero,
    fp.min and fp.max of two zeros of different signs, and fp.to_ubv and
-   fp.to_sbv of NaN, an infinity or a value out of the target's range. A
+   fp.to_sbv of NaN, an infinity or a value out of the target's range
+   (the guard keeps the value itself in range, which also leaves out a few
+   values just outside it that round into it). A
    bit-vector division by zero stays in: the default division-by-zero mode
    is SMT-LIB's (bvudiv by 0 is all ones, bvurem by 0 the dividend).
    Terms with operators z3 does not know (exp, sin, log, pow, asin, pi,
@@ -165,10 +167,12 @@ class Checker {
         const Number high = (is_signed ? Number::pow2(w - 1) : Number::pow2(w)) - Number(1);
         Term* x = s->arg(1);
         const std::string xs = text(x);
-        const std::string rounded =
-            "(fp.to_real (fp.roundToIntegral " + text(s->arg(0)) + " " + xs + "))";
+        /* x itself in range: its integral rounding then is too (the
+           rounding in x's format may overflow to an infinity, whose
+           real value is unspecified) */
+        const std::string value = "(fp.to_real " + xs + ")";
         g.push_back("(and (not (fp.isNaN " + xs + ")) (not (fp.isInfinite " + xs + ")) (<= " +
-                    real(low) + " " + rounded + ") (<= " + rounded + " " + real(high) + "))");
+                    real(low) + " " + value + ") (<= " + value + " " + real(high) + "))");
       }
     }
     return g;
