@@ -15,7 +15,7 @@
    Terms with operators z3 does not know (exp, sin, log, pow, asin, pi,
    fp.as_ieee_bv) are skipped.
 
-   The count of recipes is 6 under the sanitizers and 40 in other builds;
+   The count of recipes is 12 under the sanitizers and 60 in other builds;
    the environment variable TESK_SIMP_Z3_RECIPES overrides it. */
 #include <gtest/gtest.h>
 
@@ -45,9 +45,9 @@ using tblt::TermManager;
 using random_terms::Kind;
 
 #if defined(__SANITIZE_ADDRESS__)
-const size_t kDefaultRecipes = 6;
+const size_t kDefaultRecipes = 12;
 #else
-const size_t kDefaultRecipes = 40;
+const size_t kDefaultRecipes = 60;
 #endif
 const size_t kNodesPerRecipe = 40;
 
@@ -288,7 +288,7 @@ TEST(SimplifierAgainstZ3, PlainAndSimplifiedTermsAreEqual)
   size_t ground = 0;
   for (uint32_t seed = 1; seed <= recipes; ++seed) collect_cases(seed, cases, ground);
   std::string script = kPrelude;
-  script += "(set-option :timeout 2000)\n";
+  script += "(set-option :timeout 500)\n";
   for (const Case& k : cases) script += k.block;
   if (getenv("TESK_SIMP_Z3_DUMP")) temp_file_detail::write_text(getenv("TESK_SIMP_Z3_DUMP"), script);
   const std::vector<std::string> got = z3_answers(script);
@@ -306,7 +306,7 @@ TEST(SimplifierAgainstZ3, PlainAndSimplifiedTermsAreEqual)
     EXPECT_EQ(got[k], "unsat") << "z3 finds the terms different\n" << cases[k].description;
   }
   /* the recipes hold many pairs that differ, ground ones among them,
-     and z3 decides nearly all within its time limit of two seconds a
+     and z3 decides nearly all within its time limit of half a second a
      check (a few conversions between integers and bit-vectors of
      products take it longer) */
   EXPECT_GT(cases.size(), 10 * recipes);
