@@ -21,6 +21,7 @@
 
 #include <stdlib.h>
 
+#include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -57,14 +58,24 @@ bool have_program(const char* name)
   return run_program({"sh", "-c", std::string("command -v ") + name}, &out) == 0 && !out.empty();
 }
 
-random_terms::Options small_terms()
+/* Small widths and formats for most recipes; every third one takes
+   wider bit-vectors and the single and double formats. Exponents of two
+   bits are left out: z3 4.8.12 rounds -0.5 to -1 in (_ FloatingPoint 2 4)
+   with fp.roundToIntegral RNE. */
+random_terms::Options recipe_options(uint32_t seed)
 {
   random_terms::Options o;
-  o.bv_widths = {1, 2, 3, 4, 5, 8, 16, 32};
-  o.formats = {{3, 4}, {5, 10}};
   o.quantifiers = false;
   o.constants_per_sort = 2;
-  o.max_width = 64;
+  if (seed % 3 == 0) {
+    o.bv_widths = {1, 7, 8, 33, 64, 65, 70};
+    o.formats = {{3, 4}, {8, 23}, {11, 52}};
+    o.max_width = 200;
+  } else {
+    o.bv_widths = {1, 2, 3, 4, 5, 8, 16, 32};
+    o.formats = {{3, 4}, {5, 10}};
+    o.max_width = 64;
+  }
   return o;
 }
 
@@ -108,23 +119,31 @@ bool known_to_z3(TermManager& tm, Term* t)
   return true;
 }
 
-/* sbv_to_int written with the unsigned conversion, which z3 reads. */
+/* sbv_to_int written with the unsigned conversion, which z3 reads
+   (nested ones too). */
 Term* lower(TermManager& tm, Term* t)
 {
-  tblt::TermMap map;
+  std::map<Term*, Term*> done;
   for (Term* s : subterms(t)) {
-    if (tm.get_decl_tag(s->symbol) != SymbolTag::INT_FROM_SBV) continue;
-    Term* x = s->arg(0);
-    uint64_t w = 0;
-    tm.is_bv_type(x->get_type(), &w);
-    Term* sign = tm.make_int_fromubv(tm.make_bv_extract(w - 1, w - 1, x));
-    Term* value = tm.make_plus(tm.make_int_fromubv(x),
-                               tm.make_times(tm.make_number(-Number::pow2(w)), sign));
-    map.find_or_insert(s).first->value = value;
+    Term* r = s;
+    if (s->arity() > 0) {
+      TermList args;
+      for (size_t i = 0; i < s->arity(); ++i) args.push_back(done.at(s->arg(i)));
+      if (tm.get_decl_tag(s->symbol) == SymbolTag::INT_FROM_SBV) {
+        Term* x = args[0];
+        uint64_t w = 0;
+        tm.is_bv_type(x->get_type(), &w);
+        Term* sign = tm.make_int_fromubv(tm.make_bv_extract(w - 1, w - 1, x));
+        r = tm.make_plus(tm.make_int_fromubv(x),
+                         tm.make_times(tm.make_number(-Number::pow2(w)), sign));
+      } else {
+        for (size_t i = 0; i < s->arity() && r == s; ++i)
+          if (args[i] != s->arg(i)) r = tm.make_term(s->symbol, args);
+      }
+    }
+    done[s] = r;
   }
-  if (map.empty()) return t;
-  std::vector<bool> marks;
-  return tm.substitute_map(t, map, marks, false);
+  return done.at(t);
 }
 
 /* The names z3 4.8.12 knows for the congruence and the conversions
@@ -232,7 +251,7 @@ struct Case {
 /* The pairs of one recipe that differ and z3 can read. */
 void collect_cases(uint32_t seed, std::vector<Case>& cases, size_t& ground)
 {
-  random_terms::RandomTerms recipe(seed, small_terms());
+  random_terms::RandomTerms recipe(seed, recipe_options(seed));
   recipe.grow(kNodesPerRecipe);
   TermManager tm;
   random_terms::Context c = random_terms::RandomTerms::prepare(tm);
@@ -290,7 +309,6 @@ TEST(SimplifierAgainstZ3, PlainAndSimplifiedTermsAreEqual)
   std::string script = kPrelude;
   script += "(set-option :timeout 500)\n";
   for (const Case& k : cases) script += k.block;
-  if (getenv("TESK_SIMP_Z3_DUMP")) temp_file_detail::write_text(getenv("TESK_SIMP_Z3_DUMP"), script);
   const std::vector<std::string> got = z3_answers(script);
   std::string unexpected;
   for (const std::string& line : got) {
