@@ -2,18 +2,18 @@
    random recipes (Bool, Int, Real, bit-vector and floating-point terms,
    ground or over a few free constants) is built once with simplification
    off and once with it on in the same term manager, and z3 must prove the
-   two equal. One script holds every pair in a push/pop block of its own,
-   (assert (not (=> guards (= plain simplified)))), and z3 runs once on it.
+   two equal wherever they differ. One script holds every pair in a
+   push/pop block of its own, (assert (not (=> guards (= plain
+   simplified)))), and z3 runs once on it.
 
    The guards leave out what SMT-LIB does not fix: a real division by zero,
    fp.min and fp.max of two zeros of different signs, and fp.to_ubv and
-   fp.to_sbv of NaN, an infinity or a value out of the target's range
-   (the guard keeps the value itself in range, which also leaves out a few
-   values just outside it that round into it). A
-   bit-vector division by zero stays in: the default division-by-zero mode
-   is SMT-LIB's (bvudiv by 0 is all ones, bvurem by 0 the dividend).
-   Terms with operators z3 does not know (exp, sin, log, pow, asin, pi,
-   fp.as_ieee_bv) are skipped.
+   fp.to_sbv of NaN, an infinity or a value out of the target's range (the
+   guard keeps the value itself in range, which also leaves out a few
+   values just outside it that round into it). A bit-vector division by
+   zero stays in: the default division-by-zero mode is SMT-LIB's (bvudiv
+   by 0 is all ones, bvurem by 0 the dividend). Terms with operators z3
+   does not know (exp, sin, log, pow, asin, pi, fp.as_ieee_bv) are skipped.
 
    The count of recipes is 12 under the sanitizers and 60 in other builds;
    the environment variable TESK_SIMP_Z3_RECIPES overrides it. */
