@@ -26,6 +26,7 @@
 
 #include "smt/Configuration.h"
 #include "smt/ConfigurationSetter.h"
+#include "smt/Logger.h"
 #include "smt/TermManager.h"
 #include "smt/core/ClassifierSink.h"
 #include "smt/core/UnsatCoreStore.h"
@@ -33,7 +34,10 @@
 #include "smt/dpll/DpllClauseSink.h"
 #include "smt/dpll/DpllProof.h"
 #include "smt/dpll/DpllSolver.h"
+#include "smt/dpll/DpllTheoryEngine.h"
 #include "smt/printers/TermPrinter.h"
+#include "smt/tests/uf_problems.h"
+#include "smt/theory/TheoryManager.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_file.h"
 
@@ -105,12 +109,29 @@ struct DeletionExtractor : tblt::BooleanUnsatCoreExtractor {
   }
 };
 
+/* The engine's theory side: the theory manager driven through the
+   engine, quiet. */
+struct Theories {
+  tblt::Logger quiet;
+  tblt::DpllTheoryEngine bridge;
+  tblt::TheoryManager manager;
+  Theories(const Configuration& config, TermManager& tm, DpllSolver& engine)
+      : bridge(&engine), manager(config.theory, &tm, &bridge)
+  {
+    manager.set_logger(&quiet);
+    engine.set_logger(&quiet, "dpll", "");
+    engine.set_theory_manager(&manager);
+  }
+};
+
 /* The environment's side of one solver: configuration through the option
-   table, engine, sinks, store and CNF conversion. */
+   table, engine (with the theory manager for QF_UF problems), sinks,
+   store and CNF conversion. */
 struct Env {
   TermManager& tm;
   Configuration config;
   std::unique_ptr<DpllSolver> engine;
+  std::unique_ptr<Theories> theories;
   std::unique_ptr<DpllClauseSink> dpll_sink;
   std::unique_ptr<UnsatCoreStore> store;
   std::unique_ptr<Environment::ClassifierSink> sink;
@@ -132,9 +153,11 @@ struct Env {
     return configs[mode];
   }
 
-  Env(TermManager& m, int mode, bool full_cnf = false) : tm(m), config(configuration(mode))
+  Env(TermManager& m, int mode, bool full_cnf = false, bool uf = false)
+      : tm(m), config(configuration(mode))
   {
     engine.reset(new DpllSolver(config.dpll, &tm));
+    if (uf) theories.reset(new Theories(config, tm, *engine));
     dpll_sink.reset(
         new DpllClauseSink(&tm, engine.get(), nullptr, config.unsat_core_generation == 2));
     store.reset(new UnsatCoreStore(engine.get()));
@@ -148,6 +171,7 @@ struct Env {
     sink.reset();
     store.reset();
     dpll_sink.reset();
+    theories.reset();
     engine.reset();
   }
 
@@ -208,11 +232,13 @@ struct Env {
 };
 
 /* Whether the conjunction of the formulas is unsatisfiable, in a fresh
-   engine without cores. */
-bool fresh_unsat(TermManager& tm, const std::vector<Term*>& formulas)
+   engine without cores (with a fresh theory manager for QF_UF). */
+bool fresh_unsat(TermManager& tm, const std::vector<Term*>& formulas, bool uf = false)
 {
   Configuration config;
   DpllSolver engine(config.dpll, &tm);
+  std::unique_ptr<Theories> theories;
+  if (uf) theories.reset(new Theories(config, tm, engine));
   DpllClauseSink sink(&tm, &engine, nullptr, false);
   TseitinCNFGenerator<DpllClauseSink> cnf(&tm, &sink, false);
   for (Term* f : formulas) {
@@ -321,6 +347,7 @@ struct CoreChecker {
   TermManager& tm;
   Z3Batch& z3;
   int checked = 0;
+  bool uf = false;
   void check(Env& env, const std::string& where)
   {
     const std::vector<Term*> core = env.core();
@@ -328,7 +355,7 @@ struct CoreChecker {
     for (Term* f : core)
       ASSERT_NE(std::find(stack.begin(), stack.end(), f), stack.end())
           << where << ": a core formula is not on the stack";
-    ASSERT_TRUE(fresh_unsat(tm, core)) << where << ": the core is satisfiable";
+    ASSERT_TRUE(fresh_unsat(tm, core, uf)) << where << ": the core is satisfiable";
     z3.add(tm, core);
     ++checked;
   }
@@ -428,6 +455,105 @@ TEST(UnsatCoreRandom, CoresAreUnsatisfiableSubsets)
   }
   EXPECT_GT(popped_checks, 0);
   EXPECT_GT(trivial, 0);
+  z3.check();
+}
+
+/* The same with QF_UF problems: the engine drives the theory manager,
+   method 1 refutes with theory lemmas as leaves, method 2 hands the
+   stored theory lemmas to the extractor as group 0. Each problem has its
+   own vocabulary; its steps are conjunctions of clauses over it until the
+   first unsatisfiable search, then pops each followed by a search. */
+TEST(UnsatCoreRandom, UfCoresAreUnsatisfiableSubsets)
+{
+  const int problems = problem_count > 0 ? problem_count :
+#ifdef NDEBUG
+                                         300
+#else
+                                         30
+#endif
+      ;
+  std::mt19937 rng(4302);
+  Z3Batch z3;
+  int popped_checks = 0, lemma_clauses = 0;
+  TermManager tm;
+  for (int p = 0; p < problems; ++p) {
+    uf_problems::Shape shape;
+    shape.sorts = 1 + p % 2;
+    shape.constants = 3 + p % 3;
+    shape.functions = 1 + p % 2;
+    shape.predicates = p % 2;
+    const uf_problems::Vocabulary voc =
+        uf_problems::make_vocabulary(tm, shape, rng, "u" + std::to_string(p) + "_");
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<Op> ops;
+    int asserted = 0, open = 0;
+    const int wanted = pick(4, 12);
+    {
+      Env probe(tm, 1, false, true);
+      bool sat = true;
+      while (sat) {
+        ASSERT_LT(asserted, 200) << "problem " << p << " stays satisfiable";
+        if (pick(0, 4) == 0) {
+          ops.push_back({Op::PUSH, nullptr});
+          probe.push();
+          ++open;
+        }
+        Op op{Op::ASSERT, uf_problems::random_formula(tm, voc, asserted < wanted ? pick(1, 3) : 1, rng)};
+        if (pick(0, 30) == 0) op = {Op::PREPROCESSED_FALSE, tm.make_and(op.formula, tm.make_not(op.formula))};
+        ops.push_back(op);
+        probe.assert_formula(op.formula, op.kind == Op::PREPROCESSED_FALSE);
+        ++asserted;
+        if (asserted >= 3) sat = probe.solve();
+      }
+    }
+    // half of them get a point on top of the refutation: its pop leaves
+    // an unsatisfiable stack whose core is computed again
+    const bool above = pick(0, 1) == 1;
+    if (above) {
+      ops.push_back({Op::PUSH, nullptr});
+      ops.push_back({Op::ASSERT, uf_problems::random_formula(tm, voc, 2, rng)});
+      ++open;
+    }
+    ops.push_back({Op::SOLVE, nullptr});
+    const int pops = pick(above ? 1 : 0, open);
+    for (int i = 0; i < pops; ++i) {
+      ops.push_back({Op::POP, nullptr});
+      ops.push_back({Op::SOLVE, nullptr});
+    }
+
+    for (int mode = 1; mode <= 3; ++mode) {
+      const std::string where = "problem " + std::to_string(p) + ", method " + std::to_string(mode);
+      Env env(tm, mode, p % 3 == 0, true);
+      DeletionExtractor extractor;
+      if (mode == 2) env.store->set_extractor(&extractor);
+      CoreChecker checker{tm, z3};
+      checker.uf = true;
+      bool first = true;
+      for (const Op& op : ops) {
+        switch (op.kind) {
+          case Op::PUSH: env.push(); break;
+          case Op::POP: env.pop(); break;
+          case Op::SOLVE:
+            if (env.solve()) {
+              ASSERT_FALSE(first) << where << ": the engine disagrees with the probe";
+            } else {
+              checker.check(env, where);
+              if (HasFatalFailure()) return;
+              if (!first) ++popped_checks;
+              lemma_clauses += static_cast<int>(
+                  std::count(extractor.groups.begin(), extractor.groups.end(), 0));
+            }
+            first = false;
+            break;
+          default: env.assert_formula(op.formula, op.kind == Op::PREPROCESSED_FALSE); break;
+        }
+      }
+      while (env.engine->num_btpoints() > 0) env.pop();
+    }
+  }
+  EXPECT_GT(popped_checks, 0);
+  // the theory took part: its lemmas reached the extractor
+  EXPECT_GT(lemma_clauses, 0);
   z3.check();
 }
 
