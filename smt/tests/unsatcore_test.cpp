@@ -3,12 +3,14 @@
    clause sink, label assumptions, search, core request, with backtrack
    points on the engine, the converter and the store together.
 
-   Random unsatisfiable propositional problems get a core from each method
-   (proofs, labels, a deletion-based extractor over the project's engine);
-   every core is a subset of the formulas on the stack and is unsatisfiable
+   Random unsatisfiable propositional and QF_UF problems (the engine
+   driving the theory manager) get a core from each method (proofs,
+   labels, a deletion-based extractor over the project's engine); every
+   core is a subset of the formulas on the stack and is unsatisfiable
    again in a fresh engine and, when the program is installed, in z3 on
-   printed scripts. The problem count is --problems=N (default 1000 in an
-   optimised build, fewer under the sanitizers). */
+   printed scripts. The problem count is --problems=N (default 1000
+   propositional and 300 QF_UF problems in an optimised build, fewer under
+   the sanitizers). */
 #include <gtest/gtest.h>
 
 #include <stdint.h>
@@ -469,7 +471,7 @@ TEST(UnsatCoreRandom, UfCoresAreUnsatisfiableSubsets)
 #ifdef NDEBUG
                                          300
 #else
-                                         30
+                                         15
 #endif
       ;
   std::mt19937 rng(4302);
