@@ -774,7 +774,7 @@ RULE(GeneratedRewriteRule_bvashr_t_0__WITH__TO_t, BV_ASHR,
   return true;
 }
 
-/* 64. first is a bvashr; its second operand c1 and second c2 are numerals; w = w(t), t being the first operand of first; s = value(c1) + value(c2) by `tblt::operator+(const Number&, const Number&)` (Part 15.107); the condition holds when s < 2^w, tested as: for s held in a machine word, w > 63 or s shifted right logically by w bits is 0; for s in arbitrary precision, w is at least the number of base-2 digits of s; builds bvadd(c1, c2), then bvashr(t, that sum) */
+/* 64. first is a bvashr; its second operand c1 and second c2 are numerals; w = w(t), t being the first operand of first; s = value(c1) + value(c2) by exact Number addition; the condition holds when s < 2^w, tested as: for s held in a machine word, w > 63 or s shifted right logically by w bits is 0; for s in arbitrary precision, w is at least the number of base-2 digits of s; builds bvadd(c1, c2), then bvashr(t, that sum) */
 RULE(GeneratedRewriteRule_bvashr_bvashr_t_c1__c2__WITH____TO_bvashr_t_bvadd_c1_c2__, BV_ASHR,
      "rewrite(bvashr(bvashr(t, c1), c2), const(c1), const(c2), fits(size(t), _c1 + c2_)) >> bvashr(t, bvadd(c1, c2))")
 {
