@@ -7,13 +7,10 @@
    minisat as a separate process with and without its own preprocessing;
    the answers must agree. Prints the times per file and the total
    ratios. */
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -25,8 +22,8 @@
 
 #include "smt/Configuration.h"
 #include "smt/dpll/DpllSolver.h"
+#include "tests/support/run_program.h"
 
-extern char** environ;
 
 namespace {
 
@@ -173,22 +170,9 @@ bool ours(const std::string& file, int mode, double& seconds)
 /* minisat's answer and the child's CPU time. */
 bool minisat(const std::string& file, bool pre, double& seconds)
 {
-  const char* const program = "/usr/bin/minisat";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const char* argv[] = {program, "-verb=0", pre ? "-pre" : "-no-pre", file.c_str(), nullptr};
-  pid_t pid;
-  if (posix_spawn(&pid, program, &actions, nullptr, const_cast<char* const*>(argv), environ) != 0)
-    fail("cannot run minisat");
-  posix_spawn_file_actions_destroy(&actions);
-  int status;
-  struct rusage usage;
-  if (wait4(pid, &status, 0, &usage) != pid) fail("lost the minisat process");
-  seconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + usage.ru_stime.tv_sec +
-            usage.ru_stime.tv_usec * 1e-6;
-  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::string output;  // its verdict line, not wanted here
+  const int code = run_program({"/usr/bin/minisat", "-verb=0", pre ? "-pre" : "-no-pre", file},
+                               &output, &seconds);
   if (code != 10 && code != 20) fail("minisat failed on " + file);
   return code == 10;
 }

@@ -7,12 +7,9 @@
    clauses. z3 runs on the same problem printed as an SMT-LIB script, as
    a separate process; the answers must agree. Prints the CPU times per
    group and the total ratio. */
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -34,8 +31,8 @@
 #include "smt/printers/TermPrinter.h"
 #include "smt/tests/uf_problems.h"
 #include "smt/theory/TheoryManager.h"
+#include "tests/support/run_program.h"
 
-extern char** environ;
 
 namespace {
 
@@ -147,29 +144,8 @@ bool ours(TermManager& tm, Term* formula)
 /* z3's answer and the child's CPU time. */
 bool z3(const std::string& file, double& seconds)
 {
-  const char* const program = "/usr/bin/z3";
-  int fds[2];
-  if (pipe(fds) != 0) fail("no pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  const char* argv[] = {program, "-smt2", file.c_str(), nullptr};
-  pid_t pid;
-  if (posix_spawn(&pid, program, &actions, nullptr, const_cast<char* const*>(argv), environ) != 0)
-    fail("cannot run z3");
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
   std::string out;
-  char buf[256];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  int status;
-  struct rusage usage;
-  if (wait4(pid, &status, 0, &usage) != pid) fail("lost the z3 process");
-  seconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + usage.ru_stime.tv_sec +
-            usage.ru_stime.tv_usec * 1e-6;
+  if (run_program({"/usr/bin/z3", "-smt2", file}, &out, &seconds) < 0) fail("cannot run z3");
   if (out.rfind("sat", 0) == 0) return true;
   if (out.rfind("unsat", 0) == 0) return false;
   fail("z3 failed on " + file + ": " + out);

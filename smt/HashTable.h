@@ -80,6 +80,15 @@ class MemPool {
   size_t node_size_;
 };
 
+/* The solver's string hash: h = 5 h + c over the bytes taken as signed
+   characters, up to the first NUL. */
+inline uint64_t string_hash(const char* p)
+{
+  uint64_t h = 0;
+  for (; *p != '\0'; ++p) h = 5 * h + static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(*p)));
+  return h;
+}
+
 template <class Key, class Value>
 struct HashEntry {
   HashEntry(const Key& k, const Value& v) : key(k), value(v) {}

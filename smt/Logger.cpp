@@ -11,9 +11,7 @@ namespace tblt {
 
 uint64_t Logger::NameHash::operator()(const char* name) const
 {
-  uint64_t h = 0;
-  for (const char* p = name; *p != '\0'; ++p) h = 5 * h + (uint64_t)(int64_t)(signed char)*p;
-  return h;
+  return string_hash(name);
 }
 
 bool Logger::NameEqual::operator()(const char* a, const char* b) const

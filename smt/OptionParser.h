@@ -27,17 +27,9 @@
 
 namespace tblt {
 
-/* The tables' string hash: h = 5 h + c over the bytes taken as signed
-   characters, up to the first NUL. */
+/* The tables' string hash. */
 struct StringHash {
-  uint64_t operator()(const std::string& s) const
-  {
-    uint64_t h = 0;
-    for (const char* p = s.c_str(); *p != '\0'; ++p) {
-      h = 5 * h + static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(*p)));
-    }
-    return h;
-  }
+  uint64_t operator()(const std::string& s) const { return string_hash(s.c_str()); }
 };
 
 class OptionParser {

@@ -9,10 +9,7 @@ namespace tblt {
 
 uint64_t Signature::NameHash::operator()(const char* name) const
 {
-  uint64_t h = 0;
-  for (const char* p = name; *p != '\0'; ++p)
-    h = h * 5 + static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(*p)));
-  return h;
+  return string_hash(name);
 }
 
 bool Signature::NameEqual::operator()(const char* a, const char* b) const

@@ -49,12 +49,7 @@ Type* Symbol::get_output_type() const
 
 uint64_t TermManager::NameHash::operator()(const std::string& name) const
 {
-  uint64_t h = 0;
-  for (char c : name) {
-    if (c == '\0') break;
-    h = h * 5 + static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(c)));
-  }
-  return h;
+  return string_hash(name.c_str());
 }
 
 TermManager::TermManager()

@@ -41,15 +41,9 @@ std::ostream& operator<<(std::ostream& out, const Type& type)
 
 uint64_t TypeUniverse::ContentHash::operator()(const Type* t) const
 {
+  if (t->components.empty()) return string_hash(t->name.c_str());
   uint64_t h = 0;
-  if (t->components.empty()) {
-    for (char c : t->name) {
-      if (c == '\0') break;
-      h = h * 5 + static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(c)));
-    }
-  } else {
-    for (const Type* k : t->components) h ^= (h >> 2) + (h << 6) + k->id;
-  }
+  for (const Type* k : t->components) h ^= (h >> 2) + (h << 6) + k->id;
   return h;
 }
 

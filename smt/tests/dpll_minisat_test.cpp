@@ -6,13 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <stdint.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -20,6 +15,8 @@
 
 #include "smt/Configuration.h"
 #include "smt/dpll/DpllSolver.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -29,41 +26,11 @@ const char* const minisat = "/usr/bin/minisat";
 /* minisat's answer for the file: true satisfiable, false unsatisfiable. */
 bool minisat_answer(const std::string& file)
 {
-  // spawned without copying this process: a sanitizer build maps a large
-  // shadow memory that a fork would copy
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const char* argv[] = {minisat, "-verb=0", file.c_str(), nullptr};
-  pid_t pid = -1;
-  const int err = posix_spawn(&pid, minisat, &actions, nullptr, const_cast<char* const*>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (err != 0) {
-    ADD_FAILURE() << "cannot run " << minisat;
-    return false;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::string output;  // the verdict lines, not wanted here
+  const int code = run_program({minisat, "-verb=0", file}, &output);
   if (code != 10 && code != 20) ADD_FAILURE() << "minisat ended with " << code << " on " << file;
   return code == 10;
 }
-
-/* A scratch directory, removed with its files at the end of its scope. */
-struct ScratchDir {
-  std::string path;
-  ScratchDir()
-  {
-    std::string name = "/tmp/tesk_dpll_XXXXXX";
-    if (mkdtemp(&name[0])) path = name;
-  }
-  ~ScratchDir()
-  {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-  }
-};
 
 class DpllMinisatTest : public ::testing::TestWithParam<int> {};
 
@@ -72,7 +39,7 @@ TEST_P(DpllMinisatTest, SameAnswersOnRandom3Sat)
   if (access(minisat, X_OK) != 0) GTEST_SKIP() << "no " << minisat;
   const int n = 150, m = 639, count = 100;
   std::mt19937 rng(static_cast<uint32_t>(GetParam()));
-  ScratchDir dir;
+  TempDir dir;
   ASSERT_FALSE(dir.path.empty());
   int sat = 0;
   for (int k = 0; k < count; ++k) {

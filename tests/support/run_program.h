@@ -1,10 +1,12 @@
 /* Runs a program from a test or a benchmark and waits for it: argv[0] is
    searched in PATH when it holds no slash; its standard output is captured
-   when asked for, else it goes where the caller's goes. */
+   when asked for, else it goes where the caller's goes; the child's CPU
+   time is told when asked for (benchmarks). */
 #ifndef TESK_TESTS_SUPPORT_RUN_PROGRAM_H
 #define TESK_TESTS_SUPPORT_RUN_PROGRAM_H
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,8 +18,10 @@ extern char** environ;
 
 /* The exit status of the program run with the arguments, or -1 when it
    cannot be started or does not exit normally; its standard output is
-   appended to out when out is given. */
-inline int run_program(const std::vector<std::string>& args, std::string* out = nullptr)
+   appended to out when out is given, its user and system time in seconds
+   written to cpu_seconds when that is given. */
+inline int run_program(const std::vector<std::string>& args, std::string* out = nullptr,
+                       double* cpu_seconds = nullptr)
 {
   if (args.empty()) return -1;
   std::vector<char*> argv;
@@ -46,7 +50,12 @@ inline int run_program(const std::vector<std::string>& args, std::string* out = 
   }
   if (rc != 0) return -1;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
+  struct rusage usage;
+  if (wait4(pid, &status, 0, &usage) != pid) return -1;
+  if (cpu_seconds != nullptr) {
+    *cpu_seconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + usage.ru_stime.tv_sec +
+                   usage.ru_stime.tv_usec * 1e-6;
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
