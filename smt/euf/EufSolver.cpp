@@ -7,6 +7,7 @@
 #include "smt/TermManager.h"
 #include "smt/TerminationTest.h"
 #include "smt/dpll/DpllProof.h"
+#include "smt/euf/Interpolator.h"
 #include "smt/printers/TermPrinter.h"
 #include "smt/theory/EqExchange.h"
 #include "smt/theory/InterfaceEquality.h"
@@ -69,7 +70,8 @@ EufSolverInterface::EufSolverInterface(const EufConfig& config, TermManager* tm)
       second_lemma_handle_(0),
       lemmas_generated_(0),
       lemmas_deleted_(0),
-      explained_back_(false)
+      explained_back_(false),
+      interpolator_(nullptr)
 {
   egraph_ = new euf::Solver(tm);
   egraph_->retell_terms = true;
@@ -80,6 +82,7 @@ EufSolverInterface::EufSolverInterface(const EufConfig& config, TermManager* tm)
 
 EufSolverInterface::~EufSolverInterface()
 {
+  delete interpolator_;
   delete eq_propagator_;
   proof::Proof::release(last_proof_);
   delete egraph_;
@@ -593,15 +596,21 @@ TheorySolver::Statistics EufSolverInterface::get_statistics()
   return out;
 }
 
-Term* EufSolverInterface::interpolate(itp::TermClassifier*, proof::Proof*)
+euf::Interpolator* EufSolverInterface::get_interpolator()
 {
-  throw error("euf: interpolation not supported: the equality interpolator is not available");
+  if (interpolator_ == nullptr) interpolator_ = new euf::Interpolator(term_manager, egraph_);
+  return interpolator_;
 }
 
-std::pair<proof::Proof*, proof::Proof*> EufSolverInterface::split_proof(itp::TermClassifier*,
-                                                                        proof::Proof*, EqItpMap*)
+Term* EufSolverInterface::interpolate(itp::TermClassifier* classifier, proof::Proof* theory_proof)
 {
-  throw error("euf: proof splitting not supported: the equality interpolator is not available");
+  return get_interpolator()->get_interpolant(classifier, theory_proof);
+}
+
+std::pair<proof::Proof*, proof::Proof*> EufSolverInterface::split_proof(
+    itp::TermClassifier* classifier, proof::Proof* theory_proof, EqItpMap* splits)
+{
+  return get_interpolator()->split_proof(classifier, theory_proof, splits);
 }
 
 }  // namespace tblt

@@ -23,6 +23,9 @@
 namespace tblt {
 
 class EqExchange;
+namespace euf {
+class Interpolator;
+}
 
 class EufSolverInterface : public TheorySolver {
  public:
@@ -63,6 +66,8 @@ class EufSolverInterface : public TheorySolver {
                                                       EqItpMap* splits) override;
 
   euf::Solver* get_egraph() const { return egraph_; }
+  /* The equality interpolator, made on first use. */
+  euf::Interpolator* get_interpolator();
   Term* get_root(Term* t) const;
   euf::Solver::ClassIterator class_begin(Term* t) const { return egraph_->class_begin(t); }
   euf::Solver::ClassIterator class_end(Term*) const { return egraph_->class_end(); }
@@ -132,6 +137,7 @@ class EufSolverInterface : public TheorySolver {
      search still holds. */
   std::vector<std::pair<TermLit, uint32_t>> asserted_log_;
   bool explained_back_;
+  euf::Interpolator* interpolator_;
 };
 
 }  // namespace tblt
