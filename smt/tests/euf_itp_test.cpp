@@ -92,6 +92,17 @@ TEST(EufInterpolator, InterpolantsOfConstantChains)
                          nullptr);
          return f.tm.make_not(f.eq(a, b));
        }},
+      {"B disequality, A congruence over a B premise",
+       [](Fx& f, Held& p) {
+         Term *x = f.k("x"), *y = f.k("y"), *a = f.k("a"), *b = f.k("b");
+         Term *fa = f.app("f", {a}), *fb = f.app("f", {b});
+         f.in_a({f.eq(x, fa), f.eq(y, fb)});
+         f.in_b({f.eq(x, y), f.eq(a, b)});
+         p.p = new EqNeq(f.eq(x, y),
+                         trans(x, y, {hyp(f.eq(x, fa)), congr(fa, fb, {hyp(f.eq(a, b))}), hyp(f.eq(y, fb))}),
+                         nullptr);
+         return f.tm.make_or(f.tm.make_not(f.eq(a, b)), f.eq(x, y));
+       }},
       {"B disequality, A argument of a B congruence",
        [](Fx& f, Held& p) {
          Term *x = f.k("x"), *y = f.k("y"), *c = f.k("c"), *d = f.k("d");
