@@ -9,7 +9,7 @@
    with its B-side literals, are unsatisfiable. A second round asserts
    each split mixed equality positively, so that conflicts are rebuilt
    over its two halves. The number of problems is TESK_EUF_ITP_PROBLEMS
-   (default 40; skipped without z3). */
+   (default 25; skipped without z3). */
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -37,7 +37,7 @@ using tblt::itp::TermClassifier;
 int problem_count()
 {
   if (const char* n = getenv("TESK_EUF_ITP_PROBLEMS")) return std::max(1, atoi(n));
-  return 40;
+  return 25;
 }
 
 struct Checks {

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "smt/euf/Interpolator.h"
+#include "smt/simp/StdTermSimplifier.h"
 #include "smt/theory/EqItpMap.h"
 #include "smt/theory/InterfaceEquality.h"
 #include "smt/tests/euf_itp_support.h"
@@ -330,6 +331,43 @@ TEST(EufCongruenceGraph, SplitPointsAndMiddleTerms)
             "UKNOWN reported by the classifier");
   EXPECT_FALSE(f.itp.is_colorable_edge(a, b));
   EXPECT_TRUE(f.itp.is_colorable_edge(a, c));
+}
+
+/* (+ a 0) -- (+ b 0) is split through the raw middle term (+ c 0); the
+   interpolant names its simplified form c only. */
+TEST(EufCongruenceGraph, MiddleTermsAreSimplifiedInTheInterpolant)
+{
+  Fx f;
+  tblt::StdTermSimplifier simplifier(&f.tm);
+  f.tm.simplifier = &simplifier;
+  auto k = [&f](const char* n) { return f.tm.make_constant(f.tm.declare_symbol(n, f.tm.int_type)); };
+  Term *a = k("a"), *b = k("b"), *c = k("c"), *x = k("x"), *y = k("y");
+  Term* zero = f.tm.make_number(tblt::Number(0));
+  TermList pa{a, zero}, pb{b, zero}, pc{c, zero};
+  Term* a0 = f.tm.make_term(f.tm.int_plus_symbol, pa);
+  Term* b0 = f.tm.make_term(f.tm.int_plus_symbol, pb);
+  Term* c0 = f.tm.make_term(f.tm.int_plus_symbol, pc);
+  f.in_a({f.eq(x, a0), f.eq(a, c), y});
+  f.in_b({f.eq(x, y), f.eq(y, b0), f.eq(c, b)});
+  Held p(new EqNeq(f.eq(x, y),
+                   trans(x, y, {hyp(f.eq(x, a0)),
+                                congr(a0, b0, {trans(a, b, {hyp(f.eq(a, c)), hyp(f.eq(c, b))}), nullptr}),
+                                hyp(f.eq(y, b0))}),
+                   nullptr));
+  f.tm.simplification = true;
+  Term* i = f.interpolate(p.p);
+  f.tm.simplification = false;
+  std::vector<Term*> stack{i};
+  bool has_c = false;
+  while (!stack.empty()) {
+    Term* t = stack.back();
+    stack.pop_back();
+    EXPECT_NE(t, c0) << tblt::term_to_string(i);
+    has_c = has_c || t == c;
+    for (size_t j = 0; j < t->arity(); ++j) stack.push_back(t->arg(j));
+  }
+  EXPECT_TRUE(has_c) << tblt::term_to_string(i);
+  EXPECT_EQ(f.classifier->compute_color(i, false), TermClassifier::AB_COMMON);
 }
 
 TEST(EufProofSplitting, MixedDisequalityIsSplitAtTheFirstSharedTerm)
