@@ -17,6 +17,7 @@
 #include "smt/TermManager.h"
 #include "smt/dpll/DpllSolver.h"
 #include "smt/euf/EufSolver.h"
+#include "smt/euf/Interpolator.h"
 #include "smt/printers/TermPrinter.h"
 #include "smt/tests/uf_problems.h"
 #include "smt/theory/CardinalityChecker.h"
@@ -293,8 +294,8 @@ TEST(TheoryManager, LowPriorityChecksTheOthersTwice)
   fx.manager->complete_check();
   EXPECT_EQ(fx.manager->stats(1).total_calls, 3u);
   EXPECT_EQ(fx.manager->stats(1).complete_calls, 1u);
-  // the equality interpolator is not built: a clear error
-  EXPECT_THROW(fx.manager->solver(0)->interpolate(nullptr, nullptr), TheorySolver::error);
+  // the equality interpolator refuses what is not an equality conflict
+  EXPECT_THROW(fx.manager->solver(0)->interpolate(nullptr, nullptr), euf::Interpolator::error);
 }
 
 TEST(TheoryManager, ConflictsAreLoggedAndDumped)
