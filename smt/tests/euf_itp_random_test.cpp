@@ -9,7 +9,8 @@
    with its B-side literals, are unsatisfiable. A second round asserts
    each split mixed equality positively, so that conflicts are rebuilt
    over its two halves. The number of problems is TESK_EUF_ITP_PROBLEMS
-   (default 25; skipped without z3). */
+   (default 25), the first seed TESK_EUF_ITP_SEED (default 1000); skipped
+   without z3. */
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -38,6 +39,12 @@ int problem_count()
 {
   if (const char* n = getenv("TESK_EUF_ITP_PROBLEMS")) return std::max(1, atoi(n));
   return 25;
+}
+
+uint32_t first_seed()
+{
+  if (const char* n = getenv("TESK_EUF_ITP_SEED")) return static_cast<uint32_t>(strtoul(n, nullptr, 10));
+  return 1000;
 }
 
 struct Checks {
@@ -245,7 +252,7 @@ TEST(EufInterpolatorRandom, PartialInterpolantsAreCheckedByZ3)
   const int count = problem_count();
   for (int i = 0; i < count; ++i) {
     SCOPED_TRACE("problem " + std::to_string(i));
-    run_problem(static_cast<uint32_t>(1000 + i), checks);
+    run_problem(first_seed() + static_cast<uint32_t>(i), checks);
   }
   ASSERT_GT(checks.formulas, 0);
   TempFile file(checks.script.str());

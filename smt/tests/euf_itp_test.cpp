@@ -265,6 +265,19 @@ TEST(EufCongruenceGraph, MixedCongruenceIsSplitThroughASharedArgument)
   }
 }
 
+TEST(EufCongruenceGraph, ReversedStepsAreTurnedAround)
+{
+  Fx f;
+  Term *x = f.k("x"), *y = f.k("y"), *s = f.k("s"), *t = f.k("t");
+  f.in_a({f.eq(s, x), f.eq(t, s), f.eq(y, t)});
+  /* x = y by (s = x), then the nested chain t .. s stated backwards, then (y = t) */
+  Held p(trans(x, y, {hyp(f.eq(s, x)), trans(t, s, {hyp(f.eq(t, s))}), hyp(f.eq(y, t))}));
+  f.itp.set_classifier(f.classifier.get());
+  CongruenceGraph g;
+  f.itp.build_graph(nullptr, static_cast<EqProof*>(p.p), g);
+  EXPECT_EQ(f.itp.path_to_string(g.path), "[ (x -- s) (s -- t) (t -- y) ]");
+}
+
 TEST(EufCongruenceGraph, CongruencesOverUnknownTermsAreProvedAgain)
 {
   Fx f;
