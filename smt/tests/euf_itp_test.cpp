@@ -437,6 +437,14 @@ TEST(EufProofSplitting, ProofsOverRecordedEqualitiesAreRebuilt)
   Term* ys = tblt::make_interface_equality(&f.tm, y, s);
   EXPECT_EQ(f.classifier->get_color(xs), TermClassifier::A_LOCAL);
   EXPECT_EQ(f.classifier->get_color(ys), TermClassifier::B_LOCAL);
+  {
+    /* a classifier attached later learns the halves of every entry */
+    tblt::itp::TermClassifier late(&f.atoms);
+    map.set_classifier(&late);
+    EXPECT_EQ(late.get_color(xs), TermClassifier::A_LOCAL);
+    EXPECT_EQ(late.get_color(ys), TermClassifier::B_LOCAL);
+    map.set_classifier(f.classifier.get());
+  }
   /* u = x, x = y, y = v refute u != v */
   Held p(new EqNeq(f.eq(u, v), trans(u, v, {hyp(f.eq(u, x)), hyp(f.eq(x, y)), hyp(f.eq(y, v))}), nullptr));
   auto parts = f.itp.split_proof(f.classifier.get(), p.p, &map);
