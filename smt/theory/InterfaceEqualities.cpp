@@ -18,13 +18,6 @@ namespace {
 /* Candidates above this many are paired by model value, not all pairs. */
 const size_t ALL_PAIRS_LIMIT = 500;
 
-/* Two Boolean terms have no equality atom (make_equal refuses them); the
-   DPLL engine decides them itself. */
-bool boolean_pair(TermManager* tm, Term* a, Term* b)
-{
-  return a->get_type() == tm->bool_type && b->get_type() == tm->bool_type;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -169,7 +162,6 @@ bool TheoryManager::collect_model_equalities(TermList& out, int mode)
           Term* b = terms[l];
           if (config_->eq_propagation && !seen_as_arguments_together(a, b)) continue;
           if (mode <= 0 && !itp_groups_->have_common_group(a, b, false)) continue;
-          if (boolean_pair(term_manager_, a, b)) continue;
           Term* e = make_interface_equality(term_manager_, a, b);
           out.push_back(e);
           if (engine_->find_var(e) == -1) result = true;
@@ -278,7 +270,6 @@ int32_t TheoryManager::generate_interface_equalities(bool& generated)
         }
         if (!qualified) continue;
         if (mode == 0 && !itp_groups_->have_common_group(a, b, false)) continue;
-        if (boolean_pair(term_manager_, a, b)) continue;
         Term* e = make_interface_equality(term_manager_, a, b);
         batch.push_back(e);
         if (engine_->find_var(e) == -1) new_atom = true;
@@ -309,7 +300,6 @@ int32_t TheoryManager::generate_interface_equalities(bool& generated)
           if (enabled_[i] && solvers_[i]->is_interesting_equality(a, b)) interesting = true;
         if (!interesting) continue;
       }
-      if (boolean_pair(term_manager_, a, b)) continue;
       Term* e = make_interface_equality(term_manager_, a, b);
       if (engine_->find_var(e) != -1) continue;
       int32_t v = -1;
