@@ -17,6 +17,8 @@
 
 #include <stdint.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <set>
@@ -123,19 +125,32 @@ class ArithDouble : public TheorySolver {
   }
   bool check(bool approximate) override
   {
-    if (approximate || !stale_) return consistent_;
+    if (approximate) return true;  // only complete checks search
+    if (!stale_) return consistent_;
     stale_ = false;
     consistent_ = search();
     return consistent_;
   }
+  /* A minimal set of the asserted literals and received equalities
+     without a model, by deletion. */
   void get_conflict(TermLitList& out) override
   {
+    std::vector<Constraint> core = constraints();
+    for (size_t k = core.size(); k-- > 0;) {
+      std::vector<Constraint> without = core;
+      without.erase(without.begin() + static_cast<std::ptrdiff_t>(k));
+      std::map<Term*, int64_t> values;
+      if (!solve(without, values)) core.swap(without);
+    }
     out.clear();
-    for (auto& a : asserted_) out.push_back(a.first);
-    for (Received& r : received_) {
-      TermLitList because;
-      r.eq->explain(because, nullptr);
-      out.insert(out.end(), because.begin(), because.end());
+    for (const Constraint& c : core) {
+      if (c.lit != 0) {
+        out.push_back(c.lit);
+      } else {
+        TermLitList because;
+        c.eq->explain(because, nullptr);
+        out.insert(out.end(), because.begin(), because.end());
+      }
     }
   }
   void build_abstract_model() override { ++abstract_models; }
@@ -177,10 +192,18 @@ class ArithDouble : public TheorySolver {
   };
   struct Constraint {
     TermLit lit;       /* or 0 for a received equality */
+    TheoryEq* eq;
     Term* lhs;
     Term* rhs;
     int kind;          /* 0 <=, 1 >, 2 =, 3 != */
-    size_t last_leaf;  /* the constraint is tested once this leaf has a value */
+  };
+  /* lhs - rhs as a sum of leaf slots times coefficients plus a constant;
+     tested once its last leaf has a value. */
+  struct Linear {
+    std::vector<std::pair<size_t, int64_t>> terms;
+    int64_t constant = 0;
+    int kind = 0;
+    size_t last_leaf = 0;
   };
 
   bool value_of(Term* t, int64_t& v) const
@@ -206,63 +229,99 @@ class ArithDouble : public TheorySolver {
     }
     leaves.emplace(t, 0);
   }
-  bool holds(const Constraint& c, const std::map<Term*, int64_t>& values) const
+  void linearize(Term* t, int64_t coefficient, Linear& out, std::map<Term*, size_t>& slots,
+                 std::vector<Term*>& order) const
   {
-    int64_t a, b;
-    if (!evaluate(c.lhs, values, a) || !evaluate(c.rhs, values, b)) return true;
-    switch (c.kind) {
-      case 0: return a <= b;
-      case 1: return a > b;
-      case 2: return a == b;
-      default: return a != b;
+    TermManager* tm = term_manager;
+    Number n;
+    if (tm->is_number(t->symbol, &n)) {
+      out.constant += coefficient * std::stoll(n.to_str());
+      return;
     }
-  }
-  bool search()
-  {
-    std::vector<Constraint> constraints;
-    std::map<Term*, int64_t> slots;
-    std::vector<Term*> order;
-    auto add = [&](TermLit lit, Term* lhs, Term* rhs, int kind) {
-      std::map<Term*, int64_t> leaves;
-      collect_leaves(lhs, leaves);
-      collect_leaves(rhs, leaves);
-      size_t last = 0;
-      for (auto& l : leaves) {
-        if (slots.emplace(l.first, static_cast<int64_t>(order.size())).second) order.push_back(l.first);
-        last = std::max(last, static_cast<size_t>(slots[l.first]));
+    if (t->symbol == tm->int_plus_symbol) {
+      linearize(t->arg(0), coefficient, out, slots, order);
+      linearize(t->arg(1), coefficient, out, slots, order);
+      return;
+    }
+    if (t->symbol == tm->int_times_symbol) {
+      for (size_t k = 0; k < 2; ++k) {
+        if (tm->is_number(t->arg(k)->symbol, &n)) {
+          linearize(t->arg(1 - k), coefficient * std::stoll(n.to_str()), out, slots, order);
+          return;
+        }
       }
-      constraints.push_back(Constraint{lit, lhs, rhs, kind, last});
-    };
+    }
+    auto slot = slots.emplace(t, order.size());
+    if (slot.second) order.push_back(t);
+    out.terms.emplace_back(slot.first->second, coefficient);
+    out.last_leaf = std::max(out.last_leaf, slot.first->second);
+  }
+  std::vector<Constraint> constraints() const
+  {
+    std::vector<Constraint> out;
     for (auto& a : asserted_) {
       Term* atom = term_lit_atom(a.first);
       const bool neg = term_lit_negated(a.first);
       const bool leq = atom->symbol == term_manager->int_leq_symbol;
-      add(a.first, atom->arg(0), atom->arg(1), leq ? (neg ? 1 : 0) : (neg ? 3 : 2));
+      out.push_back(Constraint{a.first, nullptr, atom->arg(0), atom->arg(1), leq ? (neg ? 1 : 0) : (neg ? 3 : 2)});
     }
-    for (Received& r : received_) add(0, r.eq->lhs, r.eq->rhs, 2);
+    for (const Received& r : received_) out.push_back(Constraint{0, r.eq, r.eq->lhs, r.eq->rhs, 2});
+    return out;
+  }
+  /* Leaf values satisfying the constraints, the leaves tried in order of
+     first occurrence. */
+  bool solve(const std::vector<Constraint>& cs, std::map<Term*, int64_t>& values) const
+  {
+    std::map<Term*, size_t> slots;
+    std::vector<Term*> order;
+    std::vector<Linear> linear;
+    for (const Constraint& c : cs) {
+      Linear l;
+      l.kind = c.kind;
+      linearize(c.lhs, 1, l, slots, order);
+      linearize(c.rhs, -1, l, slots, order);
+      linear.push_back(l);
+    }
+    std::vector<std::vector<const Linear*>> at(order.size() + 1);
+    for (const Linear& l : linear) at[l.terms.empty() ? 0 : l.last_leaf].push_back(&l);
+    for (const Linear* l : at[0])
+      if (l->terms.empty() && !holds(*l, std::vector<int64_t>())) return false;
+    std::vector<int64_t> v(order.size(), 0);
+    if (!assign(0, at, v)) return false;
+    values.clear();
+    for (size_t k = 0; k < order.size(); ++k) values[order[k]] = v[k];
+    return true;
+  }
+  static bool holds(const Linear& l, const std::vector<int64_t>& v)
+  {
+    int64_t d = l.constant;
+    for (auto& t : l.terms) d += t.second * v[t.first];
+    switch (l.kind) {
+      case 0: return d <= 0;
+      case 1: return d > 0;
+      case 2: return d == 0;
+      default: return d != 0;
+    }
+  }
+  bool assign(size_t i, const std::vector<std::vector<const Linear*>>& at, std::vector<int64_t>& v) const
+  {
+    if (i + 1 >= at.size()) return true;
+    for (int64_t x = 0; x < domain; ++x) {
+      v[i] = x;
+      bool ok = true;
+      for (const Linear* l : at[i])
+        if (!l->terms.empty() && !holds(*l, v)) ok = false;
+      if (ok && assign(i + 1, at, v)) return true;
+    }
+    return false;
+  }
+  bool search()
+  {
     std::map<Term*, int64_t> values;
-    const bool found = assign(0, order, constraints, values);
+    const bool found = solve(constraints(), values);
     model.clear();
     if (found) model = values;
     return found;
-  }
-  bool assign(size_t i, const std::vector<Term*>& order, const std::vector<Constraint>& constraints,
-              std::map<Term*, int64_t>& values)
-  {
-    if (i == order.size()) {
-      for (const Constraint& c : constraints)
-        if (order.empty() && !holds(c, values)) return false;
-      return true;
-    }
-    for (int64_t v = 0; v < domain; ++v) {
-      values[order[i]] = v;
-      bool ok = true;
-      for (const Constraint& c : constraints)
-        if (c.last_leaf == i && !holds(c, values)) ok = false;
-      if (ok && assign(i + 1, order, constraints, values)) return true;
-    }
-    values.erase(order[i]);
-    return false;
   }
 
   std::vector<std::pair<TermLit, uint32_t>> asserted_;
