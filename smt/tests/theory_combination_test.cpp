@@ -585,8 +585,9 @@ TEST(InterfaceEqGeneration, InterpolationFirstTriesPairsOfOneGroup)
     groups.add_atom(v, 1);
     fx.sat.get_var(fx.leq(t[2], fx.tm.make_number(Number(7))), v);
     groups.add_atom(v, shared ? 0 : 2);
-    fx.manager->set_itp_groups(&groups);
     bool generated;
+    EXPECT_THROW(fx.manager->generate_interface_equalities(generated), TheoryManager::error);
+    fx.manager->set_itp_groups(&groups);
     fx.manager->generate_interface_equalities(generated);
     EXPECT_TRUE(generated);
     // x and z share group 0: that pair alone in the first pass; with no

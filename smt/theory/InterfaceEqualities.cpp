@@ -233,6 +233,9 @@ int32_t TheoryManager::generate_interface_equalities(bool& generated)
              << "in the configuration" << Logger::endl;
     return -1;
   }
+  const bool interpolation = config_->owner != nullptr && config_->owner->interpolation;
+  if (interpolation && itp_groups_ == nullptr)
+    throw error("interpolation is on but no interpolation-group table is set");
   for (size_t i = 0; i < solvers_.size(); ++i)
     if (enabled_[i]) solvers_[i]->build_abstract_model();
   const bool removed = atoms_removed_;
@@ -244,7 +247,6 @@ int32_t TheoryManager::generate_interface_equalities(bool& generated)
     candidate_terms_.insert(config_->eq_propagation ? euf_solver()->get_root(t.key) : t.key);
 
   // the pairs on which a theory's model and EUF's disagree
-  const bool interpolation = config_->owner != nullptr && config_->owner->interpolation;
   TermList batch;
   for (int mode = interpolation ? 0 : 1;; mode = 1) {
     if (candidate_terms_.size() > ALL_PAIRS_LIMIT) {
