@@ -153,6 +153,7 @@ class DpllSolver {
   void set_theory_manager(TheoryManagerInterface* tm);
   void set_proofs(bool on) { proofs_ = on; }
   void set_decision_var(int32_t var, bool on);
+  bool is_decision_var(int32_t var) const { return decision_[var] != 0; }
   void set_frozen(int32_t var, bool flag);
   bool is_frozen(int32_t var) const;
   void set_initial_phase(int32_t var, lbool value);

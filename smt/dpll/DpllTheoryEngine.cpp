@@ -37,6 +37,11 @@ void DpllTheoryEngine::exempt(int32_t var)
 
 void DpllTheoryEngine::set_decision_var(int32_t var, bool on) { solver_->set_decision_var(var, on); }
 
+void DpllTheoryEngine::requeue(int32_t var)
+{
+  if (solver_->is_decision_var(var)) solver_->set_decision_var(var, true);
+}
+
 void DpllTheoryEngine::set_frozen(int32_t var, bool on) { solver_->set_frozen(var, on); }
 
 void DpllTheoryEngine::link_var(int32_t var, int32_t related) { solver_->add_derived_var(var, related); }

@@ -405,7 +405,7 @@ TEST(TheoryManager, InterfaceTermsAreRecordedAndUndone)
   EXPECT_NE(fx.manager->interface_terms().find(k), nullptr);  // a finite argument
   fx.manager->remove_atom(atom, v);
   EXPECT_EQ(fx.manager->interface_terms().find(k), nullptr);
-  // the generation of interface equalities is not built: eager policy fails loudly
+  // the eager policy with one candidate: no pair, nothing generated
   Configuration c;
   c.theory.interface_eq_policy = 1;
   ManagerFixture eager(c);
@@ -414,7 +414,8 @@ TEST(TheoryManager, InterfaceTermsAreRecordedAndUndone)
   Symbol* h2 = eager.tm.declare_symbol("h", eager.tm.get_function_type({color2}, eager.u));
   Term* atom2 = eager.tm.make_equal(eager.app(h2, k2), eager.a);
   eager.var(atom2);
-  EXPECT_THROW(eager.manager->final_check(), TheoryManager::error);
+  EXPECT_EQ(eager.manager->final_check(), -1);
+  EXPECT_EQ(eager.manager->extra_interface_eqs(), 0u);
 }
 
 TEST(TheoryManager, CardinalityLemmasAndLemmaIds)

@@ -11,10 +11,12 @@
 #include "smt/printers/TermPrinter.h"
 #include "smt/theory/CardinalityChecker.h"
 #include "smt/theory/EqExchange.h"
+#include "smt/theory/ModelComputer.h"
 
 namespace tblt {
 
-TheoryManager::TheoryManager(const TheoryConfig& config, TermManager* tm, TheoryEngine* engine)
+TheoryManager::TheoryManager(const TheoryConfig& config, TermManager* tm, TheoryEngine* engine,
+                             const SolverFactory& factory)
     : config_(&config),
       term_manager_(tm),
       engine_(engine),
@@ -35,7 +37,8 @@ TheoryManager::TheoryManager(const TheoryConfig& config, TermManager* tm, Theory
       necessary_interface_eqs_(0),
       extra_interface_eqs_(0),
       itp_groups_(nullptr),
-      cardinality_checker_(nullptr)
+      cardinality_checker_(nullptr),
+      model_computer_(nullptr)
 {
   try {
     logger_ = new Logger();
@@ -46,6 +49,15 @@ TheoryManager::TheoryManager(const TheoryConfig& config, TermManager* tm, Theory
     solvers_.push_back(new UnavailableTheorySolver(tm, "fp"));
     solvers_.push_back(new UnavailableTheorySolver(tm, "arr"));
     solvers_.push_back(new UnavailableTheorySolver(tm, "na"));
+    for (size_t i = 1; factory && i < solvers_.size(); ++i) {
+      if (TheorySolver* s = factory(i, tm)) {
+        delete solvers_[i];
+        solvers_[i] = s;
+      }
+    }
+    // the array solver's model builder reads the other theories' models
+    // through the computer (handed to the array solver once it has one)
+    model_computer_ = new TManagerModelComputer(this, ARR);
     enabled_ = {config.euf.enabled, config.la.enabled, config.bv.enabled,
                 config.fp.enabled,  config.arr.enabled, config.na.enabled};
     stats_.resize(SOLVER_COUNT);
@@ -71,6 +83,7 @@ TheoryManager::TheoryManager(const TheoryConfig& config, TermManager* tm, Theory
                        : static_cast<uint64_t>(config.interface_eq_batch_size);
   } catch (...) {
     delete cardinality_checker_;
+    delete model_computer_;
     for (TheorySolver* s : solvers_) delete s;
     delete eq_exchange_;
     delete logger_;
@@ -81,6 +94,7 @@ TheoryManager::TheoryManager(const TheoryConfig& config, TermManager* tm, Theory
 TheoryManager::~TheoryManager()
 {
   delete cardinality_checker_;
+  delete model_computer_;
   for (TheorySolver* s : solvers_) delete s;
   delete eq_exchange_;
   if (owns_logger_) delete logger_;
@@ -775,40 +789,12 @@ void TheoryManager::retract_lemma(int32_t id)
 // ---------------------------------------------------------------------------
 // final check and models
 
-int32_t TheoryManager::generate_interface_equalities(bool& generated)
-{
-  generated = false;
-  if (!enabled_[EUF]) {
-    if (log_on(2))
-      log(2) << "not generating interface equalities because the EUF solver" << " is not enabled"
-             << Logger::endl;
-    return -1;
-  }
-  if (config_->interface_eq_policy == 3) {
-    if (log_on(2))
-      log(2) << "not generating interface equalities because policy is OFF "
-             << "in the configuration" << Logger::endl;
-    return -1;
-  }
-  atoms_removed_ = false;
-  if (interface_terms_.empty()) return -1;
-  // Only solvers that can disagree with EUF about the interface terms
-  // take part; the solvers of this build that stand for missing theories
-  // answer undefined to every model equality, and own no term.
-  bool other_theory = false;
-  for (size_t i = 1; i < solvers_.size(); ++i)
-    if (enabled_[i] && dynamic_cast<UnavailableTheorySolver*>(solvers_[i]) == nullptr)
-      other_theory = true;
-  if (other_theory || config_->interface_eq_policy == 1)
-    throw error("interface-equality generation is not available");
-  return -1;
-}
-
 int32_t TheoryManager::final_check()
 {
   if (termination_test_ != nullptr && termination_test_->active()) termination_test_->check();
   bool generated = false;
   const int32_t r = generate_interface_equalities(generated);
+  if (r < 0 && model_computer_ != nullptr) model_computer_->set_models_stale();
   if (generated || !enabled_[EUF]) return r;
   if (log_on(2)) log(2) << "checking cardinality..." << Logger::endl;
   prepare_model();

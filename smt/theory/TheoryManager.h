@@ -11,6 +11,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@ namespace tblt {
 class CardinalityChecker;
 class EqExchange;
 class EufSolverInterface;
+class TManagerModelComputer;
 
 /* What the theory manager reads and writes of the DPLL engine. Values are
    0 true, 1 false, 2 undefined. */
@@ -55,6 +57,9 @@ class TheoryEngine {
   virtual void set_frozen(int32_t var, bool on) = 0;
   virtual void link_var(int32_t var, int32_t related) = 0;
   virtual void set_polarity(int32_t var, bool value) { (void)var, (void)value; }
+  /* Puts a decision variable that the decision heap does not hold back
+     into it. */
+  virtual void requeue(int32_t var) { (void)var; }
 };
 
 class TheoryManager : public TheoryManagerInterface {
@@ -77,7 +82,12 @@ class TheoryManager : public TheoryManagerInterface {
     std::vector<std::pair<std::string, std::string>> pairs;
   };
 
-  TheoryManager(const TheoryConfig& config, TermManager* tm, TheoryEngine* engine);
+  /* Makes the solver of an index above 0 in place of the built-in one;
+     null keeps the built-in one. The manager owns what it returns. */
+  typedef std::function<TheorySolver*(size_t index, TermManager* tm)> SolverFactory;
+
+  TheoryManager(const TheoryConfig& config, TermManager* tm, TheoryEngine* engine,
+                const SolverFactory& factory = SolverFactory());
   ~TheoryManager() override;
   TheoryManager(const TheoryManager&) = delete;
   TheoryManager& operator=(const TheoryManager&) = delete;
@@ -95,6 +105,7 @@ class TheoryManager : public TheoryManagerInterface {
   EqExchange* eq_exchange() const { return eq_exchange_; }
   uint64_t batch_limit() const { return batch_limit_; }
   Logger* get_logger() const { return logger_; }
+  TManagerModelComputer* model_computer() const { return model_computer_; }
 
   // ---- atoms and interface terms
   void tell_atom(Term* atom, int32_t var);
@@ -155,6 +166,50 @@ class TheoryManager : public TheoryManagerInterface {
   void push_backtrack_point() override { push(); }
   void pop_backtrack_point() override { pop(); }
 
+  // ---- theory combination
+  /* Offers the pairs of distinct terms of candidate_terms, each unordered
+     pair once in the set's order, leaving out the pairs that
+     log_interface_equality rejects. */
+  class InterfacePairIterator {
+   public:
+    static InterfacePairIterator begin(TheoryManager* manager);
+    static InterfacePairIterator end(TheoryManager* manager);
+    InterfacePairIterator& operator++();
+    const std::pair<Term*, Term*>& operator*() const { return current_; }
+    bool operator==(const InterfacePairIterator& o) const
+    {
+      return outer_ == o.outer_ && inner_ == o.inner_;
+    }
+    bool operator!=(const InterfacePairIterator& o) const { return !(*this == o); }
+
+   private:
+    explicit InterfacePairIterator(TheoryManager* manager);
+    void advance();
+    TheoryManager* manager_;
+    const TermSet* table_;
+    TermSet::iterator outer_;
+    TermSet::iterator inner_;
+    std::pair<Term*, Term*> current_;
+  };
+  /* (a, b) when the two may be equated (types usable for each other, not
+     two numerals), logged; else (null, null). */
+  std::pair<Term*, Term*> log_interface_equality(Term* a, Term* b);
+  /* With theory.pairwise_interface_eq, whether members of the EUF classes
+     of a and b occur as arguments of one symbol at one position. */
+  bool seen_as_arguments_together(Term* a, Term* b);
+  /* Gives the variable every interpolation group of both equality sides. */
+  bool add_atom_to_itp_groups(int32_t var, Term* eq);
+  /* Appends equalities between candidates with equal values in some
+     theory's model; true when one of them has no variable yet. */
+  bool collect_model_equalities(TermList& out, int mode);
+  /* Creates the interface equalities the theories need to agree; the
+     result is -1 or the level to backtrack to. */
+  int32_t generate_interface_equalities(bool& generated);
+  const TermSet& candidate_terms() const { return candidate_terms_; }
+  TermSet& mutable_candidate_terms() { return candidate_terms_; }
+  uint64_t necessary_interface_eqs() const { return necessary_interface_eqs_; }
+  uint64_t extra_interface_eqs() const { return extra_interface_eqs_; }
+
   // ---- statistics and dumps
   std::vector<StatsSection> get_statistics();
   void dump_theory_lemma(TermLit head, const TermLitList& literals, bool negate);
@@ -202,7 +257,8 @@ class TheoryManager : public TheoryManagerInterface {
   void undo_trail(int64_t payload);
   void undo_record(const TrailRecord& r);
   Term* other_solvers_value(Term* u);
-  int32_t generate_interface_equalities(bool& generated);
+  void new_interface_eq_var(int32_t var, Term* eq);
+  void check_existing_interface_eq(int32_t var, Term* eq, int32_t& result);
 
   // interface-term collection
   void collect_interface_terms(Term* atom);
@@ -257,6 +313,8 @@ class TheoryManager : public TheoryManagerInterface {
   uint64_t extra_interface_eqs_;
   itp::AtomClassifier* itp_groups_;
   CardinalityChecker* cardinality_checker_;
+  TManagerModelComputer* model_computer_;
+  friend class TManagerModelComputer;
   // the collector's state
   std::vector<Term*> new_terms_;
   std::vector<Term*> new_variable_equalities_;
