@@ -69,7 +69,8 @@ void IeLocalProofBuilder::print_node(Proof* root, int indent, std::unordered_map
   std::vector<OpenChain> open;
   // Writes the head of n; a chain stays open on the stack.
   auto start = [&](Proof* n, int ind) {
-    out << std::string(ind > 0 ? static_cast<size_t>(ind) : 0, ' ');
+    static const char spaces[] = "                                                                ";
+    for (int left = ind; left > 0; left -= 64) out.write(spaces, left < 64 ? left : 64);
     auto it = numbers.find(n);
     if (it != numbers.end()) {
       out << "#" << it->second;
