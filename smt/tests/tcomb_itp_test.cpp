@@ -8,7 +8,12 @@
 
 #include <stdint.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,7 +24,9 @@
 #include "smt/dpll/DpllProof.h"
 #include "smt/dpll/DpllSolver.h"
 #include "smt/dpll/DpllTheoryEngine.h"
+#include "smt/Logger.h"
 #include "smt/itp/AtomClassifier.h"
+#include "smt/itp/IeLocalProofBuilder.h"
 #include "smt/itp/Interpolator.h"
 #include "smt/itp/TermClassifier.h"
 #include "smt/proof/TheoryCombinationChain.h"
@@ -37,6 +44,7 @@ using dpll::proof::ClauseHyp;
 using dpll::proof::TheoryLemma;
 using dpll::proof::TheoryProof;
 using itp::AtomClassifier;
+using itp::IeLocalProofBuilder;
 using itp::Interpolator;
 using itp::TermClassifier;
 using itp_double::DoubleProof;
@@ -415,6 +423,170 @@ TEST_F(TcombItpTest, TheoryLemmaLeavesOfARefutation)
   TheoryLemma* la = lemma({neg(a)}, new TheoryProof(manager.solver(TheoryManager::BV), nullptr));
   EXPECT_EQ(error_of([&] { itp.compute_interpolant(res(ha, {{neg(a), la}}), 0); }),
             "bv: interpolation not supported");
+}
+
+
+// ------------------------------------- refutations with the double's lemmas
+
+namespace {
+
+/* Replays a proof whose leaves are hypotheses and theory lemmas: each
+   step's premise holds the pivot, the clause before it the complement.
+   Counts the mixed steps that lie below a step on another variable
+   (toward the root, a mixed resolution must not follow another one). */
+struct LeafReplay {
+  std::function<bool(int32_t)> mixed;
+  int violations = 0, mixed_steps = 0;
+  struct Info {
+    std::set<int32_t> lits;
+    bool other_below = false;
+  };
+  std::map<Proof*, Info> memo;
+
+  std::set<int32_t> clause(Proof* root)
+  {
+    std::vector<Proof*> stack{root};
+    while (!stack.empty()) {
+      Proof* n = stack.back();
+      if (memo.count(n)) {
+        stack.pop_back();
+        continue;
+      }
+      const Clause* leaf = nullptr;
+      if (auto* h = dynamic_cast<ClauseHyp*>(n)) leaf = h->clause;
+      if (auto* l = dynamic_cast<TheoryLemma*>(n)) leaf = l->clause;
+      if (leaf) {
+        Info i;
+        for (uint32_t k = 0; k < leaf->size(); ++k) i.lits.insert((*leaf)[k]);
+        memo[n] = i;
+        stack.pop_back();
+        continue;
+      }
+      auto* ch = dynamic_cast<BooleanResolutionChain*>(n);
+      if (!ch) {
+        ADD_FAILURE() << "unexpected node";
+        return {};
+      }
+      bool pushed = false;
+      for (Proof* q : {ch->first}) {
+        if (!memo.count(q)) {
+          stack.push_back(q);
+          pushed = true;
+        }
+      }
+      for (auto& st : ch->steps)
+        if (!memo.count(st.second)) {
+          stack.push_back(st.second);
+          pushed = true;
+        }
+      if (pushed) continue;
+      stack.pop_back();
+      Info acc = memo[ch->first];
+      for (auto& st : ch->steps) {
+        const Info& p = memo[st.second];
+        EXPECT_TRUE(p.lits.count(st.first)) << "premise without the pivot";
+        EXPECT_TRUE(acc.lits.count(st.first ^ 1)) << "clause without the pivot's complement";
+        const bool m = mixed(st.first);
+        if (m) ++mixed_steps;
+        if (m && (acc.other_below || p.other_below)) ++violations;
+        acc.other_below = acc.other_below || p.other_below || !m;
+        acc.lits.insert(p.lits.begin(), p.lits.end());
+        acc.lits.erase(st.first);
+        acc.lits.erase(st.first ^ 1);
+      }
+      memo[n] = acc;
+    }
+    return memo[root].lits;
+  }
+};
+
+}  // namespace
+
+TEST(TcombItpRandom, RefutationsWithMixedLemmasBecomeLocalAndStillReplay)
+{
+  int refutations = 0, with_mixed = 0;
+  for (int round = 0; round < 150; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::mt19937 rng(5100 + round);
+    auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    TermManager tm;
+    Configuration config;
+    config.proof_generation = true;
+    config.interpolation = true;
+    config.dpll.proof_simplification = round % 2 == 1;
+    DpllSolver sat(config.dpll, &tm);
+    Logger quiet;
+    sat.set_logger(&quiet, "dpll", "");
+    DoubleSolver dbl(&tm);
+    itp_double::LemmaFeeder feeder(&dbl);
+    feeder.itp = tm.true_term;
+    sat.set_theory_manager(&feeder);
+    AtomClassifier classifier;
+    classifier.dpll_ = &sat;
+    classifier.create_group();
+    classifier.create_group();
+    // equalities among A-only constants x0..x3, among B-only constants
+    // y0..y3, and the mixed ones between them
+    Type* u = tm.get_simple_type("U");
+    std::vector<Term*> xs, ys;
+    for (int i = 0; i < 4; ++i) {
+      xs.push_back(tm.make_constant(tm.declare_symbol("x" + std::to_string(i), u)));
+      ys.push_back(tm.make_constant(tm.declare_symbol("y" + std::to_string(i), u)));
+    }
+    std::vector<int32_t> own[2], mixed;
+    std::set<int32_t> mixed_vars;
+    auto var = [&](Term* t) {
+      int32_t v = -1;
+      sat.get_var(t, v);
+      return v;
+    };
+    for (int i = 0; i < 4; ++i)
+      for (int j = i + 1; j < 4; ++j) {
+        own[0].push_back(var(make_interface_equality(&tm, xs[i], xs[j])));
+        classifier.add_atom(own[0].back(), 0);
+        own[1].push_back(var(make_interface_equality(&tm, ys[i], ys[j])));
+        classifier.add_atom(own[1].back(), 1);
+      }
+    for (int i = 0; i < 3; ++i) {
+      mixed.push_back(var(make_interface_equality(&tm, xs[pick(4)], ys[pick(4)])));
+      mixed_vars.insert(mixed.back());
+    }
+    auto lit = [&](const std::vector<int32_t>& from) { return 2 * from[pick(from.size())] + static_cast<int32_t>(rng() % 2); };
+    // lemmas of the double, each over one or two of three mixed
+    // equalities and up to two equalities of either side
+    for (int k = 0; k < 16; ++k) {
+      const size_t m1 = pick(3), m2 = (m1 + 1 + pick(2)) % 3;
+      std::vector<int32_t> l{2 * mixed[m1] + static_cast<int32_t>(rng() % 2)};
+      if (rng() % 2) l.push_back(2 * mixed[m2] + static_cast<int32_t>(rng() % 2));
+      for (int n = static_cast<int>(pick(3)); n > 0; --n) l.push_back(lit(own[pick(2)]));
+      std::sort(l.begin(), l.end());
+      l.erase(std::unique(l.begin(), l.end()), l.end());
+      feeder.pending.push_back(l);
+    }
+    // input clauses of each group over its own equalities
+    // (the rounds whose input alone is contradictory are left out)
+    for (int k = 0; k < 12; ++k) {
+      const int g = static_cast<int>(pick(2));
+      std::vector<int32_t> l;
+      for (int n = 2 + static_cast<int>(pick(2)); n > 0; --n) l.push_back(lit(own[g]));
+      std::vector<int32_t> copy = l;
+      if (Clause* c = sat.add_clause(copy)) classifier.add_clause(c, g);
+    }
+    if (sat.unsat_level() >= 0 || sat.solve()) continue;
+    Proof* root = sat.get_proof();
+    ASSERT_NE(root, nullptr);
+    ++refutations;
+    IeLocalProofBuilder builder(&classifier);
+    BooleanResolutionChain* local = builder.build(root);
+    LeafReplay replay;
+    replay.mixed = [&](int32_t l) { return mixed_vars.count(l >> 1) != 0; };
+    EXPECT_TRUE(replay.clause(local).empty());
+    EXPECT_EQ(replay.violations, 0);
+    if (replay.mixed_steps > 0) ++with_mixed;
+    Proof::release(local);
+  }
+  EXPECT_GT(refutations, 50);
+  EXPECT_GT(with_mixed, 40);
 }
 
 }  // namespace
