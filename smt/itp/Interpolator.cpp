@@ -225,10 +225,10 @@ Term* Interpolator::ie_local_interpolant(BooleanResolutionChain* root)
         const std::pair<Term*, Term*>& px = sub_itps[step.second];
         Term* p = px.first;
         if (const EqItpMap::Split* s = scope.map.find(t)) {
-          // The premise proves the split equality in two halves; the
-          // pivot is named by its B half.
-          if (!px.second) throw error("split interface equality without its second partial interpolant");
-          p = tm()->make_or(px.first, px.second);
+          // The pivot is named by the B half of its split. A premise that
+          // proved it in two halves gives both partial interpolants; one
+          // with a single partial interpolant (a chain, say) gives that.
+          if (px.second) p = tm()->make_or(px.first, px.second);
           t = scope.map.b_equality(*s);
         }
         if (classifier_->is_term_in_b(t)) {

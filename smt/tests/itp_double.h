@@ -11,6 +11,8 @@
 #include <stdint.h>
 
 #include <deque>
+#include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +41,8 @@ class DoubleProof : public tblt::proof::Proof {
   }
   ~DoubleProof() override { --live; }
   Term *a_itp, *b_itp, *eq, *a, *b, *middle;
+  /* Further equalities the split enters in the map. */
+  std::vector<std::pair<Term*, tblt::EqItpMap::Split>> more;
   static inline int live = 0;
 };
 
@@ -56,6 +60,7 @@ class DoubleSolver : public tblt::TheorySolver {
     if (d == nullptr) throw error("double: not my proof");
     if (d->b_itp == nullptr) return {new DoubleProof(d->a_itp), nullptr};
     map->insert(d->eq, tblt::EqItpMap::Split{d->a, d->b, d->middle});
+    for (const auto& m : d->more) map->insert(m.first, m.second);
     return {new DoubleProof(d->a_itp), new DoubleProof(d->b_itp)};
   }
   Term* interpolate(tblt::itp::TermClassifier*, tblt::proof::Proof* p) override
@@ -87,6 +92,8 @@ class LemmaFeeder : public tblt::TheoryManagerInterface {
   explicit LemmaFeeder(DoubleSolver* solver) : solver_(solver) {}
   std::deque<std::vector<int32_t>> pending;
   Term* itp = nullptr;  // the partial interpolant of every lemma proof
+  /* When set, makes the double's proof of a lemma from its literals. */
+  std::function<DoubleProof*(const std::vector<int32_t>&)> prove;
 
   void new_decision_level() override {}
   void cancel_until(int32_t) override {}
@@ -115,11 +122,13 @@ class LemmaFeeder : public tblt::TheoryManagerInterface {
     pending.pop_front();
     indexed = false;
     permanent = true;
-    return ++next_id_;
+    given_[++next_id_] = out;
+    return next_id_;
   }
-  tblt::dpll::proof::TheoryProof* lemma_proof(int32_t) override
+  tblt::dpll::proof::TheoryProof* lemma_proof(int32_t id) override
   {
-    return new tblt::dpll::proof::TheoryProof(solver_, new DoubleProof(itp));
+    DoubleProof* p = prove ? prove(given_[id]) : new DoubleProof(itp);
+    return new tblt::dpll::proof::TheoryProof(solver_, p);
   }
   void release_lemma(int32_t) override {}
   tblt::dpll::proof::TheoryProof* conflict_proof() override { return nullptr; }
@@ -128,6 +137,7 @@ class LemmaFeeder : public tblt::TheoryManagerInterface {
  private:
   DoubleSolver* solver_;
   int32_t next_id_ = 0;
+  std::map<int32_t, std::vector<int32_t>> given_;
 };
 
 }  // namespace itp_double

@@ -333,6 +333,16 @@ TEST_F(TcombItpTest, IeLocalSubproofs)
     EXPECT_EQ(itp.ie_local_interpolant(res(l1, {{pos(m), l2}})), tm.make_and(p[0], tm.make_or(p[1], p[2])));
   }
   {
+    // a premise with a single partial interpolant (a chain) over a pivot
+    // that an earlier lemma split gives that interpolant alone
+    TheoryLemma* l1 = lemma({neg(m)}, dproof(p[0]));
+    TheoryLemma* l2 = lemma({pos(m), pos(byz)}, dproof(p[1], p[2], m, x[0], y[0], s[0]));
+    TheoryLemma* l3 = lemma({neg(byz)}, dproof(p[3]));
+    BooleanResolutionChain* inner = res(l3, {{pos(byz), l2}});  // derives m
+    EXPECT_EQ(itp.ie_local_interpolant(res(l1, {{pos(m), inner}})),
+              tm.make_and(p[0], tm.make_and(p[3], p[1])));
+  }
+  {
     // without the split the pivot is unknown to both sides
     TheoryLemma* l1 = lemma({neg(m)}, dproof(p[0]));
     TheoryLemma* l2 = lemma({pos(m)}, dproof(p[1]));
@@ -433,10 +443,11 @@ namespace {
 /* Replays a proof whose leaves are hypotheses and theory lemmas: each
    step's premise holds the pivot, the clause before it the complement.
    Counts the mixed steps that lie below a step on another variable
-   (toward the root, a mixed resolution must not follow another one). */
+   (toward the root, a mixed resolution must not follow another one),
+   and the mixed steps whose pivot is negative. */
 struct LeafReplay {
   std::function<bool(int32_t)> mixed;
-  int violations = 0, mixed_steps = 0;
+  int violations = 0, mixed_steps = 0, negative_mixed = 0;
   struct Info {
     std::set<int32_t> lits;
     bool other_below = false;
@@ -488,6 +499,7 @@ struct LeafReplay {
         EXPECT_TRUE(acc.lits.count(st.first ^ 1)) << "clause without the pivot's complement";
         const bool m = mixed(st.first);
         if (m) ++mixed_steps;
+        if (m && (st.first & 1)) ++negative_mixed;
         if (m && (acc.other_below || p.other_below)) ++violations;
         acc.other_below = acc.other_below || p.other_below || !m;
         acc.lits.insert(p.lits.begin(), p.lits.end());
@@ -502,9 +514,9 @@ struct LeafReplay {
 
 }  // namespace
 
-TEST(TcombItpRandom, RefutationsWithMixedLemmasBecomeLocalAndStillReplay)
+TEST(TcombItpRandom, RefutationsWithMixedLemmasBecomeLocalReplayAndInterpolate)
 {
-  int refutations = 0, with_mixed = 0;
+  int refutations = 0, with_mixed = 0, splits = 0;
   for (int round = 0; round < 150; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::mt19937 rng(5100 + round);
@@ -547,10 +559,33 @@ TEST(TcombItpRandom, RefutationsWithMixedLemmasBecomeLocalAndStillReplay)
         own[1].push_back(var(make_interface_equality(&tm, ys[i], ys[j])));
         classifier.add_atom(own[1].back(), 1);
       }
+    std::map<int32_t, std::pair<Term*, Term*>> sides;  // of the mixed variables
     for (int i = 0; i < 3; ++i) {
-      mixed.push_back(var(make_interface_equality(&tm, xs[pick(4)], ys[pick(4)])));
+      Term* a = xs[pick(4)];
+      Term* b = ys[pick(4)];
+      mixed.push_back(var(make_interface_equality(&tm, a, b)));
       mixed_vars.insert(mixed.back());
+      sides[mixed.back()] = {a, b};
     }
+    // s is shared: the middle term of every split
+    Term* s = tm.make_constant(tm.declare_symbol("s", u));
+    classifier.add_atom(var(make_interface_equality(&tm, xs[0], s)), 0);
+    classifier.add_atom(var(make_interface_equality(&tm, ys[0], s)), 1);
+    // the double splits each positive mixed equality of a lemma through s
+    feeder.prove = [&](const std::vector<int32_t>& lits) {
+      DoubleProof* d = nullptr;
+      for (int32_t l : lits) {
+        if (!mixed_vars.count(l >> 1) || (l & 1)) continue;
+        const auto& ab = sides[l >> 1];
+        Term* e = sat.var_term(l >> 1);
+        if (!d) {
+          d = new DoubleProof(tm.true_term, tm.false_term, e, ab.first, ab.second, s);
+        } else {
+          d->more.emplace_back(e, EqItpMap::Split{ab.first, ab.second, s});
+        }
+      }
+      return d ? d : new DoubleProof(tm.true_term);
+    };
     auto lit = [&](const std::vector<int32_t>& from) { return 2 * from[pick(from.size())] + static_cast<int32_t>(rng() % 2); };
     // lemmas of the double, each over one or two of three mixed
     // equalities and up to two equalities of either side
@@ -582,11 +617,26 @@ TEST(TcombItpRandom, RefutationsWithMixedLemmasBecomeLocalAndStillReplay)
     replay.mixed = [&](int32_t l) { return mixed_vars.count(l >> 1) != 0; };
     EXPECT_TRUE(replay.clause(local).empty());
     EXPECT_EQ(replay.violations, 0);
+    EXPECT_EQ(replay.negative_mixed, 0) << "mixed pivots are positive";
     if (replay.mixed_steps > 0) ++with_mixed;
+    // the interpolator walks the whole proof, the ie-local subproofs
+    // through the double's splits, in every system
+    DpllTheoryEngine engine(&sat);
+    TheoryManager manager(config.theory, &tm, &engine);
+    manager.set_logger(&quiet);
+    manager.set_itp_groups(&classifier);
+    classifier.set_a_groups({0});
+    for (int mode = 0; mode < 3; ++mode) {
+      Interpolator itp(&sat, &manager, &classifier);
+      EXPECT_NE(itp.compute_interpolant(local, mode), nullptr);
+      EXPECT_TRUE(itp.split_proofs_.empty());
+    }
+    splits += dbl.splits;
     Proof::release(local);
   }
   EXPECT_GT(refutations, 50);
   EXPECT_GT(with_mixed, 40);
+  EXPECT_GT(splits, 40);
 }
 
 }  // namespace
