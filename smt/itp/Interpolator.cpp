@@ -6,7 +6,6 @@
 #include "smt/itp/AtomClassifier.h"
 #include "smt/itp/TermClassifier.h"
 #include "smt/theory/EqItpMap.h"
-#include "smt/theory/InterfaceEquality.h"
 #include "smt/theory/TheoryManager.h"
 
 namespace tblt {
