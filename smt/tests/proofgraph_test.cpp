@@ -143,6 +143,17 @@ TEST_F(ProofGraphTest, DpllNodes)
   BooleanResolutionChain* left = res(h_ab, {{neg(0), h_na}});
   BooleanResolutionChain* right = res(h_nb, {{neg(9), h_9}});
   BooleanResolutionChain* root = res(left, {{neg(1), right}, {pos(9), h_na}});
+  {
+    // the builder holds the proof objects while it lives, and no longer
+    const int32_t before = h_na->ref_count;
+    {
+      ProofManager pm(&tm, &sat, &manager, root);
+      pm.build();
+      EXPECT_EQ(h_na->ref_count, before + 1);
+    }
+    EXPECT_EQ(h_na->ref_count, before);
+    EXPECT_EQ(root->ref_count, 1);
+  }
   ProofManager pm(&tm, &sat, &manager, root);
   Node* r = pm.build();
   ASSERT_NE(r, nullptr);

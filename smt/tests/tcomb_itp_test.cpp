@@ -265,11 +265,28 @@ TEST_F(TcombItpTest, SplitChainRewritesStepsAndTellsTheCaller)
 TEST_F(TcombItpTest, ChainsOwnTheirParts)
 {
   {
-    TheoryProof* k = chain(dproof(p[0]), {{{y[0], y[1]}, dproof(p[1])}, {{x[0], x[1]}, dproof(p[2])}});
-    EXPECT_EQ(DoubleProof::live, 3);
-    held.clear();
+    // the chain releases its premise and step proofs and gives its
+    // equalities back
+    struct CountedEq : TheoryEq {
+      CountedEq(Term* a, Term* b, int* given_back) : TheoryEq(a, b), given_back(given_back) {}
+      void release() override
+      {
+        ++*given_back;
+        delete this;
+      }
+      int* given_back;
+    };
+    int given_back = 0;
+    auto* k = new TheoryCombinationChain(dproof(p[0]));
+    TheoryProof* shared = dproof(p[1]);
+    k->add_step(new CountedEq(y[0], y[1], &given_back), shared);
+    k->add_step(new CountedEq(x[0], x[1], &given_back), shared);
+    EXPECT_EQ(shared->ref_count, 3);
+    Proof::release(shared);
+    EXPECT_EQ(DoubleProof::live, 2);
     Proof::release(k);
     EXPECT_EQ(DoubleProof::live, 0);
+    EXPECT_EQ(given_back, 2);
   }
   TheoryEq e(x[0], y[1]);
   EXPECT_EQ(e.to_string(), "Teq(= x0 y1)");
