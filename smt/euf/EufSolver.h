@@ -64,6 +64,9 @@ class EufSolverInterface : public TheorySolver {
   std::pair<proof::Proof*, proof::Proof*> split_proof(itp::TermClassifier* classifier,
                                                       proof::Proof* theory_proof,
                                                       EqItpMap* splits) override;
+  /* The proof-graph node of an equality proof ("euf-..." rules), or null
+     when it holds a step that has no rule. */
+  proof::ProofNode* build_proof_node(proof::ProofManager* pm, proof::Proof* theory_proof) override;
 
   euf::Solver* get_egraph() const { return egraph_; }
   /* The equality interpolator, made on first use. */

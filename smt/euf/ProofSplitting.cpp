@@ -76,18 +76,18 @@ std::pair<proof::Proof*, proof::Proof*> Interpolator::split_proof(itp::TermClass
   std::pair<proof::Proof*, proof::Proof*> result(nullptr, nullptr);
   try {
     for (Term* k : known_terms_) {
-      if (const EqItpMap::Entry* e = map != nullptr ? map->find(k) : nullptr) {
-        g.add_term(e->a_side);
-        g.add_term(e->b_side);
-        g.add_term(e->shared);
+      if (const EqItpMap::Split* e = map != nullptr ? map->find(k) : nullptr) {
+        g.add_term(e->a);
+        g.add_term(e->b);
+        g.add_term(e->middle);
       } else {
         g.add_term(k);
       }
     }
     for (Term* k : known_terms_) {
-      if (const EqItpMap::Entry* e = map != nullptr ? map->find(k) : nullptr) {
-        g.assert_term_equality(e->a_side, e->shared, true);
-        g.assert_term_equality(e->b_side, e->shared, true);
+      if (const EqItpMap::Split* e = map != nullptr ? map->find(k) : nullptr) {
+        g.assert_term_equality(e->a, e->middle, true);
+        g.assert_term_equality(e->b, e->middle, true);
       } else {
         g.assert_atom(k, true);
       }
@@ -138,7 +138,7 @@ std::pair<proof::Proof*, proof::Proof*> Interpolator::split_proof(itp::TermClass
         }
         Term* qa = make_interface_equality(tm, a_side, shared);
         Term* qb = make_interface_equality(tm, b_side, shared);
-        if (map != nullptr) map->set(atom, EqItpMap::Entry{a_side, b_side, shared});
+        if (map != nullptr) map->insert(atom, EqItpMap::Split{a_side, b_side, shared});
         g.add_term(shared);
         if (g.get_representative(a_side) != g.get_representative(shared) ||
             g.get_representative(b_side) != g.get_representative(shared))

@@ -137,6 +137,12 @@ Proof* IeLocalProofBuilder::resolve(Proof* left, int32_t pivot, Proof* right, Pr
 {
   if (!has_literal(left, pivot ^ 1)) return left;
   if (!has_literal(right, pivot)) return right;
+  if ((pivot & 1) && is_mixed_var(pivot)) {
+    // The same resolution with the premises exchanged: a mixed pivot is
+    // always recorded positive, as the subproof interpolation needs it.
+    std::swap(left, right);
+    pivot ^= 1;
+  }
   Chain* n = new_chain(left);
   right->acquire();
   n->add_step(pivot, right);
@@ -357,11 +363,12 @@ IeLocalProofBuilder::Frame IeLocalProofBuilder::plan(Proof* q)
       one(resolve(r, a, t, nullptr), b ^ 1, p);
     return f;
   }
-  if (rc || !swapped) {
+  if (!swapped) {
     f.out[0] = q;
     return f;
   }
-  // two leaves with a negative pivot: the same resolution, positive pivot
+  // a negative pivot over a leaf and a leaf or a resolution on a mixed
+  // pivot: the same resolution, positive pivot
   Chain* n = new_chain(r);
   s->acquire();
   n->add_step(a, s);

@@ -13,6 +13,7 @@
 
 #include <stdint.h>
 
+#include <iostream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -68,6 +69,15 @@ class IeLocalProofBuilder {
   void make_local(Chain* chain);
   Proof* binarize(Proof* node);
   Proof* raise(Proof* q);
+
+  /* Debug print of a proof as indented text: each node first reached
+     gets "@" and its number, a node met again "#" and its number. Atoms
+     come from the classifier's DPLL solver. Writes to standard output
+     unless another stream is given. */
+  void print_proof(Proof* p, int indent, std::ostream& out = std::cout);
+  /* The worker of print_proof, continuing a numbering (numbers, next). */
+  void print_node(Proof* p, int indent, std::unordered_map<Proof*, int>& numbers, int& next,
+                  std::ostream& out);
 
   /* The clause a node derives, as far as known (empty otherwise). */
   const proof::LiteralSet& clause_of(Proof* node) { return node_clauses_[node]; }

@@ -4,6 +4,9 @@
 #include "smt/dpll/DpllProof.h"
 #include "smt/dpll/DpllSolver.h"
 #include "smt/itp/AtomClassifier.h"
+#include "smt/itp/TermClassifier.h"
+#include "smt/theory/EqItpMap.h"
+#include "smt/theory/TheoryManager.h"
 
 namespace tblt {
 namespace itp {
@@ -148,8 +151,15 @@ Term* Interpolator::compute_interpolant(proof::Proof* root, int32_t mode)
       set_partial_itp(n, acc);
       continue;
     }
-    if (dynamic_cast<TheoryLemma*>(n))
-      throw error("theory lemmas cannot be interpolated: no theory interpolators are available");
+    if (auto* lemma = dynamic_cast<TheoryLemma*>(n)) {
+      stack.pop_back();
+      if (!theory_manager_) throw error("theory lemma without a theory manager to interpolate it");
+      if (!lemma->theory_proof) throw error("theory lemma without a theory proof");
+      TermClassifier tc(classifier_);
+      tc.classify_lemma(lemma->clause, false);
+      set_partial_itp(n, theory_manager_->interpolate(&tc, lemma->theory_proof));
+      continue;
+    }
     throw error("unexpected proof node in an interpolation proof");
   }
   Term* result = get_partial_itp(root);
@@ -157,10 +167,104 @@ Term* Interpolator::compute_interpolant(proof::Proof* root, int32_t mode)
   return result;
 }
 
-Term* Interpolator::ie_local_interpolant(BooleanResolutionChain*)
+namespace {
+
+/* The state of one ie-local subproof: released however the computation
+   ends, the theory proofs made by the splits newest first. */
+struct SubproofScope {
+  explicit SubproofScope(Interpolator* itp, TermManager* tm) : itp(itp), map(tm) {}
+  ~SubproofScope()
+  {
+    map.set_classifier(nullptr);
+    std::vector<proof::Proof*>& made = itp->split_proofs_;
+    for (auto it = made.rbegin(); it != made.rend(); ++it) proof::Proof::release(*it);
+    made.clear();
+  }
+  Interpolator* itp;
+  EqItpMap map;
+  std::unordered_map<proof::Proof*, std::pair<Term*, Term*>> sub_itps;
+};
+
+}  // namespace
+
+Term* Interpolator::ie_local_interpolant(BooleanResolutionChain* root)
 {
-  throw error(
-      "ie-local subproofs cannot be interpolated: no theory interpolators are available");
+  if (!theory_manager_) throw error("ie-local subproof without a theory manager to interpolate it");
+  SubproofScope scope(this, tm());
+  auto& sub_itps = scope.sub_itps;
+  std::vector<proof::Proof*> stack{root};
+  while (!stack.empty()) {
+    proof::Proof* n = stack.back();
+    if (sub_itps.count(n)) {
+      stack.pop_back();
+      continue;
+    }
+    if (!n) throw error("Unexpected proof node in a ie-local subproof");
+    if (auto* chain = dynamic_cast<BooleanResolutionChain*>(n)) {
+      bool pushed = false;
+      if (!sub_itps.count(chain->first)) {
+        stack.push_back(chain->first);
+        pushed = true;
+      }
+      for (const auto& step : chain->steps) {
+        const int32_t l = step.first;
+        Term* t = dpll_->var_term(l >> 1);
+        if (!t || !classifier_->is_mixed_atom(t) || (l & 1))
+          throw error("can't build ie-local interpolant");
+        if (!sub_itps.count(step.second)) {
+          stack.push_back(step.second);
+          pushed = true;
+        }
+      }
+      if (pushed) continue;
+      stack.pop_back();
+      Term* acc = sub_itps[chain->first].first;
+      for (const auto& step : chain->steps) {
+        Term* t = dpll_->var_term(step.first >> 1);
+        const std::pair<Term*, Term*>& px = sub_itps[step.second];
+        Term* p = px.first;
+        if (const EqItpMap::Split* s = scope.map.find(t)) {
+          // The pivot is named by the B half of its split. A premise that
+          // proved it in two halves gives both partial interpolants; one
+          // with a single partial interpolant (a chain, say) gives that.
+          if (px.second) p = tm()->make_or(px.first, px.second);
+          t = scope.map.b_equality(*s);
+        }
+        if (classifier_->is_term_in_b(t)) {
+          acc = tm()->make_and(acc, p);
+        } else if (classifier_->is_term_in_a(t)) {
+          acc = tm()->make_or(acc, p);
+        } else {
+          throw error("cur_eq unknown to the classifier");
+        }
+      }
+      sub_itps[n] = std::make_pair(acc, static_cast<Term*>(nullptr));
+      continue;
+    }
+    if (auto* lemma = dynamic_cast<TheoryLemma*>(n)) {
+      if (!lemma->theory_proof) throw error("theory lemma without a theory proof");
+      TermClassifier tc(classifier_);
+      tc.classify_lemma(lemma->clause, true);
+      scope.map.set_classifier(&tc);
+      try {
+        TheoryManager::ProofParts parts = theory_manager_->split_proof(&tc, lemma->theory_proof, &scope.map);
+        if (parts.first) split_proofs_.push_back(parts.first);
+        if (parts.second) split_proofs_.push_back(parts.second);
+        if (!parts.first) throw error("theory proof split into nothing");
+        Term* i1 = theory_manager_->interpolate(&tc, parts.first);
+        Term* i2 = parts.second ? theory_manager_->interpolate(&tc, parts.second) : nullptr;
+        sub_itps[n] = std::make_pair(i1, i2);
+      } catch (...) {
+        scope.map.set_classifier(nullptr);
+        throw;
+      }
+      scope.map.set_classifier(nullptr);
+      stack.pop_back();
+      continue;
+    }
+    throw error("Unexpected proof node in a ie-local subproof");
+  }
+  return sub_itps[root].first;
 }
 
 }  // namespace itp

@@ -230,7 +230,7 @@ void run_problem(uint32_t seed, Checks& checks)
   /* x = y was split: assert it first (so that explanations use it), with
      a disequality of A that it helps to refute */
   all.insert(all.begin(), make_term_lit(mixed, false));
-  std::vector<Term*> candidates(1, map.find(mixed)->shared);
+  std::vector<Term*> candidates(1, map.find(mixed)->middle);
   candidates.insert(candidates.end(), p.shared.begin(), p.shared.end());
   candidates.insert(candidates.end(), p.local_a.begin(), p.local_a.end());
   for (Term* w : candidates) {

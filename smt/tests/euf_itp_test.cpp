@@ -403,11 +403,11 @@ TEST(EufProofSplitting, MixedDisequalityIsSplitAtTheFirstSharedTerm)
     auto parts = f.itp.split_proof(f.classifier.get(), p.p, &map);
     Held first(parts.first), second(parts.second);
     ASSERT_NE(parts.second, nullptr);
-    const EqItpMap::Entry* e = map.find(f.eq(x, y));
+    const EqItpMap::Split* e = map.find(f.eq(x, y));
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->a_side, x);
-    EXPECT_EQ(e->b_side, y);
-    EXPECT_EQ(e->shared, s1);
+    EXPECT_EQ(e->a, x);
+    EXPECT_EQ(e->b, y);
+    EXPECT_EQ(e->middle, s1);
     auto* pa = dynamic_cast<EqNeq*>(parts.first);
     auto* pb = dynamic_cast<EqNeq*>(parts.second);
     ASSERT_TRUE(pa != nullptr && pb != nullptr);
@@ -432,7 +432,7 @@ TEST(EufProofSplitting, ProofsOverRecordedEqualitiesAreRebuilt)
   f.in_b({f.eq(s, y), f.eq(y, v), f.eq(u, v)});
   EqItpMap map(&f.tm);
   map.set_classifier(f.classifier.get()); /* registers x = s in A, y = s in B */
-  map.set(f.eq(x, y), EqItpMap::Entry{x, y, s});
+  map.insert(f.eq(x, y), EqItpMap::Split{x, y, s});
   Term* xs = tblt::make_interface_equality(&f.tm, x, s);
   Term* ys = tblt::make_interface_equality(&f.tm, y, s);
   EXPECT_EQ(f.classifier->get_color(xs), TermClassifier::A_LOCAL);
@@ -468,7 +468,7 @@ TEST(EufProofSplitting, ProofsOverRecordedEqualitiesAreRebuilt)
   Term* two = f.tm.make_number(tblt::Number(2));
   f.in_a({f.eq(i, one), f.eq(i, m)});
   f.in_b({f.eq(j, two), f.eq(j, m)});
-  map.set(f.eq(i, j), EqItpMap::Entry{i, j, m});
+  map.insert(f.eq(i, j), EqItpMap::Split{i, j, m});
   Held num(new tblt::euf::EqNumericNeq(
       one, two, trans(one, two, {hyp(f.eq(i, one)), hyp(f.eq(i, j)), hyp(f.eq(j, two))})));
   auto numeric = f.itp.split_proof(f.classifier.get(), num.p, &map);
@@ -490,7 +490,7 @@ TEST(EufProofSplitting, UnsplitProofsAndErrors)
   EXPECT_EQ(same.second, nullptr);
   EXPECT_EQ(p.p->ref_count, 2);
   tblt::proof::Proof::release(same.first);
-  EXPECT_EQ(map.size(), 0u);
+  EXPECT_EQ(map.entries.size(), 0u);
 
   /* an atom the classifier can colour but never registered is registered */
   Term* fresh = f.tm.make_term(f.tm.get_equal_symbol(f.u), {s, x});
@@ -532,7 +532,7 @@ TEST(EufProofSplitting, UnsplitProofsAndErrors)
     EXPECT_EQ(f.error_of([&] { f.itp.split_proof(f.classifier.get(), bad.p, &map); }), c.expected);
     EXPECT_EQ(f.itp.splitting_egraph.get_level(), 0u);
   }
-  EXPECT_EQ(map.size(), 0u);
+  EXPECT_EQ(map.entries.size(), 0u);
 }
 
 TEST(EufItpPrinting, ProofsGraphsAndCheckFiles)

@@ -268,6 +268,13 @@ TEST_F(IeLocalRuleTest, ResolveAndSetRaised)
   Proof* r2 = builder.resolve(left, pos(a), right, right);
   EXPECT_EQ(lits(r2), (std::vector<int32_t>{pos(b), pos(x)}));
   EXPECT_EQ(builder.clause_of(r2).holders(), 1u);
+  // a negative mixed pivot is recorded positive, the premises exchanged
+  auto* flipped = dynamic_cast<BooleanResolutionChain*>(builder.resolve(right, neg(a), left, nullptr));
+  ASSERT_NE(flipped, nullptr);
+  EXPECT_EQ(flipped->first, left);
+  EXPECT_EQ(flipped->steps[0].first, pos(a));
+  EXPECT_EQ(flipped->steps[0].second, right);
+  EXPECT_EQ(lits(flipped), (std::vector<int32_t>{pos(b), pos(x)}));
   // an empty hint clause always passes: the node keeps it
   Proof* empty = leaf({});
   builder.compute_clauses(empty);
@@ -334,6 +341,21 @@ TEST_F(IeLocalRuleTest, RaiseRules)
     Proof* q = chain(r, pos(a), leaf({pos(a), pos(x)}));
     builder.compute_clauses(q);
     EXPECT_EQ(builder.raise(q), q);
+    builder.clear();
+  }
+  {
+    // a leaf over a negative pivot against a resolution on a mixed pivot:
+    // the same resolution with the positive pivot
+    Proof* f = leaf({pos(a), pos(x)});
+    Proof* s = chain(leaf({neg(a2), neg(a)}), pos(a2), leaf({pos(a2)}));
+    Proof* q = chain(f, neg(a), s);
+    builder.compute_clauses(q);
+    auto* res = dynamic_cast<BooleanResolutionChain*>(builder.raise(q));
+    ASSERT_NE(res, nullptr);
+    EXPECT_EQ(res->first, s);
+    EXPECT_EQ(res->steps[0].first, pos(a));
+    EXPECT_EQ(res->steps[0].second, f);
+    EXPECT_EQ(lits(res), (std::vector<int32_t>{pos(x)}));
     builder.clear();
   }
   {

@@ -324,12 +324,13 @@ TEST_F(ItpTest, AssumptionsAndPivots)
   a->acquire();
   nodes.push_back(empty);
   EXPECT_EQ(itp_text(empty, 0), itp_text(a, 0));
-  // a first pivot without a group: theory subproofs are not available yet
+  // a first pivot without a group goes to the theories: without a theory
+  // manager that is an error
   BooleanResolutionChain* mixed = chain(hyp({2 * vxy + 1}, 0), 2 * vxy, hyp({2 * vxy}, 1));
-  EXPECT_NE(error_of(mixed, 0).find("no theory interpolators"), std::string::npos);
+  EXPECT_NE(error_of(mixed, 0).find("without a theory manager"), std::string::npos);
   // theory lemmas likewise
   nodes.push_back(new tblt::dpll::proof::TheoryLemma(record({2 * vp}), nullptr));
-  EXPECT_NE(error_of(nodes.back(), 0).find("no theory interpolators"), std::string::npos);
+  EXPECT_NE(error_of(nodes.back(), 0).find("without a theory manager"), std::string::npos);
 }
 
 }  // namespace

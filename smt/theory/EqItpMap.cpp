@@ -1,15 +1,28 @@
-/* The map of split AB-mixed interface equalities. */
 #include "smt/theory/EqItpMap.h"
 
+#include <iostream>
+
+#include "smt/TermManager.h"
 #include "smt/itp/TermClassifier.h"
+#include "smt/printers/TermPrinter.h"
 #include "smt/theory/InterfaceEquality.h"
 
 namespace tblt {
 
-void EqItpMap::register_halves(const Entry& entry)
+Term* EqItpMap::a_equality(const Split& s) const
 {
-  classifier->add_term_to_a(make_interface_equality(term_manager, entry.a_side, entry.shared));
-  classifier->add_term_to_b(make_interface_equality(term_manager, entry.b_side, entry.shared));
+  return make_interface_equality(term_manager, s.a, s.middle);
+}
+
+Term* EqItpMap::b_equality(const Split& s) const
+{
+  return make_interface_equality(term_manager, s.b, s.middle);
+}
+
+void EqItpMap::teach(const Split& s)
+{
+  classifier->add_term_to_a(a_equality(s));
+  classifier->add_term_to_b(b_equality(s));
 }
 
 void EqItpMap::set_classifier(itp::TermClassifier* c)
@@ -17,19 +30,33 @@ void EqItpMap::set_classifier(itp::TermClassifier* c)
   if (c == classifier) return;
   classifier = c;
   if (classifier == nullptr) return;
-  for (const auto& e : entries_) register_halves(e.value);
+  for (auto& e : entries) teach(e.value);
 }
 
-void EqItpMap::set(Term* atom, const Entry& entry)
+void EqItpMap::insert(Term* eq, const Split& split)
 {
-  entries_.find_or_insert(atom).first->value = entry;
-  if (classifier != nullptr) register_halves(entry);
+  entries.find_or_insert(eq).first->value = split;
+  if (classifier != nullptr) teach(split);
 }
 
-const EqItpMap::Entry* EqItpMap::find(Term* atom) const
+const EqItpMap::Split* EqItpMap::find(Term* eq) const
 {
-  auto* e = entries_.find(atom);
-  return e == nullptr ? nullptr : &e->value;
+  auto* e = entries.find(eq);
+  return e != nullptr ? &e->value : nullptr;
 }
+
+void EqItpMap::dump(std::ostream& out) const
+{
+  out << "BEGING EQ ITP MAP\n";
+  for (auto& e : entries) {
+    out << TermRef(term_manager, e.key) << " ->"
+        << "\n    A: " << TermRef(term_manager, e.value.a)
+        << "\n    B: " << TermRef(term_manager, e.value.b)
+        << "\n    C: " << TermRef(term_manager, e.value.middle) << "\n";
+  }
+  out << "END EQ ITP MAP" << std::endl;
+}
+
+void EqItpMap::dump() const { dump(std::cout); }
 
 }  // namespace tblt

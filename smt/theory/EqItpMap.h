@@ -1,12 +1,14 @@
-/* The split AB-mixed interface equalities of one interpolation: for each
-   equality x = y whose sides lie in different partitions and whose proof
-   was split, the side that lies in A, the side that lies in B and a
-   shared term equal to both. With a term classifier attached, every entry
-   also puts a_side = shared into A and b_side = shared into B. */
+/* The split interface equalities of one interpolation: an equality whose
+   sides come from different partitions (A-only and B-only) is replaced,
+   by the theory that proved it, by two equalities through a middle term
+   both partitions share: a = m on the A side and m = b on the B side. The
+   map keeps, per split equality, its A term, its B term and the middle
+   term. While a term classifier is attached, every entry's two halves are
+   on its A and B sides. */
 #ifndef TESK_SMT_THEORY_EQITPMAP_H
 #define TESK_SMT_THEORY_EQITPMAP_H
 
-#include <stddef.h>
+#include <ostream>
 
 #include "smt/HashTable.h"
 #include "smt/Term.h"
@@ -20,32 +22,37 @@ class TermClassifier;
 
 class EqItpMap {
  public:
-  struct Entry {
-    Term* a_side;
-    Term* b_side;
-    Term* shared;
+  struct Split {
+    Term* a;
+    Term* b;
+    Term* middle;
   };
+  typedef HashTable<Term*, Split, TermHash> Entries;
 
   explicit EqItpMap(TermManager* tm) : term_manager(tm), classifier(nullptr) {}
   EqItpMap(const EqItpMap&) = delete;
   EqItpMap& operator=(const EqItpMap&) = delete;
 
-  /* Attaches the classifier (null detaches); a newly attached one learns
-     the halves of every entry. */
+  /* Attaches c (null detaches); a newly attached classifier learns the
+     halves of every entry. */
   void set_classifier(itp::TermClassifier* c);
-  /* Stores or replaces the triple of the equality atom. */
-  void set(Term* atom, const Entry& entry);
-  void insert(Term* atom, const Entry& entry) { set(atom, entry); }
-  /* The triple of the atom, or null. */
-  const Entry* find(Term* atom) const;
-  size_t size() const { return entries_.size(); }
+  /* Sets (or overwrites) the entry of the equality eq. */
+  void insert(Term* eq, const Split& split);
+  const Split* find(Term* eq) const;
+  bool erase(Term* eq) { return entries.erase(eq); }
+  /* The A half (a = middle) and the B half (b = middle) of a split. */
+  Term* a_equality(const Split& s) const;
+  Term* b_equality(const Split& s) const;
+  /* Debug listing on the given stream (standard output by default). */
+  void dump(std::ostream& out) const;
+  void dump() const;
 
   TermManager* term_manager;
   itp::TermClassifier* classifier;
+  Entries entries;
 
  private:
-  void register_halves(const Entry& entry);
-  HashTable<Term*, Entry, TermHash> entries_;
+  void teach(const Split& s);
 };
 
 }  // namespace tblt

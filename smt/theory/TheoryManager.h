@@ -28,8 +28,12 @@ namespace tblt {
 
 class CardinalityChecker;
 class EqExchange;
+class EqItpMap;
 class EufSolverInterface;
 class TManagerModelComputer;
+namespace proof {
+class TheoryCombinationChain;
+}
 
 /* What the theory manager reads and writes of the DPLL engine. Values are
    0 true, 1 false, 2 undefined. */
@@ -215,7 +219,32 @@ class TheoryManager : public TheoryManagerInterface {
   void dump_theory_lemma(TermLit head, const TermLitList& literals, bool negate);
   const SolverStats& stats(size_t index) const { return stats_[index]; }
 
+  // ---- theory-combination proofs and interpolation
+  typedef std::pair<dpll::proof::TheoryProof*, dpll::proof::TheoryProof*> ProofParts;
+  typedef std::pair<proof::TheoryCombinationChain*, proof::TheoryCombinationChain*> ChainParts;
+  /* The proof-graph node of a theory proof, or null when some part of it
+     has no translation. */
+  proof::ProofNode* build_proof_node(proof::ProofManager* pm, dpll::proof::TheoryProof* p);
+  /* The A and B parts of a theory proof (the second may be null), each a
+     new theory proof owned by the caller. */
+  ProofParts split_theory_proof(itp::TermClassifier* c, dpll::proof::TheoryProof* p, EqItpMap* map);
+  Term* interpolate_theory_proof(itp::TermClassifier* c, dpll::proof::TheoryProof* p);
+  ChainParts split_chain(itp::TermClassifier* c, proof::TheoryCombinationChain* k, EqItpMap* map);
+  Term* interpolate_chain(itp::TermClassifier* c, proof::TheoryCombinationChain* k);
+  ProofParts split_proof(itp::TermClassifier* c, dpll::proof::TheoryProof* p, EqItpMap* map)
+  {
+    return split_theory_proof(c, p, map);
+  }
+  Term* interpolate(itp::TermClassifier* c, dpll::proof::TheoryProof* p)
+  {
+    return interpolate_theory_proof(c, p);
+  }
+  itp::AtomClassifier* itp_groups() const { return itp_groups_; }
+
  private:
+  /* Puts the equality of a combination step on its side. */
+  void classify_interface_eq(itp::TermClassifier* c, const TheoryEq* e);
+
   enum TrailKind : uint8_t { VAR_MARK = 0, INTERFACE = 1, OWNER_BIT = 2, POSITION = 3, VAR_EQ = 4 };
   struct TrailRecord {
     uint8_t kind;

@@ -17,6 +17,11 @@ TheoryEq* TheoryEq::clone() const
 
 void TheoryEq::release() { delete this; }
 
+std::string TheoryEq::to_string() const
+{
+  return "Teq(= " + term_to_string(lhs) + " " + term_to_string(rhs) + ")";
+}
+
 TheorySolver::TheorySolver(TermManager* tm)
     : term_manager(tm),
       logger(nullptr),

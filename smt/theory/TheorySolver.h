@@ -79,6 +79,8 @@ class TheoryEq {
   /* A copy with the term of smaller id as lhs. */
   virtual TheoryEq* clone() const;
   virtual void release();
+  /* "Teq(= lhs rhs)", for messages. */
+  std::string to_string() const;
 
   Term* lhs;
   Term* rhs;
