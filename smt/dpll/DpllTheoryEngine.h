@@ -29,6 +29,7 @@ class DpllTheoryEngine : public TheoryEngine {
   void set_frozen(int32_t var, bool on) override;
   void link_var(int32_t var, int32_t related) override;
   void set_polarity(int32_t var, bool value) override;
+  DpllSolver* dpll_solver() const override { return solver_; }
 
  private:
   DpllSolver* solver_;

@@ -26,6 +26,7 @@
 namespace tblt {
 
 class CardinalityChecker;
+class DpllSolver;
 class EqExchange;
 class EufSolverInterface;
 
@@ -55,6 +56,9 @@ class TheoryEngine {
   virtual void set_frozen(int32_t var, bool on) = 0;
   virtual void link_var(int32_t var, int32_t related) = 0;
   virtual void set_polarity(int32_t var, bool value) { (void)var, (void)value; }
+  /* The DPLL engine itself, for the solvers that bit-blast into it; null
+     when there is none. */
+  virtual DpllSolver* dpll_solver() const { return nullptr; }
 };
 
 class TheoryManager : public TheoryManagerInterface {
