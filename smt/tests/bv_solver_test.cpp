@@ -346,8 +346,7 @@ TEST(BvOptimisation, HintSetsThePhasesOfTheObjectiveBits)
     ec.set(c);
     Stack s(c, tm);
     Term* x = bv_const(tm, "x", 70);
-    Term* y = bv_const(tm, "y", 70);
-    s.cnf.convert(tm.make_not(tm.make_equal(x, y)));
+    s.cnf.convert(tm.make_bv_ule(x, tm.make_bv_number(Number::pow2(70) - Number(2), 70)));
     Number bound = Number::pow2(69) + Number(0xA5);
     opt::BvOptSearch search(x, bound);
     EXPECT_TRUE(s.bv()->attach_opt_search(&search));
