@@ -25,7 +25,13 @@ class BVSolverInterface : public TheorySolver, public FpBvCombListener {
   TheorySolver* engine() const { return engine_; }
 
   std::string name() const override { return engine_->name(); }
-  void set_logger(Logger* l) override { engine_->set_logger(l); }
+  /* The front keeps the logger too, so that it answers get_logger like
+     every solver. */
+  void set_logger(Logger* l) override
+  {
+    TheorySolver::set_logger(l);
+    engine_->set_logger(l);
+  }
   void set_termination_test(TerminationTest* t) override { engine_->set_termination_test(t); }
   uint16_t tell_atom(Term* atom) override { return engine_->tell_atom(atom); }
   void retract_atom(Term* atom) override { engine_->retract_atom(atom); }

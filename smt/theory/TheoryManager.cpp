@@ -795,11 +795,14 @@ int32_t TheoryManager::generate_interface_equalities(bool& generated)
   if (interface_terms_.empty()) return -1;
   // Only solvers that can disagree with EUF about the interface terms
   // take part; the solvers of this build that stand for missing theories
-  // answer undefined to every model equality, and own no term.
+  // answer undefined to every model equality, and own no term. Nor can a
+  // solver to which every interface term is alien.
   bool other_theory = false;
-  for (size_t i = 1; i < solvers_.size(); ++i)
-    if (enabled_[i] && dynamic_cast<UnavailableTheorySolver*>(solvers_[i]) == nullptr)
-      other_theory = true;
+  for (size_t i = 1; i < solvers_.size() && !other_theory; ++i) {
+    if (!enabled_[i] || dynamic_cast<UnavailableTheorySolver*>(solvers_[i]) != nullptr) continue;
+    for (auto it = interface_terms_.begin(); it != interface_terms_.end() && !other_theory; ++it)
+      if (!solvers_[i]->is_alien(it->key)) other_theory = true;
+  }
   if (other_theory || config_->interface_eq_policy == 1)
     throw error("interface-equality generation is not available");
   return -1;
