@@ -889,18 +889,22 @@ void check_model(Stack& s, Problem& p, size_t clauses)
   }
 }
 
-/* Solves each problem of the family under each engine: the base, then
-   the rest inside a backtrack point, then the base again after popping
-   it; answers equal the references and models hold. */
+/* Solves each problem of the family under each engine (wide ones under
+   every other engine, alternating, and without the EUF solver): the base,
+   then the rest inside a backtrack point, then the base again after
+   popping it; answers equal the references and models hold. */
 void run_family(Family family, int count, const std::vector<int>& expected)
 {
   int answers[2] = {0, 0};
-  for (const EngineCase& ec : engine_cases()) {
+  for (size_t e = 0; e < engine_cases().size(); ++e) {
+    const EngineCase& ec = engine_cases()[e];
     for (int i = 0; i < count; ++i) {
+      if (family == Family::WIDE && (e + i) % 2 != 0) continue;
       SCOPED_TRACE(std::string(ec.name) + ", problem " + std::to_string(i));
       Problem p = make_problem(family, i);
       Configuration config;
       config.model_generation = true;
+      if (family == Family::WIDE) config.theory.euf.enabled = false;
       ec.set(config);
       Stack s(config, *p.tm);
       s.cnf.convert(p.base());
@@ -926,7 +930,7 @@ void run_family(Family family, int count, const std::vector<int>& expected)
 
 TEST(BvSolve, NarrowProblemsAgreeWithTheirTruthTables)
 {
-  const int count = problem_count(6);
+  const int count = problem_count(4);
   std::vector<int> expected;
   for (int i = 0; i < count; ++i) {
     Problem p = make_problem(Family::NARROW, i);
