@@ -546,6 +546,20 @@ TEST(BvLazy, SharedEncodingsGetTheirOwnVariablesAndBacktrackPointsForgetAtoms)
   e.cancel_until(0);
   e.retract_atom(d);
   EXPECT_FALSE(e.atom_map().has_atom(d));
+  // with Boolean atoms, connectives are the engine's; an asserted literal
+  // stays for good
+  Term* both = tm.make_and(tm.make_bv_ult(x, y), tm.make_bv_ult(y, x));
+  EXPECT_TRUE(e.is_alien(both));
+  EXPECT_EQ(e.tell_atom(both), 0);
+  e.set_bool_atoms(true);
+  EXPECT_FALSE(e.is_alien(both));
+  EXPECT_EQ(e.tell_atom(both), 0x101);
+  e.new_decision_level();
+  e.assume_lit(make_term_lit(a, false));
+  EXPECT_TRUE(e.check(false));
+  e.cancel_until(0);
+  e.assert_literal(make_term_lit(both, false));
+  EXPECT_FALSE(e.check(false));
 }
 
 // ------------------------------------------------------ random problems
