@@ -141,6 +141,11 @@ const std::vector<EngineCase>& engine_cases()
          c.theory.bv.eager = false;
          c.theory.bv.delay_propagated_eqs = false;
        }},
+      {"lazy, proofs",
+       [](Configuration& c) {
+         c.theory.bv.eager = false;
+         c.proof_generation = true;
+       }},
       {"lazy, mode 0",
        [](Configuration& c) {
          c.theory.bv.eager = false;
@@ -931,6 +936,10 @@ void run_family(Family family, int count, const std::vector<int>& expected)
       sat = s.sat.solve();
       EXPECT_EQ(sat, expected[2 * i + 1] == 1);
       if (sat) check_model(s, p, p.clauses.size());
+      if (!sat && config.proof_generation) {
+        proof::Proof* refutation = s.sat.get_proof();
+        EXPECT_NE(refutation, nullptr);
+      }
       ++answers[sat ? 1 : 0];
       s.pop();
       sat = s.sat.solve();
