@@ -135,6 +135,7 @@ const std::vector<EngineCase>& engine_cases()
       {"eager, mode 0", [](Configuration& c) { c.theory.bv.bit_blast_mode = 0; }},
       {"eager, mode 1", [](Configuration&) {}},
       {"eager, mode 2", [](Configuration& c) { c.theory.bv.bit_blast_mode = 2; }},
+      {"eager, SAT preprocessing", [](Configuration& c) { c.dpll.preprocessor.mode = 1; }},
       {"lazy, delayed equalities", [](Configuration& c) { c.theory.bv.eager = false; }},
       {"lazy, equalities at once",
        [](Configuration& c) {
@@ -347,6 +348,8 @@ TEST(BvLazy, ListenerStatisticsAndValuesOfOtherSorts)
 TEST(BvOptimisation, HintSetsThePhasesOfTheObjectiveBits)
 {
   for (const EngineCase& ec : engine_cases()) {
+    // (the SAT preprocessor may eliminate the objective's bits)
+    if (std::string(ec.name).find("preprocessing") != std::string::npos) continue;
     SCOPED_TRACE(ec.name);
     SimpTermManager tm;
     Configuration c;
