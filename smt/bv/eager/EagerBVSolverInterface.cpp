@@ -213,7 +213,7 @@ bool EagerBVSolverInterface::assume_eq(TheoryEq& eq)
     Lit l = lit_undef;
     sink_.get_atom_lit(x, l);
     const int32_t v = l - 2;
-    dpll_->set_frozen(v, true);
+    dpll_->freeze_var(v, true);
     if (!clausifier_->encode_equality(l, a, b, &sink_)) {
       set_conflict_eq(eq);
       return false;
