@@ -208,9 +208,18 @@ TEST(BvFront, PicksTheEngineOnceAndKeepsTheNamesAndTexts)
       EXPECT_NE(dynamic_cast<bv::eager::EagerBVSolverInterface*>(front.engine()), nullptr);
     else
       EXPECT_NE(dynamic_cast<bv::lazy::LazyBVSolverInterface*>(front.engine()), nullptr);
-    // an arithmetic atom is not taken
+    // an arithmetic atom is not taken, with one line in the log
+    Logger log;
+    std::ostringstream text;
+    log.out = &text;
+    log.verbosity = 4;
+    log.add_section("BV");
+    front.set_logger(&log);
     Term* n = tm.make_constant(tm.declare_fresh_symbol("n", tm.int_type));
     EXPECT_EQ(front.tell_atom(tm.make_leq(n, tm.make_number(Number(1)))), 0);
+    EXPECT_NE(text.str().find(std::string(eager ? "BV:Interface - " : "BV - ") + "don't have to handle this!: "),
+              std::string::npos)
+        << text.str();
     EXPECT_EQ(front.tell_atom(atom), 0x101);
     EXPECT_EQ(front.tell_atom(atom), 0x101);
     try {
@@ -280,6 +289,10 @@ TEST(BvEager, RefusesProofsAndGivesFoldedAtomsAsUnitLemmas)
   } catch (const Exception& ex) {
     EXPECT_STREQ(ex.what(), "EagerBVSolverInterface does not support proof generation");
   }
+  // the combination's copies of a term's bits: one fresh literal a bit
+  std::vector<int32_t> copies;
+  e.get_fp_bv_term_bits(x, copies);
+  EXPECT_EQ(copies.size(), 4u);
   // a numeral the clausifier encoded has level 0; a Boolean term -1
   Term* five = tm.make_bv_number(Number(5), 4);
   e.add_interface_term(five);
