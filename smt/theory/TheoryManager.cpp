@@ -6,6 +6,7 @@
 #include "smt/Logger.h"
 #include "smt/PolarityChecker.h"
 #include "smt/TerminationTest.h"
+#include "smt/bv/BVSolverInterface.h"
 #include "smt/dpll/DpllProof.h"
 #include "smt/euf/EufSolver.h"
 #include "smt/printers/TermPrinter.h"
@@ -45,7 +46,7 @@ TheoryManager::TheoryManager(const TheoryConfig& config, TermManager* tm, Theory
     solvers_.reserve(SOLVER_COUNT);
     solvers_.push_back(new EufSolverInterface(config.euf, tm));
     solvers_.push_back(new UnavailableTheorySolver(tm, "la"));
-    solvers_.push_back(new UnavailableTheorySolver(tm, "bv"));
+    solvers_.push_back(new BVSolverInterface(&config.bv, tm, engine != nullptr ? engine->dpll_solver() : nullptr));
     solvers_.push_back(new UnavailableTheorySolver(tm, "fp"));
     solvers_.push_back(new UnavailableTheorySolver(tm, "arr"));
     solvers_.push_back(new UnavailableTheorySolver(tm, "na"));

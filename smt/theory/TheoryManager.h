@@ -27,6 +27,7 @@
 namespace tblt {
 
 class CardinalityChecker;
+class DpllSolver;
 class EqExchange;
 class EqItpMap;
 class EufSolverInterface;
@@ -64,6 +65,9 @@ class TheoryEngine {
   /* Puts a decision variable that the decision heap does not hold back
      into it. */
   virtual void requeue(int32_t var) { (void)var; }
+  /* The DPLL engine itself, for the solvers that bit-blast into it; null
+     when there is none. */
+  virtual DpllSolver* dpll_solver() const { return nullptr; }
 };
 
 class TheoryManager : public TheoryManagerInterface {
