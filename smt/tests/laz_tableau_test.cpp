@@ -444,4 +444,282 @@ TEST(LazTableau, Cases)
   }
 }
 
+/* ---- random systems against z3 ---- */
+
+/* A system of equations over x1..x(vars), integer coefficients and
+   constants, without labels. */
+struct System {
+  int vars = 0;
+  std::vector<LinearConstraint> eqs;
+};
+
+System random_system(std::mt19937_64& rng)
+{
+  auto pick = [&rng](long lo, long hi) { return lo + static_cast<long>(rng() % static_cast<uint64_t>(hi - lo + 1)); };
+  System s;
+  s.vars = static_cast<int>(pick(2, 6));
+  const int count = static_cast<int>(pick(1, 5));
+  const Number huge = Number::pow2(64) + q(7);
+  for (int i = 0; i < count; ++i) {
+    LinearConstraint c;
+    const long scale = pick(0, 2) == 0 ? std::vector<long>{2, 3, 4, 6}[pick(0, 3)] : 1;
+    while (c.entries.empty()) {
+      for (int v = 1; v <= s.vars; ++v)
+        if (pick(0, 9) < 6) add_term(c, v, q(pick(-50, 50) * scale));
+    }
+    add_to_constant(c, q(pick(-50, 50)));
+    const long kind = pick(0, 19);
+    if (kind == 0) {
+      c.multiply(huge);  // the same solutions, in big numbers
+    } else if (kind == 1) {
+      Number big = Number::pow2(65) + q(pick(-50, 50));
+      if (pick(0, 1)) big.negate();
+      add_term(c, static_cast<int32_t>(pick(1, s.vars)), big);
+    }
+    s.eqs.push_back(c);
+  }
+  return s;
+}
+
+/* c without zero terms and with a zero constant dropped, as text. */
+std::string normal_text(const LinearConstraint& c, bool keep_labels)
+{
+  LinearConstraint n;
+  for (const auto& t : c.entries)
+    if ((keep_labels || t.var >= 0) && !tblt::la::is_zero(t.coef)) add_term(n, t.var, t.coef);
+  if (c.has_constant() && !tblt::la::is_zero(c.constant())) add_to_constant(n, c.constant());
+  return to_string(n);
+}
+
+bool is_integral(const LinearConstraint& c)
+{
+  for (const auto& t : c.entries)
+    if (!tblt::la::is_integer(t.coef)) return false;
+  return !c.has_constant() || tblt::la::is_integer(c.constant());
+}
+
+/* After a failure: the explanation's multipliers sum the input equations
+   to an equation that fails the gcd test; it is the conflict equation
+   itself unless that mentions fresh variables. */
+void check_conflict(const DiophantineTableau& t, const System& sys, const std::string& where)
+{
+  SCOPED_TRACE(where);
+  std::vector<int32_t> ids;
+  std::vector<Number> coeffs;
+  t.get_conflict_explanation(ids, &coeffs);
+  ASSERT_FALSE(ids.empty());
+  ASSERT_EQ(ids.size(), coeffs.size());
+  LinearConstraint sum;
+  for (size_t k = 0; k < ids.size(); ++k) {
+    ASSERT_GE(ids[k], 1);
+    ASSERT_LE(ids[k], static_cast<int32_t>(sys.eqs.size()));
+    add_scaled(sum, sys.eqs[ids[k] - 1], coeffs[k]);
+  }
+  const LinearConstraint& conflict = t.get_conflict_equation();
+  EXPECT_TRUE(has_no_integer_solution(conflict)) << to_string(conflict);
+  bool fresh = false;
+  for (const auto& e : conflict.entries) fresh = fresh || (e.var > sys.vars && !tblt::la::is_zero(e.coef));
+  if (!fresh) {
+    EXPECT_EQ(normal_text(sum, false), normal_text(conflict, false));
+  }
+  EXPECT_TRUE(is_integral(sum)) << to_string(sum);
+  if (is_integral(sum)) {
+    EXPECT_TRUE(has_no_integer_solution(sum)) << to_string(sum);
+  }
+}
+
+/* After a success: the saved definitions turn every input equation of the
+   stack into 0 = 0, and each gives its variable an integral expression, so
+   any integers for the variables left free make an integer solution. */
+void check_solution(DiophantineTableau& t, const System& sys, const std::vector<int>& stack,
+                    const std::string& where)
+{
+  SCOPED_TRACE(where);
+  t.save_substitutions();
+  for (int i : stack) {
+    LinearConstraint c = sys.eqs[i];
+    t.apply_saved_substitutions(c);
+    EXPECT_EQ(normal_text(c, true), "EMPTY") << "equation " << i + 1 << ": " << to_string(sys.eqs[i]);
+  }
+  for (int32_t v = 1; v <= sys.vars; ++v) {
+    LinearConstraint d;
+    if (t.get_saved_definition(v, d)) {
+      EXPECT_TRUE(is_integral(d)) << "x" << v << " = " << to_string(d);
+    }
+  }
+}
+
+std::string smt_number(const Number& n)
+{
+  return tblt::la::is_negative(n) ? "(- " + (-n).to_str() + ")" : n.to_str();
+}
+
+std::string smt_equation(const LinearConstraint& c)
+{
+  std::string sum;
+  for (const auto& t : c.entries) sum += " (* " + smt_number(t.coef) + " x" + std::to_string(t.var) + ")";
+  return "(assert (= (+ 0" + sum + ") " + smt_number(-c.constant()) + "))";
+}
+
+/* z3's answers (1 sat, 0 unsat, -1 unknown) to the conjunctions, each a
+   list of equations, in runs of at most 2000 queries. Some systems of a
+   few equations without bounds keep z3 (and cvc5) searching for good: each
+   query gets half a second. */
+std::vector<int> z3_answers(const std::vector<std::vector<const LinearConstraint*>>& queries)
+{
+  std::vector<int> answers;
+  for (size_t first = 0; first < queries.size(); first += 2000) {
+    std::ostringstream script;
+    script << "(set-option :timeout 500)\n(set-logic QF_LIA)\n";
+    for (int v = 1; v <= 6; ++v) script << "(declare-const x" << v << " Int)\n";
+    const size_t last = std::min(queries.size(), first + 2000);
+    for (size_t i = first; i < last; ++i) {
+      script << "(push 1)\n";
+      for (const LinearConstraint* c : queries[i]) script << smt_equation(*c) << "\n";
+      script << "(check-sat)\n(pop 1)\n";
+    }
+    TempFile file(script.str());
+    std::string out;
+    EXPECT_EQ(run_program({"z3", "-smt2", file.path}, &out), 0) << out;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (line == "sat")
+        answers.push_back(1);
+      else if (line == "unsat")
+        answers.push_back(0);
+      else if (line == "unknown")
+        answers.push_back(-1);
+      else
+        ADD_FAILURE() << "z3 said: " << line;
+    }
+  }
+  EXPECT_EQ(answers.size(), queries.size());
+  return answers;
+}
+
+/* 2000 systems; 100 under the sanitizers, where the big-number
+   arithmetic is many times slower. TESK_LAZ_SYSTEMS sets it. */
+int system_count()
+{
+  if (const char* n = getenv("TESK_LAZ_SYSTEMS")) return std::max(1, atoi(n));
+#if defined(__SANITIZE_ADDRESS__)
+  return 100;
+#else
+  return 2000;
+#endif
+}
+
+TEST(LazTableau, RandomSystemsAgreeWithZ3)
+{
+  if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
+  std::mt19937_64 rng(20261217);
+  const int count = system_count();
+  std::vector<System> systems;
+  systems.reserve(count);
+  std::vector<std::vector<const LinearConstraint*>> queries;
+  struct Answer {
+    int incremental, batch;
+    std::string where;
+  };
+  std::vector<Answer> answers;
+  tblt::TermManager tm;
+  for (int n = 0; n < count; ++n) {
+    systems.push_back(random_system(rng));
+    const System& sys = systems.back();
+    tblt::la::LinearTermMapper mapper(&tm);
+    mapper.next_var = sys.vars + 1;
+    RecordingProvider provider(&mapper);
+    DiophantineTableau inc(&provider, true);
+    DiophantineTableau batch(&provider, false);
+    std::vector<int> stack;
+    std::vector<std::vector<int32_t>> level_draws;
+    bool failed = false;
+    const int ops = 4 + static_cast<int>(rng() % 8);
+    auto check_fresh_list = [&]() {
+      std::vector<int32_t> expected(batch.fresh_stack.begin(), batch.fresh_stack.end());
+      for (const auto& l : level_draws) expected.insert(expected.end(), l.begin(), l.end());
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(mapper.fresh_vars, expected);
+    };
+    for (int op = 0; op < ops; ++op) {
+      const std::string where = "system " + std::to_string(n) + " op " + std::to_string(op);
+      const bool retract =
+          !stack.empty() && (failed || stack.size() == sys.eqs.size() || rng() % 3 == 0);
+      if (retract) {
+        ASSERT_EQ(inc.last_equation_id(), stack.back() + 1) << where;
+        const size_t before = provider.released.size();
+        EXPECT_EQ(inc.retract_last_equation(), stack.back() + 1) << where;
+        std::vector<int32_t> released(provider.released.begin() + before, provider.released.end());
+        std::reverse(released.begin(), released.end());
+        EXPECT_EQ(released, level_draws.back()) << where;
+        stack.pop_back();
+        level_draws.pop_back();
+        failed = false;
+        EXPECT_EQ(inc.last_equation_id(), stack.empty() ? 0 : stack.back() + 1) << where;
+        check_fresh_list();
+        continue;
+      }
+      std::vector<int> free;
+      for (int i = 0; i < static_cast<int>(sys.eqs.size()); ++i)
+        if (std::find(stack.begin(), stack.end(), i) == stack.end()) free.push_back(i);
+      const int i = free[rng() % free.size()];
+      const size_t before = provider.drawn.size();
+      const bool ok = inc.add_equation(i + 1, sys.eqs[i]);
+      stack.push_back(i);
+      level_draws.emplace_back(provider.drawn.begin() + before, provider.drawn.end());
+      EXPECT_EQ(inc.is_consistent(), ok) << where;
+      if (ok) {
+        EXPECT_TRUE(inc.solve()) << where;
+        check_solution(inc, sys, stack, where + " incremental");
+      } else {
+        check_conflict(inc, sys, where + " incremental");
+        failed = true;
+      }
+      batch.reset();
+      bool batch_ok = true;
+      for (int j : stack) batch_ok = batch.add_equation(j + 1, sys.eqs[j]) && batch_ok;
+      if (batch_ok) batch_ok = batch.solve();
+      if (batch_ok)
+        check_solution(batch, sys, stack, where + " batch");
+      else
+        check_conflict(batch, sys, where + " batch");
+      check_fresh_list();
+      std::vector<const LinearConstraint*> query;
+      for (int j : stack) query.push_back(&sys.eqs[j]);
+      queries.push_back(query);
+      answers.push_back({ok ? 1 : 0, batch_ok ? 1 : 0, where});
+    }
+    while (!stack.empty()) {
+      inc.retract_last_equation();
+      stack.pop_back();
+      level_draws.pop_back();
+    }
+    batch.reset();
+    EXPECT_TRUE(mapper.fresh_vars.empty()) << "system " << n;
+  }
+  const std::vector<int> expected = z3_answers(queries);
+  ASSERT_EQ(expected.size(), answers.size());
+  // Where z3 gives up, the checks of the conflict and of the definitions
+  // above stand for it.
+  int sat = 0, unknown = 0, mismatches = 0;
+  for (size_t k = 0; k < answers.size(); ++k) {
+    if (expected[k] < 0) {
+      ++unknown;
+      continue;
+    }
+    sat += expected[k];
+    if (answers[k].incremental != expected[k] || answers[k].batch != expected[k]) {
+      if (++mismatches <= 10)
+        ADD_FAILURE() << answers[k].where << ": z3 " << expected[k] << ", incremental "
+                      << answers[k].incremental << ", batch " << answers[k].batch;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_LT(unknown, static_cast<int>(answers.size()) / 20 + 1);
+  // both answers occur often enough to mean something
+  EXPECT_GT(sat, static_cast<int>(answers.size()) / 10);
+  EXPECT_LT(sat, static_cast<int>(answers.size()) * 9 / 10);
+}
+
 }  // namespace
