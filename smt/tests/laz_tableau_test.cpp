@@ -25,12 +25,15 @@
 #include "smt/laz/ConstraintOps.h"
 #include "smt/laz/DiophantineTableau.h"
 #include "smt/laz/FreshVarProvider.h"
+#include "smt/laz/LaZProof.h"
+#include "smt/laz/SolverValues.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_file.h"
 
 namespace {
 
 using tblt::Number;
+using tblt::Term;
 using tblt::la::LinearConstraint;
 using namespace tblt::laz;
 
@@ -91,6 +94,30 @@ struct RecordingProvider : FreshVarProvider {
   TermMapperFreshVarProvider inner;
   std::vector<int32_t> drawn, released;
 };
+
+/* A proof node that tells when it is destroyed. */
+struct WatchedProof : tblt::proof::Proof {
+  explicit WatchedProof(bool* d) : destroyed(d) {}
+  ~WatchedProof() override { *destroyed = true; }
+  bool* destroyed;
+};
+
+tblt::la::DeltaValue dv(const Number& r, long k = 0) { return tblt::la::DeltaValue(r, Number(k)); }
+
+/* A branch-and-bound simplex of the value helpers holding the values. */
+void set_bb_values(SolverValues& v, std::unique_ptr<tblt::la::Solver>& owner,
+                   const std::vector<std::pair<int32_t, tblt::la::DeltaValue>>& values)
+{
+  owner.reset(v.make_bb_solver());
+  int32_t index = 1;
+  for (const auto& x : values) {
+    owner->add_equality(index, x.first, x.second);
+    ASSERT_TRUE(owner->push_constraint(index++));
+  }
+  ASSERT_TRUE(owner->full_check(false));
+  owner->build_model(std::vector<LinearConstraint>());
+  v.bb_simplex_ = owner.get();
+}
 
 std::string dump_text(const DiophantineTableau& t)
 {
@@ -437,11 +464,229 @@ TEST(LazTableau, Cases)
          EXPECT_TRUE(t.var_queue.empty());
          EXPECT_FALSE(t.is_substituted(2));
        }},
+      // proof nodes
+      {"proof nodes keep exact copies",
+       [] {
+         std::unique_ptr<LaZConflict, void (*)(LaZConflict*)> conflict(
+             new LaZConflict(std::vector<int32_t>{4}), [](LaZConflict* p) { tblt::proof::Proof::release(p); });
+         EXPECT_EQ(conflict->conflict, std::vector<int32_t>{4});
+         LaZEqSubProof* node = nullptr;
+         std::vector<Number> expected;
+         {
+           CountingProvider p(10);
+           DiophantineTableau t(&p, true);
+           const Number big = Number::pow2(70);
+           ASSERT_TRUE(t.add_equation(1, lc({{1, big}, {2, q(-1)}})));  // x2 = 2^70 * x1
+           ASSERT_FALSE(t.add_equation(2, lc({{2, q(2)}, {3, big * q(2)}}, 1)));
+           std::vector<int32_t> ids;
+           t.get_conflict_explanation(ids, &expected);
+           node = new LaZEqSubProof(ids, expected);
+           EXPECT_EQ(ids, (std::vector<int32_t>{2, 1}));
+         }
+         EXPECT_EQ(node->coefficients, expected);
+         EXPECT_EQ(node->coefficients.size(), node->ids.size());
+         tblt::proof::Proof::release(node);
+         LaZTighteningProof* tight = new LaZTighteningProof({5, 9}, {Number::pow2(80)}, q(6), 31);
+         EXPECT_EQ(tight->coefficients[0], Number::pow2(80));
+         EXPECT_EQ(tight->ids.back(), 9);
+         tblt::proof::Proof::release(tight);
+         const LaZBBLemma two(8, 10, 0), three(8, 10, 13);
+         EXPECT_EQ(two.literals[2], 0u);
+         EXPECT_EQ(three.literals[2], 13u);
+       }},
+      {"branch-and-bound node owns its branches and relations",
+       [] {
+         bool left_gone = false, right_gone = false;
+         auto* left = new WatchedProof(&left_gone);
+         auto* right = new WatchedProof(&right_gone);
+         tblt::la::LinearRelation rel;
+         rel.kind = tblt::la::LinearRelation::LE;
+         rel.lhs = lc({{1, q(1)}});
+         rel.rhs = Number::pow2(90);
+         auto* node = new LaZInternalBBProof(left, right, 3, 4, rel, rel);
+         tblt::proof::Proof::release(left);  // the node holds the only reference now
+         rel = tblt::la::LinearRelation();      // the solver pops its branch
+         EXPECT_EQ(node->left_relation.rhs, Number::pow2(90));
+         EXPECT_EQ(text(node->right_relation.lhs), "1*x1 = 0");
+         EXPECT_EQ(right->ref_count, 2);
+         tblt::proof::Proof::release(node);
+         EXPECT_TRUE(left_gone);
+         EXPECT_FALSE(right_gone);
+         EXPECT_EQ(right->ref_count, 1);
+         tblt::proof::Proof::release(right);
+         EXPECT_TRUE(right_gone);
+       }},
+      // value helpers
+      {"rounding of model and delta values",
+       [] {
+         const struct {
+           Number v;
+           Number rounded;
+         } values[] = {{q(5, 2), q(2)}, {q(-5, 2), q(-3)}, {q(7, 2), q(3)}, {q(8, 3), q(3)}, {q(-4), q(-4)}};
+         for (const auto& r : values) EXPECT_EQ(round_model_value(r.v), r.rounded) << r.v;
+         const struct {
+           tblt::la::DeltaValue v;
+           Number rounded;
+         } deltas[] = {{dv(q(3), -1), q(3)}, {dv(q(5, 2), 1), q(3)}, {dv(q(5, 2), -1), q(2)},
+                       {dv(q(5, 2)), q(2)}, {dv(q(3), 1), q(3)}, {dv(q(-1, 2), -1), q(-1)}};
+         for (const auto& r : deltas) {
+           const tblt::la::DeltaValue got = round_delta_value(r.v);
+           EXPECT_EQ(got.value(), r.rounded) << r.v;
+           EXPECT_EQ(got.delta(), q(0)) << r.v;
+         }
+       }},
+      {"branch-and-bound values by model state",
+       [] {
+         tblt::TermManager tm;
+         tblt::la::LinearTermMapper mapper(&tm);
+         const int32_t x = mapper.get_var(tm.make_constant(tm.declare_symbol("x", tm.int_type)));
+         const int32_t r = mapper.get_var(tm.make_constant(tm.declare_symbol("r", tm.real_type)));
+         CountingProvider p(100);
+         DiophantineTableau t(&p, true);
+         SolverValues v(&tm, &mapper, &t);
+         std::unique_ptr<tblt::la::Solver> bb;
+         set_bb_values(v, bb, {{x, dv(q(5, 2))}, {r, dv(q(7, 2))}});
+         Number out(-1);
+         EXPECT_FALSE(v.get_bb_model_value(77, out));
+         EXPECT_EQ(out, q(-1));
+         v.model_state_ = 3;
+         ASSERT_TRUE(v.get_bb_model_value(x, out));
+         EXPECT_EQ(out, q(5, 2));
+         v.model_state_ = 4;
+         ASSERT_TRUE(v.get_bb_model_value(x, out));
+         EXPECT_EQ(out, q(2));
+         ASSERT_TRUE(v.get_bb_model_value(r, out));
+         EXPECT_EQ(out, q(7, 2));
+         tblt::la::DeltaValue d;
+         ASSERT_TRUE(v.get_bb_delta_value(x, d));
+         EXPECT_EQ(d.value(), q(2));
+         ASSERT_TRUE(v.get_bb_delta_value(r, d));
+         EXPECT_EQ(d.value(), q(7, 2));
+         v.abstract_group_values_.insert({x, q(7)});
+         ASSERT_TRUE(v.get_bb_delta_value(x, d));
+         EXPECT_EQ(d.value(), q(7));
+         EXPECT_EQ(d.delta(), q(0));
+         // a fresh variable of the tableau counts as an integer variable
+         set_bb_values(v, bb, {{100, dv(q(7, 2))}});
+         ASSERT_TRUE(t.add_equation(1, lc({{x, q(2)}, {r, q(3)}}, 1)));
+         ASSERT_TRUE(t.is_fresh_var(100, false));
+         t.save_substitutions();
+         ASSERT_TRUE(v.get_bb_model_value(100, out));
+         EXPECT_EQ(out, q(3));
+       }},
+      {"relations, definitions, substitutions and numerals",
+       [] {
+         tblt::TermManager tm;
+         tblt::la::LinearTermMapper mapper(&tm);
+         Term* xt = tm.make_constant(tm.declare_symbol("x", tm.int_type));
+         Term* yt = tm.make_constant(tm.declare_symbol("y", tm.int_type));
+         const int32_t x = mapper.get_var(xt), y = mapper.get_var(yt);
+         const int32_t product = mapper.get_var(tm.make_times(xt, yt));
+         CountingProvider p(100);
+         DiophantineTableau t(&p, true);
+         SolverValues v(&tm, &mapper, &t);
+         EXPECT_TRUE(v.is_integral_definition(product));
+         const struct {
+           Number coeff, rhs;
+           bool integral;
+         } rows[] = {{q(2), q(1, 2), false}, {q(2), q(4), true}, {q(1, 3), q(4), false}};
+         for (const auto& row : rows) {
+           tblt::la::LinearRelation& rel = v.relations_.find_or_insert(50).first->value;
+           rel.kind = tblt::la::LinearRelation::EQ;
+           rel.lhs = lc({{x, row.coeff}, {y, q(3)}});
+           rel.rhs = row.rhs;
+           EXPECT_EQ(v.is_integral_definition(50), row.integral) << row.coeff << " " << row.rhs;
+           EXPECT_EQ(&v.get_relation(50), &rel);
+         }
+         EXPECT_EQ(v.lookup_substitution(8), -1);
+         v.subst_cache_.insert({8, 0});
+         v.subst_cache_.insert({9, 12});
+         EXPECT_EQ(v.lookup_substitution(8), 0);
+         EXPECT_EQ(v.lookup_substitution(9), 12);
+         Term* seven = v.get_numeral(q(7, 2));
+         EXPECT_EQ(seven, tm.make_number(q(7, 2)));
+         EXPECT_EQ(v.get_numeral(q(7, 2)), seven);
+         v.numerals_.insert({q(9), xt});  // a cached term is not asked again
+         EXPECT_EQ(v.get_numeral(q(9)), xt);
+         std::unique_ptr<tblt::la::Solver> bb(v.make_bb_solver());
+         EXPECT_NE(bb.get(), nullptr);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.run();
   }
+}
+
+/* Stops the elimination at its n-th step. */
+struct StopAt : tblt::TerminationTest {
+  explicit StopAt(int n) : left(n) {}
+  bool active() const override { return true; }
+  void check() override
+  {
+    if (--left == 0) throw terminated("stopped");
+  }
+  int left;
+};
+
+TEST(LazTableau, StopInsideTheEliminationLeavesNothingBehind)
+{
+  const LinearConstraint first = lc({{1, q(1)}, {2, q(-1)}});  // x1 = x2
+  const LinearConstraint hard = lc({{2, q(1001)}, {3, q(1003)}, {4, q(1007)}, {5, q(-1009)}}, 13);
+  const LinearConstraint contra = lc({{1, q(2)}, {2, q(-2)}}, 1);  // 0 = 1 given x1 = x2
+  int stopped = 0;
+  for (int n = 1; n < 60; ++n) {
+    tblt::TermManager tm;
+    tblt::la::LinearTermMapper mapper(&tm);
+    mapper.next_var = 10;
+    RecordingProvider provider(&mapper);
+    StopAt stop(-1);
+    DiophantineTableau t(&provider, true);
+    t.set_termination_test(&stop);
+    ASSERT_FALSE(t.add_equation(1, contra));
+    std::vector<int32_t> ids;
+    std::vector<Number> coeffs;
+    t.get_conflict_explanation(ids, &coeffs);
+    // a proof made from the conflict outlives the stop
+    auto* proof = new LaZEqSubProof(ids, coeffs);
+    auto* bb = new LaZInternalBBProof(proof, proof, 1, 2, tblt::la::LinearRelation(), tblt::la::LinearRelation());
+    tblt::proof::Proof::release(proof);
+    t.retract_last_equation();
+    ASSERT_TRUE(t.add_equation(2, first));
+    stop.left = n;
+    bool terminated = false;
+    try {
+      t.add_equation(3, hard);
+    } catch (const tblt::TerminationTest::terminated&) {
+      terminated = true;
+    }
+    tblt::proof::Proof::release(bb);
+    if (!terminated) {
+      EXPECT_GT(n, 2);
+      break;
+    }
+    ++stopped;
+    // the stopped level is retracted like any other and the tableau goes on
+    EXPECT_EQ(t.retract_last_equation(), 3);
+    t.set_termination_test(nullptr);
+    EXPECT_EQ(mapper.fresh_vars, std::vector<int32_t>{});
+    EXPECT_TRUE(t.add_equation(3, hard));
+    EXPECT_FALSE(t.add_equation(4, contra));
+    std::vector<int32_t> why;
+    t.get_conflict_explanation(why, nullptr);
+    EXPECT_EQ(why, (std::vector<int32_t>{4, 2}));
+    // the batch tableau stopped inside solve
+    DiophantineTableau b(&provider, false);
+    StopAt again(n);
+    b.set_termination_test(&again);
+    ASSERT_TRUE(b.add_equation(3, hard));
+    EXPECT_THROW(b.solve(), tblt::TerminationTest::terminated);
+    b.reset();
+    b.set_termination_test(nullptr);
+    ASSERT_TRUE(b.add_equation(3, hard));
+    EXPECT_TRUE(b.solve());
+  }
+  EXPECT_GT(stopped, 2);
 }
 
 /* ---- random systems against z3 ---- */
