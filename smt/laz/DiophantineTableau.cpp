@@ -121,6 +121,7 @@ void DiophantineTableau::forget_equation(int32_t id)
 
 int32_t DiophantineTableau::retract_last_equation()
 {
+  if (retraction_position >= equations_stack.size()) return 0;  // nothing to undo
   // A stop inside the elimination may have left entries behind.
   var_queue.clear();
   const int32_t r = equations_stack[retraction_position];

@@ -71,7 +71,8 @@ class DiophantineTableau {
   /* The id the next retraction undoes, 0 when there is none. */
   int32_t last_equation_id() const;
   /* Undoes the last add_equation completely (its derived equations,
-     definitions and fresh variables) and returns its id. */
+     definitions and fresh variables) and returns its id; 0, doing
+     nothing, when there is none. */
   int32_t retract_last_equation();
   /* Empties the batch tableau for its next use, releasing its fresh
      variables last first. */

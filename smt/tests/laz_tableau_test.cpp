@@ -293,6 +293,8 @@ TEST(LazTableau, Cases)
          EXPECT_EQ(t.last_equation_id(), 0);
          EXPECT_TRUE(t.equations.empty());
          EXPECT_TRUE(t.substituted_vars.empty());
+         EXPECT_EQ(t.retract_last_equation(), 0);  // nothing left to undo
+         EXPECT_TRUE(t.solve());
        }},
       {"reset releases in reverse order",
        [] {
