@@ -962,6 +962,8 @@ TEST(LazTableau, RandomSystemsAgreeWithZ3)
                       << answers[k].incremental << ", batch " << answers[k].batch;
     }
   }
+  RecordProperty("queries", static_cast<int>(answers.size()));
+  RecordProperty("z3_unknown", unknown);
   EXPECT_EQ(mismatches, 0);
   EXPECT_LT(unknown, static_cast<int>(answers.size()) / 20 + 1);
   // both answers occur often enough to mean something
