@@ -11,6 +11,7 @@
 #include "smt/printers/TermPrinter.h"
 #include "smt/theory/CardinalityChecker.h"
 #include "smt/theory/EqExchange.h"
+#include "smt/theory/LaSolverInterface.h"
 
 namespace tblt {
 
@@ -41,7 +42,7 @@ TheoryManager::TheoryManager(const TheoryConfig& config, TermManager* tm, Theory
     logger_ = new Logger();
     solvers_.reserve(SOLVER_COUNT);
     solvers_.push_back(new EufSolverInterface(config.euf, tm));
-    solvers_.push_back(new UnavailableTheorySolver(tm, "la"));
+    solvers_.push_back(new LaSolverInterface(config.la, tm));
     solvers_.push_back(new UnavailableTheorySolver(tm, "bv"));
     solvers_.push_back(new UnavailableTheorySolver(tm, "fp"));
     solvers_.push_back(new UnavailableTheorySolver(tm, "arr"));
