@@ -31,7 +31,12 @@ void LaSolverInterface::expand_id(int32_t c, TermLitList& out, bool& chain)
       return;
     }
   }
-  const uintptr_t lit = mapper_.get_definition(c);
+  uintptr_t lit = mapper_.get_definition(c);
+  if (lit == 0) {
+    // an interface equality has no definition: its own equality stands
+    // for it
+    if (auto* e = itf_eq_by_id_.find(c)) lit = make_term_lit(term_manager->make_equal(e->value->lhs, e->value->rhs), false);
+  }
   if (lit != 0) out.push_back(lit);
 }
 
