@@ -797,9 +797,18 @@ int32_t TheoryManager::generate_interface_equalities(bool& generated)
   // take part; the solvers of this build that stand for missing theories
   // answer undefined to every model equality, and own no term.
   bool other_theory = false;
-  for (size_t i = 1; i < solvers_.size(); ++i)
-    if (enabled_[i] && dynamic_cast<UnavailableTheorySolver*>(solvers_[i]) == nullptr)
+  for (size_t i = 1; i < solvers_.size(); ++i) {
+    if (!enabled_[i] || dynamic_cast<UnavailableTheorySolver*>(solvers_[i]) != nullptr) continue;
+    if (i != LA) {
       other_theory = true;
+      continue;
+    }
+    // the arithmetic solver has a say only on arithmetic interface terms
+    for (auto it = interface_terms_.begin(); it != interface_terms_.end() && !other_theory; ++it) {
+      Type* type = it->key->get_type();
+      other_theory = type == term_manager_->real_type || type == term_manager_->int_type;
+    }
+  }
   if (other_theory || config_->interface_eq_policy == 1)
     throw error("interface-equality generation is not available");
   return -1;
