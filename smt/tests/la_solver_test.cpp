@@ -403,4 +403,397 @@ TEST(LaSolver, IntegerAndNonLinearAtomsFailClearly)
   EXPECT_TRUE(u.sat.solve());
 }
 
+/* ---- QF_LRA problems through the DPLL engine ---- */
+
+struct Problem {
+  std::unique_ptr<TermManager> tm;
+  std::vector<Term*> constants;
+  std::vector<Term*> atoms;
+  Term* formula = nullptr;
+  std::mt19937 rng;
+};
+
+Term* random_sum(TermManager& tm, const std::vector<Term*>& xs, std::mt19937& rng)
+{
+  Term* sum = nullptr;
+  const int n = 1 + static_cast<int>(rng() % 3);
+  for (int k = 0; k < n; ++k) {
+    Term* x = xs[rng() % xs.size()];
+    long c = static_cast<long>(rng() % 7) - 3;
+    if (c == 0) c = 1;
+    Term* t = c == 1 ? x : tm.make_times(tm.make_number(Number(c)), x);
+    sum = sum == nullptr ? t : tm.make_plus(sum, t);
+  }
+  return sum;
+}
+
+/* A linear atom: a sum, sometimes under an if-then-else on an earlier atom
+   or divided by a numeral, against a small rational. */
+Term* random_atom(Problem& p)
+{
+  TermManager& tm = *p.tm;
+  std::mt19937& rng = p.rng;
+  Term* lhs = random_sum(tm, p.constants, rng);
+  const int shape = static_cast<int>(rng() % 10);
+  if (shape == 0 && !p.atoms.empty()) {
+    Term* c = p.atoms[rng() % p.atoms.size()];
+    lhs = tm.make_term_ite(c, lhs, random_sum(tm, p.constants, rng));
+  } else if (shape == 1) {
+    lhs = tm.make_divide(lhs, tm.make_number(Number(static_cast<long>(2 + rng() % 3))));
+  }
+  Term* rhs = rng() % 4 == 0 ? random_sum(tm, p.constants, rng)
+                             : tm.make_number(Number(static_cast<long>(rng() % 9) - 4) /
+                                              Number(static_cast<long>(1 + rng() % 2)));
+  switch (rng() % 6) {
+    case 0: return tm.make_leq(lhs, rhs);
+    case 1: return tm.make_leq(rhs, lhs);
+    case 2: return tm.make_not(tm.make_leq(lhs, rhs));  // lhs > rhs
+    case 3: return tm.make_not(tm.make_leq(rhs, lhs));  // lhs < rhs
+    case 4: return tm.make_equal(lhs, rhs);
+    default: return tm.make_not(tm.make_equal(lhs, rhs));  // distinct
+  }
+}
+
+/* Problem number i, the same in every term manager: 2-10 constants, 5-40
+   atoms under clauses of 1-3 literals and a few nested connectives. */
+Problem make_problem(int i)
+{
+  Problem p;
+  p.tm.reset(new TermManager());
+  TermManager& tm = *p.tm;
+  p.rng.seed(777 + i);
+  const int n = 2 + i % 9;
+  for (int k = 0; k < n; ++k) p.constants.push_back(tm.make_constant(tm.declare_symbol("x" + std::to_string(k), tm.real_type)));
+  const int atoms = 5 + static_cast<int>(p.rng() % 36);
+  for (int k = 0; k < atoms; ++k) p.atoms.push_back(random_atom(p));
+  Term* f = tm.true_term;
+  const int clauses = atoms / 3 + static_cast<int>(p.rng() % (atoms / 2 + 1));
+  for (int k = 0; k < clauses; ++k) {
+    Term* c = nullptr;
+    const int width = k % 4 == 0 ? 1 : 2 + static_cast<int>(p.rng() % 2);
+    for (int w = 0; w < width; ++w) {
+      Term* a = p.atoms[p.rng() % p.atoms.size()];
+      if (p.rng() % 3 == 0) a = tm.make_not(a);
+      if (w > 0 && p.rng() % 5 == 0) a = tm.make_and(a, p.atoms[p.rng() % p.atoms.size()]);
+      c = c == nullptr ? a : tm.make_or(c, a);
+    }
+    f = f == tm.true_term ? c : tm.make_and(f, c);
+  }
+  p.formula = f;
+  return p;
+}
+
+int problem_count()
+{
+  if (const char* n = getenv("TESK_LA_PROBLEMS")) return std::max(1, atoi(n));
+  return 24;
+}
+
+/* z3's answers (1 sat, 0 unsat) to the scripts, from one run. */
+std::vector<int> z3_answers(const std::string& scripts, size_t count)
+{
+  TempFile file(scripts);
+  std::string out;
+  EXPECT_GE(run_program({"z3", "-smt2", file.path}, &out), 0);
+  std::vector<int> answers;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line == "sat")
+      answers.push_back(1);
+    else if (line == "unsat")
+      answers.push_back(0);
+    else
+      ADD_FAILURE() << "z3 said: " << line;
+  }
+  EXPECT_EQ(answers.size(), count) << out;
+  return answers;
+}
+
+void add_script(std::ostringstream& script, TermManager& tm, Term* formula)
+{
+  SmtLib2TermPrinter printer(&tm);
+  script << "(set-logic ALL)\n";
+  printer.print_script(script, formula);
+  script << "(check-sat)\n(reset)\n";
+}
+
+std::vector<int> problem_answers(int count)
+{
+  std::ostringstream script;
+  for (int i = 0; i < count; ++i) {
+    Problem p = make_problem(i);
+    add_script(script, *p.tm, p.formula);
+  }
+  return z3_answers(script.str(), static_cast<size_t>(count));
+}
+
+Term* encode(TermManager& tm, Term* formula)
+{
+  EncoderFlags flags;
+  flags.div_by_zero_unspecified = false;  // x / 0 = 0: no uninterpreted function
+  ConstraintEncoder encoder(&tm, nullptr, flags);
+  return encoder.encode(formula);
+}
+
+LaSolverInterface& la_of(Stack& s) { return *static_cast<LaSolverInterface*>(s.manager.solver(TheoryManager::LA)); }
+
+/* The formula must hold under the LA solver's values of the constants. */
+void check_model(Stack& s, const Problem& p)
+{
+  TermManager& tm = *p.tm;
+  term_eval::Evaluator eval(tm);
+  for (Term* x : p.constants) {
+    term_eval::Value v;
+    Term* n = la_of(s).get_model_value(x);
+    Number q;
+    if (n != nullptr) {
+      ASSERT_TRUE(tm.is_number(n->symbol, &q)) << term_to_string(n);
+    }
+    v.n = q;
+    eval.set(x, v);
+  }
+  EXPECT_TRUE(eval.eval(p.formula).b) << "the model falsifies the formula";
+}
+
+/* The checks of one refutation: the replay, the Farkas check of every LA
+   proof with its link to the lemma's clause, and the lemma clauses for z3. */
+struct RefutationCheck {
+  size_t farkas = 0, lemmas = 0, splits = 0;
+  std::ostringstream lemma_scripts;
+  size_t lemma_count = 0;
+
+  void run(Stack& s)
+  {
+    proof::Proof* root = s.sat.get_proof();
+    ASSERT_NE(root, nullptr) << "no refutation";
+    TermManager& tm = s.tm;
+    dpll_check::ProofChecker checker;
+    checker.inputs = s.sat.inputs;
+    checker.theory_lemma = [&](const std::set<int32_t>& clause) {
+      // the clause's negation must be unsatisfiable
+      Term* c = tm.false_term;
+      for (int32_t l : clause) {
+        Term* atom = s.sat.var_term(l >> 1);
+        if (atom == nullptr) return false;
+        Term* lit = (l & 1) ? tm.make_not(atom) : atom;
+        c = c == tm.false_term ? lit : tm.make_or(c, lit);
+      }
+      add_script(lemma_scripts, tm, tm.make_not(c));
+      ++lemma_count;
+      return true;
+    };
+    std::set<int32_t> derived;
+    ASSERT_TRUE(checker.clause_of(root, derived));
+    EXPECT_TRUE(derived.empty());
+    walk(s, root);
+  }
+
+  /* Every theory lemma of the proof DAG. */
+  void walk(Stack& s, proof::Proof* root)
+  {
+    std::vector<proof::Proof*> stack{root};
+    std::set<proof::Proof*> seen;
+    while (!stack.empty()) {
+      proof::Proof* p = stack.back();
+      stack.pop_back();
+      if (!seen.insert(p).second) continue;
+      if (auto* t = dynamic_cast<dpll::proof::TheoryLemma*>(p)) {
+        check_lemma(s, *t);
+        continue;
+      }
+      if (auto* c = dynamic_cast<dpll::proof::BooleanResolutionChain*>(p)) {
+        stack.push_back(c->first);
+        for (auto& st : c->steps) stack.push_back(st.second);
+      }
+    }
+  }
+
+  void check_lemma(Stack& s, dpll::proof::TheoryLemma& t)
+  {
+    ASSERT_NE(t.theory_proof, nullptr);
+    proof::Proof* q = t.theory_proof->proof;
+    ASSERT_NE(q, nullptr) << "a theory lemma without proof";
+    std::set<TermLit> clause;
+    for (uint32_t k = 0; k < t.clause->size(); ++k) {
+      const int32_t l = (*t.clause)[k];
+      Term* atom = s.sat.var_term(l >> 1);
+      if (atom != nullptr) clause.insert(make_term_lit(atom, (l & 1) != 0));
+    }
+    LaSolverInterface& la = la_of(s);
+    ++lemmas;
+    if (auto* u = dynamic_cast<la::LaUnitLemma*>(q)) {
+      EXPECT_EQ(clause, std::set<TermLit>{u->literal});
+      return;
+    }
+    if (auto* e = dynamic_cast<la::LaEqSplitLemma*>(q)) {
+      ++splits;
+      EXPECT_EQ(clause, (std::set<TermLit>{make_term_lit(e->eq_atom, false), make_term_lit(e->le_atom, true),
+                                           make_term_lit(e->ge_atom, true)}));
+      return;
+    }
+    auto* lp = dynamic_cast<la::LaProof*>(q);
+    ASSERT_NE(lp, nullptr) << "not an LA proof";
+    la_farkas::FarkasChecker fc(la.simplex(), la.slack_manager());
+    std::string why;
+    if (auto* imp = dynamic_cast<la::LaCombImp*>(lp)) {
+      EXPECT_TRUE(fc.implication(lp, why)) << why;
+      EXPECT_EQ(clause.count(la.mapper().get_definition(imp->id)), 1u) << "the implied literal is not in the clause";
+    } else {
+      EXPECT_TRUE(fc.conflict(lp, why)) << why;
+    }
+    ++farkas;
+    // every hypothesis is the negation of a literal of the clause
+    std::vector<la::LaProof*> nodes{lp};
+    while (!nodes.empty()) {
+      la::LaProof* n = nodes.back();
+      nodes.pop_back();
+      if (auto* h = dynamic_cast<la::LaHyp*>(n)) {
+        const uintptr_t lit = la.mapper().get_definition(h->constraint_index);
+        EXPECT_EQ(clause.count(negate_term_lit(lit)), 1u) << "hypothesis " << h->constraint_index << " not in the clause";
+      } else if (auto* c = dynamic_cast<la::LaComb*>(n)) {
+        nodes.push_back(c->premise1);
+        nodes.push_back(c->premise2);
+      } else if (auto* i = dynamic_cast<la::LaCombImp*>(n)) {
+        nodes.push_back(i->premise);
+      } else if (auto* d = dynamic_cast<la::LaNeq*>(n)) {
+        nodes.push_back(d->case1);
+        nodes.push_back(d->case2);
+      }
+    }
+  }
+};
+
+/* Pure arithmetic: the LA solver alone (no interface terms to combine). */
+void qf_lra(Configuration& c) { c.theory.euf.enabled = false; }
+
+struct Variant {
+  const char* name;
+  std::function<void(Configuration&)> set;
+};
+
+TEST(LaSolverQfLra, AgreesWithZ3UnderEachSetting)
+{
+  if (!have_z3()) GTEST_SKIP() << "z3 is not installed";
+  const int count = problem_count();
+  const std::vector<int> expected = problem_answers(count);
+  ASSERT_EQ(expected.size(), static_cast<size_t>(count));
+  const std::vector<Variant> variants = {
+      {"defaults", [](Configuration&) {}},
+      {"proof_generation", [](Configuration& c) { c.proof_generation = true; }},
+      {"split_rat_eq off, proofs",
+       [](Configuration& c) {
+         c.theory.la.split_rat_eq = false;
+         c.proof_generation = true;
+       }},
+      {"delay_alien", [](Configuration& c) { c.theory.la.delay_alien = true; }},
+      {"deduction off, proofs",
+       [](Configuration& c) {
+         c.theory.la.deduction_enabled = false;
+         c.proof_generation = true;
+       }},
+      {"lazy_expl_threshold 0, proofs",
+       [](Configuration& c) {
+         c.theory.la.lazy_expl_threshold = 0;
+         c.proof_generation = true;
+       }},
+      {"pivoting_greedy_threshold 1", [](Configuration& c) { c.theory.la.pivoting_greedy_threshold = 1; }},
+  };
+  int answers[2] = {0, 0};
+  RefutationCheck refutations;
+  uint64_t conflicts = 0, propagations = 0;
+  for (const Variant& variant : variants) {
+    for (int i = 0; i < count; ++i) {
+      SCOPED_TRACE(std::string(variant.name) + ", problem " + std::to_string(i));
+      Problem p = make_problem(i);
+      Configuration config;
+      qf_lra(config);
+      config.model_generation = true;
+      variant.set(config);
+      Stack s(config, *p.tm);
+      s.cnf.convert(encode(*p.tm, p.formula));
+      const bool sat = s.sat.solve();
+      EXPECT_EQ(sat, expected[i] == 1);
+      if (sat)
+        check_model(s, p);
+      else if (config.proof_generation)
+        refutations.run(s);
+      ++answers[sat ? 1 : 0];
+      conflicts += s.sat.stat_theory_conflicts();
+      propagations += s.sat.stat_theory_propagations();
+    }
+  }
+  EXPECT_GT(answers[0], 0);
+  EXPECT_GT(answers[1], 0);
+  EXPECT_GT(conflicts, 0u);
+  EXPECT_GT(propagations, 0u);
+  EXPECT_GT(refutations.farkas, 0u);
+  // z3 refutes the negation of every theory lemma
+  const std::vector<int> lemma_answers = z3_answers(refutations.lemma_scripts.str(), refutations.lemma_count);
+  for (size_t k = 0; k < lemma_answers.size(); ++k) EXPECT_EQ(lemma_answers[k], 0) << "theory lemma " << k;
+}
+
+bool fresh_answer(TermManager& tm, const Configuration& config, Term* formula)
+{
+  Configuration c = config;
+  Stack s(c, tm);
+  s.cnf.convert(encode(tm, formula));
+  return s.sat.solve();
+}
+
+TEST(LaSolverQfLra, BacktrackPointsAndAssumptionsAgreeWithFreshSolves)
+{
+  int answers[2] = {0, 0};
+  const int rounds = std::max(4, problem_count() / 3);
+  for (int round = 0; round < rounds; ++round) {
+    Problem p = make_problem(200 + round);
+    TermManager& tm = *p.tm;
+    Configuration config;
+    qf_lra(config);
+    config.theory.la.split_rat_eq = round % 2 == 0;
+    config.theory.la.delay_alien = round % 3 == 0;
+    Stack inc(config, tm);
+    inc.cnf.convert(encode(tm, p.formula));
+    const bool base_answer = inc.sat.solve();
+    for (int step = 0; step < 4; ++step) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", step " + std::to_string(step));
+      Term* extra = tm.true_term;
+      for (int k = 0; k < 1 + step; ++k) {
+        Term* a = random_atom(p);
+        extra = extra == tm.true_term ? a : tm.make_and(extra, tm.make_or(a, random_atom(p)));
+      }
+      inc.push();
+      inc.cnf.convert(encode(tm, extra));
+      Term* both = tm.make_and(p.formula, extra);
+      // up to two assumed literals over atoms the engine knows
+      std::vector<int32_t> assumptions;
+      Term* assumed = both;
+      for (int k = static_cast<int>(p.rng() % 3); k > 0; --k) {
+        Term* atom = p.atoms[p.rng() % p.atoms.size()];
+        if (tm.not_symbol == atom->symbol) atom = atom->arg(0);
+        const int32_t l = inc.lit_of(atom, false);
+        if (l < 0) continue;
+        const bool negated = p.rng() % 2 == 0;
+        assumptions.push_back(l + (negated ? 1 : 0));
+        assumed = tm.make_and(assumed, negated ? tm.make_not(atom) : atom);
+      }
+      const bool answer = inc.sat.solve(assumptions);
+      EXPECT_EQ(answer, fresh_answer(tm, config, assumed));
+      ++answers[answer ? 1 : 0];
+      if (step % 2 == 1) {
+        Term* more = random_atom(p);
+        inc.push();
+        inc.cnf.convert(encode(tm, more));
+        EXPECT_EQ(inc.sat.solve(), fresh_answer(tm, config, tm.make_and(both, more)));
+        inc.pop();
+      }
+      EXPECT_EQ(inc.sat.solve(), fresh_answer(tm, config, both));
+      inc.pop();
+      EXPECT_EQ(inc.sat.solve(), base_answer);
+    }
+  }
+  EXPECT_GT(answers[0], 0);
+  EXPECT_GT(answers[1], 0);
+}
+
 }  // namespace
