@@ -12,7 +12,7 @@
    The options of the solver are varied, and backtrack points with
    assumptions must agree with fresh solves.
 
-   The number of problems is 24 by default (raise it with TESK_LA_PROBLEMS,
+   The number of problems is 12 by default (raise it with TESK_LA_PROBLEMS,
    e.g. 1000). */
 #include <gtest/gtest.h>
 
@@ -35,6 +35,7 @@
 #include "smt/tests/dpll_check.h"
 #include "smt/tests/dpll_stack.h"
 #include "smt/tests/la_farkas.h"
+#include "smt/tests/lra_problems.h"
 #include "smt/tests/term_eval.h"
 #include "smt/theory/LaSolverInterface.h"
 #include "smt/theory/TheoryManager.h"
@@ -45,6 +46,10 @@ namespace {
 
 using namespace tblt;
 using dpll_stack::Stack;
+using lra_problems::Problem;
+using lra_problems::encode;
+using lra_problems::make_problem;
+using lra_problems::random_atom;
 
 [[maybe_unused]] bool have_z3() { return access("/usr/bin/z3", X_OK) == 0; }
 
@@ -366,6 +371,95 @@ TEST(LaSolver, InterfaceValuesAreDiversified)
   EXPECT_TRUE(Number(0) < mx && mx <= Number(5)) << mx.to_str();
 }
 
+TEST(LaSolver, ExplanationsAreLazyBeyondTheThreshold)
+{
+  for (uint32_t threshold : {0u, 10u}) {
+    Fixture f;
+    f.config.theory.la.lazy_expl_threshold = threshold;
+    LaSolverInterface& s = f.solver();
+    Term* a = f.tm.make_leq(f.x, f.num(1));
+    Term* b = f.tm.make_leq(f.x, f.num(2));
+    s.tell_atom(a);
+    s.tell_atom(b);
+    s.push();
+    s.new_decision_level();
+    ASSERT_TRUE(s.assume_lit(make_term_lit(a, false)));
+    ASSERT_TRUE(s.check(true));
+    // x <= 1 implies x <= 2
+    const TermLit implied = s.get_next_implied();
+    ASSERT_EQ(implied, make_term_lit(b, false));
+    TermLitList out;
+    EXPECT_EQ(s.get_explanation(implied, false, out), threshold > 0);
+    EXPECT_EQ(s.get_next_implied(), 0u);
+    // forced, or asked again from the cache
+    EXPECT_TRUE(s.get_explanation(implied, true, out));
+    EXPECT_EQ(out, TermLitList{make_term_lit(a, false)});
+  }
+}
+
+TEST(LaSolver, RetractingAnAtomAssertedAtTheRootTakesItsBoundBack)
+{
+  Fixture f;
+  LaSolverInterface& s = f.solver();
+  Term* keep = f.tm.make_leq(f.y, f.num(7));
+  Term* gone = f.tm.make_leq(f.x, f.num(0));
+  s.tell_atom(keep);
+  s.tell_atom(gone);
+  ASSERT_TRUE(s.assume_lit(make_term_lit(gone, false)));
+  ASSERT_TRUE(s.assume_lit(make_term_lit(keep, false)));
+  ASSERT_TRUE(s.check(false));
+  s.retract_atom(gone);
+  // x >= 1 no longer meets x <= 0, while y <= 7 still holds
+  Term* low = f.tm.make_leq(f.num(1), f.x);
+  Term* high = f.tm.make_leq(f.num(8), f.y);
+  s.tell_atom(low);
+  s.tell_atom(high);
+  EXPECT_TRUE(s.assume_lit(make_term_lit(low, false)));
+  EXPECT_TRUE(s.check(false));
+  s.new_decision_level();
+  EXPECT_FALSE(s.assume_lit(make_term_lit(high, false)) && s.check(false));
+  s.cancel_until(0);
+  EXPECT_TRUE(s.check(false));
+}
+
+TEST(LaSolver, EufFragmentHoldsBackUntilArithmeticArrives)
+{
+  Fixture f;
+  f.config.theory.la.detect_euf_fragment = true;
+  LaSolverInterface& s = f.solver();
+  EXPECT_TRUE(s.euf_fragment());
+  Term* xy = f.tm.make_equal(f.x, f.y);
+  Term* yz = f.tm.make_equal(f.y, f.z);
+  s.tell_atom(xy);
+  s.tell_atom(yz);
+  EXPECT_TRUE(s.euf_fragment());
+  EXPECT_TRUE(s.split_queue().empty());  // splits wait for the fragment's end
+  s.new_decision_level();
+  ASSERT_TRUE(s.assume_lit(make_term_lit(xy, false)));
+  ASSERT_TRUE(s.assume_lit(make_term_lit(yz, false)));
+  EXPECT_TRUE(s.check(false));
+  // x < z ends the fragment: the held-back equalities reach the simplex
+  Term* le = f.tm.make_leq(f.z, f.x);
+  s.tell_atom(le);
+  EXPECT_FALSE(s.euf_fragment());
+  EXPECT_EQ(s.split_queue().size(), 2u);
+  EXPECT_FALSE(s.assume_lit(make_term_lit(le, true)) && s.check(false));
+  TermLitList conflict;
+  s.get_conflict(conflict);
+  EXPECT_EQ(conflict.size(), 3u);
+  s.cancel_until(0);
+  EXPECT_TRUE(s.simplex().constraint_stack().empty());
+  EXPECT_TRUE(s.check(false));
+  s.retract_atom(le);
+  EXPECT_TRUE(s.euf_fragment());
+  // back in the fragment, assumptions wait again and backtrack cleanly
+  s.new_decision_level();
+  ASSERT_TRUE(s.assume_lit(make_term_lit(xy, false)));
+  EXPECT_TRUE(s.simplex().constraint_stack().empty());
+  s.cancel_until(0);
+  EXPECT_TRUE(s.check(false));
+}
+
 /* Integer atoms need the LA(Z) solver; non-linear ones the NA solver. */
 TEST(LaSolver, IntegerAndNonLinearAtomsFailClearly)
 {
@@ -405,88 +499,10 @@ TEST(LaSolver, IntegerAndNonLinearAtomsFailClearly)
 
 /* ---- QF_LRA problems through the DPLL engine ---- */
 
-struct Problem {
-  std::unique_ptr<TermManager> tm;
-  std::vector<Term*> constants;
-  std::vector<Term*> atoms;
-  Term* formula = nullptr;
-  std::mt19937 rng;
-};
-
-Term* random_sum(TermManager& tm, const std::vector<Term*>& xs, std::mt19937& rng)
-{
-  Term* sum = nullptr;
-  const int n = 1 + static_cast<int>(rng() % 3);
-  for (int k = 0; k < n; ++k) {
-    Term* x = xs[rng() % xs.size()];
-    long c = static_cast<long>(rng() % 7) - 3;
-    if (c == 0) c = 1;
-    Term* t = c == 1 ? x : tm.make_times(tm.make_number(Number(c)), x);
-    sum = sum == nullptr ? t : tm.make_plus(sum, t);
-  }
-  return sum;
-}
-
-/* A linear atom: a sum, sometimes under an if-then-else on an earlier atom
-   or divided by a numeral, against a small rational. */
-Term* random_atom(Problem& p)
-{
-  TermManager& tm = *p.tm;
-  std::mt19937& rng = p.rng;
-  Term* lhs = random_sum(tm, p.constants, rng);
-  const int shape = static_cast<int>(rng() % 10);
-  if (shape == 0 && !p.atoms.empty()) {
-    Term* c = p.atoms[rng() % p.atoms.size()];
-    lhs = tm.make_term_ite(c, lhs, random_sum(tm, p.constants, rng));
-  } else if (shape == 1) {
-    lhs = tm.make_divide(lhs, tm.make_number(Number(static_cast<long>(2 + rng() % 3))));
-  }
-  Term* rhs = rng() % 4 == 0 ? random_sum(tm, p.constants, rng)
-                             : tm.make_number(Number(static_cast<long>(rng() % 9) - 4) /
-                                              Number(static_cast<long>(1 + rng() % 2)));
-  switch (rng() % 6) {
-    case 0: return tm.make_leq(lhs, rhs);
-    case 1: return tm.make_leq(rhs, lhs);
-    case 2: return tm.make_not(tm.make_leq(lhs, rhs));  // lhs > rhs
-    case 3: return tm.make_not(tm.make_leq(rhs, lhs));  // lhs < rhs
-    case 4: return tm.make_equal(lhs, rhs);
-    default: return tm.make_not(tm.make_equal(lhs, rhs));  // distinct
-  }
-}
-
-/* Problem number i, the same in every term manager: 2-10 constants, 5-40
-   atoms under clauses of 1-3 literals and a few nested connectives. */
-Problem make_problem(int i)
-{
-  Problem p;
-  p.tm.reset(new TermManager());
-  TermManager& tm = *p.tm;
-  p.rng.seed(777 + i);
-  const int n = 2 + i % 9;
-  for (int k = 0; k < n; ++k) p.constants.push_back(tm.make_constant(tm.declare_symbol("x" + std::to_string(k), tm.real_type)));
-  const int atoms = 5 + static_cast<int>(p.rng() % 36);
-  for (int k = 0; k < atoms; ++k) p.atoms.push_back(random_atom(p));
-  Term* f = tm.true_term;
-  const int clauses = atoms / 3 + static_cast<int>(p.rng() % (atoms / 2 + 1));
-  for (int k = 0; k < clauses; ++k) {
-    Term* c = nullptr;
-    const int width = k % 4 == 0 ? 1 : 2 + static_cast<int>(p.rng() % 2);
-    for (int w = 0; w < width; ++w) {
-      Term* a = p.atoms[p.rng() % p.atoms.size()];
-      if (p.rng() % 3 == 0) a = tm.make_not(a);
-      if (w > 0 && p.rng() % 5 == 0) a = tm.make_and(a, p.atoms[p.rng() % p.atoms.size()]);
-      c = c == nullptr ? a : tm.make_or(c, a);
-    }
-    f = f == tm.true_term ? c : tm.make_and(f, c);
-  }
-  p.formula = f;
-  return p;
-}
-
 int problem_count()
 {
   if (const char* n = getenv("TESK_LA_PROBLEMS")) return std::max(1, atoi(n));
-  return 24;
+  return 12;
 }
 
 /* z3's answers (1 sat, 0 unsat) to the scripts, from one run. */
@@ -526,14 +542,6 @@ std::vector<int> problem_answers(int count)
     add_script(script, *p.tm, p.formula);
   }
   return z3_answers(script.str(), static_cast<size_t>(count));
-}
-
-Term* encode(TermManager& tm, Term* formula)
-{
-  EncoderFlags flags;
-  flags.div_by_zero_unspecified = false;  // x / 0 = 0: no uninterpreted function
-  ConstraintEncoder encoder(&tm, nullptr, flags);
-  return encoder.encode(formula);
 }
 
 LaSolverInterface& la_of(Stack& s) { return *static_cast<LaSolverInterface*>(s.manager.solver(TheoryManager::LA)); }

@@ -495,8 +495,14 @@ bool LaSolverInterface::assume_lit(TermLit lit)
   if (itf_eq_atom_ids_.find(d) != nullptr) {
     if (auto* e = itf_eq_ids_.find(key_of(atom->arg(0), atom->arg(1)))) e->value &= ~uint64_t(1);
   }
+  // in the EUF fragment nothing reaches the simplex before the fragment
+  // ends: its levels are only markers, which a backtrack could not undo
+  if (euf_fragment_) {
+    euf_delayed_.push_back(d);
+    return true;
+  }
   if (!delayed) return assume_constraint(d);
-  (euf_fragment_ ? euf_delayed_ : delayed_).push_back(d);
+  delayed_.push_back(d);
   return true;
 }
 
