@@ -505,12 +505,16 @@ int problem_count()
   return 12;
 }
 
-/* z3's answers (1 sat, 0 unsat) to the scripts, from one run. */
-std::vector<int> z3_answers(const std::string& scripts, size_t count)
+/* The answers (1 sat, 0 unsat) of z3 (or of another program) to the
+   scripts, from one run. */
+std::vector<int> z3_answers(const std::string& scripts, size_t count, const char* program = "z3")
 {
   TempFile file(scripts);
   std::string out;
-  EXPECT_GE(run_program({"z3", "-smt2", file.path}, &out), 0);
+  if (std::string(program) == "z3")
+    EXPECT_GE(run_program({"z3", "-smt2", file.path}, &out), 0);
+  else
+    EXPECT_GE(run_program({program, "--lang=smt2", file.path}, &out), 0);
   std::vector<int> answers;
   std::istringstream lines(out);
   std::string line;
@@ -520,7 +524,7 @@ std::vector<int> z3_answers(const std::string& scripts, size_t count)
     else if (line == "unsat")
       answers.push_back(0);
     else
-      ADD_FAILURE() << "z3 said: " << line;
+      ADD_FAILURE() << program << " said: " << line;
   }
   EXPECT_EQ(answers.size(), count) << out;
   return answers;
@@ -739,6 +743,27 @@ TEST(LaSolverQfLra, AgreesWithZ3UnderEachSetting)
   // z3 refutes the negation of every theory lemma
   const std::vector<int> lemma_answers = z3_answers(refutations.lemma_scripts.str(), refutations.lemma_count);
   for (size_t k = 0; k < lemma_answers.size(); ++k) EXPECT_EQ(lemma_answers[k], 0) << "theory lemma " << k;
+}
+
+TEST(LaSolverQfLra, AgreesWithCvc5OnAFew)
+{
+  if (access("/usr/bin/cvc5", X_OK) != 0) GTEST_SKIP() << "cvc5 is not installed";
+  const int count = std::max(4, problem_count() / 2);
+  std::ostringstream script;
+  for (int i = 0; i < count; ++i) {
+    Problem p = make_problem(1000 + i);
+    add_script(script, *p.tm, p.formula);
+  }
+  const std::vector<int> expected = z3_answers(script.str(), static_cast<size_t>(count), "cvc5");
+  ASSERT_EQ(expected.size(), static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    Problem p = make_problem(1000 + i);
+    Configuration config;
+    qf_lra(config);
+    Stack s(config, *p.tm);
+    s.cnf.convert(encode(*p.tm, p.formula));
+    EXPECT_EQ(s.sat.solve(), expected[i] == 1) << "problem " << 1000 + i;
+  }
 }
 
 bool fresh_answer(TermManager& tm, const Configuration& config, Term* formula)
