@@ -487,6 +487,19 @@ TEST(LaSolver, IntegerAndNonLinearAtomsFailClearly)
   } catch (const Exception& e) {
     EXPECT_NE(std::string(e.what()).find("\"na\""), std::string::npos) << e.what();
   }
+  // the refused atom leaves the solver as it was
+  Fixture f;
+  LaSolverInterface& la = f.solver();
+  Term* k = f.tm.make_constant(f.tm.declare_symbol("k", f.tm.int_type));
+  Term* int_atom = f.tm.make_leq(k, f.num(1));
+  EXPECT_THROW(la.tell_atom(int_atom), TheorySolver::error);
+  EXPECT_FALSE(la.has_int_atoms());
+  EXPECT_FALSE(la.mapper().is_mapped_atom(int_atom));
+  Term* real_atom = f.tm.make_leq(f.x, f.num(1));
+  EXPECT_EQ(la.tell_atom(real_atom), 0x0101);
+  la.new_decision_level();
+  EXPECT_TRUE(la.assume_lit(make_term_lit(real_atom, false)));
+  EXPECT_TRUE(la.check(false));
   // with LA(Z) off the rational relaxation is decided
   TermManager tm3;
   Configuration off;

@@ -264,6 +264,7 @@ uint16_t LaSolverInterface::tell_atom(Term* atom)
   if (!is_la_atom(atom)) return 0;
   TermManager* tm = term_manager;
   if (log_on()) log() << "tell_atom: " << TermRef(tm, atom) << Logger::endl;
+  const bool had_int_atoms = has_int_atoms_;
   told_atoms_.push_back(std::make_pair(atom, mapper_.next_var));
   la::LinearRelation r;
   const int32_t c = mapper_.map_atom(atom, false, &r, true);
@@ -338,8 +339,13 @@ uint16_t LaSolverInterface::tell_atom(Term* atom)
   if (equality && itf_eq_ids_.find(key_of(atom->arg(0), atom->arg(1))) != nullptr)
     itf_eq_atom_ids_.find_or_insert(c);
   // integer atoms need the LA(Z) solver: fail now rather than decide the
-  // rational relaxation
-  ensure_laz_solver();
+  // rational relaxation, and forget the atom so that the solver stays as
+  // it was
+  if (has_int_atoms_ && config_->laz_enabled) {
+    retract_atom(atom);
+    has_int_atoms_ = had_int_atoms;
+    throw error("integer arithmetic is not supported by this build: the LA(Z) solver is not available");
+  }
   return 0x0101;
 }
 
