@@ -12,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <functional>
@@ -35,9 +36,15 @@ namespace {
 
 using namespace tblt;
 
+std::string scratch_dir;
+
 void fail(const std::string& what)
 {
   fprintf(stderr, "la_bench: %s\n", what.c_str());
+  if (!scratch_dir.empty()) {
+    unlink((scratch_dir + "/p.smt2").c_str());
+    rmdir(scratch_dir.c_str());
+  }
   exit(1);
 }
 
@@ -81,9 +88,9 @@ bool z3(const std::string& file, double& seconds)
 Term* scheduling(TermManager& tm, int index)
 {
   std::mt19937 rng(9000 + index);
-  const int jobs = 3 + index % 4;
+  const int jobs = 3 + index % 3;
   const int machines = 2 + index % 3;
-  const int ops = 2 + index % 2;
+  const int ops = 2 + index % 3;
   struct Op {
     Term* start;
     long duration;
@@ -104,7 +111,19 @@ Term* scheduling(TermManager& tm, int index)
   }
   // a deadline around the machines' average load, varied so that some
   // instances are infeasible
-  const long deadline = total / machines + static_cast<long>(index % 5) - 2;
+  std::vector<long> load(machines, 0);
+  long longest = 0;
+  for (auto& job : js) {
+    long length = 0;
+    for (const Op& op : job) {
+      load[op.machine] += op.duration;
+      length += op.duration;
+    }
+    longest = std::max(longest, length);
+  }
+  (void)total;
+  const long bound = std::max(longest, *std::max_element(load.begin(), load.end()));
+  const long deadline = bound + static_cast<long>(index % 4) - 1;
   Term* f = tm.true_term;
   auto conj = [&](Term* c) { f = f == tm.true_term ? c : tm.make_and(f, c); };
   for (auto& job : js) {
@@ -132,6 +151,7 @@ int main(int argc, char** argv)
   const int schedule_count = argc > 2 ? atoi(argv[2]) : 30;
   char dir[] = "/tmp/la_bench_XXXXXX";
   if (!mkdtemp(dir)) fail("cannot make a scratch directory");
+  scratch_dir = dir;
   struct Group {
     std::string name;
     int count;
@@ -150,6 +170,18 @@ int main(int argc, char** argv)
          return scheduling(*tm, i);
        }},
   };
+  // z3's start-up: its time on an empty script, the least of three runs
+  double startup = 1e9;
+  {
+    const std::string file = std::string(dir) + "/p.smt2";
+    std::ofstream(file) << "(check-sat)\n";
+    for (int k = 0; k < 3; ++k) {
+      double seconds = 0;
+      z3(file, seconds);
+      startup = std::min(startup, seconds);
+    }
+    unlink(file.c_str());
+  }
   double total_ours = 0, total_z3 = 0;
   printf("%-10s %5s %6s %9s %9s\n", "group", "file", "answer", "ours", "z3");
   for (const Group& g : groups) {
@@ -160,7 +192,7 @@ int main(int argc, char** argv)
       {
         std::ofstream out(file);
         SmtLib2TermPrinter printer(tm.get());
-        out << "(set-logic QF_LRA)\n";
+        out << "(set-logic ALL)\n";
         printer.print_script(out, f);
         out << "(check-sat)\n";
       }
@@ -171,6 +203,7 @@ int main(int argc, char** argv)
       const bool b = z3(file, t_z3);
       if (a != b) fail(g.name + " problem " + std::to_string(i) + ": the answers differ");
       printf("%-10s %5d %6s %9.4f %9.4f\n", g.name.c_str(), i, a ? "sat" : "unsat", t_ours, t_z3);
+      fflush(stdout);
       total_ours += t_ours;
       total_z3 += t_z3;
       unlink(file.c_str());
@@ -179,5 +212,8 @@ int main(int argc, char** argv)
   rmdir(dir);
   printf("\n%-10s %5s %6s %9.3f %9.3f\n", "total", "", "", total_ours, total_z3);
   printf("ours/z3: %.2f (goal: at most 2.00)\n", total_ours / total_z3);
+  const double files = static_cast<double>(random_count + schedule_count);
+  const double solving = std::max(1e-9, total_z3 - files * startup);
+  printf("z3's start-up %.4f s a run; ours/(z3 less its start-up): %.2f\n", startup, total_ours / solving);
   return 0;
 }
