@@ -13,6 +13,7 @@
 #include "smt/theory/CardinalityChecker.h"
 #include "smt/theory/EqExchange.h"
 #include "smt/theory/ModelComputer.h"
+#include "smt/theory/LaSolverInterface.h"
 
 namespace tblt {
 
@@ -45,7 +46,7 @@ TheoryManager::TheoryManager(const TheoryConfig& config, TermManager* tm, Theory
     logger_ = new Logger();
     solvers_.reserve(SOLVER_COUNT);
     solvers_.push_back(new EufSolverInterface(config.euf, tm));
-    solvers_.push_back(new UnavailableTheorySolver(tm, "la"));
+    solvers_.push_back(new LaSolverInterface(config.la, tm));
     solvers_.push_back(new BVSolverInterface(&config.bv, tm, engine != nullptr ? engine->dpll_solver() : nullptr));
     solvers_.push_back(new UnavailableTheorySolver(tm, "fp"));
     solvers_.push_back(new UnavailableTheorySolver(tm, "arr"));
