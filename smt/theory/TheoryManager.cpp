@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "smt/Logger.h"
+#include "smt/arr/ArrSolverInterface.h"
 #include "smt/PolarityChecker.h"
 #include "smt/TerminationTest.h"
 #include "smt/dpll/DpllProof.h"
@@ -44,7 +45,7 @@ TheoryManager::TheoryManager(const TheoryConfig& config, TermManager* tm, Theory
     solvers_.push_back(new UnavailableTheorySolver(tm, "la"));
     solvers_.push_back(new UnavailableTheorySolver(tm, "bv"));
     solvers_.push_back(new UnavailableTheorySolver(tm, "fp"));
-    solvers_.push_back(new UnavailableTheorySolver(tm, "arr"));
+    solvers_.push_back(new ArrSolverInterface(config.arr, tm, euf_solver()));
     solvers_.push_back(new UnavailableTheorySolver(tm, "na"));
     enabled_ = {config.euf.enabled, config.la.enabled, config.bv.enabled,
                 config.fp.enabled,  config.arr.enabled, config.na.enabled};
