@@ -88,14 +88,12 @@ void ArrSolverInterface::cancel_until(uint32_t)
 
 bool ArrSolverInterface::check(bool partial)
 {
+  // The engine reasons only over an abstract model of the current
+  // assignment: every final check builds one, so that no assignment is
+  // taken as consistent unexamined and the model's facts are those of the
+  // check that found nothing more to add.
+  if (!partial) build_abstract_model();
   if (interpolation_on()) weakeq_->set_colorable_only(partial ? true : !abstract_model_built_);
-  // The engine reasons only over an abstract model of the current level;
-  // a final check that comes before one builds it, so that an assignment
-  // is never taken as consistent unexamined.
-  if (!partial && !abstract_model_built_) {
-    build_abstract_model();
-    if (interpolation_on()) weakeq_->set_colorable_only(false);
-  }
   return weakeq_->check(partial);
 }
 

@@ -34,6 +34,10 @@ bool WeakEqSolver::check(bool partial)
   if (propagate_consts()) return true;
   if (options_->mode == 2) {
     if (instantiate_frugal_lemmas()) return true;
+    // the model builder learns which reads reach which arrays from read
+    // propagation only; with the frugal lemmas in force it finds nothing
+    // new, and what it finds is sound
+    if (model_builder_ != nullptr && propagate_reads()) return true;
   } else if (propagate_reads()) {
     return true;
   }
@@ -289,14 +293,16 @@ bool WeakEqSolver::propagate_consts()
     Term* rv = rep(v);
     egraph_->get_class_terms(c, members);
     for (Term* f : members) {
-      if (f == c || reads_of_.empty()) continue;
+      if (reads_of_.empty()) continue;
       auto ro = reads_of_.find(f);
       if (ro == reads_of_.end()) continue;
       TermList reads;
       for (auto& re : ro->second) reads.push_back(re.first);
       for (Term* l : reads) {
         if (rep(l) == rv) continue;
-        Term* o = make_interface_equality(mgr_, c, f);
+        // a read of the constant array itself equals its value outright
+        // (no other stage relates the two)
+        Term* o = f == c ? mgr_->true_term : make_interface_equality(mgr_, c, f);
         Term* t = mgr_->make_equal(v, l);
         if (!colorable_only_ || itp_groups_ == nullptr || itp_groups_->have_common_group(o, t, false)) {
           queue_lemma(make_const_lemma(o, t));

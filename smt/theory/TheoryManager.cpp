@@ -795,10 +795,12 @@ int32_t TheoryManager::generate_interface_equalities(bool& generated)
   if (interface_terms_.empty()) return -1;
   // Only solvers that can disagree with EUF about the interface terms
   // take part; the solvers of this build that stand for missing theories
-  // answer undefined to every model equality, and own no term.
+  // answer undefined to every model equality, and own no term; a solver
+  // that works over the EUF solver's e-graph shares its classes.
   bool other_theory = false;
   for (size_t i = 1; i < solvers_.size(); ++i)
-    if (enabled_[i] && dynamic_cast<UnavailableTheorySolver*>(solvers_[i]) == nullptr)
+    if (enabled_[i] && !solvers_[i]->uses_egraph() &&
+        dynamic_cast<UnavailableTheorySolver*>(solvers_[i]) == nullptr)
       other_theory = true;
   if (other_theory || config_->interface_eq_policy == 1)
     throw error("interface-equality generation is not available");
