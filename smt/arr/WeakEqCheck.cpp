@@ -467,25 +467,28 @@ bool WeakEqSolver::make_const_conflict_lemma(Term* x, Term* u, Term* c)
 // ---------------------------------------------------------------------------
 // witness search
 
+const WeakEqSolver::TermSet& WeakEqSolver::class_reads(Term* x)
+{
+  auto e = class_reads_.find(x);
+  if (e != class_reads_.end()) return e->second;
+  TermSet& reads = class_reads_[x];
+  if (x == nullptr || reads_of_.empty()) return reads;
+  TermList members;
+  egraph_->get_class_terms(x, members);
+  for (Term* m : members) {
+    auto ro = reads_of_.find(m);
+    if (ro != reads_of_.end())
+      for (auto& re : ro->second) reads.insert(re.first);
+  }
+  return reads;
+}
+
 bool WeakEqSolver::find_witness(Term* a, Term* b)
 {
   if (log_on(5)) log(5) << "find_witness: for a=" << TermRef(mgr_, a) << Logger::endl;
-  TermSet A, B;
-  TermList members;
-  if (a != nullptr) egraph_->get_class_terms(a, members);
-  for (Term* m : members) {
-    auto ro = reads_of_.find(m);
-    if (ro != reads_of_.end())
-      for (auto& re : ro->second) A.insert(re.first);
-  }
+  const TermSet& A = class_reads(a);
   if (log_on(5)) log(5) << "find_witness: for b=" << TermRef(mgr_, b) << Logger::endl;
-  members.clear();
-  if (!reads_of_.empty() && b != nullptr) egraph_->get_class_terms(b, members);
-  for (Term* m : members) {
-    auto ro = reads_of_.find(m);
-    if (ro != reads_of_.end())
-      for (auto& re : ro->second) B.insert(re.first);
-  }
+  const TermSet& B = class_reads(b);
   Term* L = weak_class_of(a);
   const bool r = unmergeable_indicies(A, B, L);
   if (r && log_on(5))
@@ -496,21 +499,35 @@ bool WeakEqSolver::find_witness(Term* a, Term* b)
 bool WeakEqSolver::unmergeable_indicies(const TermSet& A, const TermSet& B, Term* L)
 {
   poll();
+  auto witness = [this, L](Term* ra, Term* rb) {
+    if (log_on(5))
+      log(5) << "unmergeable_indicies: " << "Check merging terms:" << TermRef(mgr_, ra) << " <=merge=> "
+             << TermRef(mgr_, rb) << Logger::endl;
+    if (egraph_->would_conflict(ra, rb) && !class_mentions(L, ra) && !class_mentions(L, rb)) {
+      if (log_on(5)) log(5) << "unmergeable indicies: " << "cannot merge. " << Logger::endl;
+      return true;
+    }
+    return false;
+  };
+  if (!log_on(5)) {
+    // the same search, with the reads of B grouped by index class
+    std::map<Term*, TermList, TermIdLess> by_index;
+    for (Term* rb : B) by_index[rep(rb->arg(1))].push_back(rb);
+    for (Term* ra : A) {
+      auto e = by_index.find(rep(ra->arg(1)));
+      if (e == by_index.end()) continue;
+      for (Term* rb : e->second)
+        if (witness(ra, rb)) return true;
+    }
+    return false;
+  }
   for (Term* ra : A) {
     Term* ia = rep(ra->arg(1));
     for (Term* rb : B) {
       Term* ib = rep(rb->arg(1));
-      if (log_on(5))
-        log(5) << "unmergeable_indicies: " << "Compare representatives:" << TermRef(mgr_, ia) << " == "
-               << TermRef(mgr_, ib) << Logger::endl;
-      if (ia != ib) continue;
-      if (log_on(5))
-        log(5) << "unmergeable_indicies: " << "Check merging terms:" << TermRef(mgr_, ra) << " <=merge=> "
-               << TermRef(mgr_, rb) << Logger::endl;
-      if (egraph_->would_conflict(ra, rb) && !class_mentions(L, ra) && !class_mentions(L, rb)) {
-        if (log_on(5)) log(5) << "unmergeable indicies: " << "cannot merge. " << Logger::endl;
-        return true;
-      }
+      log(5) << "unmergeable_indicies: " << "Compare representatives:" << TermRef(mgr_, ia) << " == "
+             << TermRef(mgr_, ib) << Logger::endl;
+      if (ia == ib && witness(ra, rb)) return true;
     }
   }
   return false;
@@ -580,6 +597,7 @@ bool WeakEqSolver::instantiate_ext_lemmas()
   poll();
   if (array_terms_.empty() || colorable_only_) return false;
   compute_weak_classes();
+  class_reads_.clear();
   PairSet pairs;
   for (auto& e : ext_pairs_) {
     Term* x = rep(e.second.first);

@@ -120,6 +120,9 @@ class WeakEqSolver {
   bool propagate_const(Term* c);
   bool make_const_conflict_lemma(Term* x, Term* u, Term* c);
   bool find_witness(Term* a, Term* b);
+  /* The reads registered over the members of x's class, cached for one
+     extensionality stage. */
+  const TermSet& class_reads(Term* x);
   bool unmergeable_indicies(const TermSet& a_reads, const TermSet& b_reads, Term* label);
   bool class_mentions(Term* label, Term* t);
   bool instantiate_ext_lemmas();
@@ -192,6 +195,7 @@ class WeakEqSolver {
   TermList explanation_;
   TermList index_eqs_;
   TermSet path_indices_;
+  std::map<Term*, TermSet, TermIdLess> class_reads_;
   uint64_t write_lemmas_added_;
   uint64_t row_lemmas_added_;
   uint64_t ext_lemmas_added_;

@@ -12,6 +12,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -37,18 +38,19 @@ namespace {
 
 using namespace tblt;
 
-/* The engine, keeping the theory lemmas it is given. */
-struct RecordingDpll : DpllSolver {
-  RecordingDpll(const DpllConfig& c, TermManager* tm) : DpllSolver(c, tm) {}
-  Clause* add_clause(std::vector<int32_t>& lits, bool theory_lemma, bool ghost) override
+/* The theory manager, keeping the lemmas it hands to the engine. */
+struct RecordingManager : TheoryManager {
+  using TheoryManager::TheoryManager;
+  int32_t get_lemma(std::vector<int32_t>& out, bool& first_flag, bool& second_flag) override
   {
-    if (theory_lemma) lemmas.push_back(lits);
-    return DpllSolver::add_clause(lits, theory_lemma, ghost);
+    const int32_t id = TheoryManager::get_lemma(out, first_flag, second_flag);
+    lemmas.push_back(out);
+    return id;
   }
   std::vector<std::vector<int32_t>> lemmas;
 };
 
-typedef EngineStack<RecordingDpll> Stack;
+typedef EngineStack<DpllSolver, RecordingManager> Stack;
 
 struct Vocabulary {
   Type* index = nullptr;
@@ -178,10 +180,10 @@ std::vector<int> z3_answers(const std::vector<std::string>& scripts)
   return answers;
 }
 
-std::string script_of(TermManager& tm, Term* t)
+std::string script_of(TermManager& tm, Term* t, bool quantified = false)
 {
   std::ostringstream s;
-  SmtLib2TermPrinter printer(&tm);
+  SmtLib2TermPrinter printer(&tm, nullptr, "", "", quantified);
   printer.print_script(s, t);
   return s.str();
 }
@@ -305,6 +307,20 @@ void check_lemma_proofs(Stack& s, ArrSolverInterface* arr, std::map<std::string,
   }
 }
 
+/* The fresh index constants of extensionality lemmas in t. */
+void collect_fresh_indices(Term* t, TermList& out)
+{
+  std::set<Term*> seen;
+  std::vector<Term*> stack(1, t);
+  while (!stack.empty()) {
+    Term* u = stack.back();
+    stack.pop_back();
+    if (!seen.insert(u).second) continue;
+    if (u->arity() == 0 && std::string(u->symbol->name).compare(0, 4, ".idx") == 0) out.push_back(u);
+    for (size_t k = 0; k < u->arity(); ++k) stack.push_back(u->arg(k));
+  }
+}
+
 struct Variant {
   const char* name;
   std::function<void(Configuration&)> set;
@@ -353,7 +369,9 @@ TEST(ArrDpll, AgreesWithZ3WithModelsAndValidLemmas)
         EufModel model(*p.tm, s.manager, p.v);
         arr->set_model_computer(&model);
         s.cnf.convert(p.formula);
+        const auto t0 = std::chrono::steady_clock::now();
         const bool sat = s.sat.solve();
+        if (getenv("ARR_TIME")) std::cerr << "TIME " << mode << " " << variant.name << " " << i << " " << std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() << " lemmas " << s.manager.lemmas.size() << "\n";
         ASSERT_NE(expected[i], -1);
         EXPECT_EQ(sat, expected[i] == 1);
         ++answers[sat ? 1 : 0];
@@ -363,7 +381,7 @@ TEST(ArrDpll, AgreesWithZ3WithModelsAndValidLemmas)
                                  std::to_string(i));
         }
         if (!sat && config.proof_generation) check_lemma_proofs(s, arr, rules);
-        for (const auto& lemma : s.sat.lemmas) {
+        for (const auto& lemma : s.manager.lemmas) {
           Term* clause = p.tm->false_term;
           for (int32_t l : lemma) {
             Term* atom = s.sat.var_term(l >> 1);
@@ -371,7 +389,12 @@ TEST(ArrDpll, AgreesWithZ3WithModelsAndValidLemmas)
             Term* lit = (l & 1) ? p.tm->make_not(atom) : atom;
             clause = clause == p.tm->false_term ? lit : p.tm->make_or(clause, lit);
           }
-          const std::string text = script_of(*p.tm, p.tm->make_not(clause));
+          // an extensionality lemma holds for its fresh index as a
+          // witness: the lemma with the index bound existentially is valid
+          TermList fresh;
+          collect_fresh_indices(clause, fresh);
+          if (!fresh.empty()) clause = p.tm->existentially_quantify(clause, fresh);
+          const std::string text = script_of(*p.tm, p.tm->make_not(clause), !fresh.empty());
           if (lemmas_seen.insert(text).second) lemma_scripts.push_back(text);
         }
       }
@@ -379,7 +402,9 @@ TEST(ArrDpll, AgreesWithZ3WithModelsAndValidLemmas)
   }
   EXPECT_GT(answers[0], 0);
   EXPECT_GT(answers[1], 0);
+  std::cerr << "TIMING solved " << model_scripts.size() << " " << lemma_scripts.size() << std::endl;
   const std::vector<int> models = z3_answers(model_scripts);
+  std::cerr << "TIMING models" << std::endl;
   for (size_t k = 0; k < models.size(); ++k) EXPECT_EQ(models[k], 1) << model_labels[k] << "\n" << model_scripts[k];
   const std::vector<int> valid = z3_answers(lemma_scripts);
   for (size_t k = 0; k < valid.size(); ++k) EXPECT_EQ(valid[k], 0) << lemma_scripts[k];

@@ -1,6 +1,7 @@
 /* A DPLL engine driving a theory manager, with the Tseitin conversion
    into the engine, for the tests that solve whole problems through the
-   theory solvers. Sat is DpllSolver or a subclass of it. */
+   theory solvers. Sat is DpllSolver or a subclass of it, Manager
+   TheoryManager or a subclass of it. */
 #ifndef TESK_SMT_TESTS_ENGINE_STACK_H
 #define TESK_SMT_TESTS_ENGINE_STACK_H
 
@@ -15,7 +16,7 @@
 #include "smt/dpll/DpllTheoryEngine.h"
 #include "smt/theory/TheoryManager.h"
 
-template <class Sat>
+template <class Sat, class Manager = tblt::TheoryManager>
 struct EngineStack {
   EngineStack(tblt::Configuration& config, tblt::TermManager& tm)
       : tm(tm),
@@ -49,7 +50,7 @@ struct EngineStack {
   tblt::Logger quiet;
   Sat sat;
   tblt::DpllTheoryEngine engine;
-  tblt::TheoryManager manager;
+  Manager manager;
   tblt::DpllClauseSink sink;
   tblt::TseitinCNFGenerator<tblt::DpllClauseSink> cnf;
 };
