@@ -536,23 +536,58 @@ bool WeakEqSolver::unmergeable_indicies(const TermSet& A, const TermSet& B, Term
 bool WeakEqSolver::class_mentions(Term* L, Term* t)
 {
   if (egraph_->find_node(t) == nullptr) return false;
+  // the answer is the class's: remembered for the extensionality stage
+  auto key = pair_key(L, rep(t));
+  auto known = mentions_memo_.find(key);
+  if (known != mentions_memo_.end()) return known->second;
   TermList members;
   egraph_->get_class_terms(t, members);
-  TermSet walked;
-  std::vector<Term*> stack;
+  bool found = false;
   for (Term* m : members) {
-    if (m == L) return true;
-    if (L == nullptr || !(L->id < m->id)) continue;
-    stack.assign(1, m);
-    while (!stack.empty()) {
-      Term* s = stack.back();
-      stack.pop_back();
-      if (!walked.insert(s).second) continue;
-      if (s == L) return true;
-      for (size_t k = 0; k < s->arity(); ++k) stack.push_back(s->arg(k));
+    if (m == L || (L != nullptr && L->id < m->id && contains_term(m, L))) {
+      found = true;
+      break;
     }
   }
-  return false;
+  mentions_memo_[key] = found;
+  return found;
+}
+
+bool WeakEqSolver::contains_term(Term* t, Term* L)
+{
+  // whether L is a subterm of t, remembered for the extensionality stage;
+  // a subterm is older than every term over it, so nothing below L's id
+  // can contain L
+  std::map<Term*, bool, TermIdLess>& memo = contains_memo_[L];
+  std::vector<std::pair<Term*, size_t>> stack(1, std::make_pair(t, size_t(0)));
+  bool found = false;
+  while (!stack.empty()) {
+    Term* u = stack.back().first;
+    size_t& next = stack.back().second;
+    if (u == L) found = true;
+    if (!found) {
+      while (next < u->arity()) {
+        Term* c = u->arg(next++);
+        if (c->id < L->id) continue;
+        if (c == L) {
+          found = true;
+          break;
+        }
+        auto e = memo.find(c);
+        if (e != memo.end()) {
+          if (e->second) found = true;
+          if (found) break;
+          continue;
+        }
+        stack.emplace_back(c, 0);
+        break;
+      }
+      if (!found && stack.back().first != u) continue;
+    }
+    memo[u] = found;
+    stack.pop_back();
+  }
+  return found;
 }
 
 // ---------------------------------------------------------------------------
@@ -598,6 +633,8 @@ bool WeakEqSolver::instantiate_ext_lemmas()
   if (array_terms_.empty() || colorable_only_) return false;
   compute_weak_classes();
   class_reads_.clear();
+  contains_memo_.clear();
+  mentions_memo_.clear();
   PairSet pairs;
   for (auto& e : ext_pairs_) {
     Term* x = rep(e.second.first);

@@ -125,6 +125,7 @@ class WeakEqSolver {
   const TermSet& class_reads(Term* x);
   bool unmergeable_indicies(const TermSet& a_reads, const TermSet& b_reads, Term* label);
   bool class_mentions(Term* label, Term* t);
+  bool contains_term(Term* t, Term* label);
   bool instantiate_ext_lemmas();
   void compute_weak_classes();
   bool ext_pass(PairSet& pairs, bool across);
@@ -196,6 +197,8 @@ class WeakEqSolver {
   TermList index_eqs_;
   TermSet path_indices_;
   std::map<Term*, TermSet, TermIdLess> class_reads_;
+  std::map<Term*, std::map<Term*, bool, TermIdLess>, TermIdLess> contains_memo_;
+  std::map<std::pair<uint64_t, uint64_t>, bool> mentions_memo_;
   uint64_t write_lemmas_added_;
   uint64_t row_lemmas_added_;
   uint64_t ext_lemmas_added_;

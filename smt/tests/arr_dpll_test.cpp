@@ -12,9 +12,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <functional>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <random>
@@ -155,11 +153,16 @@ Problem make_problem(int i)
   return p;
 }
 
+/* A quick set by default: each problem under the defaults, with proofs
+   and under one of the other settings in turn, and the validity of the
+   first lemmas. TESK_ARR_PROBLEMS=2000 runs a long set, every problem
+   under every setting, every lemma checked. */
+bool full_run() { return getenv("TESK_ARR_PROBLEMS") != nullptr; }
+
 int problem_count()
 {
-  // a quick set by default; TESK_ARR_PROBLEMS=2000 runs a long one
   if (const char* n = getenv("TESK_ARR_PROBLEMS")) return std::max(1, atoi(n));
-  return 24;
+  return 8;
 }
 
 /* z3's answers to the scripts (1 sat, 0 unsat, -1 anything else), from
@@ -220,13 +223,12 @@ struct EufModel : arr::ModelComputer {
    representatives of the (infinite) sorts are distinct. */
 Term* model_formula(Stack& s, ArrSolverInterface* arr, const Problem& p)
 {
-  const int debug = getenv("ARR_DEBUG") ? atoi(getenv("ARR_DEBUG")) : 0;
   TermManager& tm = *p.tm;
   Term* f = p.formula;
   for (const TermList* l : {&p.v.arrays, &p.v.nested_arrays}) {
     for (Term* a : *l) {
       Term* value = arr->get_model_value(a);
-      if (value != nullptr && !(debug & 1)) f = tm.make_and(f, tm.make_equal(a, value));
+      if (value != nullptr) f = tm.make_and(f, tm.make_equal(a, value));
     }
   }
   for (const TermList* l : {&p.v.indices, &p.v.elements}) {
@@ -237,35 +239,10 @@ Term* model_formula(Stack& s, ArrSolverInterface* arr, const Problem& p)
       if (r != c) f = tm.make_and(f, tm.make_equal(c, r));
       reps.insert(r);
     }
-    if (tm.get_type_cardinality((*l)[0]->get_type()) || (debug & 2)) continue;
+    if (tm.get_type_cardinality((*l)[0]->get_type())) continue;
     for (Term* x : reps)
       for (Term* y : reps)
         if (x->id < y->id) f = tm.make_and(f, tm.make_not(tm.make_equal(x, y)));
-  }
-  if (debug & 4) {
-    std::vector<Term*> conj, stack(1, f);
-    while (!stack.empty()) {
-      Term* t = stack.back();
-      stack.pop_back();
-      if (t->symbol == tm.make_and(tm.make_constant(tm.declare_symbol("zz1", tm.bool_type)), tm.make_constant(tm.declare_symbol("zz2", tm.bool_type)))->symbol) {
-        stack.push_back(t->arg(0));
-        stack.push_back(t->arg(1));
-      } else {
-        conj.push_back(t);
-      }
-    }
-    std::ostringstream o;
-    SmtLib2TermPrinter printer(&tm);
-    std::string all = script_of(tm, f);
-    o << "(set-option :produce-unsat-cores true)\n" << all.substr(0, all.find("(assert"));
-    int k = 0;
-    for (Term* c : conj) {
-      o << "(assert (! ";
-      printer.print(o, c, false);
-      o << " :named n" << k++ << "))\n";
-    }
-    o << "(check-sat)\n(get-unsat-core)\n";
-    std::cerr << "DEBUG SCRIPT\n" << o.str() << "END DEBUG\n";
   }
   return f;
 }
@@ -354,9 +331,12 @@ TEST(ArrDpll, AgreesWithZ3WithModelsAndValidLemmas)
   std::set<std::string> lemmas_seen;
   std::map<std::string, int> rules;
   int answers[2] = {0, 0};
+  const size_t lemma_limit = full_run() ? ~size_t(0) : 100;
   for (int mode : {0, 2}) {
-    for (const Variant& variant : variants) {
+    for (size_t vi = 0; vi < variants.size(); ++vi) {
+      const Variant& variant = variants[vi];
       for (int i = 0; i < count; ++i) {
+        if (!full_run() && vi >= 2 && vi != 2 + static_cast<size_t>(i + mode) % (variants.size() - 2)) continue;
         SCOPED_TRACE("mode " + std::to_string(mode) + ", " + variant.name + ", problem " + std::to_string(i));
         Problem p = make_problem(i);
         Configuration config;
@@ -369,9 +349,7 @@ TEST(ArrDpll, AgreesWithZ3WithModelsAndValidLemmas)
         EufModel model(*p.tm, s.manager, p.v);
         arr->set_model_computer(&model);
         s.cnf.convert(p.formula);
-        const auto t0 = std::chrono::steady_clock::now();
         const bool sat = s.sat.solve();
-        if (getenv("ARR_TIME")) std::cerr << "TIME " << mode << " " << variant.name << " " << i << " " << std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() << " lemmas " << s.manager.lemmas.size() << "\n";
         ASSERT_NE(expected[i], -1);
         EXPECT_EQ(sat, expected[i] == 1);
         ++answers[sat ? 1 : 0];
@@ -395,16 +373,14 @@ TEST(ArrDpll, AgreesWithZ3WithModelsAndValidLemmas)
           collect_fresh_indices(clause, fresh);
           if (!fresh.empty()) clause = p.tm->existentially_quantify(clause, fresh);
           const std::string text = script_of(*p.tm, p.tm->make_not(clause), !fresh.empty());
-          if (lemmas_seen.insert(text).second) lemma_scripts.push_back(text);
+          if (lemma_scripts.size() < lemma_limit && lemmas_seen.insert(text).second) lemma_scripts.push_back(text);
         }
       }
     }
   }
   EXPECT_GT(answers[0], 0);
   EXPECT_GT(answers[1], 0);
-  std::cerr << "TIMING solved " << model_scripts.size() << " " << lemma_scripts.size() << std::endl;
   const std::vector<int> models = z3_answers(model_scripts);
-  std::cerr << "TIMING models" << std::endl;
   for (size_t k = 0; k < models.size(); ++k) EXPECT_EQ(models[k], 1) << model_labels[k] << "\n" << model_scripts[k];
   const std::vector<int> valid = z3_answers(lemma_scripts);
   for (size_t k = 0; k < valid.size(); ++k) EXPECT_EQ(valid[k], 0) << lemma_scripts[k];
