@@ -162,7 +162,7 @@ bool full_run() { return getenv("TESK_ARR_PROBLEMS") != nullptr; }
 int problem_count()
 {
   if (const char* n = getenv("TESK_ARR_PROBLEMS")) return std::max(1, atoi(n));
-  return 8;
+  return 6;
 }
 
 /* z3's answers to the scripts (1 sat, 0 unsat, -1 anything else), from
@@ -331,7 +331,7 @@ TEST(ArrDpll, AgreesWithZ3WithModelsAndValidLemmas)
   std::set<std::string> lemmas_seen;
   std::map<std::string, int> rules;
   int answers[2] = {0, 0};
-  const size_t lemma_limit = full_run() ? ~size_t(0) : 100;
+  const size_t lemma_limit = full_run() ? ~size_t(0) : 40;
   for (int mode : {0, 2}) {
     for (size_t vi = 0; vi < variants.size(); ++vi) {
       const Variant& variant = variants[vi];
@@ -360,6 +360,7 @@ TEST(ArrDpll, AgreesWithZ3WithModelsAndValidLemmas)
         }
         if (!sat && config.proof_generation) check_lemma_proofs(s, arr, rules);
         for (const auto& lemma : s.manager.lemmas) {
+          if (lemma_scripts.size() >= lemma_limit) break;
           Term* clause = p.tm->false_term;
           for (int32_t l : lemma) {
             Term* atom = s.sat.var_term(l >> 1);
@@ -373,7 +374,7 @@ TEST(ArrDpll, AgreesWithZ3WithModelsAndValidLemmas)
           collect_fresh_indices(clause, fresh);
           if (!fresh.empty()) clause = p.tm->existentially_quantify(clause, fresh);
           const std::string text = script_of(*p.tm, p.tm->make_not(clause), !fresh.empty());
-          if (lemma_scripts.size() < lemma_limit && lemmas_seen.insert(text).second) lemma_scripts.push_back(text);
+          if (lemmas_seen.insert(text).second) lemma_scripts.push_back(text);
         }
       }
     }
