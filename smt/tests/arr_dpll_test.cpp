@@ -353,7 +353,10 @@ TEST(ArrDpll, AgreesWithZ3WithModelsAndValidLemmas)
         ASSERT_NE(expected[i], -1);
         EXPECT_EQ(sat, expected[i] == 1);
         ++answers[sat ? 1 : 0];
-        if (sat && expected[i] == 1) {
+        // without the ext_arg condition arrays under a function are never
+        // told apart, so their model values may coincide
+        const bool models_complete = config.theory.arr.enable_ext_arg || p.v.f == nullptr;
+        if (sat && expected[i] == 1 && models_complete) {
           model_scripts.push_back(script_of(*p.tm, model_formula(s, arr, p)));
           model_labels.push_back("mode " + std::to_string(mode) + ", " + variant.name + ", problem " +
                                  std::to_string(i));
