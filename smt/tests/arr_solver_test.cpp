@@ -15,6 +15,7 @@
 
 #include "smt/Configuration.h"
 #include "smt/Logger.h"
+#include "smt/PolarityChecker.h"
 #include "smt/TermManager.h"
 #include "smt/TerminationTest.h"
 #include "smt/arr/ArrSolverInterface.h"
@@ -438,6 +439,22 @@ TEST(ArrSolver, ExtensionalityAndWitnesses)
   f.arr->check(false);
   EXPECT_TRUE(f.take_lemmas().empty());
   EXPECT_EQ(f.engine().ext_pairs().size(), 1u);
+  // an asserted disequality whose atom occurs only positively in the
+  // input needs no lemma (polarity 2); in both polarities it gets one
+  for (bool both : {false, true}) {
+    Fixture g;
+    PolarityChecker polarity(&g.tm);
+    Term* diseq = g.eq(g.arrays[0], g.arrays[1]);
+    polarity.add_literal(diseq, false);
+    if (both) polarity.add_literal(diseq, true);
+    g.arr->set_polarity_checker(&polarity);
+    g.euf->new_decision_level();
+    g.assume(g.eq(g.arrays[1], g.write(g.arrays[0], g.indices[0], g.elements[0])));
+    g.assume(diseq, false);
+    g.take_lemmas();
+    g.arr->check(false);
+    EXPECT_EQ(g.take_lemmas().size(), both ? 1u : 0u);
+  }
   // c != d in two weak classes: no lemma without models, one with
   for (bool models : {false, true}) {
     Fixture g(0, models);
