@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "smt/Logger.h"
+#include "smt/arr/ArrSolverInterface.h"
 #include "smt/PolarityChecker.h"
 #include "smt/TerminationTest.h"
 #include "smt/bv/BVSolverInterface.h"
@@ -49,7 +50,7 @@ TheoryManager::TheoryManager(const TheoryConfig& config, TermManager* tm, Theory
     solvers_.push_back(new LaSolverInterface(config.la, tm));
     solvers_.push_back(new BVSolverInterface(&config.bv, tm, engine != nullptr ? engine->dpll_solver() : nullptr));
     solvers_.push_back(new UnavailableTheorySolver(tm, "fp"));
-    solvers_.push_back(new UnavailableTheorySolver(tm, "arr"));
+    solvers_.push_back(new ArrSolverInterface(config.arr, tm, euf_solver()));
     solvers_.push_back(new UnavailableTheorySolver(tm, "na"));
     for (size_t i = 1; factory && i < solvers_.size(); ++i) {
       if (TheorySolver* s = factory(i, tm)) {
@@ -58,8 +59,9 @@ TheoryManager::TheoryManager(const TheoryConfig& config, TermManager* tm, Theory
       }
     }
     // the array solver's model builder reads the other theories' models
-    // through the computer (handed to the array solver once it has one)
+    // through the computer
     model_computer_ = new TManagerModelComputer(this, ARR);
+    if (auto* arrays = dynamic_cast<ArrSolverInterface*>(solvers_[ARR])) arrays->set_model_computer(model_computer_);
     enabled_ = {config.euf.enabled, config.la.enabled, config.bv.enabled,
                 config.fp.enabled,  config.arr.enabled, config.na.enabled};
     stats_.resize(SOLVER_COUNT);
