@@ -204,7 +204,42 @@ bool LodSolver::has_lemma() const
 
 void LodSolver::build_model()
 {
-  if (model_builder_ != nullptr) model_builder_->build_model();
+  if (model_builder_ == nullptr) return;
+  // A constant array bounds every array of its class, and a write shares
+  // the base of the array it writes into: spread the bases of the classes
+  // along the registered writes, both ways, so that an array that is only
+  // read at a few indices still agrees with the constant elsewhere.
+  euf::Solver* graph = euf_->get_egraph();
+  auto rep = [graph](Term* t) {
+    Term* r = graph->get_representative(t);
+    return r != nullptr ? r : t;
+  };
+  HashTable<Term*, Term*, TermHash> bases;
+  TermList order;
+  for (const auto& e : const_bases_) {
+    auto r = bases.find_or_insert(rep(e.key));
+    if (r.second) {
+      r.first->value = e.value;
+      order.push_back(r.first->key);
+    }
+  }
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (const auto& w : registered_writes_) {
+      Term* up = rep(w.key);
+      Term* down = rep(w.key->arg(0));
+      auto* bu = bases.find(up);
+      auto* bd = bases.find(down);
+      if ((bu == nullptr) == (bd == nullptr)) continue;
+      Term* from_base = bu != nullptr ? bu->value : bd->value;
+      Term* to = bu != nullptr ? down : up;
+      bases.find_or_insert(to).first->value = from_base;
+      order.push_back(to);
+      changed = true;
+    }
+  }
+  for (Term* r : order) model_builder_->add_base_value(bases.find(r)->value, r);
+  model_builder_->build_model();
 }
 
 Term* LodSolver::get_model_value(Term* t)
