@@ -620,6 +620,91 @@ TEST(LodEngine, LemmaProofs)
   }
 }
 
+TEST(LodEngine, LazyLemmasStopAtTheFirstRank)
+{
+  // two independent conflicts at two decision levels: eagerly both are
+  // queued, lazily only the first rank's
+  for (bool lazy : {false, true}) {
+    Bench t;
+    t.config.theory.arr.lazy_lemmas = lazy;
+    Term* p1 = t.eq(t.rd(t.a("a"), t.e("i")), t.e("x"));
+    Term* q1 = t.eq(t.rd(t.a("a"), t.e("j")), t.e("y"));
+    Term* p2 = t.eq(t.rd(t.a("b"), t.e("i")), t.e("x"));
+    Term* q2 = t.eq(t.rd(t.a("b"), t.e("j")), t.e("y"));
+    Term* xy = t.eq(t.e("x"), t.e("y"));
+    for (Term* at : {p1, q1, p2, q2, xy}) t.tell(at);
+    t.same({"i", "j"});
+    t.level();
+    t.assume(xy, false);
+    t.assume(p1);
+    t.assume(q1);
+    t.level();
+    t.assume(p2);
+    t.assume(q2);
+    ASSERT_TRUE(t.final_check());
+    const auto lemmas = t.refinements();
+    ASSERT_EQ(lemmas.size(), lazy ? 1u : 2u);
+    EXPECT_EQ(clause_text(t.tm, lemmas[0]), "[ (not (= i j)) (= (select a i) (select a j)) ]");
+  }
+}
+
+TEST(LodEngine, PropagationTraceAndModelBuilder)
+{
+  Bench t(false, false, true);
+  std::ostringstream text;
+  Logger log;
+  log.out = &text;
+  log.verbosity = 4;
+  log.add_section("ARR");
+  t.lod->set_logger(&log);
+  // no read and no array equality: no model builder
+  t.tell(t.eq(t.e("x"), t.e("y")));
+  ASSERT_TRUE(t.final_check());
+  EXPECT_EQ(t.lod->model_builder(), nullptr);
+  Term* r = t.rd(t.a("a"), t.e("i"));
+  t.tell(t.eq(r, t.e("x")));
+  t.level();
+  t.assume(t.eq(r, t.e("x")));
+  ASSERT_TRUE(t.final_check());
+  ASSERT_NE(t.lod->model_builder(), nullptr);
+  EXPECT_NE(text.str().find("ARR - Handling [r:" + term_to_shallow_string(r) + " (" +
+                            std::to_string(r->id) + ")  c:a (" + std::to_string(t.a("a")->id) +
+                            ")  p:X t: INIT ] ..\n"),
+            std::string::npos)
+      << text.str();
+  t.lod->build_model();
+  Term* v = t.lod->get_model_value(t.a("a"));
+  ASSERT_NE(v, nullptr);
+  EXPECT_TRUE(t.tm.is_array_write(v->symbol));
+  EXPECT_EQ(v->arg(2), t.computer->get_value(t.e("x")));
+  // the next check drops the builder
+  EXPECT_TRUE(t.lod->check(true));
+  EXPECT_EQ(t.lod->get_model_value(t.a("a")), nullptr);
+}
+
+TEST(LodEngine, ModelOfAnArrayUnderAConstantWrite)
+{
+  // write(a, i, x) = const(y): a is y everywhere but at i
+  Bench t(false, false, true);
+  Term* c = t.tm.make_array_const(t.A, t.e("y"));
+  Term* w = t.wr(t.a("a"), t.e("i"), t.e("x"));
+  Term* eq = t.eq(w, c);
+  Term* rb = t.eq(t.rd(t.a("b"), t.e("j")), t.e("k"));
+  for (Term* at : {eq, rb}) t.tell(at);
+  t.take_lemmas();
+  t.level();
+  t.assume(eq);
+  t.assume(rb);
+  ASSERT_TRUE(t.final_check());
+  t.lod->build_model();
+  Term* v = t.lod->get_model_value(t.a("a"));
+  ASSERT_NE(v, nullptr);
+  Term* base = v;
+  while (t.tm.is_array_write(base->symbol)) base = base->arg(0);
+  EXPECT_EQ(base, t.tm.make_array_const(t.A, t.computer->get_value(t.e("y"))))
+      << term_to_string(v);
+}
+
 // ---------------------------------------------------------------------------
 // random QF_AX problems
 
