@@ -29,6 +29,7 @@
 #include "smt/dpll/DpllSolver.h"
 #include "smt/euf/EGraph.h"
 #include "smt/euf/EufSolver.h"
+#include "smt/itp/AtomClassifier.h"
 #include "smt/printers/TermPrinter.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_file.h"
@@ -703,6 +704,46 @@ TEST(LodEngine, ModelOfAnArrayUnderAConstantWrite)
   while (t.tm.is_array_write(base->symbol)) base = base->arg(0);
   EXPECT_EQ(base, t.tm.make_array_const(t.A, t.computer->get_value(t.e("y"))))
       << term_to_string(v);
+}
+
+TEST(LodEngine, InterpolationRestriction)
+{
+  // the reads a[i] and a[j] conflict; with the restriction a lemma is
+  // queued only when both reads are local to a common group
+  for (bool common : {true, false}) {
+    Bench t;
+    DpllSolver sat(t.config.dpll, &t.tm);
+    itp::AtomClassifier groups;
+    groups.dpll_ = &sat;
+    const int32_t g0 = groups.create_group();
+    const int32_t g1 = groups.create_group();
+    Term* p = t.eq(t.rd(t.a("a"), t.e("i")), t.e("x"));
+    Term* q = t.eq(t.rd(t.a("a"), t.e("j")), t.e("y"));
+    Term* xy = t.eq(t.e("x"), t.e("y"));
+    Term* ij = t.eq(t.e("i"), t.e("j"));
+    int32_t v;
+    sat.get_var(p, v);
+    groups.add_atom(v, g0);
+    sat.get_var(q, v);
+    groups.add_atom(v, g1);
+    if (common) {
+      sat.get_var(q, v);
+      groups.add_atom(v, g0);
+      sat.get_var(ij, v);
+      groups.add_atom(v, g0);
+    }
+    t.lod->set_itp_groups(&groups);
+    t.lod->set_color_restriction(true);
+    for (Term* at : {p, q, xy}) t.tell(at);
+    t.same({"i", "j"});
+    t.level();
+    t.assume(p);
+    t.assume(q);
+    t.assume(xy, false);
+    ASSERT_TRUE(t.final_check());
+    const auto lemmas = t.refinements();
+    EXPECT_EQ(lemmas.size(), common ? 1u : 0u);
+  }
 }
 
 // ---------------------------------------------------------------------------
