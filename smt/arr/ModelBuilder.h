@@ -28,10 +28,13 @@ namespace arr {
 
 class ModelComputer;
 
-/* Orders terms by id, so that every walk over a map keyed by terms is the
-   same from run to run. */
+/* Orders terms by id (null first), so that every walk over a map keyed
+   by terms is the same from run to run. */
 struct TermIdLess {
-  bool operator()(const Term* a, const Term* b) const { return a->id < b->id; }
+  bool operator()(const Term* a, const Term* b) const
+  {
+    return (a != nullptr ? a->id + 1 : 0) < (b != nullptr ? b->id + 1 : 0);
+  }
 };
 
 class ModelBuilder {
