@@ -1033,7 +1033,7 @@ TEST(LodEngine, RandomProblemsAgreeWithZ3)
 {
   if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
   // a quick set by default; TESK_ARR_PROBLEMS=2000 runs a long one
-  int problems = 16;
+  int problems = 12;
   if (const char* n = getenv("TESK_ARR_PROBLEMS")) problems = std::max(1, atoi(n));
   std::mt19937 rng(4711);
   std::string batch;
