@@ -374,11 +374,10 @@ TEST(LodEngine, WritesConstantsAndEqualities)
     ASSERT_TRUE(t.final_check());
     auto lemmas = t.refinements();
     ASSERT_EQ(lemmas.size(), 1u);
-    // the write step's premise is an index equality, positive
+    // the write step's premise is an index equality, positive; untold,
+    // the one over the propagated read's index
     const std::string c = clause_text(t.tm, lemmas[0]);
-    EXPECT_TRUE(c.find("(= j i)") != std::string::npos || c.find("(= k i)") != std::string::npos)
-        << c;
-    EXPECT_NE(c.find("(not (= k j))"), std::string::npos) << c;
+    EXPECT_EQ(c, "[ (= j i) (not (= k j)) (= (select a k) (select (store a i x) j)) ]");
     // with equal index values the read stops at the write
     t.lod->cancel_until(0);
     t.euf->cancel_until(0);
@@ -744,6 +743,38 @@ TEST(LodEngine, InterpolationRestriction)
     const auto lemmas = t.refinements();
     EXPECT_EQ(lemmas.size(), common ? 1u : 0u);
   }
+}
+
+TEST(LodEngine, TrailAndToldPremises)
+{
+  // an array equality assumed before the first level survives
+  // cancel_until(0); a write-step premise already told is preferred
+  Bench t;
+  Term* w = t.wr(t.a("a"), t.e("i"), t.e("x"));
+  Term* p = t.eq(t.rd(w, t.e("j")), t.e("x"));
+  Term* q = t.eq(t.rd(t.a("b"), t.e("k")), t.e("y"));
+  Term* ab = t.eq(t.a("a"), t.a("b"));
+  Term* xy = t.eq(t.e("x"), t.e("y"));
+  Term* ji = t.eq(t.e("j"), t.e("i"));
+  for (Term* at : {p, q, ab, xy, ji}) t.tell(at);
+  t.take_lemmas();
+  t.same({"j", "k"});
+  t.assume(ab);
+  t.level();
+  t.assume(xy, false);
+  t.lod->cancel_until(7);  // above the current level: nothing undone
+  t.lod->cancel_until(0);
+  t.euf->cancel_until(0);
+  t.level();
+  t.assume(p);
+  t.assume(q);
+  t.assume(xy, false);
+  t.assume(ji, false);
+  ASSERT_TRUE(t.final_check());
+  const auto lemmas = t.refinements();
+  ASSERT_EQ(lemmas.size(), 1u);
+  EXPECT_EQ(clause_text(t.tm, lemmas[0]),
+            "[ (= j i) (not (= a b)) (not (= j k)) (= (select (store a i x) j) (select b k)) ]");
 }
 
 // ---------------------------------------------------------------------------
