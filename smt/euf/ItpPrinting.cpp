@@ -186,7 +186,7 @@ void Interpolator::dump_check_files(proof::Proof* p, Term* interpolant)
   for (Term* t : atoms) add(t, t);
   for (Term* t : negated) add(t, tm->make_not(t));
   const int number = ++dump_counter;
-  char suffix[16];
+  char suffix[32];
   snprintf(suffix, sizeof suffix, ".%03d.smt", number);
   {
     std::ofstream out(std::string("euf_a_imp_itp") + suffix);
