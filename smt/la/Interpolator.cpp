@@ -43,6 +43,7 @@ Interpolator::Interpolator(TermManager* tm, Solver* s, ItpLinearTermMapper* m, i
 
 Interpolator::~Interpolator()
 {
+  clear_split_map();
   if (true_hyp) proof::Proof::release(true_hyp);
   reset();
 }

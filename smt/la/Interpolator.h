@@ -22,6 +22,7 @@
 #include <stdint.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "smt/HashTable.h"
@@ -43,6 +44,20 @@ class TermClassifier;
 namespace la {
 
 class Solver;
+
+/* The split AB-mixed equalities of a query, as proof splitting reads and
+   extends them (the theory combination's map behind it). */
+class SplitEqualityMap {
+ public:
+  virtual ~SplitEqualityMap();
+  virtual bool empty() const = 0;
+  /* The A-side term, B-side term and shared term of a split equality;
+     false when eq is not split. */
+  virtual bool find(Term* eq, Term** a_side, Term** b_side, Term** shared) const = 0;
+  /* Records the split of eq (the map may register the two new
+     equalities with its own classifier). */
+  virtual void set(Term* eq, Term* a_side, Term* b_side, Term* shared) = 0;
+};
 
 class Interpolator {
  public:
@@ -74,6 +89,21 @@ class Interpolator {
      relation), recorded under id for the lookups made inside a
      branch-and-bound proof. */
   Term* add_bb_atom(int32_t id, const LinearRelation& bound);
+
+  /* Splits a disequality conflict over an AB-mixed equality into an
+     A-side and a B-side conflict through a shared term, or rebuilds any
+     other proof with the equalities split earlier replaced by their two
+     halves (then the second result is null). The caller receives one
+     reference on each result. */
+  std::pair<proof::Proof*, proof::Proof*> split_proof(itp::TermClassifier* classifier, proof::Proof* proof,
+                                                      SplitEqualityMap* splits);
+  /* Two fake hypotheses replacing the case hypothesis hyp of xa = xb:
+     xa = K and xb = K. */
+  std::pair<LaFakeHyp*, LaFakeHyp*> make_split_hyps(Term* xa, Term* xb, Term* k, LaHyp* hyp,
+                                                    const LinearConstraint* ca, const LinearConstraint* cb);
+  /* Adds the linear forms of xa and xb to ca and cb; whether rel is
+     exactly xb - xa. */
+  bool orient_equality(Term* xa, Term* xb, const LinearRelation& rel, LinearConstraint& ca, LinearConstraint& cb);
 
   /* ---- rule handlers of the proof walk ---- */
   void visit_hyp(LaHyp* node, TermSet& kept);
@@ -142,7 +172,34 @@ class Interpolator {
   HashTable<int32_t, Term*> bb_atoms;
   bool in_bb_proof;
 
+  /* What proof splitting made of a node: its A part and B part (one
+     reference each) and the constraints they derive. */
+  struct SplitEntry {
+    proof::Proof* a;
+    proof::Proof* b;
+    LinearConstraint* ca;
+    LinearConstraint* cb;
+  };
+  HashTable<proof::Proof*, SplitEntry> split_map;
+
  private:
+  struct SplitState {
+    SplitEqualityMap* splits;
+    Term* root_atom;
+    bool splitting;
+    LaHyp* h1;
+    LaHyp* h2;
+    Number* kc;
+  };
+  void clear_split_map();
+  LaHyp* get_true_hyp();
+  void record_split(proof::Proof* n, proof::Proof* a, LinearConstraint* ca, proof::Proof* b, LinearConstraint* cb);
+  void split_comb(LaComb* n, SplitState& st);
+  void split_hyp(LaHyp* n, SplitState& st);
+  void split_fake_hyp(LaFakeHyp* n, SplitState& st);
+  void split_comb_imp(LaCombImp* n, SplitState& st);
+  std::pair<proof::Proof*, proof::Proof*> split_result(LaNeq* root, SplitState& st);
+
   /* The side of a literal's atom for the rules that count a shared atom
      as B (-1 when AB-mixed): 1 B, 0 A. */
   int b_first_side(uintptr_t literal);

@@ -4,8 +4,11 @@
    errors. */
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "smt/la/LaProof.h"
 #include "smt/tests/la_itp_fixture.h"
@@ -490,6 +493,219 @@ TEST(LaItpLemmaTest, BranchAndBoundLemma)
     Term* mixed = tm.make_leq(x, y);
     EXPECT_EQ(error_of([&] { run(lit(p), lit(mixed), 0); }), "AB-mixed term in LaZBBLemma");
   }
+}
+
+}  // namespace
+
+namespace {
+
+/* The split equalities of a test. */
+class TestSplits : public tblt::la::SplitEqualityMap {
+ public:
+  struct Entry {
+    Term *a, *b, *shared;
+  };
+  bool empty() const override { return entries.empty(); }
+  bool find(Term* eq, Term** a, Term** b, Term** shared) const override
+  {
+    auto it = entries.find(eq->id);
+    if (it == entries.end()) return false;
+    *a = it->second.a;
+    *b = it->second.b;
+    *shared = it->second.shared;
+    return true;
+  }
+  void set(Term* eq, Term* a, Term* b, Term* shared) override { entries[eq->id] = Entry{a, b, shared}; }
+  std::map<uint64_t, Entry> entries;
+};
+
+/* x A-local, y B-local, both pinned to 0, and the conflict of x != y:
+   case1 (x < y) with x >= 0 and y <= 0, case2 (x > y) with x <= 0 and
+   y >= 0. */
+struct SplitFixture {
+  SplitFixture()
+  {
+    tblt::TermManager& tm = env.tm;
+    x = env.var("x");
+    y = env.var("y");
+    Term* zero = env.num(0);
+    x_ge = tm.make_leq(zero, x);
+    x_le = tm.make_leq(x, zero);
+    y_ge = tm.make_leq(zero, y);
+    y_le = tm.make_leq(y, zero);
+    eq = tm.make_equal(x, y);
+    for (Term* t : {x_ge, x_le}) env.to_a(t);
+    for (Term* t : {y_ge, y_le}) env.to_b(t);
+    neq_id = env.id_of(eq, true);
+  }
+  LaNeq* conflict()
+  {
+    LaNeq* root = new LaNeq();
+    root->id = neq_id;
+    root->case1 = new LaComb(nullptr, new LaComb(nullptr, new LaHyp(neq_id, -1), nullptr, new LaHyp(env.id_of(x_ge), 0), 0, 0, 0),
+                             nullptr, new LaHyp(env.id_of(y_le), 0), 0, 0, 0);
+    root->case2 = new LaComb(nullptr, new LaComb(nullptr, new LaHyp(neq_id, 1), nullptr, new LaHyp(env.id_of(x_le), 0), 0, 0, 0),
+                             nullptr, new LaHyp(env.id_of(y_ge), 0), 0, 0, 0);
+    return root;
+  }
+  /* The uninterpreted constants of the atoms of every hypothesis below p. */
+  std::set<std::string> hyp_symbols(Proof* p)
+  {
+    std::set<std::string> out;
+    std::vector<Proof*> stack{p};
+    while (!stack.empty()) {
+      Proof* n = stack.back();
+      stack.pop_back();
+      int32_t id = 0;
+      if (auto* c = dynamic_cast<LaComb*>(n)) {
+        stack.push_back(c->premise1);
+        stack.push_back(c->premise2);
+        continue;
+      }
+      if (auto* q = dynamic_cast<LaNeq*>(n)) {
+        stack.push_back(q->case1);
+        stack.push_back(q->case2);
+        id = q->id;
+      } else if (auto* h = dynamic_cast<LaHyp*>(n)) {
+        id = h->constraint_index;
+      } else if (auto* f = dynamic_cast<LaFakeHyp*>(n)) {
+        id = f->id;
+      }
+      if (id == -1) continue;
+      std::vector<Term*> terms{LinearTermMapper::literal_atom(env.mapper.get_atom(id))};
+      while (!terms.empty()) {
+        Term* t = terms.back();
+        terms.pop_back();
+        if (t->arity() == 0 && !env.tm.is_interpreted(t->symbol)) out.insert(env.text(t));
+        for (size_t i = 0; i < t->arity(); ++i) terms.push_back(t->arg(i));
+      }
+    }
+    return out;
+  }
+  LaItpEnv env;
+  Term *x, *y, *x_ge, *x_le, *y_ge, *y_le, *eq;
+  int32_t neq_id;
+  TestSplits splits;
+};
+
+TEST(LaItpSplitTest, NothingToSplit)
+{
+  SplitFixture f;
+  Held leaf(new LaHyp(f.env.id_of(f.x_ge), 0));
+  auto r = f.env.itp->split_proof(f.env.classifier.get(), leaf.p, &f.splits);
+  EXPECT_EQ(r.first, leaf.p);
+  EXPECT_EQ(r.second, nullptr);
+  EXPECT_EQ(leaf.p->ref_count, 2);
+  Proof::release(r.first);
+
+  /* a disequality over a one-sided atom: a new node over the same cases */
+  Term* x_eq = f.env.tm.make_equal(f.x, f.env.num(3));
+  f.env.to_a(x_eq);
+  LaNeq* root = new LaNeq();
+  root->id = f.env.id_of(x_eq, true);
+  root->case1 = new LaHyp(f.env.id_of(f.x_ge), 0);
+  root->case2 = new LaHyp(f.env.id_of(f.x_le), 0);
+  Held held(root);
+  r = f.env.itp->split_proof(f.env.classifier.get(), root, &f.splits);
+  auto* copy = dynamic_cast<LaNeq*>(r.first);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, root);
+  EXPECT_EQ(copy->case1, root->case1);
+  EXPECT_EQ(copy->case2, root->case2);
+  EXPECT_EQ(r.second, nullptr);
+  Proof::release(r.first);
+
+  /* an AB-mixed atom that is no equality */
+  Term* mixed = f.env.tm.make_leq(f.x, f.y);
+  LaNeq* bad = new LaNeq();
+  bad->id = f.env.id_of(mixed, true);
+  bad->case1 = new LaHyp(f.env.id_of(f.x_ge), 0);
+  bad->case2 = new LaHyp(f.env.id_of(f.x_le), 0);
+  Held held_bad(bad);
+  EXPECT_EQ(error_of([&] { f.env.itp->split_proof(f.env.classifier.get(), bad, &f.splits); }),
+            "Only AB-mixed equalities can be split");
+}
+
+TEST(LaItpSplitTest, SplitsAMixedDisequalityAndRebuildsLaterUses)
+{
+  SplitFixture f;
+  Held root(f.conflict());
+  auto r = f.env.itp->split_proof(f.env.classifier.get(), root.p, &f.splits);
+  Held a_side(r.first), b_side(r.second);
+  ASSERT_NE(dynamic_cast<LaNeq*>(r.first), nullptr);
+  ASSERT_NE(dynamic_cast<LaNeq*>(r.second), nullptr);
+  ASSERT_EQ(f.splits.entries.size(), 1u);
+  const TestSplits::Entry e = f.splits.entries.begin()->second;
+  EXPECT_EQ(e.a, f.x);
+  EXPECT_EQ(e.b, f.y);
+  const std::string k = f.env.text(e.shared);
+  EXPECT_EQ(k.find('y'), std::string::npos) << k;
+  std::set<std::string> a_symbols = f.hyp_symbols(r.first), b_symbols = f.hyp_symbols(r.second);
+  EXPECT_TRUE(a_symbols.count("x") && !a_symbols.count("y")) << k;
+  EXPECT_TRUE(b_symbols.count("y") && !b_symbols.count("x")) << k;
+  /* both halves interpolate */
+  EXPECT_NE(f.env.interpolate(r.first), nullptr);
+  EXPECT_NE(f.env.interpolate(r.second), nullptr);
+
+  /* a later conflict using x = y: rebuilt over its two halves */
+  const int32_t eq_id = f.env.id_of(f.eq);
+  Held later(new LaComb(nullptr, new LaHyp(eq_id, -1), nullptr, new LaHyp(f.env.id_of(f.x_ge), 0), 0, 0, 0));
+  auto rebuilt = f.env.itp->split_proof(f.env.classifier.get(), later.p, &f.splits);
+  Held rebuilt_held(rebuilt.first);
+  EXPECT_EQ(rebuilt.second, nullptr);
+  auto* top = dynamic_cast<LaComb*>(rebuilt.first);
+  ASSERT_NE(top, nullptr);
+  auto* halves = dynamic_cast<LaComb*>(top->premise1);
+  ASSERT_NE(halves, nullptr);
+  EXPECT_NE(dynamic_cast<LaFakeHyp*>(halves->premise1), nullptr);
+  EXPECT_NE(dynamic_cast<LaFakeHyp*>(halves->premise2), nullptr);
+  EXPECT_EQ(top->premise2, later.p == nullptr ? nullptr : static_cast<LaComb*>(later.p)->premise2);
+
+  /* a negated use fails; a LaCombImp is copied when rebuilding */
+  Held negated(new LaComb(nullptr, new LaHyp(f.neq_id, -1), nullptr, new LaHyp(f.env.id_of(f.x_ge), 0), 0, 0, 0));
+  EXPECT_EQ(error_of([&] { f.env.itp->split_proof(f.env.classifier.get(), negated.p, &f.splits); }),
+            "can't handle negated AB-mixed equality");
+  Held imp(new LaComb(nullptr, new LaCombImp(f.env.id_of(f.x_ge), 0, new LaHyp(f.env.id_of(f.x_le), 0)), nullptr,
+                      new LaHyp(f.env.id_of(f.x_ge), 0), 0, 0, 0));
+  auto copied = f.env.itp->split_proof(f.env.classifier.get(), imp.p, &f.splits);
+  Held copied_held(copied.first);
+  auto* copied_top = dynamic_cast<LaComb*>(copied.first);
+  ASSERT_NE(copied_top, nullptr);
+  EXPECT_NE(dynamic_cast<LaCombImp*>(copied_top->premise1), nullptr);
+}
+
+TEST(LaItpSplitTest, Errors)
+{
+  SplitFixture f;
+  /* a LaCombImp below a split root */
+  LaNeq* root = f.conflict();
+  Held held(root);
+  LaComb* case1 = static_cast<LaComb*>(root->case1);
+  tblt::proof::Proof* old = case1->premise2;
+  case1->premise2 = new LaCombImp(f.env.id_of(f.y_le), 0, static_cast<LaHyp*>(old));
+  EXPECT_EQ(error_of([&] { f.env.itp->split_proof(f.env.classifier.get(), root, &f.splits); }),
+            "can't split a LaCombImp");
+
+  /* a split root below which one case hypothesis is missing */
+  LaNeq* lone = f.conflict();
+  Held held_lone(lone);
+  Proof::release(lone->case1);
+  lone->case1 = new LaHyp(f.env.id_of(f.x_ge), 0);
+  EXPECT_EQ(error_of([&] { f.env.itp->split_proof(f.env.classifier.get(), lone, &f.splits); }),
+            std::string("Unexpected proof rule to split: ") + typeid(LaNeq).name());
+  EXPECT_TRUE(f.splits.entries.empty());
+
+  /* a rule outside the vocabulary */
+  Held lemma(new LaEqSplitLemma(f.eq, f.x_le, f.x_ge));
+  /* nothing to split: handed back as it is */
+  auto same = f.env.itp->split_proof(f.env.classifier.get(), lemma.p, &f.splits);
+  EXPECT_EQ(same.first, lemma.p);
+  Proof::release(same.first);
+  f.splits.set(f.eq, f.x, f.y, f.env.num(0));
+  EXPECT_EQ(error_of([&] { f.env.itp->split_proof(f.env.classifier.get(), lemma.p, &f.splits); }),
+            std::string("Unexpected proof rule to split: ") + typeid(LaEqSplitLemma).name());
+  EXPECT_EQ(error_of([&] { f.env.itp->split_proof(f.env.classifier.get(), nullptr, &f.splits); }),
+            "Unexpected proof rule to split: ");
 }
 
 }  // namespace
