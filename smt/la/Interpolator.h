@@ -105,6 +105,16 @@ class Interpolator {
      exactly xb - xa. */
   bool orient_equality(Term* xa, Term* xb, const LinearRelation& rel, LinearConstraint& ca, LinearConstraint& cb);
 
+  /* The translation of an LA proof into a generic proof graph (rule names
+     "la-hyp", "la-hyp-eq", "la-comb", "la-neq", "la-spliteq", "la-unit",
+     "la-branch-and-bound-lemma"), or null when a node cannot be
+     translated. The graph's own memo (find, record) makes a premise shared
+     by several nodes, also across calls, translated once. Manager offers
+     find (proof) -> node, record (proof, node), make_hyp (term) -> node and
+     make_node (rule name, children) -> node. */
+  template <class Manager>
+  typename Manager::Node* make_proof(Manager* pm, proof::Proof* proof);
+
   /* ---- rule handlers of the proof walk ---- */
   void visit_hyp(LaHyp* node, TermSet& kept);
   void visit_fake_hyp(LaFakeHyp* node, TermSet& kept);
@@ -209,5 +219,7 @@ class Interpolator {
 
 }  // namespace la
 }  // namespace tblt
+
+#include "smt/la/InterpolatorProofs.h"
 
 #endif

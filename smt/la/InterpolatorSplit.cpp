@@ -306,7 +306,7 @@ std::pair<proof::Proof*, proof::Proof*> Interpolator::split_result(LaNeq* root, 
   subtract(*adj_a, ca);
   subtract(*adj_b, cb);
   Term* k = constraint_to_term(*adj_a, false);
-  if (!h) k = term_manager->make_times(term_manager->make_number(Number(-1)), k);
+  if (!h) k = term_manager->make_times(term_manager->make_number_from_int(-1), k);
   std::pair<LaFakeHyp*, LaFakeHyp*> f1 = make_split_hyps(xa, xb, k, st.h1, adj_a, adj_b);
   std::pair<LaFakeHyp*, LaFakeHyp*> f2 = make_split_hyps(xa, xb, k, st.h2, adj_a, adj_b);
   LaNeq* a_side = new LaNeq();

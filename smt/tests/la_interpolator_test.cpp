@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -706,6 +707,94 @@ TEST(LaItpSplitTest, Errors)
             std::string("Unexpected proof rule to split: ") + typeid(LaEqSplitLemma).name());
   EXPECT_EQ(error_of([&] { f.env.itp->split_proof(f.env.classifier.get(), nullptr, &f.splits); }),
             "Unexpected proof rule to split: ");
+}
+
+}  // namespace
+
+namespace {
+
+/* A proof graph that writes every node out as text. */
+struct TestGraph {
+  explicit TestGraph(LaItpEnv* e) : env(e) {}
+  struct Node {
+    std::string text;
+  };
+  Node* find(Proof* p)
+  {
+    auto it = memo.find(p);
+    return it == memo.end() ? nullptr : it->second;
+  }
+  void record(Proof* p, Node* n) { memo[p] = n; }
+  Node* make_hyp(Term* t)
+  {
+    nodes.emplace_back(new Node{env->text(t)});
+    return nodes.back().get();
+  }
+  Node* make_node(const char* name, const std::vector<Node*>& children)
+  {
+    std::string text = std::string("(") + name;
+    for (Node* c : children) text += " " + c->text;
+    nodes.emplace_back(new Node{text + ")"});
+    ++rules_made;
+    return nodes.back().get();
+  }
+  LaItpEnv* env;
+  std::map<Proof*, Node*> memo;
+  std::vector<std::unique_ptr<Node>> nodes;
+  int rules_made = 0;
+};
+
+TEST(LaItpProofTest, RuleNamesAndChildren)
+{
+  LaItpEnv env;
+  tblt::TermManager& tm = env.tm;
+  Term* x = env.var("x");
+  Term* p = tm.make_leq(x, env.num(1));
+  Term* q = tm.make_equal(x, env.num(2));
+  const int32_t ip = env.id_of(p), iq = env.id_of(q), inq = env.id_of(q, true);
+  TestGraph g(&env);
+  auto text = [&](Proof* proof) {
+    TestGraph::Node* n = env.itp->make_proof(&g, proof);
+    return n ? n->text : std::string("null");
+  };
+  const std::string P = env.text(p), Q = env.text(q);
+
+  Held comb(new LaComb(nullptr, new LaHyp(ip, 0), new Number(3), new LaHyp(iq, -1), 0, 0, 0));
+  EXPECT_EQ(text(comb.p), "(la-comb 1 (la-hyp " + P + ") 3 (la-hyp-eq (- 1) " + Q + "))");
+  Held imp(new LaCombImp(iq, 1, new LaHyp(ip, 0)));
+  EXPECT_EQ(text(imp.p), "(la-comb 1 (la-hyp-eq (- 1) (not " + Q + ")) 1 (la-hyp " + P + "))");
+  LaNeq* neq = new LaNeq();
+  neq->id = inq;
+  neq->case1 = new LaHyp(inq, -1);
+  neq->case2 = new LaHyp(inq, 1);
+  Held held_neq(neq);
+  EXPECT_EQ(text(neq), "(la-neq (not " + Q + ") (la-hyp-eq (- 1) (not " + Q + ")) (la-hyp-eq 1 (not " + Q + ")))");
+  Held split(new LaEqSplitLemma(q, p, p));
+  EXPECT_EQ(text(split.p), "(la-spliteq " + Q + " " + P + " " + P + ")");
+  Held unit(new tblt::la::LaUnitLemma(lit(p, true)));
+  EXPECT_EQ(text(unit.p), "(la-unit (not " + P + "))");
+  Held bb2(new tblt::laz::LaZBBLemma(lit(p), lit(q, true), 0));
+  EXPECT_EQ(text(bb2.p), "(la-branch-and-bound-lemma " + P + " (not " + Q + "))");
+  Held bb3(new tblt::laz::LaZBBLemma(lit(p), lit(q), lit(p, true)));
+  EXPECT_EQ(text(bb3.p), "(la-branch-and-bound-lemma " + P + " " + Q + " (not " + P + "))");
+
+  /* a second translation is the node of the first, built once */
+  const int made = g.rules_made;
+  TestGraph::Node* again = env.itp->make_proof(&g, comb.p);
+  EXPECT_EQ(again, g.memo[comb.p]);
+  EXPECT_EQ(g.rules_made, made);
+
+  /* what cannot be translated */
+  Held bad_bb(new tblt::laz::LaZBBLemma(1, lit(q), 0));
+  EXPECT_EQ(text(bad_bb.p), "null");
+  Held unmapped(new LaComb(nullptr, new LaHyp(9999, 0), nullptr, new LaHyp(ip, 0), 0, 0, 0));
+  EXPECT_EQ(text(unmapped.p), "null");
+  LaFakeHyp* fake = new LaFakeHyp();
+  fake->id = ip;
+  fake->constraint = new LinearConstraint();
+  Held held_fake(new LaComb(nullptr, new LaHyp(ip, 0), nullptr, fake, 0, 0, 0));
+  EXPECT_EQ(text(held_fake.p), "null");
+  EXPECT_EQ(text(nullptr), "null");
 }
 
 }  // namespace
