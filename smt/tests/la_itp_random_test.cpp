@@ -36,6 +36,7 @@ int problem_count()
 /* One refuted problem: its conflict split by side, and its interpolants. */
 struct Outcome {
   bool refuted = false;
+  bool by_cases = false;  // the conflict splits a disequality
   std::vector<std::string> scripts;  // one per check, each expected unsat
 };
 
@@ -60,8 +61,13 @@ Outcome run_problem(int i, std::vector<std::string>& failures)
   tblt::la::SlackManager slack(&env.lm);
   slack.set_proof_mode(true);
 
+  /* every third problem pins a shared form between two bounds and then
+     excludes the value, so that the simplex refutes it by cases */
+  Term* pinned = env.lin({{pick(1, 3), shared[0]}, {-pick(1, 3), shared[1]}});
+  Term* pinned_at = env.num(pick(-3, 3));
   bool conflict = false;
   for (int n = 0; n < 16 && !conflict; ++n) {
+    const bool special = i % 3 == 2 && n >= 2 && n <= 4;
     const bool in_a = pick(0, 1) == 0;
     std::vector<Term*> pool = in_a ? a_vars : b_vars;
     pool.insert(pool.end(), shared.begin(), shared.end());
@@ -73,12 +79,16 @@ Outcome run_problem(int i, std::vector<std::string>& failures)
       sum.push_back(std::make_pair(static_cast<long>(k), v));
     }
     if (sum.empty()) sum.push_back(std::make_pair(1L, pool[static_cast<size_t>(pick(0, 3))]));
-    Term* lhs = env.lin(sum);
-    Term* rhs = env.num(pick(-6, 6));
+    Term* lhs = special ? pinned : env.lin(sum);
+    Term* rhs = special ? pinned_at : env.num(pick(-6, 6));
     Term* atom;
     bool negated = false;
-    switch (pick(0, 6)) {
+    switch (special ? 8 + n : pick(0, 7)) {
+      case 10: atom = tm.make_leq(lhs, rhs); break;
+      case 11: atom = tm.make_leq(rhs, lhs); break;
+      case 12: atom = tm.make_equal(lhs, rhs); negated = true; break;
       case 0: atom = tm.make_equal(lhs, rhs); break;
+      case 7: atom = tm.make_equal(lhs, rhs); negated = true; break;
       case 1: atom = tm.make_leq(rhs, lhs); negated = true; break;  // lhs < rhs
       case 2: atom = tm.make_leq(lhs, rhs); negated = true; break;  // lhs > rhs
       case 3: case 4: atom = tm.make_leq(rhs, lhs); break;
@@ -101,6 +111,7 @@ Outcome run_problem(int i, std::vector<std::string>& failures)
     return result;
   }
 
+  result.by_cases = dynamic_cast<tblt::la::LaNeq*>(proof) != nullptr;
   /* the conflict's literals on the interpolator's sides: shared atoms
      count as B, except in mode 2, which computes with the sides exchanged
      (where they still count as B) and negates the result */
@@ -154,14 +165,16 @@ TEST(LaItpRandomTest, InterpolantsOfSimplexConflicts)
   if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
   std::vector<std::string> failures;
   std::vector<std::string> scripts;
-  int refuted = 0;
+  int refuted = 0, by_cases = 0;
   for (int i = 0; i < problem_count(); ++i) {
     Outcome o = run_problem(i, failures);
     refuted += o.refuted ? 1 : 0;
+    by_cases += o.by_cases ? 1 : 0;
     scripts.insert(scripts.end(), o.scripts.begin(), o.scripts.end());
   }
   for (const std::string& f : failures) ADD_FAILURE() << f;
   EXPECT_GT(refuted, problem_count() / 3);
+  EXPECT_GT(by_cases, 0);
   std::string all;
   for (const std::string& s : scripts) all += s;
   TempFile file(all);
