@@ -798,3 +798,46 @@ TEST(LaItpProofTest, RuleNamesAndChildren)
 }
 
 }  // namespace
+
+namespace {
+
+/* x = s + 1 in A and y = s + 1 in B refute x != y: the shared term of the
+   split is s + 1, so that A gives x = K and B gives y = K. */
+TEST(LaItpSplitTest, SharedTermFollowsTheASide)
+{
+  LaItpEnv env;
+  tblt::TermManager& tm = env.tm;
+  Term* x = env.var("x");
+  Term* y = env.var("y");
+  Term* s = env.var("s");
+  Term* s1 = tm.make_plus(s, env.num(1));
+  Term* x_ge = tm.make_leq(s1, x);
+  Term* x_le = tm.make_leq(x, s1);
+  Term* y_ge = tm.make_leq(s1, y);
+  Term* y_le = tm.make_leq(y, s1);
+  for (Term* t : {x_ge, x_le}) env.to_a(t);
+  for (Term* t : {y_ge, y_le}) env.to_b(t);
+  const int32_t neq = env.id_of(tm.make_equal(x, y), true);
+  LaNeq* root = new LaNeq();
+  root->id = neq;
+  root->case1 = new LaComb(nullptr, new LaComb(nullptr, new LaHyp(neq, -1), nullptr, new LaHyp(env.id_of(x_ge), 0), 0, 0, 0),
+                           nullptr, new LaHyp(env.id_of(y_le), 0), 0, 0, 0);
+  root->case2 = new LaComb(nullptr, new LaComb(nullptr, new LaHyp(neq, 1), nullptr, new LaHyp(env.id_of(x_le), 0), 0, 0, 0),
+                           nullptr, new LaHyp(env.id_of(y_ge), 0), 0, 0, 0);
+  Held held(root);
+  TestSplits splits;
+  auto r = env.itp->split_proof(env.classifier.get(), root, &splits);
+  Held a_side(r.first), b_side(r.second);
+  ASSERT_EQ(splits.entries.size(), 1u);
+  Term* k = splits.entries.begin()->second.shared;
+  LinearConstraint form;
+  env.itp->add_linear_form(k, form);
+  EXPECT_EQ(form.coef_of(env.lm.get_var(s)), Number(1)) << env.text(k);
+  EXPECT_EQ(form.constant(), Number(1)) << env.text(k);
+  EXPECT_EQ(form.entries.size(), 1u) << env.text(k);
+  /* the two new equalities are on their sides */
+  EXPECT_EQ(env.classifier->get_color(tblt::make_interface_equality(&tm, x, k)), tblt::itp::TermClassifier::A_LOCAL);
+  EXPECT_EQ(env.classifier->get_color(tblt::make_interface_equality(&tm, y, k)), tblt::itp::TermClassifier::B_LOCAL);
+}
+
+}  // namespace
