@@ -905,12 +905,15 @@ void check_model(Stack& s, Problem& p, size_t clauses)
 {
   TermManager& tm = *p.tm;
   term_eval::Evaluator ev(tm);
-  auto value_of = [&](Term* t) {
-    term_eval::Value x;
+  auto valued = [&](Term* t, Number& n) {
     Term* v = s.bv()->get_model_value(t);
     if (v == nullptr) v = s.manager.get_model_value(t);
+    return v != nullptr && tm.is_number(v->symbol, &n);
+  };
+  auto value_of = [&](Term* t) {
+    term_eval::Value x;
     Number n;
-    if (v != nullptr && tm.is_number(v->symbol, &n)) x.bv = term_eval::to_u128(n);
+    if (valued(t, n)) x.bv = term_eval::to_u128(n);
     return x;
   };
   for (Term* v : p.vars) ev.set(v, value_of(v));
@@ -920,6 +923,8 @@ void check_model(Stack& s, Problem& p, size_t clauses)
   std::map<std::pair<Symbol*, std::vector<std::string>>, std::string> table;
   for (const UfApp& a : p.apps) {
     if (a.clause >= clauses) continue;
+    Number n;
+    EXPECT_TRUE(valued(a.solver_app, n)) << "no value for " << term_to_string(a.solver_app);
     std::vector<std::string> args;
     for (Term* x : a.abstract_args) args.push_back(ev.eval(x).key());
     const std::string v = ev.eval(a.stand_in).key();
