@@ -593,6 +593,7 @@ struct UfApp {
   Term* stand_in;
   Symbol* function;
   std::vector<Term*> abstract_args;
+  size_t clause;  // index of the clause that holds it
 };
 
 /* A random problem over free bit-vector constants, as clauses, in three
@@ -752,6 +753,7 @@ class Generator {
     a.solver_app = s;
     a.app = tm_.make_uninterpreted_function(f, reference_args);
     a.function = f;
+    a.clause = p_.clauses.size();
     a.stand_in = tm_.make_constant(tm_.declare_fresh_symbol("app", tm_.get_bv_type(w)));
     p_.apps.push_back(a);
     return T3{s, a.app, a.stand_in};
@@ -895,19 +897,23 @@ std::vector<int> z3_answers(Family family, int count)
   return answers;
 }
 
-/* Checks a model: the clauses hold under the values the solver gives the
-   free constants and the applications, and equal arguments give equal
-   values. */
+/* Checks a model: the first clauses hold under the values the solver
+   gives the free constants and the applications, and equal arguments give
+   equal values to the applications of those clauses (the others are not
+   part of the problem solved; the solver need not value them). */
 void check_model(Stack& s, Problem& p, size_t clauses)
 {
   TermManager& tm = *p.tm;
   term_eval::Evaluator ev(tm);
-  auto value_of = [&](Term* t) {
-    term_eval::Value x;
+  auto valued = [&](Term* t, Number& n) {
     Term* v = s.bv()->get_model_value(t);
     if (v == nullptr) v = s.manager.get_model_value(t);
+    return v != nullptr && tm.is_number(v->symbol, &n);
+  };
+  auto value_of = [&](Term* t) {
+    term_eval::Value x;
     Number n;
-    if (v != nullptr && tm.is_number(v->symbol, &n)) x.bv = term_eval::to_u128(n);
+    if (valued(t, n)) x.bv = term_eval::to_u128(n);
     return x;
   };
   for (Term* v : p.vars) ev.set(v, value_of(v));
@@ -916,6 +922,9 @@ void check_model(Stack& s, Problem& p, size_t clauses)
     EXPECT_TRUE(ev.eval(p.abstract_clauses[i]).b) << "the model falsifies " << term_to_string(p.clauses[i]);
   std::map<std::pair<Symbol*, std::vector<std::string>>, std::string> table;
   for (const UfApp& a : p.apps) {
+    if (a.clause >= clauses) continue;
+    Number n;
+    EXPECT_TRUE(valued(a.solver_app, n)) << "no value for " << term_to_string(a.solver_app);
     std::vector<std::string> args;
     for (Term* x : a.abstract_args) args.push_back(ev.eval(x).key());
     const std::string v = ev.eval(a.stand_in).key();
