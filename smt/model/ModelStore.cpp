@@ -216,6 +216,32 @@ void ModelStore::build_dpll_model()
   }
 }
 
+namespace {
+
+/* Installs a simplifier in the term manager with simplification on, and
+   puts the previous settings back when it goes. */
+class SimplifierScope {
+ public:
+  SimplifierScope(TermManager* tm, TermSimplifier* s)
+      : tm_(tm), previous_(tm->simplifier), was_on_(tm->simplification)
+  {
+    tm->simplifier = s;
+    tm->simplification = true;
+  }
+  ~SimplifierScope()
+  {
+    tm_->simplifier = previous_;
+    tm_->simplification = was_on_;
+  }
+
+ private:
+  TermManager* tm_;
+  TermSimplifier* previous_;
+  bool was_on_;
+};
+
+}  // namespace
+
 // ---- the theory part
 
 void ModelStore::sort_terms(TermList& terms)
@@ -230,6 +256,10 @@ void ModelStore::build_theory_model()
   TermManager* tm = term_manager;
   state_ = 2;
   if (!has_theories()) return;
+  // values fold only through a simplifier: use the store's own one when
+  // the term manager has none switched on
+  SimplifierScope scope(tm, tm->simplification && tm->simplifier != nullptr ? tm->simplifier
+                                                                             : &own_simplifier);
   int32_t counter = 0;
   graph.reset(new euf::Solver(tm));
   graph->implied_mode = 0;
@@ -323,6 +353,8 @@ void ModelStore::build_theory_model()
 bool ModelStore::validate()
 {
   TermManager* tm = term_manager;
+  SimplifierScope scope(tm, tm->simplification && tm->simplifier != nullptr ? tm->simplifier
+                                                                             : &own_simplifier);
   for (Term* f : formulas) {
     if (normalizer != nullptr) f = normalizer->normalize(f);
     TermList stack{f};
@@ -353,31 +385,6 @@ bool ModelStore::check_model()
   return validate();
 }
 
-namespace {
-
-/* Installs a simplifier in the term manager with simplification on, and
-   puts the previous settings back when it goes. */
-class SimplifierScope {
- public:
-  SimplifierScope(TermManager* tm, TermSimplifier* s)
-      : tm_(tm), previous_(tm->simplifier), was_on_(tm->simplification)
-  {
-    tm->simplifier = s;
-    tm->simplification = true;
-  }
-  ~SimplifierScope()
-  {
-    tm_->simplifier = previous_;
-    tm_->simplification = was_on_;
-  }
-
- private:
-  TermManager* tm_;
-  TermSimplifier* previous_;
-  bool was_on_;
-};
-
-}  // namespace
 
 Term* ModelStore::get_value(Term* t)
 {
