@@ -57,13 +57,6 @@ struct FreeSet : ModelStore::FreeTerms {
   bool is_free(Term* t) override { return terms.count(t) != 0; }
 };
 
-Number num(TermManager& tm, Term* t)
-{
-  Number n;
-  EXPECT_TRUE(tm.is_number(t->symbol, &n)) << term_to_string(t);
-  return n;
-}
-
 /* A store over the fake search, its theory part built, for the unit
    cases that need a model e-graph. */
 struct StoreFixture : ::testing::Test {
@@ -101,11 +94,23 @@ class Gen {
       leaves_[R].push_back(tm.make_constant(tm.declare_symbol("r" + std::to_string(i), tm.real_type)));
       leaves_[V].push_back(tm.make_constant(tm.declare_symbol("v" + std::to_string(i), bv8_)));
     }
+    arr_ = tm.get_array_type(tm.int_type, tm.int_type);
+    for (int i = 0; i < 2; ++i)
+      leaves_[A].push_back(tm.make_constant(tm.declare_symbol("a" + std::to_string(i), arr_)));
     f_ = tm.declare_symbol("f", tm.get_function_type({tm.int_type}, tm.int_type));
     g_ = tm.declare_symbol("g", tm.get_function_type({bv8_}, bv8_));
     h_ = tm.declare_symbol("h", tm.get_function_type({tm.real_type, tm.real_type}, tm.real_type));
   }
-  enum S { B = 0, I, R, V };
+  enum S { B = 0, I, R, V, A };
+  /* A random array value: a constant array, perhaps under one write. */
+  Term* array_value()
+  {
+    Term* v = tm_.make_array_const(arr_, tm_.make_number(Number((long)pick(5) - 2)));
+    if (pick(2) == 0)
+      v = tm_.make_array_write(v, tm_.make_number(Number((long)pick(5) - 2)),
+                               tm_.make_number(Number((long)pick(5) + 3)));
+    return v;
+  }
   Term* make(S s, int depth)
   {
     if (depth == 0 || pick(4) == 0) return leaf(s);
@@ -125,7 +130,10 @@ class Gen {
       case I:
       case R: {
         S t = s;
-        switch (pick(5)) {
+        switch (pick(6)) {
+          case 4:
+            if (s == I) return tm_.make_array_read(make(A, depth - 1), make(I, depth - 1));
+            return tm_.make_plus(make(t, depth - 1), make(t, depth - 1));
           case 0: return tm_.make_plus(make(t, depth - 1), make(t, depth - 1));
           case 1: return tm_.make_times(make(t, depth - 1), make(t, depth - 1));
           case 2: return tm_.make_term_ite(make(B, depth - 1), make(t, depth - 1), make(t, depth - 1));
@@ -139,6 +147,8 @@ class Gen {
           }
         }
       }
+      case A:
+        return tm_.make_array_write(make(A, depth - 1), make(I, depth - 1), make(I, depth - 1));
       default:
         switch (pick(6)) {
           case 0: return tm_.make_bv_add(make(V, depth - 1), make(V, depth - 1));
@@ -161,7 +171,7 @@ class Gen {
  private:
   Term* leaf(S s)
   {
-    if (s != B && pick(3) == 0) {
+    if (s != B && s != A && pick(3) == 0) {
       long k = (long)pick(7) - 3;
       if (s == V) return tm_.make_bv_number(Number((long)pick(256)), 8);
       if (s == R) return tm_.make_number(Number(k) / Number(2L));
@@ -173,8 +183,9 @@ class Gen {
   TermManager& tm_;
   std::mt19937_64 rng_;
   Type* bv8_;
+  Type* arr_ = nullptr;
   Symbol *f_, *g_, *h_;
-  std::vector<Term*> leaves_[4];
+  std::vector<Term*> leaves_[5];
 };
 
 /* The term of a reference value. */
@@ -224,23 +235,30 @@ TEST(ModelStoreRandom, FullModelsEvaluateLikeTheReference)
     term_eval::Evaluator ev(tm);
     ev.declare_all(f);
     ev.randomize(gen.rng());
-    Term* formula = ev.eval(f).b ? f : tm.make_not(f);
     FakeSearch search;
+    for (Term* a : gen.leaves(Gen::A)) {
+      Term* v = gen.array_value();
+      ev.set(a, ev.eval(v));
+      search.theory[a] = v;
+    }
+    Term* formula = ev.eval(f).b ? f : tm.make_not(f);
     std::set<Term*> all;
     subterms(formula, all);
     for (Term* t : all) {
       if (is_atom(tm, t)) search.add_atom(t, ev.eval(t).b);
       bool interesting = tm.is_variable(t->symbol) || tm.is_uninterpreted_function(t->symbol) ||
                          tm.is_term_ite(t->symbol);
-      if (interesting && t->get_type() != tm.bool_type) search.theory[t] = to_term(tm, t, ev.eval(t));
+      if (interesting && t->get_type() != tm.bool_type && !tm.is_array_type(t->get_type()))
+        search.theory[t] = to_term(tm, t, ev.eval(t));
     }
     ModelStore store(&tm, nullptr, nullptr, &search, nullptr, nullptr);
     store.add_formula(formula);
     store.build_dpll_model();
     ASSERT_TRUE(store.check_model()) << term_to_string(formula);
     for (Term* t : all) {
-      Term* expected = to_term(tm, t, ev.eval(t));
-      EXPECT_EQ(store.get_value(t), expected)
+      Term* v = store.get_value(t);
+      ASSERT_TRUE(tm.is_value(v, true)) << term_to_string(t) << " -> " << term_to_string(v);
+      EXPECT_EQ(ev.eval(v), ev.eval(t))
           << "round " << round << ": " << term_to_string(t) << " in " << term_to_string(formula);
     }
   }
@@ -290,16 +308,8 @@ TEST(ModelStoreRandom, PartialModelsAreCompletedConsistently)
         values[u] = v;
       }
     }
-    for (auto& e : values) {
-      Term* c = e.first;
-      if (!tm.is_variable(c->symbol)) continue;
-      term_eval::Value v;
-      uint64_t w = 0;
-      if (c->get_type() == tm.bool_type) v.b = e.second == tm.true_term;
-      else if (tm.is_bv_type(c->get_type(), &w)) v.bv = term_eval::to_u128(num(tm, e.second));
-      else v.n = num(tm, e.second);
-      ev.set(c, v);
-    }
+    for (auto& e : values)
+      if (tm.is_variable(e.first->symbol)) ev.set(e.first, ev.eval(e.second));
     // the fixed constants kept their values
     for (size_t i = 0; i < search.atoms.size(); ++i) {
       Term* a = search.atoms[i];
@@ -309,7 +319,7 @@ TEST(ModelStoreRandom, PartialModelsAreCompletedConsistently)
         EXPECT_EQ(store.get_value(a->arg(0)), a->arg(1)) << term_to_string(a);
     }
     for (auto& e : values)
-      EXPECT_EQ(e.second, to_term(tm, e.first, ev.eval(e.first)))
+      EXPECT_EQ(ev.eval(e.second), ev.eval(e.first))
           << "round " << round << ": " << term_to_string(e.first);
   }
 }
