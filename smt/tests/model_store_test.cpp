@@ -619,6 +619,67 @@ TEST(ModelRootSelector, ValuesAndSubtermsBecomeRoots)
   EXPECT_EQ(sel.term_size(tm.make_plus(fx, fx)), 5u);
 }
 
+using Completion = StoreFixture;
+
+TEST_F(Completion, EvaluationFoldsThroughRepresentatives)
+{
+  Term* x = var("x", tm.get_bv_type(4));
+  Term* sum = tm.make_bv_add(x, bv(1, 4));
+  search.add_atom(tm.make_equal(x, bv(2, 4)), true);
+  build();
+  StdTermSimplifier simp(&tm);
+  tm.simplifier = &simp;
+  tm.simplification = true;
+  EXPECT_EQ(value(sum), bv(3, 4));
+  // the result went into the graph: the sum's class holds the value
+  EXPECT_EQ(store->get_graph()->get_representative(sum), bv(3, 4));
+  EXPECT_EQ(value(tm.true_term), tm.true_term);
+  tm.simplification = false;
+  tm.simplifier = nullptr;
+}
+
+TEST_F(Completion, DistinctValuesOfAOneBitSort)
+{
+  Type* b1 = tm.get_bv_type(1);
+  Term* x = var("x", b1);
+  Term* y = var("y", b1);
+  Term* z = var("z", b1);
+  // x = 0, y = 1, and z differs from 0: z can only be 1
+  search.add_atom(tm.make_equal(x, bv(0, 1)), true);
+  search.add_atom(tm.make_equal(y, bv(1, 1)), true);
+  search.add_atom(tm.make_equal(z, bv(0, 1)), false);
+  build();
+  EXPECT_EQ(value(z), bv(1, 1));
+  Term* w = var("w", b1);
+  store->assert_term(tm.make_equal(w, bv(0, 1)), false);
+  store->assert_term(tm.make_equal(w, bv(1, 1)), false);
+  try {
+    store->assign_value(w, 0, true);
+    FAIL() << "no error";
+  } catch (const ModelStore::error& e) {
+    EXPECT_EQ(e.message(), "Impossible to assign a concrete model value to " + term_to_shallow_string(w));
+  }
+}
+
+TEST_F(Completion, ArraysGetConstantArraysOfFreshElements)
+{
+  Type* arr = tm.get_array_type(tm.int_type, tm.get_simple_type("U"));
+  Term* a = var("a", arr);
+  Term* b = var("b", arr);
+  Term* c = var("c", arr);
+  Term* d = var("d", arr);
+  build();
+  store->assign_value(a, 0, true);
+  store->assign_value(b, 0, true);
+  Term* va = value(a);
+  Term* vb = value(b);
+  ASSERT_TRUE(tm.is_array_const(va->symbol) && tm.is_array_const(vb->symbol));
+  EXPECT_NE(va->arg(0), vb->arg(0));
+  store->assign_value(c, 0, false);
+  store->assign_value(d, 0, false);
+  EXPECT_EQ(value(c), value(d));
+}
+
 // ---------------------------------------------------------------------------
 // Ad hoc calculators
 
