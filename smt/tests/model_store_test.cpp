@@ -19,6 +19,7 @@
 #include "smt/model/AdHocCalculators.h"
 #include "smt/model/ModelSimplifier.h"
 #include "smt/model/ModelStore.h"
+#include "smt/model/SolverModelSource.h"
 #include "smt/simp/StdTermSimplifier.h"
 #include "smt/tests/term_eval.h"
 
@@ -352,6 +353,35 @@ TEST(ModelStore, BooleanOnlyModelAnswersAtomsAndNothingElse)
   store->release();
   EXPECT_EQ(store->reference_count(), 1);
   store->release();  // the last reference frees it (checked by the sanitizer)
+}
+
+TEST(ModelStore, ReadsTheDpllEnginesAssignment)
+{
+  // (p or q) and not p, solved by the DPLL engine: a Boolean-only model
+  // through the adapter; r is not frozen and stays out of the model
+  TermManager tm;
+  Term* p = tm.make_constant(tm.declare_symbol("p", tm.bool_type));
+  Term* q = tm.make_constant(tm.declare_symbol("q", tm.bool_type));
+  Term* r = tm.make_constant(tm.declare_symbol("r", tm.bool_type));
+  DpllConfig config;
+  DpllSolver dpll(config, &tm);
+  int32_t vp = 0, vq = 0, vr = 0;
+  dpll.get_var(p, vp);
+  dpll.get_var(q, vq);
+  dpll.get_var(r, vr);
+  dpll.set_frozen(vp, true);
+  dpll.set_frozen(vq, true);
+  std::vector<int32_t> c1{2 * vp, 2 * vq}, c2{2 * vp + 1}, c3{2 * vr};
+  dpll.add_clause(c1);
+  dpll.add_clause(c2);
+  dpll.add_clause(c3);
+  ASSERT_TRUE(dpll.solve());
+  SolverModelSource source(&dpll, nullptr, nullptr);
+  ModelStore store(&tm, nullptr, nullptr, &source, nullptr, nullptr);
+  store.build_dpll_model();
+  EXPECT_EQ(store.get_value(p), tm.false_term);
+  EXPECT_EQ(store.get_value(q), tm.true_term);
+  EXPECT_EQ(store.get_value(r), r);
 }
 
 TEST(ModelStore, FreshConstantsGetDefaultValuesThatStay)
