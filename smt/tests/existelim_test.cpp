@@ -94,6 +94,14 @@ TEST_F(ElimFm, PartExamples)
   /* x >= 2, x <= 5 and x >= 5, x <= 2 leave no relation */
   EXPECT_TRUE(project({x[0]}, {lit(tm.make_leq(num(q(2)), x[0])), lit(tm.make_leq(x[0], num(q(5))))}).empty());
   EXPECT_TRUE(project({x[0]}, {lit(tm.make_leq(num(q(5)), x[0])), lit(tm.make_leq(x[0], num(q(2))))}).empty());
+  /* an inequality that loses its entries by substitution: dropped when it
+     holds, output as the false relation 0 <= -1 when it does not */
+  Term* diff = tm.make_plus(x[0], tm.make_times(num(q(-1)), x[2]));
+  Term* def = tm.make_equal(x[2], x[0]);
+  EXPECT_TRUE(project({x[2]}, {lit(def), lit(tm.make_leq(diff, num(q(1))))}).empty());
+  out = project({x[2]}, {lit(def), lit(tm.make_leq(diff, num(q(-1)))), lit(tm.make_leq(x[0], x[1]))});
+  ASSERT_EQ(out.size(), 2u);  // the kept x0 <= x1 passes through first
+  EXPECT_EQ(out[1], lit(tm.make_leq(num(q(0)), num(q(-1)))));
   /* an empty cube */
   EXPECT_TRUE(project({x[0]}, {}).empty());
   /* a strict and a non-strict bound resolve to a strict one: x1 < x0 <= x2 */
