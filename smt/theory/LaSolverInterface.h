@@ -43,6 +43,10 @@ bool column_ints_integral(Solver& s, const Tableau::Column& column, TermManager*
                           LinearTermMapper& mapper);
 }  // namespace la
 
+namespace proof {
+class TheoryCombinationChain;
+}
+
 /* Terms in insertion order, without duplicates. */
 class OrderedTermSet {
  public:
@@ -173,9 +177,12 @@ class LaSolverInterface : public TheorySolver {
   void drop_asserted_from(int32_t first);
   void restore_itf_eq(int32_t c);
   void drain_pending(bool& result, bool& activity);
-  /* Appends the literals of constraint id c; *chain collects proofs of
-     interface equalities. */
-  void expand_id(int32_t c, TermLitList& out, bool& chain);
+  /* Appends the literals of constraint id c. With proofs on, an interface
+     equality's explanation is added to chain, made on first use over a
+     theory proof of premise (which gains a reference); chain stays null
+     when reuse is set (the caller keeps an equivalent chain). */
+  void expand_id(int32_t c, TermLitList& out, proof::Proof* premise, proof::TheoryCombinationChain*& chain,
+                 bool reuse = false);
   Logger& log();
   bool log_on() const;
   void log_lit(TermLit lit);

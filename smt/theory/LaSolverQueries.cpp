@@ -5,7 +5,9 @@
 
 #include "smt/Logger.h"
 #include "smt/TermManager.h"
+#include "smt/dpll/DpllProof.h"
 #include "smt/la/NumberUtil.h"
+#include "smt/proof/TheoryCombinationChain.h"
 #include "smt/printers/TermPrinter.h"
 #include "smt/theory/LaSolverInterface.h"
 
@@ -14,7 +16,8 @@ namespace tblt {
 // ---------------------------------------------------------------------------
 // conflicts and explanations
 
-void LaSolverInterface::expand_id(int32_t c, TermLitList& out, bool& chain)
+void LaSolverInterface::expand_id(int32_t c, TermLitList& out, proof::Proof* premise,
+                                  proof::TheoryCombinationChain*& chain, bool reuse)
 {
   if (auto* e = itf_eq_by_id_.find(c)) {
     TermLitList t;
@@ -22,11 +25,21 @@ void LaSolverInterface::expand_id(int32_t c, TermLitList& out, bool& chain)
     if (e->value->explain(t, proofs() ? &p : nullptr)) {
       out.insert(out.end(), t.begin(), t.end());
       if (proofs()) {
-        // the proof of an equality another theory derived would have to
-        // be chained to ours; that node does not exist in this build
+        if (reuse) {
+          proof::Proof::release(p);
+          return;
+        }
+        auto* step = dynamic_cast<dpll::proof::TheoryProof*>(p);
+        if (p != nullptr && step == nullptr) {
+          proof::Proof::release(p);
+          throw error("la: the explanation of an interface equality is not a theory proof");
+        }
+        if (chain == nullptr) {
+          if (premise != nullptr) premise->acquire();
+          chain = new proof::TheoryCombinationChain(new dpll::proof::TheoryProof(this, premise));
+        }
+        chain->add_step(e->value->clone(), step);
         proof::Proof::release(p);
-        chain = true;
-        throw error("proofs of conflicts that use equalities of other theories are not supported");
       }
       return;
     }
@@ -59,8 +72,9 @@ void LaSolverInterface::get_conflict(TermLitList& out)
   out.clear();
   out.reserve(ids.size());
   last_proof_ = p;
-  bool chain = false;
-  for (int32_t c : ids) expand_id(c, out, chain);
+  proof::TheoryCombinationChain* chain = nullptr;
+  for (int32_t c : ids) expand_id(c, out, p, chain);
+  if (chain != nullptr) set_last_proof(chain);
   if (log_on()) {
     log() << "get_conflict(Q): [ ";
     for (TermLit l : out) {
@@ -136,10 +150,19 @@ bool LaSolverInterface::get_explanation(TermLit implied, bool needed, TermLitLis
   out.clear();
   out.reserve(entry->ids.size());
   set_last_proof(nullptr);
-  bool chain = false;
+  // a cached explanation asked for again already has its chain
+  const bool reuse = dynamic_cast<proof::TheoryCombinationChain*>(entry->proof) != nullptr;
+  proof::TheoryCombinationChain* chain = nullptr;
   for (int32_t c : entry->ids) {
-    expand_id(c, out, chain);
-    if (!needed && threshold < out.size()) return false;
+    expand_id(c, out, entry->proof, chain, reuse);
+    if (!needed && threshold < out.size()) {
+      proof::Proof::release(chain);
+      return false;
+    }
+  }
+  if (chain != nullptr) {
+    proof::Proof::release(entry->proof);
+    entry->proof = chain;
   }
   return true;
 }
