@@ -11,7 +11,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -226,6 +228,33 @@ TEST(LazSolver, ExtendedModeWithOnlyEqualitiesBuildsTheNormalLemma)
   EXPECT_EQ(f.stat("num equational conflicts"), "0");
 }
 
+/* Popping the equation whose addition failed leaves the earlier ones,
+   which were consistent: the next check must not report the old
+   conflict. */
+TEST(LazSolver, PoppingTheFailedEquationEndsTheConflict)
+{
+  Fixture f;
+  f.config.theory.la.split_rat_eq = false;
+  LaSolverInterface& la = f.solver();
+  Term* e1 = f.tm.make_equal(f.tm.make_plus(f.x, f.y), f.num(3));
+  Term* e2 = f.tm.make_equal(f.tm.make_plus(f.tm.make_times(f.num(2), f.x), f.tm.make_times(f.num(4), f.y)),
+                             f.num(5));
+  ASSERT_TRUE(f.assert_all({make_term_lit(e1, false)}));
+  EXPECT_FALSE(f.assert_all({make_term_lit(e2, false)}));
+  TermLitList conflict;
+  la.get_conflict(conflict);
+  EXPECT_EQ(std::count(conflict.begin(), conflict.end(), make_term_lit(e2, false)), 1);
+  la.cancel_until(1);
+  // x = z = 1/2 with z real: not integral, so the equations are checked
+  // again and a lemma follows
+  Term* z = f.tm.make_constant(f.tm.declare_symbol("z", f.tm.real_type));
+  EXPECT_TRUE(f.assert_all({make_term_lit(f.tm.make_leq(f.x, z), false), make_term_lit(f.tm.make_leq(z, f.x), false),
+                            make_term_lit(f.tm.make_leq(z, f.num(1, 2)), false),
+                            make_term_lit(f.tm.make_leq(f.num(1, 2), z), false)}));
+  EXPECT_TRUE(la.has_lemma());
+  EXPECT_EQ(f.stat("num equational conflicts"), "1");
+}
+
 /* ---- QF_LIA problems through the DPLL engine ---- */
 
 int problem_count()
@@ -377,6 +406,7 @@ TEST(LazSolverQfLia, AgreesWithZ3UnderEachSetting)
       {"proof_generation", [](Configuration& c) { c.proof_generation = true; }},
   };
   int answers[2] = {0, 0};
+  std::map<std::string, uint64_t> totals;
   for (const Variant& variant : variants) {
     for (int i = 0; i < count; ++i) {
       SCOPED_TRACE(std::string(variant.name) + ", problem " + std::to_string(i));
@@ -391,7 +421,57 @@ TEST(LazSolverQfLia, AgreesWithZ3UnderEachSetting)
       EXPECT_EQ(sat, expected[i] == 1);
       if (sat) check_model(s, p);
       ++answers[sat ? 1 : 0];
+      for (const auto& st : la_of(s).get_statistics()) totals[st.first] += std::stoull(st.second);
     }
+  }
+  EXPECT_GT(answers[0], 0);
+  EXPECT_GT(answers[1], 0);
+  // every kind of step took part
+  EXPECT_GT(totals["num equational conflicts"], 0u);
+  EXPECT_GT(totals["num normal branch and bound lemmas"], 0u);
+  EXPECT_GT(totals["num extended branch and bound lemmas"], 0u);
+}
+
+/* Backtrack points: added and removed problems must agree with fresh
+   solves (the integer solver forgets what retracted atoms left behind). */
+TEST(LazSolverQfLia, BacktrackPointsAgreeWithFreshSolves)
+{
+  int answers[2] = {0, 0};
+  const int rounds = std::max(4, problem_count() / 2);
+  auto fresh = [](TermManager& tm, Term* f) {
+    Configuration c;
+    c.theory.euf.enabled = false;
+    Stack s(c, tm);
+    s.cnf.convert(f);
+    return s.sat.solve();
+  };
+  for (int round = 0; round < rounds; ++round) {
+    Problem p = make_problem(500 + round);
+    Problem q = make_problem(900 + round);
+    TermManager& tm = *p.tm;
+    Configuration config;
+    config.theory.euf.enabled = false;
+    Stack inc(config, tm);
+    // the second problem's atoms, rebuilt over the first one's constants
+    Term* extra = tm.make_leq(p.constants[0], tm.make_number(Number(30)));
+    for (int k = 0; k < 3; ++k) {
+      Term* lhs = random_sum(tm, p.constants, q.rng);
+      Term* a = q.rng() % 2 ? tm.make_equal(lhs, tm.make_number(Number(static_cast<long>(q.rng() % 7) - 3)))
+                            : tm.make_leq(lhs, tm.make_number(Number(static_cast<long>(q.rng() % 7) - 3)));
+      if (a == tm.true_term || a == tm.false_term) continue;
+      extra = tm.make_and(extra, q.rng() % 3 == 0 ? tm.make_not(a) : a);
+    }
+    SCOPED_TRACE("round " + std::to_string(round));
+    inc.cnf.convert(p.formula);
+    const bool base = inc.sat.solve();
+    EXPECT_EQ(base, fresh(tm, p.formula));
+    inc.push();
+    inc.cnf.convert(extra);
+    const bool both = inc.sat.solve();
+    EXPECT_EQ(both, fresh(tm, tm.make_and(p.formula, extra)));
+    ++answers[both ? 1 : 0];
+    inc.pop();
+    EXPECT_EQ(inc.sat.solve(), base);
   }
   EXPECT_GT(answers[0], 0);
   EXPECT_GT(answers[1], 0);
