@@ -255,6 +255,24 @@ TEST(LazSolver, PoppingTheFailedEquationEndsTheConflict)
   EXPECT_EQ(f.stat("num equational conflicts"), "1");
 }
 
+/* Interface equalities between Int terms reach the integer solver with
+   their relations (they have no atom to rebuild them from). */
+TEST(LazSolver, IntegerInterfaceEqualities)
+{
+  TermManager tm;
+  Configuration config;
+  Stack s(config, tm);
+  Symbol* f = tm.declare_symbol("f", tm.get_function_type({tm.int_type}, tm.int_type));
+  Term* x = tm.make_constant(tm.declare_symbol("x", tm.int_type));
+  Term* y = tm.make_constant(tm.declare_symbol("y", tm.int_type));
+  Term* two = tm.make_number(Number(2));
+  // 2x <= 2y + 1 and 2y <= 2x + 1 force x = y over the integers only
+  Term* c = tm.make_and(tm.make_leq(tm.make_times(two, x), tm.make_plus(tm.make_times(two, y), tm.make_number(Number(1)))),
+                        tm.make_leq(tm.make_times(two, y), tm.make_plus(tm.make_times(two, x), tm.make_number(Number(1)))));
+  s.cnf.convert(tm.make_and(c, tm.make_not(tm.make_equal(tm.make_term(f, {x}), tm.make_term(f, {y})))));
+  EXPECT_FALSE(s.sat.solve());
+}
+
 /* ---- QF_LIA problems through the DPLL engine ---- */
 
 int problem_count()

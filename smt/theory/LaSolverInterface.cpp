@@ -215,6 +215,9 @@ void LaSolverInterface::ensure_laz_solver()
   laz_.reset(new laz::Solver(config_, term_manager, logger, la_solver_, &mapper_, &slack_manager_));
   for (int i = 0; i < 8; ++i) laz_->stats_[i] = laz_stats_[i];
   laz_->set_termination_test(termination_test);
+  // interface equalities have no atom the mapper could rebuild them from
+  for (auto it = itf_eq_relations_.begin(); it != itf_eq_relations_.end(); ++it)
+    if (itf_eq_by_id_.find(it->key) != nullptr) laz_->add_relation(it->key, it->value);
 }
 
 void LaSolverInterface::drop_laz_solver()
@@ -558,6 +561,8 @@ bool LaSolverInterface::assume_eq(TheoryEq& eq)
   int32_t g;
   try {
     g = mapper_.map_theory_eq(q->lhs, q->rhs, &r);
+    itf_eq_relations_.find_or_insert(g).first->value = r;
+    if (laz_) laz_->add_relation(g, r);
     itf_eq_ids_.find_or_insert(key_of(q->lhs, q->rhs)).first->value = 2 * static_cast<uint64_t>(g) + 1;
     auto slot = itf_eq_by_id_.find_or_insert(g);
     if (!slot.second && slot.first->value != nullptr) slot.first->value->release();

@@ -223,6 +223,7 @@ class LaSolverInterface : public TheorySolver {
   std::unique_ptr<laz::Solver> laz_;
   uint64_t laz_stats_[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   std::vector<Term*> laz_lemma_;
+  HashTable<int32_t, la::LinearRelation> itf_eq_relations_;
   bool laz_lemma_extended_ = false;
   bool laz_conflict_ = false;
   uint64_t num_laz_lemmas_ = 0;
