@@ -138,6 +138,10 @@ int32_t DiophantineTableau::retract_last_equation()
   }
   forget_equation(r);
   equations_stack.pop_back();
+  // equations are only added to a consistent tableau, so what is left
+  // after undoing the last one is consistent again
+  consistent = true;
+  conflict = LinearConstraint();
   retraction_position = 0;
   for (size_t i = equations_stack.size(); i-- > 0;) {
     if (equations_stack[i] > 0) {

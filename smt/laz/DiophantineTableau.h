@@ -72,7 +72,8 @@ class DiophantineTableau {
   int32_t last_equation_id() const;
   /* Undoes the last add_equation completely (its derived equations,
      definitions and fresh variables) and returns its id; 0, doing
-     nothing, when there is none. */
+     nothing, when there is none. Equations are only added to a
+     consistent tableau, so the tableau is consistent afterwards. */
   int32_t retract_last_equation();
   /* Empties the batch tableau for its next use, releasing its fresh
      variables last first. */

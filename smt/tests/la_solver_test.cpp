@@ -466,20 +466,18 @@ TEST(LaSolver, EufFragmentHoldsBackUntilArithmeticArrives)
 }
 
 /* Integer atoms need the LA(Z) solver; non-linear ones the NA solver. */
-TEST(LaSolver, IntegerAndNonLinearAtomsFailClearly)
+TEST(LaSolver, IntegerAtomsAreDecidedAndNonLinearAtomsFailClearly)
 {
   TermManager tm;
   Configuration config;
   Stack s(config, tm);
   Term* i = tm.make_constant(tm.declare_symbol("i", tm.int_type));
-  Term* lt = tm.make_not(tm.make_leq(tm.make_number(Number(1)), i));
-  try {
-    s.cnf.convert(lt);
-    s.sat.solve();
-    ADD_FAILURE() << "an integer atom was accepted";
-  } catch (const Exception& e) {
-    EXPECT_NE(std::string(e.what()).find("LA(Z)"), std::string::npos) << e.what();
-  }
+  Term* i2 = tm.make_constant(tm.declare_symbol("i2", tm.int_type));
+  // 2i + 2i2 = 1 has a rational solution and no integer one
+  s.cnf.convert(tm.make_equal(tm.make_plus(tm.make_times(tm.make_number(Number(2)), i),
+                                           tm.make_times(tm.make_number(Number(2)), i2)),
+                              tm.make_number(Number(1))));
+  EXPECT_FALSE(s.sat.solve());
   TermManager tm2;
   Stack t(config, tm2);
   Term* x = tm2.make_constant(tm2.declare_symbol("x", tm2.real_type));
@@ -492,26 +490,17 @@ TEST(LaSolver, IntegerAndNonLinearAtomsFailClearly)
   } catch (const Exception& e) {
     EXPECT_NE(std::string(e.what()).find("\"na\""), std::string::npos) << e.what();
   }
-  // the refused atom leaves the solver as it was
-  Fixture f;
-  LaSolverInterface& la = f.solver();
-  Term* k = f.tm.make_constant(f.tm.declare_symbol("k", f.tm.int_type));
-  Term* int_atom = f.tm.make_leq(k, f.num(1));
-  EXPECT_THROW(la.tell_atom(int_atom), TheorySolver::error);
-  EXPECT_FALSE(la.has_int_atoms());
-  EXPECT_FALSE(la.mapper().is_mapped_atom(int_atom));
-  Term* real_atom = f.tm.make_leq(f.x, f.num(1));
-  EXPECT_EQ(la.tell_atom(real_atom), 0x0101);
-  la.new_decision_level();
-  EXPECT_TRUE(la.assume_lit(make_term_lit(real_atom, false)));
-  EXPECT_TRUE(la.check(false));
   // with LA(Z) off the rational relaxation is decided
   TermManager tm3;
   Configuration off;
   off.theory.la.laz_enabled = false;
   Stack u(off, tm3);
   Term* j = tm3.make_constant(tm3.declare_symbol("j", tm3.int_type));
-  u.cnf.convert(tm3.make_leq(j, tm3.make_number(Number(1))));
+  Term* k = tm3.make_constant(tm3.declare_symbol("k", tm3.int_type));
+  // 2j + 2k = 1
+  u.cnf.convert(tm3.make_equal(tm3.make_plus(tm3.make_times(tm3.make_number(Number(2)), j),
+                                             tm3.make_times(tm3.make_number(Number(2)), k)),
+                               tm3.make_number(Number(1))));
   EXPECT_TRUE(u.sat.solve());
 }
 

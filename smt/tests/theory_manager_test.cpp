@@ -385,13 +385,8 @@ TEST(TheoryManager, UnavailableTheoriesRefuseTheirAtoms)
   Term* x = fx.tm.make_constant(fx.tm.declare_symbol("x", fx.tm.int_type));
   Term* y = fx.tm.make_constant(fx.tm.declare_symbol("y", fx.tm.int_type));
   Term* leq = fx.tm.make_term(fx.tm.int_leq_symbol, {x, y});
-  // integer arithmetic needs the LA(Z) solver
-  try {
-    fx.var(leq);
-    FAIL() << "no error";
-  } catch (const TheorySolver::error& e) {
-    EXPECT_NE(std::string(e.what()).find("LA(Z) solver is not available"), std::string::npos) << e.what();
-  }
+  // integer atoms are the LA solver's (with its integer solver)
+  EXPECT_GE(fx.var(leq), 0);
   // a product of two variables is non-linear
   Term* r = fx.tm.make_constant(fx.tm.declare_symbol("r", fx.tm.real_type));
   Term* nl = fx.tm.make_leq(fx.tm.make_times(r, r), fx.tm.make_number(Number(2)));

@@ -74,6 +74,7 @@ LaSolverInterface::LaSolverInterface(const LaConfig& config, TermManager* tm)
 
 LaSolverInterface::~LaSolverInterface()
 {
+  laz_.reset();
   proof::Proof::release(last_proof_);
   for (auto it = expl_cache_.begin(); it != expl_cache_.end(); ++it) proof::Proof::release(it->value.proof);
   delete la_solver_;
@@ -88,12 +89,14 @@ void LaSolverInterface::set_logger(Logger* l)
 {
   TheorySolver::set_logger(l);
   mapper_.set_logger(l);
+  if (laz_) laz_->set_logger(l);
 }
 
 void LaSolverInterface::set_termination_test(TerminationTest* test)
 {
   TheorySolver::set_termination_test(test);
   la_solver_->set_termination_test(test);
+  if (laz_) laz_->set_termination_test(test);
 }
 
 bool LaSolverInterface::proofs() const
@@ -201,13 +204,39 @@ bool LaSolverInterface::assume_constraint(int32_t c)
       *logger << Logger::endl;
     }
   }
-  return la_solver_->push_constraint(c);
+  const bool ok = la_solver_->push_constraint(c);
+  laz_push_done(c, ok);
+  return ok;
 }
 
 void LaSolverInterface::ensure_laz_solver()
 {
-  if (!has_int_atoms_ || !config_->laz_enabled) return;
-  throw error("integer arithmetic is not supported by this build: the LA(Z) solver is not available");
+  if (laz_ || !has_int_atoms_ || !config_->laz_enabled) return;
+  laz_.reset(new laz::Solver(config_, term_manager, logger, la_solver_, &mapper_, &slack_manager_));
+  for (int i = 0; i < 8; ++i) laz_->stats_[i] = laz_stats_[i];
+  laz_->set_termination_test(termination_test);
+  // interface equalities have no atom the mapper could rebuild them from
+  for (auto it = itf_eq_relations_.begin(); it != itf_eq_relations_.end(); ++it)
+    if (itf_eq_by_id_.find(it->key) != nullptr) laz_->add_relation(it->key, it->value);
+}
+
+void LaSolverInterface::drop_laz_solver()
+{
+  if (!laz_) return;
+  for (int i = 0; i < 8; ++i) laz_stats_[i] = laz_->stats_[i];
+  laz_.reset();
+  laz_lemma_.clear();
+  laz_conflict_ = false;
+}
+
+void LaSolverInterface::laz_push_done(int32_t c, bool)
+{
+  if (laz_) laz_->notify_assumption(c);
+}
+
+void LaSolverInterface::laz_popped(int32_t c)
+{
+  if (laz_) laz_->notify_pop(c);
 }
 
 void LaSolverInterface::leave_euf_fragment()
@@ -219,7 +248,7 @@ void LaSolverInterface::leave_euf_fragment()
       new_decision_level();
     } else {
       ++num_level_constraints_;
-      la_solver_->push_constraint(x);
+      laz_push_done(x, la_solver_->push_constraint(x));
     }
   }
   num_euf_levels_ = 0;
@@ -264,7 +293,6 @@ uint16_t LaSolverInterface::tell_atom(Term* atom)
   if (!is_la_atom(atom)) return 0;
   TermManager* tm = term_manager;
   if (log_on()) log() << "tell_atom: " << TermRef(tm, atom) << Logger::endl;
-  const bool had_int_atoms = has_int_atoms_;
   told_atoms_.push_back(std::make_pair(atom, mapper_.next_var));
   la::LinearRelation r;
   const int32_t c = mapper_.map_atom(atom, false, &r, true);
@@ -338,19 +366,12 @@ uint16_t LaSolverInterface::tell_atom(Term* atom)
   }
   if (equality && itf_eq_ids_.find(key_of(atom->arg(0), atom->arg(1))) != nullptr)
     itf_eq_atom_ids_.find_or_insert(c);
-  // integer atoms need the LA(Z) solver: fail now rather than decide the
-  // rational relaxation, and forget the atom so that the solver stays as
-  // it was
-  if (has_int_atoms_ && config_->laz_enabled) {
-    retract_atom(atom);
-    has_int_atoms_ = had_int_atoms;
-    throw error("integer arithmetic is not supported by this build: the LA(Z) solver is not available");
-  }
   return 0x0101;
 }
 
 void LaSolverInterface::forget_constraints_above(int32_t a)
 {
+  drop_laz_solver();
   for (int32_t i = mapper_.next_constraint_id - 1; i > a; --i) {
     if (auto* e = itf_eq_by_id_.find(i)) {
       TheoryEq* q = e->value;
@@ -387,6 +408,7 @@ void LaSolverInterface::drop_asserted_from(int32_t first)
   while (count > 0 && size > 0) {
     while (counts[level] == 0 && level > 0) --level;
     const int32_t id = la_solver_->pop_constraint();
+    laz_popped(id);
     const size_t now = la_solver_->constraint_stack().size();
     for (size_t k = now; k < size; ++k)
       if (stack[k].constraint_index >= first) --count;
@@ -397,7 +419,7 @@ void LaSolverInterface::drop_asserted_from(int32_t first)
   for (auto it = popped.rbegin(); it != popped.rend(); ++it) {
     if (it->second >= first) continue;
     ++counts[it->first];
-    la_solver_->push_constraint(it->second);
+    laz_push_done(it->second, la_solver_->push_constraint(it->second));
   }
   for (size_t k = 0; k < level_sizes_.size(); ++k) level_sizes_[k] = counts[k];
   num_level_constraints_ = counts.back();
@@ -406,6 +428,7 @@ void LaSolverInterface::drop_asserted_from(int32_t first)
 void LaSolverInterface::retract_atom(Term* atom)
 {
   if (log_on()) log() << "retract_atom: " << TermRef(term_manager, atom) << Logger::endl;
+  drop_laz_solver();
   const int32_t p = mapper_.get_constraint_id(make_term_lit(atom, false));
   if (p > 0) drop_asserted_from(p);
   auto* flags = eq_atom_flags_.find(atom);
@@ -538,6 +561,8 @@ bool LaSolverInterface::assume_eq(TheoryEq& eq)
   int32_t g;
   try {
     g = mapper_.map_theory_eq(q->lhs, q->rhs, &r);
+    itf_eq_relations_.find_or_insert(g).first->value = r;
+    if (laz_) laz_->add_relation(g, r);
     itf_eq_ids_.find_or_insert(key_of(q->lhs, q->rhs)).first->value = 2 * static_cast<uint64_t>(g) + 1;
     auto slot = itf_eq_by_id_.find_or_insert(g);
     if (!slot.second && slot.first->value != nullptr) slot.first->value->release();
@@ -598,6 +623,7 @@ void LaSolverInterface::cancel_until(uint32_t level)
     removed = true;
     for (uint32_t k = 0; k < num_level_constraints_; ++k) {
       const int32_t c = la_solver_->pop_constraint();
+      laz_popped(c);
       if (auto* e = itf_eq_by_id_.find(c)) {
         TheoryEq* q = e->value;
         if (itf_eq_ids_.find(key_of(q->lhs, q->rhs)) == nullptr) itf_eq_by_id_.erase(c);
@@ -648,6 +674,7 @@ void LaSolverInterface::drain_pending(bool& result, bool& activity)
       }
     }
     result = la_solver_->push_constraint(d);
+    laz_push_done(d, result);
     pending_.pop_front();
   }
 }
@@ -675,6 +702,7 @@ bool LaSolverInterface::check(bool approximate)
           }
         }
         result = la_solver_->push_constraint(e);
+        laz_push_done(e, result);
         if (!result) break;
       }
     }
@@ -683,22 +711,39 @@ bool LaSolverInterface::check(bool approximate)
   if (log_on()) log() << "check(" << (approximate ? 1 : 0) << "): " << (result ? 1 : 0) << Logger::endl;
   last_check_result_ = result;
   ensure_laz_solver();
+  laz_conflict_ = false;
+  if (laz_ && result && !approximate && split_queue_.empty() && unit_lemmas_.empty() && laz_lemma_.empty() &&
+      !laz_->check_model()) {
+    if (slack_manager_.atom_vars().size() <= 9999 && !laz_->check_equations()) {
+      result = false;
+      laz_conflict_ = true;
+    } else {
+      laz_->branch_and_bound();
+      laz_->take_lemma(laz_lemma_, laz_lemma_extended_);
+    }
+  }
+  last_check_result_ = result;
   if (!approximate) {
     if (activity) nonzero_terms_.clear();
     if (result && !itf_terms_.empty()) schedule_postponed_splits();
   }
-  for (uint32_t k = 0; k < temporaries; ++k) la_solver_->pop_constraint();
+  for (uint32_t k = 0; k < temporaries; ++k) laz_popped(la_solver_->pop_constraint());
   return result;
 }
 
 bool LaSolverInterface::has_lemma()
 {
-  return last_check_result_ && (!split_queue_.empty() || !unit_lemmas_.empty());
+  return last_check_result_ && (!split_queue_.empty() || !unit_lemmas_.empty() || !laz_lemma_.empty());
 }
 
 void LaSolverInterface::prepare_model()
 {
   if (euf_fragment_) return;
+  if (laz_) {
+    if (laz_->model_state_ == 0) laz_->check_model();
+    laz_->build_model(nonzero_terms_);
+    return;
+  }
   la_solver_->build_model(nonzero_terms_);
 }
 

@@ -18,6 +18,7 @@
 #include <stdint.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "smt/la/LinearTermMapper.h"
 #include "smt/la/SlackManager.h"
 #include "smt/la/Solver.h"
+#include "smt/laz/Solver.h"
 #include "smt/theory/TheorySolver.h"
 
 namespace tblt {
@@ -132,6 +134,8 @@ class LaSolverInterface : public TheorySolver {
   la::Solver& simplex() { return *la_solver_; }
   la::LinearTermMapper& mapper() { return mapper_; }
   la::SlackManager& slack_manager() { return slack_manager_; }
+  /* The integer solver, null until a check needed it. */
+  laz::Solver* laz_solver() { return laz_.get(); }
   uint64_t num_eq_split() const { return num_eq_split_; }
   const std::vector<TermLit>& unit_lemmas() const { return unit_lemmas_; }
   const OrderedTermSet& split_queue() const { return split_queue_; }
@@ -221,6 +225,18 @@ class LaSolverInterface : public TheorySolver {
   proof::Proof* last_proof_;
   HashTable<Term*, void, TermHash> la_atoms_;
   HashTable<Term*, void, TermHash> itf_terms_;
+  // the integer solver, made at the first check after an integer atom
+  // and dropped (keeping its statistics) when atoms are retracted
+  std::unique_ptr<laz::Solver> laz_;
+  uint64_t laz_stats_[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<Term*> laz_lemma_;
+  HashTable<int32_t, la::LinearRelation> itf_eq_relations_;
+  bool laz_lemma_extended_ = false;
+  bool laz_conflict_ = false;
+  uint64_t num_laz_lemmas_ = 0;
+  void drop_laz_solver();
+  void laz_push_done(int32_t c, bool ok);
+  void laz_popped(int32_t c);
 };
 
 }  // namespace tblt

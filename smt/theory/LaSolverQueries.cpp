@@ -6,6 +6,7 @@
 #include "smt/Logger.h"
 #include "smt/TermManager.h"
 #include "smt/dpll/DpllProof.h"
+#include "smt/la/LaProof.h"
 #include "smt/la/NumberUtil.h"
 #include "smt/proof/TheoryCombinationChain.h"
 #include "smt/printers/TermPrinter.h"
@@ -67,8 +68,18 @@ void LaSolverInterface::get_conflict(TermLitList& out)
     return;
   }
   std::vector<int32_t> ids;
-  ids.swap(la_solver_->conflict_);
-  proof::Proof* p = proofs() ? la_solver_->get_conflict_proof() : nullptr;
+  proof::Proof* p = nullptr;
+  if (laz_conflict_ && laz_ && laz_->take_conflict(ids)) {
+    laz_conflict_ = false;
+    p = laz_->take_proof();
+    if (!proofs()) {
+      proof::Proof::release(p);
+      p = nullptr;
+    }
+  } else {
+    ids.swap(la_solver_->conflict_);
+    p = proofs() ? la_solver_->get_conflict_proof() : nullptr;
+  }
   out.clear();
   out.reserve(ids.size());
   last_proof_ = p;
@@ -191,6 +202,21 @@ LemmaRecord LaSolverInterface::get_lemma(TermLitList& out)
     r.handle = nullptr;  // a unit lemma is never given back
     r.flags = 0;
     r.related_term = term_lit_atom(u);
+    return r;
+  }
+  if (split_queue_.empty() && !laz_lemma_.empty()) {
+    // a branch-and-bound lemma of the integer solver
+    for (Term* t : laz_lemma_) {
+      if (t->symbol == term_manager->not_symbol) out.push_back(make_term_lit(t->arg(0), true));
+      else out.push_back(make_term_lit(t, false));
+    }
+    laz_lemma_.clear();
+    ++num_laz_lemmas_;
+    if (proofs())
+      last_proof_ = new laz::LaZBBLemma(out[0], out.size() > 1 ? out[1] : 0, out.size() > 2 ? out[2] : 0);
+    r.handle = nullptr;
+    r.flags = 0;
+    r.related_term = nullptr;
     return r;
   }
   if (split_queue_.empty()) throw error("no lemma is pending");
@@ -448,7 +474,11 @@ Term* LaSolverInterface::get_model_value(Term* t)
   const int32_t v = mapper_.get_var(t, true);
   if (v == 0) return evaluate_linear_term(t);
   Number x;
-  if (!la_solver_->get_model_value(v, x)) x = Number();
+  if (laz_ && laz_->model_state_ != 0) {
+    if (!laz_->get_model_value(v, x)) x = Number();
+  } else if (!la_solver_->get_model_value(v, x)) {
+    x = Number();
+  }
   return tm->make_number(x);
 }
 
@@ -523,6 +553,7 @@ TheorySolver::Statistics LaSolverInterface::get_statistics()
   Statistics out;
   out.push_back(std::make_pair(std::string("num equalities split"), std::to_string(num_eq_split_)));
   la_solver_->get_stats(out);
+  if (laz_) laz_->get_stats(out);
   return out;
 }
 
