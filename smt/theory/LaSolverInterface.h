@@ -18,6 +18,7 @@
 #include <stdint.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -214,6 +215,15 @@ class LaSolverInterface : public TheorySolver {
   proof::Proof* last_proof_;
   HashTable<Term*, void, TermHash> la_atoms_;
   HashTable<Term*, void, TermHash> itf_terms_;
+
+  /* The interpolator and its mapper, made on the first proof hook
+     (LaSolverItp.cpp). */
+  struct ItpState;
+  struct ItpStateDeleter {
+    void operator()(ItpState* s) const;
+  };
+  ItpState* itp_state();
+  std::unique_ptr<ItpState, ItpStateDeleter> itp_;
 };
 
 }  // namespace tblt
