@@ -302,9 +302,9 @@ TEST_F(TcombItpTest, ErrorsOfTheEntryPoints)
   EXPECT_EQ(error_of([&] { bare.split_theory_proof(&tc, k, &map); }), "no AtomClassifier available");
   EXPECT_EQ(dbl.splits + dbl.interpolations, 0) << "the proof was looked at";
   // theories without interpolators say so
-  TheoryProof* la = hold(new TheoryProof(manager.solver(TheoryManager::LA), nullptr));
-  EXPECT_EQ(error_of([&] { manager.interpolate_theory_proof(&tc, la); }), "la: interpolation not supported");
-  EXPECT_EQ(error_of([&] { manager.split_theory_proof(&tc, la, &map); }), "la: proof splitting not supported");
+  TheoryProof* fp = hold(new TheoryProof(manager.solver(TheoryManager::FP), nullptr));
+  EXPECT_EQ(error_of([&] { manager.interpolate_theory_proof(&tc, fp); }), "fp: interpolation not supported");
+  EXPECT_EQ(error_of([&] { manager.split_theory_proof(&tc, fp, &map); }), "fp: proof splitting not supported");
   TheoryProof* arr_premise = hold(new TheoryProof(manager.solver(TheoryManager::ARR), nullptr));
   arr_premise->acquire();  // the chain takes one reference
   TheoryProof* arr = chain(arr_premise, {});
@@ -415,8 +415,8 @@ TEST_F(TcombItpTest, IeLocalSubproofErrors)
       {"hypothesis inside", res(l1, {{pos(byz), h}}), "Unexpected proof node in a ie-local subproof"},
       {"null premise", res(l1, {{pos(byz), l2}}), "Unexpected proof node in a ie-local subproof"},
       {"theory without interpolator",
-       res(l1, {{pos(byz), lemma({pos(byz)}, new TheoryProof(manager.solver(TheoryManager::LA), nullptr))}}),
-       "la: proof splitting not supported"},
+       res(l1, {{pos(byz), lemma({pos(byz)}, new TheoryProof(manager.solver(TheoryManager::FP), nullptr))}}),
+       "fp: proof splitting not supported"},
   };
   // the null premise, put in place after the chain was made
   Proof::release(cases[4].root->steps[0].second);
