@@ -147,9 +147,11 @@ TEST(LraItpTest, RandomPairsGiveCraigInterpolants)
   std::vector<std::string> checks;
   int unsat_pairs = 0;
   std::mt19937 rng(2026);
-  // round -1 is a fixed pair whose refutation goes through the disequality
-  // split of an A atom: the split's new atoms must be classified as A
-  for (int round = -1; unsat_pairs <= problem_count() && round < 40 * problem_count(); ++round) {
+  // rounds -2 and -1 are fixed pairs: one whose refutation needs the unit
+  // lemmas of atoms that hold by arithmetic alone, on either side; one that
+  // goes through the disequality split of an A atom, whose new atoms must
+  // be classified as A
+  for (int round = -2; unsat_pairs < problem_count() + 2 && round < 40 * problem_count(); ++round) {
     TermManager tm;
     auto real = [&](const std::string& n) { return tm.make_constant(tm.declare_symbol(n, tm.real_type)); };
     std::vector<Term*> a_vars, b_vars, shared;
@@ -160,7 +162,16 @@ TEST(LraItpTest, RandomPairsGiveCraigInterpolants)
     b_vars.insert(b_vars.end(), shared.begin(), shared.end());
     Term* a;
     Term* b;
-    if (round < 0) {
+    if (round == -2) {
+      auto num = [&](long n) { return tm.make_number(Number(n)); };
+      auto valid = [&](Term* v) {
+        Term* t = tm.make_plus(v, shared[0]);
+        return tm.make_leq(t, tm.make_plus(t, num(1)));
+      };
+      a = tm.make_or(tm.make_not(valid(a_vars[0])), tm.make_leq(shared[0], num(0)));
+      b = tm.make_and(tm.make_or(tm.make_not(valid(b_vars[0])), tm.make_leq(num(1), shared[0])),
+                      tm.make_or(tm.make_not(valid(shared[1])), tm.make_leq(num(1), shared[0])));
+    } else if (round == -1) {
       Term *x0 = a_vars[0], *x1 = a_vars[1], *s0 = shared[0], *s1 = shared[1];
       auto num = [&](long n) { return tm.make_number(Number(n)); };
       auto times = [&](long n, Term* t) { return tm.make_times(num(n), t); };
@@ -229,7 +240,7 @@ TEST(LraItpTest, RandomPairsGiveCraigInterpolants)
     }
   next_round:;
   }
-  EXPECT_EQ(unsat_pairs, problem_count() + 1);
+  EXPECT_EQ(unsat_pairs, problem_count() + 2);
   TempFile file(script.str());
   std::string out;
   ASSERT_GE(run_program({"z3", "-smt2", file.path}, &out), 0);

@@ -1,6 +1,8 @@
 /* The proof hooks of the LA theory solver: interpolation, proof splitting
    and translation into the proof graph, all handed to the LA interpolator,
    which is made on the first call and kept for the solver's lifetime. */
+#include "smt/TermManager.h"
+#include "smt/itp/TermClassifier.h"
 #include "smt/la/Interpolator.h"
 #include "smt/la/ItpMapper.h"
 #include "smt/proof/ProofManager.h"
@@ -66,13 +68,30 @@ LaSolverInterface::ItpState* LaSolverInterface::itp_state()
 
 Term* LaSolverInterface::interpolate(itp::TermClassifier* classifier, proof::Proof* theory_proof)
 {
-  return itp_state()->interpolator->interpolate(classifier, theory_proof);
+  la::Interpolator* itp = itp_state()->interpolator.get();
+  if (auto* unit = dynamic_cast<la::LaUnitLemma*>(theory_proof)) {
+    // A unit lemma is a literal that holds by arithmetic alone: its
+    // negation refutes the side it belongs to. A shared literal counts as
+    // B, or as A when the sides are exchanged (mode 2), as in the proofs.
+    const int32_t color = classifier->get_color(la::LinearTermMapper::literal_atom(unit->literal));
+    if (color == itp::TermClassifier::UNKNOWN || color == itp::TermClassifier::AB_MIXED)
+      throw la::InterpolatorError("la: the literal of a unit lemma is unknown to the classifier");
+    const bool in_a = itp->get_mode() == 2 ? color != itp::TermClassifier::B_LOCAL
+                                           : color == itp::TermClassifier::A_LOCAL;
+    return in_a ? term_manager->false_term : term_manager->true_term;
+  }
+  return itp->interpolate(classifier, theory_proof);
 }
 
 std::pair<proof::Proof*, proof::Proof*> LaSolverInterface::split_proof(itp::TermClassifier* classifier,
                                                                        proof::Proof* theory_proof, EqItpMap* splits)
 {
   EqItpMapSplits view(splits);
+  if (dynamic_cast<la::LaUnitLemma*>(theory_proof) != nullptr) {
+    // a lemma without hypotheses: nothing to split
+    theory_proof->acquire();
+    return std::make_pair(theory_proof, static_cast<proof::Proof*>(nullptr));
+  }
   return itp_state()->interpolator->split_proof(classifier, theory_proof, &view);
 }
 
