@@ -237,6 +237,15 @@ class LaSolverInterface : public TheorySolver {
   void drop_laz_solver();
   void laz_push_done(int32_t c, bool ok);
   void laz_popped(int32_t c);
+
+  /* The interpolator and its mapper, made on the first proof hook
+     (LaSolverItp.cpp). */
+  struct ItpState;
+  struct ItpStateDeleter {
+    void operator()(ItpState* s) const;
+  };
+  ItpState* itp_state();
+  std::unique_ptr<ItpState, ItpStateDeleter> itp_;
 };
 
 }  // namespace tblt

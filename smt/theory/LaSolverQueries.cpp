@@ -557,20 +557,4 @@ TheorySolver::Statistics LaSolverInterface::get_statistics()
   return out;
 }
 
-Term* LaSolverInterface::interpolate(itp::TermClassifier*, proof::Proof*)
-{
-  throw error("la: the linear-arithmetic interpolator is not available in this build");
-}
-
-std::pair<proof::Proof*, proof::Proof*> LaSolverInterface::split_proof(itp::TermClassifier*, proof::Proof*,
-                                                                       EqItpMap*)
-{
-  throw error("la: the linear-arithmetic interpolator is not available in this build");
-}
-
-proof::ProofNode* LaSolverInterface::build_proof_node(proof::ProofManager*, proof::Proof*)
-{
-  throw error("la: the linear-arithmetic interpolator is not available in this build");
-}
-
 }  // namespace tblt

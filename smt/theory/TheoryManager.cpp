@@ -10,6 +10,7 @@
 #include "smt/bv/BVSolverInterface.h"
 #include "smt/dpll/DpllProof.h"
 #include "smt/euf/EufSolver.h"
+#include "smt/itp/AtomClassifier.h"
 #include "smt/printers/TermPrinter.h"
 #include "smt/theory/CardinalityChecker.h"
 #include "smt/theory/EqExchange.h"
@@ -760,6 +761,18 @@ int32_t TheoryManager::get_lemma(std::vector<int32_t>& out, bool& first_flag, bo
     if (created) {
       if (record.flags & 2) interface_eq_vars_.insert(v);
       if (related != -1) engine_->link_var(v, related);
+      if (itp_groups_ != nullptr && (record.flags & 8)) {
+        // the new atom joins the interpolation groups of the atom it came
+        // from, or else those whose vocabulary covers it
+        const int32_t from = record.related_term == nullptr ? -1
+                             : related != -1               ? related
+                                                           : engine_->find_var(record.related_term);
+        if (record.related_term != nullptr) {
+          if (from != -1) itp_groups_->add_atom_like(v, from);
+        } else {
+          for (int32_t g : itp_groups_->groups_of_term(atom, false)) itp_groups_->add_atom(v, g);
+        }
+      }
       if ((record.flags & 32) && config_->owner != nullptr && config_->owner->model_generation)
         engine_->set_frozen(v, true);
     }
