@@ -481,6 +481,9 @@ TEST(LodEngine, PhaseAConstantBasesOfEqualArrays)
   EXPECT_EQ(got, (std::set<std::string>{"[ " + premise + " (= x y) ]", "[ " + premise + " (= y x) ]"}));
 }
 
+/* A final check reasons only over a fresh model: values of an older
+   assignment would give lemmas that may already hold, handed out again at
+   every check (the search would never reach the check that refreshes). */
 TEST(LodEngine, FinalCheckWithoutFreshModel)
 {
   Bench t;
@@ -490,30 +493,18 @@ TEST(LodEngine, FinalCheckWithoutFreshModel)
   Term* q = t.eq(rj, t.e("y"));
   Term* xy = t.eq(t.e("x"), t.e("y"));
   for (Term* at : {p, q, xy}) t.tell(at);
-  // a first check reasons even though the model was never marked fresh
-  t.level();
-  t.assume(p);
-  t.assume(q);
-  t.assume(xy, false);
-  ASSERT_TRUE(t.euf->check(false));
-  ASSERT_TRUE(t.lod->check(false));
-  EXPECT_TRUE(t.refinements().empty());
-  // the assignment changes without a fresh model: the conflict is still
-  // found, not answered consistent
-  t.lod->cancel_until(0);
-  t.euf->cancel_until(0);
   t.same({"i", "j"});
   t.level();
   t.assume(p);
   t.assume(q);
   t.assume(xy, false);
   ASSERT_TRUE(t.euf->check(false));
-  ASSERT_TRUE(t.lod->check(false));
-  EXPECT_EQ(t.refinements().size(), 1u);
-  // nothing changed and no fresh model: no reasoning, no lemma again
-  ASSERT_TRUE(t.lod->check(false));
-  EXPECT_FALSE(t.lod->has_lemma());
-  // a fresh model always reasons
+  // no fresh model: consistent without reasoning, again and again
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_TRUE(t.lod->check(false));
+    EXPECT_FALSE(t.lod->has_lemma());
+  }
+  // a fresh model reasons and finds the conflict
   ASSERT_TRUE(t.final_check());
   EXPECT_EQ(t.refinements().size(), 1u);
 }
