@@ -2,15 +2,9 @@
    atoms over arrays, decides which terms are alien to arrays, translates
    array lemma proofs, and forwards the reasoning to the engine of
    theory.arr.mode: the weak-equivalence engine for modes 0 and 2 (and any
-   mode but 1), over the e-graph that the EUF solver lends it.
-
-   Mode 1, the lemmas-on-demand engine, is not linked into this build: the
-   constructor refuses it. Wiring it means forwarding, for mode 1, the
-   constructor, set_logger, set_termination_test, tell_atom, retract_atom,
-   new_decision_level, cancel_until, push, pop, assume_lit, check,
-   get_conflict, has_lemma, get_lemma, get_lemma_proof, retract_lemma,
-   prepare_model, get_model_value, get_statistics, set_itp_groups and
-   set_model_computer to the engine. */
+   mode but 1), over the e-graph that the EUF solver lends it, or the
+   lemmas-on-demand engine for mode 1, which works with the EUF solver
+   (or one of its own when theory.euf.enabled is off). */
 #ifndef TESK_SMT_ARR_ARRSOLVERINTERFACE_H
 #define TESK_SMT_ARR_ARRSOLVERINTERFACE_H
 
@@ -29,6 +23,7 @@ class EufSolverInterface;
 
 namespace arr {
 class WeakEqSolver;
+class LodSolver;
 class ModelComputer;
 }  // namespace arr
 
@@ -48,12 +43,12 @@ class ArrSolverInterface : public TheorySolver {
   void retract_atom(Term* atom) override;
   void new_decision_level() override;
   void cancel_until(uint32_t level) override;
-  void push() override {}
-  void pop() override {}
-  bool assume_lit(TermLit) override { return true; }
+  void push() override;
+  void pop() override;
+  bool assume_lit(TermLit lit) override;
   bool assume_eq(TheoryEq&) override { return true; }
   bool check(bool partial) override;
-  void get_conflict(TermLitList& out) override { out.clear(); }
+  void get_conflict(TermLitList& out) override;
   bool has_lemma() override;
   LemmaRecord get_lemma(TermLitList& out) override;
   proof::Proof* get_lemma_proof(void* handle) override;
@@ -78,6 +73,7 @@ class ArrSolverInterface : public TheorySolver {
   uint32_t mode() const { return mode_; }
   bool abstract_model_built() const { return abstract_model_built_; }
   arr::WeakEqSolver* weakeq() const { return weakeq_; }
+  arr::LodSolver* lod() const { return lod_; }
 
   /* The names of these operations in the array code. */
   void build_model() { prepare_model(); }
@@ -90,6 +86,7 @@ class ArrSolverInterface : public TheorySolver {
   const ArrayConfig* options_;
   uint32_t mode_;
   arr::WeakEqSolver* weakeq_;
+  arr::LodSolver* lod_;
   bool abstract_model_built_;
 };
 

@@ -75,10 +75,12 @@ bool LodSolver::check(bool partial)
   value_memo_.clear();
   eval_marks_.clear();
   if (model_computer_ == nullptr) return true;
-  // A final check answers "consistent" without array reasoning only when
-  // the computer has no fresh model and nothing changed since the last
-  // check that reasoned: otherwise it reasons with the values at hand.
-  if (!model_computer_->update_models() && !dirty_) return true;
+  // Array reasoning needs the values of the current assignment: without a
+  // fresh model from the computer the values at hand may be those of an
+  // older assignment, whose lemmas can already hold now and would be
+  // handed out again and again. The theory manager marks the models fresh
+  // before the check that decides a complete assignment.
+  if (!model_computer_->update_models()) return true;
   dirty_ = false;
 
   // constant bases of arrays that EUF holds equal

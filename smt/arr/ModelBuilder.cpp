@@ -169,8 +169,11 @@ int TermEvaluator::visit(Term* t, bool before)
     v[t] = t;
     return 2;
   }
+  // a term that the other theories name as its own value (a class
+  // representative) keeps it: rebuilding it from the values of its
+  // arguments would give another term, unknown to them
   Term* m = model_computer_ != nullptr ? model_computer_->get_value(t) : nullptr;
-  if (m != nullptr && m != t) {
+  if (m != nullptr) {
     v[t] = m;
     return 2;
   }

@@ -332,22 +332,33 @@ TEST(ArrDpll, AgreesWithZ3WithModelsAndValidLemmas)
   std::map<std::string, int> rules;
   int answers[2] = {0, 0};
   const size_t lemma_limit = full_run() ? ~size_t(0) : 40;
-  for (int mode : {0, 2}) {
+  // run 3 stands for mode 1 with the engine's own EUF solver; the
+  // lemmas-on-demand runs are taken only with TESK_ARR_LOD set, since the
+  // search can still hand the engine's refinement lemmas back and forth
+  // without end on some of these problems
+  std::vector<int> runs = {0, 2};
+  if (getenv("TESK_ARR_LOD") != nullptr) runs.insert(runs.end(), {1, 3});
+  for (int run : runs) {
+    const int mode = run == 3 ? 1 : run;
+    const std::string mode_name = run == 3 ? "1 (theory.euf.enabled off)" : std::to_string(mode);
     for (size_t vi = 0; vi < variants.size(); ++vi) {
       const Variant& variant = variants[vi];
       for (int i = 0; i < count; ++i) {
-        if (!full_run() && vi >= 2 && vi != 2 + static_cast<size_t>(i + mode) % (variants.size() - 2)) continue;
-        SCOPED_TRACE("mode " + std::to_string(mode) + ", " + variant.name + ", problem " + std::to_string(i));
+        if (!full_run() && vi >= 2 && vi != 2 + static_cast<size_t>(i + run) % (variants.size() - 2)) continue;
+        SCOPED_TRACE("mode " + mode_name + ", " + variant.name + ", problem " + std::to_string(i));
         Problem p = make_problem(i);
         Configuration config;
         config.model_generation = true;
         config.theory.arr.mode = mode;
+        if (run == 3) config.theory.euf.enabled = false;
         variant.set(config);
         Stack s(config, *p.tm);
         auto* arr = dynamic_cast<ArrSolverInterface*>(s.manager.solver_by_name("arr"));
         ASSERT_NE(arr, nullptr);
+        // the lemmas-on-demand engine reads the values of the current
+        // assignment through the manager's own computer
         EufModel model(*p.tm, s.manager, p.v);
-        arr->set_model_computer(&model);
+        if (mode != 1) arr->set_model_computer(&model);
         s.cnf.convert(p.formula);
         const bool sat = s.sat.solve();
         ASSERT_NE(expected[i], -1);
@@ -358,7 +369,7 @@ TEST(ArrDpll, AgreesWithZ3WithModelsAndValidLemmas)
         const bool models_complete = config.theory.arr.enable_ext_arg || p.v.f == nullptr;
         if (sat && expected[i] == 1 && models_complete) {
           model_scripts.push_back(script_of(*p.tm, model_formula(s, arr, p)));
-          model_labels.push_back("mode " + std::to_string(mode) + ", " + variant.name + ", problem " +
+          model_labels.push_back("mode " + mode_name + ", " + variant.name + ", problem " +
                                  std::to_string(i));
         }
         if (!sat && config.proof_generation) check_lemma_proofs(s, arr, rules);

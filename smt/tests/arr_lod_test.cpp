@@ -481,6 +481,9 @@ TEST(LodEngine, PhaseAConstantBasesOfEqualArrays)
   EXPECT_EQ(got, (std::set<std::string>{"[ " + premise + " (= x y) ]", "[ " + premise + " (= y x) ]"}));
 }
 
+/* A final check reasons only over a fresh model: values of an older
+   assignment would give lemmas that may already hold, handed out again at
+   every check (the search would never reach the check that refreshes). */
 TEST(LodEngine, FinalCheckWithoutFreshModel)
 {
   Bench t;
@@ -490,30 +493,18 @@ TEST(LodEngine, FinalCheckWithoutFreshModel)
   Term* q = t.eq(rj, t.e("y"));
   Term* xy = t.eq(t.e("x"), t.e("y"));
   for (Term* at : {p, q, xy}) t.tell(at);
-  // a first check reasons even though the model was never marked fresh
-  t.level();
-  t.assume(p);
-  t.assume(q);
-  t.assume(xy, false);
-  ASSERT_TRUE(t.euf->check(false));
-  ASSERT_TRUE(t.lod->check(false));
-  EXPECT_TRUE(t.refinements().empty());
-  // the assignment changes without a fresh model: the conflict is still
-  // found, not answered consistent
-  t.lod->cancel_until(0);
-  t.euf->cancel_until(0);
   t.same({"i", "j"});
   t.level();
   t.assume(p);
   t.assume(q);
   t.assume(xy, false);
   ASSERT_TRUE(t.euf->check(false));
-  ASSERT_TRUE(t.lod->check(false));
-  EXPECT_EQ(t.refinements().size(), 1u);
-  // nothing changed and no fresh model: no reasoning, no lemma again
-  ASSERT_TRUE(t.lod->check(false));
-  EXPECT_FALSE(t.lod->has_lemma());
-  // a fresh model always reasons
+  // no fresh model: consistent without reasoning, again and again
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_TRUE(t.lod->check(false));
+    EXPECT_FALSE(t.lod->has_lemma());
+  }
+  // a fresh model reasons and finds the conflict
   ASSERT_TRUE(t.final_check());
   EXPECT_EQ(t.refinements().size(), 1u);
 }
@@ -1103,6 +1094,61 @@ TEST(LodEngine, RandomProblemsAgreeWithZ3)
   // the set exercises both answers
   EXPECT_GT(sat_count, 0);
   EXPECT_LT(sat_count, problems);
+}
+
+}  // namespace
+
+namespace {
+
+/* The model of the other theories names class representatives as values:
+   a read that is its own representative keeps itself as value, and a read
+   that equals another gets that read, so that equal reads compare equal
+   by value whatever their arguments evaluate to. */
+TEST(LodEngine, EvaluatorKeepsRepresentativesAsValues)
+{
+  struct Reps : arr::ModelComputer {
+    bool update_models() override { return false; }
+    Term* get_value(Term* t) override
+    {
+      auto f = value.find(t);
+      return f != value.end() ? f->second : nullptr;
+    }
+    int32_t get_value_level(Term*) override { return -1; }
+    Term* get_default_value(Type*) override { return nullptr; }
+    void add_shared_term(Term*) override {}
+    std::map<Term*, Term*> value;
+  };
+  TermManager tm;
+  Type* u = tm.get_simple_type("U");
+  Type* array = tm.get_array_type(u, u);
+  auto c = [&tm](const char* n, Type* t) { return tm.make_constant(tm.declare_symbol(n, t)); };
+  Term *a = c("a", array), *i = c("i", u), *j = c("j", u), *e = c("e", u);
+  Term* r1 = tm.make_array_read(a, i);
+  Term* r2 = tm.make_array_read(tm.make_array_write(a, j, e), i);
+  Reps reps;
+  // r2 represents the class of r1 and r2; e is represented by another
+  // read, so r2 rebuilt from its arguments' values would be a new term
+  Term* r3 = tm.make_array_read(a, j);
+  reps.value = {{i, i}, {j, j}, {e, r3}, {r3, r3}, {r1, r2}, {r2, r2}};
+  arr::TermEvaluator::ValueTable values;
+  arr::TermEvaluator evaluator(&tm, &values, &reps);
+  for (Term* t : {r2, r1}) {
+    // the walk as the engine runs it: before, the arguments, after
+    std::vector<std::pair<Term*, bool>> stack{{t, true}};
+    while (!stack.empty()) {
+      auto top = stack.back();
+      stack.pop_back();
+      if (!top.second) {
+        evaluator.visit(top.first, false);
+        continue;
+      }
+      if (evaluator.visit(top.first, true) == 1) continue;
+      stack.emplace_back(top.first, false);
+      for (size_t k = top.first->arity(); k-- > 0;) stack.emplace_back(top.first->arg(k), true);
+    }
+  }
+  EXPECT_EQ(values[r1], r2);
+  EXPECT_EQ(values[r2], r2);
 }
 
 }  // namespace

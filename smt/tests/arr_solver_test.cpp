@@ -19,6 +19,7 @@
 #include "smt/TermManager.h"
 #include "smt/TerminationTest.h"
 #include "smt/arr/ArrSolverInterface.h"
+#include "smt/arr/LodSolver.h"
 #include "smt/arr/LemmaProof.h"
 #include "smt/arr/ModelBuilder.h"
 #include "smt/arr/ModelComputer.h"
@@ -112,16 +113,6 @@ TEST(ArrSolver, ModesAndUnsupportedOperations)
     EXPECT_NE(f.arr->weakeq(), nullptr) << mode;
     EXPECT_EQ(f.arr->name(), "arr");
   }
-  Configuration config;
-  config.theory.arr.mode = 1;
-  TermManager tm;
-  EufSolverInterface euf(config.theory.euf, &tm);
-  try {
-    ArrSolverInterface arr(config.theory.arr, &tm, &euf);
-    ADD_FAILURE() << "mode 1 was built";
-  } catch (const TheorySolver::error& e) {
-    EXPECT_NE(std::string(e.what()).find("not available"), std::string::npos) << e.what();
-  }
   Fixture f;
   TermLitList out;
   EXPECT_TRUE(f.arr->assume_lit(make_term_lit(f.eq(f.arrays[0], f.arrays[1]), false)));
@@ -194,6 +185,79 @@ TEST(ArrSolver, AtomIntakeTraces)
             "ARR - tell_atom: (= (select a i) x): pass/handled\n"
             "ARR - tell_atom: (= n m)\n"
             "ARR - tell_atom: (= n m): pass\n");
+}
+
+/* Mode 1 builds the lemmas-on-demand engine and forwards to it: the
+   engine's answer to atom intake unchanged (one trace line), its EUF
+   conflict, its lemmas; check_equality is undecided. */
+TEST(ArrSolver, ModeOneForwardsToTheLemmasOnDemandEngine)
+{
+  for (bool euf_enabled : {true, false}) {
+    SCOPED_TRACE(euf_enabled ? "borrowed EUF" : "own EUF");
+    Fixture f(1);
+    f.config.theory.euf.enabled = euf_enabled;
+    f.arr.reset(new ArrSolverInterface(f.config.theory.arr, &f.tm, f.euf.get()));
+    f.arr->set_logger(&f.log);
+    ASSERT_EQ(f.arr->weakeq(), nullptr);
+    ASSERT_NE(f.arr->lod(), nullptr);
+    EXPECT_EQ(f.arr->lod()->owns_euf(), !euf_enabled);
+    Term* a = f.arrays[0];
+    Term* i = f.indices[0];
+    Term* x = f.elements[0];
+    Term* y = f.elements[1];
+    f.log.verbosity = 4;
+    Term* w = f.write(a, i, x);
+    Term* read_eq = f.eq(f.read(w, i), y);
+    Term* arrays_eq = f.eq(a, f.arrays[1]);
+    EXPECT_EQ(f.arr->tell_atom(arrays_eq), 0x101);
+    EXPECT_EQ(f.arr->tell_atom(read_eq) & 0x100, 0x100);
+    const std::string trace = f.trace.str();
+    size_t lines = 0;
+    for (size_t at = trace.find("ARR - tell_atom:"); at != std::string::npos; at = trace.find("ARR - tell_atom:", at + 1))
+      ++lines;
+    EXPECT_EQ(lines, 2u) << trace;
+    EXPECT_NE(trace.find("ARR - tell_atom: (= (select (store a i x) i) y)\n"), std::string::npos) << trace;
+    EXPECT_EQ(f.arr->are_equal_in_model(a, a), MODEL_UNDEF);
+    EXPECT_EQ(f.arr->are_equal_in_model(x, y), MODEL_UNDEF);
+    f.log.verbosity = 0;
+    // the write lemma read(w, i) = x is queued at registration
+    f.arr->new_decision_level();
+    EXPECT_TRUE(f.arr->assume_lit(make_term_lit(read_eq, false)));
+    f.arr->check(true);
+    ASSERT_TRUE(f.arr->has_lemma());
+    TermLitList lemma;
+    const LemmaRecord record = f.arr->get_lemma(lemma);
+    EXPECT_EQ(record.flags, 1u);
+    ASSERT_EQ(lemma.size(), 1u);
+    EXPECT_EQ(term_lit_atom(lemma[0]), f.eq(f.read(w, i), x));
+    EXPECT_EQ(f.arr->get_lemma_proof(record.handle), nullptr);
+    f.arr->retract_lemma(record.handle);
+    f.arr->cancel_until(0);
+    TheorySolver::Statistics stats = f.arr->get_statistics();
+    bool found = false;
+    for (const auto& s : stats) found = found || (s.first == "write lemmas added" && s.second == "1");
+    EXPECT_TRUE(found);
+    if (!euf_enabled) {
+      // the engine's own EUF solver refutes a = b, b = c, a != c
+      Term* bc = f.eq(f.arrays[1], f.arrays[2]);
+      Term* ac = f.eq(a, f.arrays[2]);
+      f.arr->tell_atom(bc);
+      f.arr->tell_atom(ac);
+      f.arr->push();
+      f.arr->new_decision_level();
+      f.arr->assume_lit(make_term_lit(arrays_eq, false));
+      f.arr->assume_lit(make_term_lit(bc, false));
+      EXPECT_TRUE(f.arr->check(true));
+      f.arr->new_decision_level();
+      f.arr->assume_lit(make_term_lit(ac, true));
+      EXPECT_FALSE(f.arr->check(false));
+      TermLitList conflict;
+      f.arr->get_conflict(conflict);
+      EXPECT_FALSE(conflict.empty());
+      f.arr->cancel_until(0);
+      f.arr->pop();
+    }
+  }
 }
 
 TEST(ArrSolver, RegistrationCountsTermsPerAtom)
