@@ -426,6 +426,31 @@ TEST(UfLra, QfUfLraAgreesWithZ3UnderEachSetting)
   for (size_t k = 0; k < lemma_answers.size(); ++k) EXPECT_EQ(lemma_answers[k], 0) << "theory lemma " << k;
 }
 
+/* Equalities whose two sides are applications, e.g.
+   not f(f(x0+1)) = f(f(f(x0+1))): the LA solver takes them and gives both
+   sides values, so the sides are shared terms; before, they were not, and
+   LA put f(x0+1) and f(f(x0+1)) at the same value while f took two values
+   there. Problems 260 and 730 of the generator show it; both are sat. */
+TEST(UfLra, EqualitiesOfTwoApplicationsShareTheirSides)
+{
+  const std::vector<Variant> variants = {
+      {"defaults", [](Configuration&) {}},
+      {"eq_propagation off", [](Configuration& c) { c.theory.eq_propagation = false; }}};
+  for (const Variant& variant : variants) {
+    for (int i : {260, 730}) {
+      SCOPED_TRACE(std::string(variant.name) + ", problem " + std::to_string(i));
+      Problem p = make_problem(i);
+      Configuration config;
+      config.model_generation = true;
+      variant.set(config);
+      Stack s(config, *p.tm);
+      s.cnf.convert(lra_problems::encode(*p.tm, p.formula));
+      ASSERT_TRUE(s.sat.solve());
+      ModelCheck(s).run(p);
+    }
+  }
+}
+
 /* x = y and f(x) + 1 <= f(y): the LA conflict uses f(x) = f(y), which
    only the EUF solver derives; its proof is a combination chain whose
    step carries the EUF proof, and the refutation replays. */

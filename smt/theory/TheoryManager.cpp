@@ -212,7 +212,7 @@ void TheoryManager::tell_atom(Term* atom, int32_t v)
   }
   trail_.push_back(TrailRecord{VAR_MARK, v, nullptr, nullptr, 0});
   if (skip_interface_analysis_ || interface_eq_vars_.find(v) != nullptr) return;
-  collect_interface_terms(atom);
+  collect_interface_terms(atom, owners_[v]);
 }
 
 void TheoryManager::remove_atom(Term* atom, int32_t v)
@@ -476,7 +476,7 @@ void TheoryManager::propagate_owners(size_t trail_mark)
   }
 }
 
-void TheoryManager::collect_interface_terms(Term* atom)
+void TheoryManager::collect_interface_terms(Term* atom, uint8_t owners)
 {
   new_terms_.clear();
   new_variable_equalities_.clear();
@@ -534,6 +534,16 @@ void TheoryManager::collect_interface_terms(Term* atom)
     throw;
   }
   for (Term* t : visited) walk_marks_[t->id] = 0;
+  // an equality of two terms foreign to a solver that still took it: the
+  // solver gives both sides values of its own, so they are shared
+  if (term_manager_->equal_symbols.find(atom->symbol) != nullptr) {
+    for (size_t i = 0; i < solvers_.size(); ++i) {
+      if (!enabled_[i] || solvers_[i]->uses_egraph() || !(owners & (1u << i))) continue;
+      if (!solvers_[i]->is_alien(atom)) continue;
+      make_interface(atom->arg(0));
+      make_interface(atom->arg(1));
+    }
+  }
   propagate_owners(trail_mark);
   for (Term* t : new_terms_)
     for (size_t i = 0; i < solvers_.size(); ++i)

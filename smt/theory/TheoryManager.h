@@ -294,7 +294,7 @@ class TheoryManager : public TheoryManagerInterface {
   void check_existing_interface_eq(int32_t var, Term* eq, int32_t& result);
 
   // interface-term collection
-  void collect_interface_terms(Term* atom);
+  void collect_interface_terms(Term* atom, uint8_t owners = 0);
   int visit(Term* t);
   bool owned_by_group(size_t g, Term* t, TheorySolver** owner);
   void make_interface(Term* c);
