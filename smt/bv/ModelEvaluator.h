@@ -37,6 +37,14 @@ class ModelEvaluator {
   eager::EagerClauseSink* sink_;
 };
 
+/* The value the dividers compute for a bit-vector division or remainder
+   whose divisor is the numeral 0 (bvudiv gives all ones, bvsdiv 1 for a
+   negative dividend and all ones otherwise, bvurem and bvsrem the
+   dividend); null for any other application or when the dividend is not
+   a numeral. The term simplifier leaves these applications unfolded, so
+   the model evaluators fold them here. */
+Term* fold_division_by_zero(TermManager* tm, Symbol* s, const TermList& args);
+
 }  // namespace bv
 }  // namespace tblt
 
