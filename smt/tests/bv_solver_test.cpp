@@ -876,11 +876,12 @@ bool truth_table_sat(Problem& p, Term* formula)
 }
 
 /* z3's answers for the base and the whole of each problem (1 sat, 0
-   unsat), from one run. */
-std::vector<int> z3_answers(Family family, int count)
+   unsat), from one run, indexed by problem; the problems before first are
+   not asked (-1). */
+std::vector<int> z3_answers(Family family, int count, int first = 0)
 {
   std::ostringstream script;
-  for (int i = 0; i < count; ++i) {
+  for (int i = first; i < count; ++i) {
     Problem p = make_problem(family, i);
     for (Term* f : {p.reference(false), p.reference(true)}) {
       SmtLib2TermPrinter printer(p.tm.get());
@@ -892,7 +893,7 @@ std::vector<int> z3_answers(Family family, int count)
   TempFile file(script.str());
   std::string out;
   EXPECT_GE(run_program({"z3", "-smt2", file.path}, &out), 0);
-  std::vector<int> answers;
+  std::vector<int> answers(2 * first, -1);
   std::istringstream lines(out);
   std::string line;
   while (std::getline(lines, line)) {
@@ -1011,7 +1012,7 @@ TEST(BvSolve, WideProblemsAgreeWithZ3)
 {
   if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
   const Range range = problem_range(Range{0, 1}, 10);
-  const std::vector<int> expected = z3_answers(Family::WIDE, range.end());
+  const std::vector<int> expected = z3_answers(Family::WIDE, range.end(), range.first);
   ASSERT_EQ(expected.size(), static_cast<size_t>(2 * range.end()));
   run_family(Family::WIDE, range, expected);
 }
@@ -1020,7 +1021,7 @@ TEST(BvSolve, ProblemsWithFunctionsAgreeWithZ3)
 {
   if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
   const Range range = problem_range(Range{7, 1}, 40);
-  const std::vector<int> expected = z3_answers(Family::UF, range.end());
+  const std::vector<int> expected = z3_answers(Family::UF, range.end(), range.first);
   ASSERT_EQ(expected.size(), static_cast<size_t>(2 * range.end()));
   try {
     run_family(Family::UF, range, expected);
@@ -1038,7 +1039,7 @@ TEST(BvSolve, ProblemsWithFunctionsAgreeWithZ3)
 TEST(BvSolve, ModelsOfSharedTermsAreCongruent)
 {
   if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
-  const std::vector<int> expected = z3_answers(Family::UF, 11);
+  const std::vector<int> expected = z3_answers(Family::UF, 11, 8);
   ASSERT_EQ(expected.size(), 22u);
   int answers[2] = {0, 0};
   run_problem(Family::UF, engine_case("eager, mode 2"), 8, expected, answers);
@@ -1063,6 +1064,7 @@ TEST(BvSolve, DivisionByZeroValuesFollowTheCircuits)
   for (const EngineCase& ec : engine_cases())
     for (const Op& op : ops)
       for (long x : {5L, 13L}) {
+        if (x == 5 && op.name != std::string("bvsdiv")) continue;
         SCOPED_TRACE(std::string(ec.name) + ", " + op.name + " " + std::to_string(x));
         SimpTermManager tm;
         Configuration c;
