@@ -87,7 +87,7 @@ Term* ModelEvaluator::evaluate_structurally(Term* root, bool use_model)
     stack.pop_back();
     TermList args;
     for (size_t i = 0; i < u->arity(); ++i) args.push_back(memo.find(u->arg(i))->value);
-    Term* v = fold_division_by_zero(tm_, u->symbol, args);
+    Term* v = div_by_zero_mode_ == 0 ? fold_division_by_zero(tm_, u->symbol, args) : nullptr;
     memo.insert(TermMap::Entry(u, v != nullptr ? v : tm_->build_term(u->symbol, args)));
   }
   Term* r = memo.find(root)->value;

@@ -367,13 +367,13 @@ void EagerBVSolverInterface::build_abstract_model()
 
 Term* EagerBVSolverInterface::get_model_value(Term* t)
 {
-  ModelEvaluator ev(term_manager, clausifier_.get(), &sink_);
+  ModelEvaluator ev(term_manager, clausifier_.get(), &sink_, config_->div_by_zero_mode);
   return ev.evaluate(t, true, true, false);
 }
 
 int EagerBVSolverInterface::are_equal_in_model(Term* a, Term* b)
 {
-  ModelEvaluator ev(term_manager, clausifier_.get(), &sink_);
+  ModelEvaluator ev(term_manager, clausifier_.get(), &sink_, config_->div_by_zero_mode);
   Term* x = ev.evaluate(a, true, false, false);
   if (x == nullptr) return MODEL_UNDEF;
   Term* y = ev.evaluate(b, true, false, false);
