@@ -17,6 +17,7 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -834,18 +835,24 @@ Problem make_problem(Family family, int i)
   return p;
 }
 
-/* A quick set under the sanitizers, a larger one otherwise;
-   TESK_BV_PROBLEMS=n runs n of each family. */
+/* The problems of a family to run: a quick set under the sanitizers (a
+   few problems that hold both answers), a larger one otherwise;
+   TESK_BV_PROBLEMS=n runs the first n of each family. */
 #if defined(__SANITIZE_ADDRESS__)
-const int count_scale = 1;
+const bool quick_set = true;
 #else
-const int count_scale = 5;
+const bool quick_set = false;
 #endif
 
-int problem_count(int fallback)
+struct Range {
+  int first, count;
+  int end() const { return first + count; }
+};
+
+Range problem_range(Range quick, int full)
 {
-  if (const char* n = getenv("TESK_BV_PROBLEMS")) return std::max(1, atoi(n));
-  return fallback * count_scale;
+  if (const char* n = getenv("TESK_BV_PROBLEMS")) return Range{0, std::max(1, atoi(n))};
+  return quick_set ? quick : Range{0, full};
 }
 
 /* Whether some assignment of the free constants satisfies the formula. */
@@ -869,11 +876,12 @@ bool truth_table_sat(Problem& p, Term* formula)
 }
 
 /* z3's answers for the base and the whole of each problem (1 sat, 0
-   unsat), from one run. */
-std::vector<int> z3_answers(Family family, int count)
+   unsat), from one run, indexed by problem; the problems before first are
+   not asked (-1). */
+std::vector<int> z3_answers(Family family, int count, int first = 0)
 {
   std::ostringstream script;
-  for (int i = 0; i < count; ++i) {
+  for (int i = first; i < count; ++i) {
     Problem p = make_problem(family, i);
     for (Term* f : {p.reference(false), p.reference(true)}) {
       SmtLib2TermPrinter printer(p.tm.get());
@@ -885,7 +893,7 @@ std::vector<int> z3_answers(Family family, int count)
   TempFile file(script.str());
   std::string out;
   EXPECT_GE(run_program({"z3", "-smt2", file.path}, &out), 0);
-  std::vector<int> answers;
+  std::vector<int> answers(2 * first, -1);
   std::istringstream lines(out);
   std::string line;
   while (std::getline(lines, line)) {
@@ -933,83 +941,149 @@ void check_model(Stack& s, Problem& p, size_t clauses)
   }
 }
 
+/* Solves problem i of the family under one engine: the base, then the
+   rest inside a backtrack point, then the base again after popping it;
+   answers equal the references (expected[2i], expected[2i + 1]) and
+   models hold. Counts the answers in answers[unsat, sat]. */
+void run_problem(Family family, const EngineCase& ec, int i, const std::vector<int>& expected, int answers[2])
+{
+  SCOPED_TRACE(std::string(ec.name) + ", problem " + std::to_string(i));
+  Problem p = make_problem(family, i);
+  Configuration config;
+  config.model_generation = true;
+  if (family == Family::WIDE) config.theory.euf.enabled = false;
+  ec.set(config);
+  Stack s(config, *p.tm);
+  s.cnf.convert(p.base());
+  bool sat = s.sat.solve();
+  EXPECT_EQ(sat, expected[2 * i] == 1);
+  if (sat) check_model(s, p, p.half());
+  ++answers[sat ? 1 : 0];
+  s.push();
+  s.cnf.convert(p.rest());
+  sat = s.sat.solve();
+  EXPECT_EQ(sat, expected[2 * i + 1] == 1);
+  if (sat) check_model(s, p, p.clauses.size());
+  if (!sat && config.proof_generation) {
+    proof::Proof* refutation = s.sat.get_proof();
+    EXPECT_NE(refutation, nullptr);
+  }
+  ++answers[sat ? 1 : 0];
+  s.pop();
+  sat = s.sat.solve();
+  EXPECT_EQ(sat, expected[2 * i] == 1);
+  if (sat) check_model(s, p, p.half());
+}
+
 /* Solves each problem of the family under each engine (wide ones under
-   every other engine, alternating, and without the EUF solver): the base,
-   then the rest inside a backtrack point, then the base again after
-   popping it; answers equal the references and models hold. */
-void run_family(Family family, int count, const std::vector<int>& expected)
+   every other engine, alternating, and without the EUF solver). */
+void run_family(Family family, Range range, const std::vector<int>& expected)
 {
   int answers[2] = {0, 0};
-  for (size_t e = 0; e < engine_cases().size(); ++e) {
-    const EngineCase& ec = engine_cases()[e];
-    for (int i = 0; i < count; ++i) {
+  for (size_t e = 0; e < engine_cases().size(); ++e)
+    for (int i = range.first; i < range.end(); ++i) {
       if (family == Family::WIDE && (e + i) % 2 != 0) continue;
-      SCOPED_TRACE(std::string(ec.name) + ", problem " + std::to_string(i));
-      Problem p = make_problem(family, i);
-      Configuration config;
-      config.model_generation = true;
-      if (family == Family::WIDE) config.theory.euf.enabled = false;
-      ec.set(config);
-      Stack s(config, *p.tm);
-      s.cnf.convert(p.base());
-      bool sat = s.sat.solve();
-      EXPECT_EQ(sat, expected[2 * i] == 1);
-      if (sat) check_model(s, p, p.half());
-      ++answers[sat ? 1 : 0];
-      s.push();
-      s.cnf.convert(p.rest());
-      sat = s.sat.solve();
-      EXPECT_EQ(sat, expected[2 * i + 1] == 1);
-      if (sat) check_model(s, p, p.clauses.size());
-      if (!sat && config.proof_generation) {
-        proof::Proof* refutation = s.sat.get_proof();
-        EXPECT_NE(refutation, nullptr);
-      }
-      ++answers[sat ? 1 : 0];
-      s.pop();
-      sat = s.sat.solve();
-      EXPECT_EQ(sat, expected[2 * i] == 1);
-      if (sat) check_model(s, p, p.half());
+      run_problem(family, engine_cases()[e], i, expected, answers);
     }
-  }
   EXPECT_GT(answers[0], 0);
   EXPECT_GT(answers[1], 0);
 }
 
+const EngineCase& engine_case(const std::string& name)
+{
+  for (const EngineCase& ec : engine_cases())
+    if (ec.name == name) return ec;
+  throw std::runtime_error("no engine case " + name);
+}
+
 TEST(BvSolve, NarrowProblemsAgreeWithTheirTruthTables)
 {
-  const int count = problem_count(4);
+  const Range range = problem_range(Range{2, 1}, 20);
   std::vector<int> expected;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < range.end(); ++i) {
     Problem p = make_problem(Family::NARROW, i);
     expected.push_back(truth_table_sat(p, p.reference(false)) ? 1 : 0);
     expected.push_back(truth_table_sat(p, p.reference(true)) ? 1 : 0);
   }
-  run_family(Family::NARROW, count, expected);
+  run_family(Family::NARROW, range, expected);
 }
 
 TEST(BvSolve, WideProblemsAgreeWithZ3)
 {
   if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
-  const int count = problem_count(2);
-  const std::vector<int> expected = z3_answers(Family::WIDE, count);
-  ASSERT_EQ(expected.size(), static_cast<size_t>(2 * count));
-  run_family(Family::WIDE, count, expected);
+  const Range range = problem_range(Range{0, 1}, 10);
+  const std::vector<int> expected = z3_answers(Family::WIDE, range.end(), range.first);
+  ASSERT_EQ(expected.size(), static_cast<size_t>(2 * range.end()));
+  run_family(Family::WIDE, range, expected);
 }
 
 TEST(BvSolve, ProblemsWithFunctionsAgreeWithZ3)
 {
   if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
-  const int count = problem_count(8);
-  const std::vector<int> expected = z3_answers(Family::UF, count);
-  ASSERT_EQ(expected.size(), static_cast<size_t>(2 * count));
+  const Range range = problem_range(Range{7, 1}, 40);
+  const std::vector<int> expected = z3_answers(Family::UF, range.end(), range.first);
+  ASSERT_EQ(expected.size(), static_cast<size_t>(2 * range.end()));
   try {
-    run_family(Family::UF, count, expected);
+    run_family(Family::UF, range, expected);
   } catch (const TheoryManager::error& e) {
     // the theory manager of this build cannot yet combine the theories
     if (std::string(e.what()) != "interface-equality generation is not available") throw;
     GTEST_SKIP() << e.what();
   }
+}
+
+/* Problems whose models once came out incongruent: an application whose
+   argument is a remainder by zero, evaluated over its arguments (AIG
+   modes give such terms no bits of their own), and applications over
+   shared terms whose bits the SAT preprocessor had eliminated. */
+TEST(BvSolve, ModelsOfSharedTermsAreCongruent)
+{
+  if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
+  const std::vector<int> expected = z3_answers(Family::UF, 11, 8);
+  ASSERT_EQ(expected.size(), 22u);
+  int answers[2] = {0, 0};
+  run_problem(Family::UF, engine_case("eager, mode 2"), 8, expected, answers);
+  run_problem(Family::UF, engine_case("eager, SAT preprocessing"), 10, expected, answers);
+}
+
+/* A division or remainder by zero has the value the dividers compute,
+   whether read from its bits or evaluated over its arguments: bvudiv all
+   ones, bvsdiv 1 below zero and all ones otherwise, bvurem and bvsrem the
+   dividend. */
+TEST(BvSolve, DivisionByZeroValuesFollowTheCircuits)
+{
+  typedef Term* (TermManager::*Bin)(Term*, Term*);
+  struct Op {
+    const char* name;
+    Bin make;
+  };
+  const Op ops[] = {{"bvudiv", &TermManager::make_bv_udiv},
+                    {"bvsdiv", &TermManager::make_bv_sdiv},
+                    {"bvurem", &TermManager::make_bv_urem},
+                    {"bvsrem", &TermManager::make_bv_srem}};
+  for (const EngineCase& ec : engine_cases())
+    for (const Op& op : ops)
+      for (long x : {5L, 13L}) {
+        if (x == 5 && op.name != std::string("bvsdiv")) continue;
+        SCOPED_TRACE(std::string(ec.name) + ", " + op.name + " " + std::to_string(x));
+        SimpTermManager tm;
+        Configuration c;
+        c.model_generation = true;
+        ec.set(c);
+        Stack s(c, tm);
+        Term* a = bv_const(tm, "a", 4);
+        Term* r = bv_const(tm, "r", 4);
+        Term* q = (tm.*op.make)(a, tm.make_bv_number(Number(0), 4));
+        s.cnf.convert(tm.make_and(tm.make_equal(a, tm.make_bv_number(Number(x), 4)), tm.make_equal(r, q)));
+        ASSERT_TRUE(s.sat.solve());
+        long want = x;
+        if (op.name == std::string("bvudiv")) want = 15;
+        if (op.name == std::string("bvsdiv")) want = x >= 8 ? 1 : 15;
+        Term* expected = tm.make_bv_number(Number(want), 4);
+        EXPECT_EQ(s.bv()->get_model_value(r), expected);
+        EXPECT_EQ(s.bv()->get_model_value(q), expected);
+        EXPECT_EQ(s.bv()->are_equal_in_model(q, r), MODEL_TRUE);
+      }
 }
 
 }  // namespace

@@ -177,9 +177,37 @@ void EagerBVSolverInterface::add_interface_term(Term* t)
   if (!term_manager->is_bv_type(t->get_type())) return;
   require_dpll();
   clausifier_->get_word(t, &sink_);
+  freeze_value_bits(t);
   if (!interface_eqs_enabled_) {
     interface_eqs_enabled_ = true;
     enabling_atom_ = last_told_;
+  }
+}
+
+/* The value of a shared term is compared during the search with the
+   current assignment (are_equal_in_model); a bit that the DPLL
+   preprocessor eliminates only gets its value when the model is extended,
+   so the comparison could disagree with the final model. Freeze every bit
+   that the model evaluator reads for t: t's own bits, or, for a term
+   evaluated over its arguments, the bits of the subterms it reaches. */
+void EagerBVSolverInterface::freeze_value_bits(Term* root)
+{
+  TermSet seen;
+  std::vector<Term*> stack(1, root);
+  std::vector<Lit> bits;
+  while (!stack.empty()) {
+    Term* u = stack.back();
+    stack.pop_back();
+    if (seen.find(u) != nullptr) continue;
+    seen.insert(u);
+    bits.clear();
+    if (clausifier_->get_bits(u, bits)) {
+      for (const Lit l : bits)
+        if (l != lit_true && l != lit_false && l != lit_undef) dpll_->freeze_var((l < 0 ? -l : l) - 2, true);
+      continue;
+    }
+    if (clausifier_->is_leaf_symbol(u)) continue;
+    for (size_t i = 0; i < u->arity(); ++i) stack.push_back(u->arg(i));
   }
 }
 
@@ -339,13 +367,13 @@ void EagerBVSolverInterface::build_abstract_model()
 
 Term* EagerBVSolverInterface::get_model_value(Term* t)
 {
-  ModelEvaluator ev(term_manager, clausifier_.get(), &sink_);
+  ModelEvaluator ev(term_manager, clausifier_.get(), &sink_, config_->div_by_zero_mode);
   return ev.evaluate(t, true, true, false);
 }
 
 int EagerBVSolverInterface::are_equal_in_model(Term* a, Term* b)
 {
-  ModelEvaluator ev(term_manager, clausifier_.get(), &sink_);
+  ModelEvaluator ev(term_manager, clausifier_.get(), &sink_, config_->div_by_zero_mode);
   Term* x = ev.evaluate(a, true, false, false);
   if (x == nullptr) return MODEL_UNDEF;
   Term* y = ev.evaluate(b, true, false, false);

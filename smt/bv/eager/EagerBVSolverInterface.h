@@ -97,6 +97,7 @@ class EagerBVSolverInterface : public TheorySolver, public FpBvCombListener {
 
   Logger& log(int level);
   void require_dpll() const;
+  void freeze_value_bits(Term* t);
   int32_t var_of(Term* atom) const;
   void set_conflict_eq(TheoryEq& eq);
   void clear_conflict();

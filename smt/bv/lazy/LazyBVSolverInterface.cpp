@@ -4,6 +4,7 @@
 
 #include "smt/Logger.h"
 #include "smt/bv/BvOptSearch.h"
+#include "smt/bv/ModelEvaluator.h"
 #include "smt/bv/eager/EagerBVSolverInterface.h"
 #include "smt/dpll/DpllProof.h"
 #include "smt/theory/InterfaceEquality.h"
@@ -442,7 +443,8 @@ Term* LazyBVSolverInterface::evaluate_term(Term* root)
     stack.pop_back();
     TermList args;
     for (size_t i = 0; i < u->arity(); ++i) args.push_back(memo.find(u->arg(i))->value);
-    memo.insert(TermMap::Entry(u, term_manager->build_term(u->symbol, args)));
+    Term* v = config_->div_by_zero_mode == 0 ? fold_division_by_zero(term_manager, u->symbol, args) : nullptr;
+    memo.insert(TermMap::Entry(u, v != nullptr ? v : term_manager->build_term(u->symbol, args)));
   }
   Term* r = memo.find(root)->value;
   return term_manager->is_number(r->symbol) ? r : nullptr;
