@@ -54,6 +54,29 @@ bool number_bit(const Number& n, unsigned long i)
   return !(q == q.div_pow2(1) * Number(2));
 }
 
+void apply_opt_hint(void* search, WordClausifierInterface& clausifier, DpllSolver& engine, bool phase_hints,
+                    bool preferred)
+{
+  auto* s = dynamic_cast<opt::BvOptSearch*>(static_cast<opt::OptSearch*>(search));
+  if (s == nullptr || (!phase_hints && !preferred)) return;
+  Term* objective = nullptr;
+  Number bound;
+  s->get_objective_state(objective, bound);
+  std::vector<Lit> bits;
+  if (objective == nullptr || !clausifier.get_bits(objective, bits)) return;
+  for (size_t i = bits.size(); i-- > 0;) {
+    const Lit l = bits[i];
+    if (l == lit_true || l == lit_false || l == lit_undef) continue;
+    const int32_t x = (l < 0 ? -l : l) - 2;
+    const lbool phase = number_bit(bound, i) ? l_True : l_False;
+    if (!preferred || phase_hints) {
+      engine.set_user_polarity(x, phase);
+      engine.set_initial_phase(x, phase);
+    }
+    if (preferred) engine.add_preferred_var(x);
+  }
+}
+
 namespace eager {
 
 EagerBVSolverInterface::EagerBVSolverInterface(const BvConfig* config, TermManager* tm, DpllSolver* dpll)
@@ -396,27 +419,7 @@ int64_t EagerBVSolverInterface::get_value_level(Term* t)
 
 bool EagerBVSolverInterface::attach_opt_search(void* search)
 {
-  auto* s = dynamic_cast<opt::BvOptSearch*>(static_cast<opt::OptSearch*>(search));
-  if (s == nullptr) return true;
-  const bool phase_hints = config_->extra_flag_a;
-  const bool preferred = config_->extra_flag_b;
-  if (!phase_hints && !preferred) return true;
-  Term* objective = nullptr;
-  Number bound;
-  s->get_objective_state(objective, bound);
-  std::vector<Lit> bits;
-  if (objective == nullptr || !clausifier_->get_bits(objective, bits)) return true;
-  for (size_t i = bits.size(); i-- > 0;) {
-    const Lit l = bits[i];
-    if (l == lit_true || l == lit_false || l == lit_undef) continue;
-    const int32_t x = (l < 0 ? -l : l) - 2;
-    const lbool phase = number_bit(bound, i) ? l_True : l_False;
-    if (!preferred || phase_hints) {
-      dpll_->set_user_polarity(x, phase);
-      dpll_->set_initial_phase(x, phase);
-    }
-    if (preferred) dpll_->add_preferred_var(x);
-  }
+  if (dpll_ != nullptr) apply_opt_hint(search, *clausifier_, *dpll_, config_->extra_flag_a, config_->extra_flag_b);
   return true;
 }
 

@@ -47,6 +47,12 @@ WordClausifierInterface* make_clausifier(TermManager* tm, const BvConfig* config
 bool proofs_enabled(const BvConfig* config);
 /* Bit i of a non-negative integer. */
 bool number_bit(const Number& n, unsigned long i);
+/* The optimisation hint of both engines: for a bit-vector search whose
+   objective has bits in the clausifier, each bit's phase in the engine
+   follows the bound's bit (with phase_hints, or when the bits are not
+   made preferred) and with preferred the bits are decided first. */
+void apply_opt_hint(void* search, WordClausifierInterface& clausifier, DpllSolver& engine, bool phase_hints,
+                    bool preferred);
 
 namespace eager {
 

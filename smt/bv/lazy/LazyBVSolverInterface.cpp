@@ -480,27 +480,7 @@ TheorySolver::Statistics LazyBVSolverInterface::get_statistics()
 
 bool LazyBVSolverInterface::attach_opt_search(void* search)
 {
-  auto* s = dynamic_cast<opt::BvOptSearch*>(static_cast<opt::OptSearch*>(search));
-  if (s == nullptr) return true;
-  const bool phase_hints = config_->extra_flag_a;
-  const bool preferred = config_->extra_flag_b;
-  if (!phase_hints && !preferred) return true;
-  Term* objective = nullptr;
-  Number bound;
-  s->get_objective_state(objective, bound);
-  std::vector<Lit> bits;
-  if (objective == nullptr || !clausifier_->get_bits(objective, bits)) return true;
-  for (size_t i = bits.size(); i-- > 0;) {
-    const Lit l = bits[i];
-    if (l == lit_true || l == lit_false || l == lit_undef) continue;
-    const int32_t x = var_of(l);
-    const lbool phase = number_bit(bound, i) ? l_True : l_False;
-    if (!preferred || phase_hints) {
-      inner_->set_user_polarity(x, phase);
-      inner_->set_initial_phase(x, phase);
-    }
-    if (preferred) inner_->add_preferred_var(x);
-  }
+  apply_opt_hint(search, *clausifier_, *inner_, config_->extra_flag_a, config_->extra_flag_b);
   return true;
 }
 
