@@ -98,6 +98,9 @@ class Number {
   bool operator<=(const Number& y) const { return !(y < *this); }
   bool operator>=(const Number& y) const { return !(*this < y); }
 
+  /* Whether the value is held in the two machine words (the small form). */
+  bool is_small_form() const { return den_ != 0; }
+
   /* Brings the object to the normal form, keeping its form. */
   void normalize();
   void negate();

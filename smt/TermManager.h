@@ -202,6 +202,8 @@ class TermManager {
 
   /* An Int numeral, or a Real one for a fraction. */
   Term* make_number(const Number& value);
+  /* The Int numeral of a machine integer. */
+  Term* make_number_from_int(long value) { return make_number(Number(value)); }
   Term* make_bv_number(const Number& value, uint64_t width);
   /* The numeral of an IEEE bit pattern; NaN patterns become the canonical
      NaN. */

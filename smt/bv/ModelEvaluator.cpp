@@ -87,10 +87,26 @@ Term* ModelEvaluator::evaluate_structurally(Term* root, bool use_model)
     stack.pop_back();
     TermList args;
     for (size_t i = 0; i < u->arity(); ++i) args.push_back(memo.find(u->arg(i))->value);
-    memo.insert(TermMap::Entry(u, tm_->build_term(u->symbol, args)));
+    Term* v = div_by_zero_mode_ == 0 ? fold_division_by_zero(tm_, u->symbol, args) : nullptr;
+    memo.insert(TermMap::Entry(u, v != nullptr ? v : tm_->build_term(u->symbol, args)));
   }
   Term* r = memo.find(root)->value;
   return tm_->is_number(r->symbol) ? r : nullptr;
+}
+
+Term* fold_division_by_zero(TermManager* tm, Symbol* s, const TermList& args)
+{
+  uint64_t w = 0;
+  const bool udiv = tm->is_bv_udiv(s, &w), sdiv = !udiv && tm->is_bv_sdiv(s, &w);
+  const bool rem = !udiv && !sdiv && (tm->is_bv_urem(s, &w) || tm->is_bv_srem(s, &w));
+  if (!(udiv || sdiv || rem) || args.size() != 2 || w == 0) return nullptr;
+  Number x, y;
+  if (!tm->is_number(args[0]->symbol, &x) || !tm->is_number(args[1]->symbol, &y)) return nullptr;
+  if (!(y == Number(0))) return nullptr;
+  if (rem) return args[0];
+  const bool negative = !(x < Number::pow2(w - 1));
+  if (sdiv && negative) return tm->make_bv_number(Number(1), w);
+  return tm->make_bv_number(Number::pow2(w) - Number(1), w);
 }
 
 }  // namespace bv

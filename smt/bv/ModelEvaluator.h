@@ -16,9 +16,11 @@ namespace bv {
 
 class ModelEvaluator {
  public:
+  /* div_by_zero_mode: the clausifier's "theory.bv.div_by_zero_mode";
+     under 1 a division by zero has no value of its own. */
   ModelEvaluator(TermManager* tm, WordClausifierInterface* clausifier,
-                 eager::EagerClauseSink* sink)
-      : tm_(tm), clausifier_(clausifier), sink_(sink)
+                 eager::EagerClauseSink* sink, int div_by_zero_mode = 0)
+      : tm_(tm), clausifier_(clausifier), sink_(sink), div_by_zero_mode_(div_by_zero_mode)
   {
   }
 
@@ -35,7 +37,16 @@ class ModelEvaluator {
   TermManager* tm_;
   WordClausifierInterface* clausifier_;
   eager::EagerClauseSink* sink_;
+  int div_by_zero_mode_;
 };
+
+/* The value the dividers compute for a bit-vector division or remainder
+   whose divisor is the numeral 0 (bvudiv gives all ones, bvsdiv 1 for a
+   negative dividend and all ones otherwise, bvurem and bvsrem the
+   dividend); null for any other application or when the dividend is not
+   a numeral. The term simplifier leaves these applications unfolded, so
+   the model evaluators fold them here. */
+Term* fold_division_by_zero(TermManager* tm, Symbol* s, const TermList& args);
 
 }  // namespace bv
 }  // namespace tblt

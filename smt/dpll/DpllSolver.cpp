@@ -2014,6 +2014,10 @@ int DpllSolver::search_interval()
         continue;
       }
     }
+    // an atom derived from a base that was no decision variable then (an
+    // extra interface equality's split) must be decided once the base is
+    // one or has a value, or its lemma could stay unsatisfied
+    decide_derived_of_assigned_bases();
     next = pick_branch_lit();
     if (next != lit_Undef) {
       new_decision_level();

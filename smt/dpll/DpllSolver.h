@@ -387,6 +387,9 @@ class DpllSolver {
   uint64_t num_tlemma_learnts_ = 0;
   std::vector<uint64_t> theory_head_lim_; /* theory_head_ as each level opened */
   uint64_t theory_head_ = 0;
+  /* Makes the unassigned derived atoms of every base that is a decision
+     variable or has a value decision variables themselves. */
+  void decide_derived_of_assigned_bases();
   std::map<int32_t, std::set<int32_t>> derived_vars_;
   std::vector<std::pair<int32_t, int32_t>> derived_trail_;
   std::unordered_map<int32_t, int32_t> tlemma_ids_;

@@ -358,6 +358,15 @@ void DpllSolver::add_derived_var(int32_t derived, int32_t base)
   if (derived_vars_[base].insert(derived).second) derived_trail_.emplace_back(base, derived);
 }
 
+void DpllSolver::decide_derived_of_assigned_bases()
+{
+  for (const auto& e : derived_vars_) {
+    if (!decision_[e.first] && assigns_[e.first] == l_Undef) continue;
+    for (int32_t d : e.second)
+      if (!decision_[d] && assigns_[d] == l_Undef) set_decision_var(d, true);
+  }
+}
+
 // ---------------------------------------------------------------- models
 
 uint32_t DpllSolver::minimize_model()

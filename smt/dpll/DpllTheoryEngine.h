@@ -30,6 +30,7 @@ class DpllTheoryEngine : public TheoryEngine {
   void link_var(int32_t var, int32_t related) override;
   void set_polarity(int32_t var, bool value) override;
   void requeue(int32_t var) override;
+  DpllSolver* dpll_solver() const override { return solver_; }
 
  private:
   DpllSolver* solver_;

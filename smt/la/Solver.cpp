@@ -308,7 +308,10 @@ bool Solver::values_equal(int32_t a, int32_t b)
 
 bool Solver::floor_value(int32_t x, Number& out)
 {
-  const DeltaValue v = val(cur_beta_, x);
+  // the stored value of a basic variable may be out of date: ask for the
+  // current one
+  DeltaValue v;
+  if (!get_value(x, v)) return false;
   const Number& q = v.value();
   if (!is_integer(q))
     out = q.floor();

@@ -194,7 +194,9 @@ TEST_F(ProofGraphTest, TheoryLemmasAndForeignNodes)
     // the theory's node is the last child; an untranslatable proof leaves
     // the literals only; assumptions are clause hypotheses
     TheoryLemma* l1 = lemma({neg(0), neg(1)}, dproof());
-    TheoryLemma* l2 = lemma({neg(2)}, new TheoryProof(manager.solver(TheoryManager::LA), nullptr));
+    // (a theory that keeps the base's answer: no node for its proofs)
+    TheorySolver plain(&tm);
+    TheoryLemma* l2 = lemma({neg(2)}, new TheoryProof(&plain, nullptr));
     auto* as = hold(new AssumptionHyp(Clause::alloc(false, 0, {pos(2)}, false, false)));
     BooleanResolutionChain* root = res(hyp({pos(0)}), {{neg(0), l1}, {pos(1), hyp({pos(1)})}, {neg(2), l2}, {pos(2), as}});
     ProofManager pm(&tm, &sat, &manager, root);

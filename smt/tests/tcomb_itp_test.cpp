@@ -52,6 +52,12 @@ using itp_double::DoubleSolver;
 using proof::Proof;
 using proof::TheoryCombinationChain;
 
+/* A theory without an interpolator: it keeps the base's answers. */
+struct PlainSolver : TheorySolver {
+  explicit PlainSolver(TermManager* tm) : TheorySolver(tm) {}
+  std::string name() const override { return "plain"; }
+};
+
 /* Three groups over one sort: group 0 speaks of x0, x1, group 1 of y0, y1,
    group 2 of z0, z1; s0 and s1 are in all three. p0..p7 are Boolean
    constants that stand for partial interpolants. */
@@ -302,9 +308,10 @@ TEST_F(TcombItpTest, ErrorsOfTheEntryPoints)
   EXPECT_EQ(error_of([&] { bare.split_theory_proof(&tc, k, &map); }), "no AtomClassifier available");
   EXPECT_EQ(dbl.splits + dbl.interpolations, 0) << "the proof was looked at";
   // theories without interpolators say so
-  TheoryProof* la = hold(new TheoryProof(manager.solver(TheoryManager::LA), nullptr));
-  EXPECT_EQ(error_of([&] { manager.interpolate_theory_proof(&tc, la); }), "la: interpolation not supported");
-  EXPECT_EQ(error_of([&] { manager.split_theory_proof(&tc, la, &map); }), "la: proof splitting not supported");
+  PlainSolver plain(&tm);
+  TheoryProof* own = hold(new TheoryProof(&plain, nullptr));
+  EXPECT_EQ(error_of([&] { manager.interpolate_theory_proof(&tc, own); }), "plain: interpolation not supported");
+  EXPECT_EQ(error_of([&] { manager.split_theory_proof(&tc, own, &map); }), "plain: proof splitting not supported");
   TheoryProof* arr_premise = hold(new TheoryProof(manager.solver(TheoryManager::ARR), nullptr));
   arr_premise->acquire();  // the chain takes one reference
   TheoryProof* arr = chain(arr_premise, {});
@@ -399,6 +406,7 @@ TEST_F(TcombItpTest, IeLocalSubproofErrors)
   Term* byz = eq(y[0], z[0]);
   Term* m = eq(x[0], y[0]);
   Interpolator itp(&sat, &manager, &classifier);
+  PlainSolver plain(&tm);
   TheoryLemma* l1 = lemma({neg(byz), neg(m)}, dproof(p[0]));
   TheoryLemma* l2 = lemma({pos(byz)}, dproof(p[1]));
   TheoryLemma* l3 = lemma({pos(m)}, dproof(p[2]));
@@ -415,8 +423,8 @@ TEST_F(TcombItpTest, IeLocalSubproofErrors)
       {"hypothesis inside", res(l1, {{pos(byz), h}}), "Unexpected proof node in a ie-local subproof"},
       {"null premise", res(l1, {{pos(byz), l2}}), "Unexpected proof node in a ie-local subproof"},
       {"theory without interpolator",
-       res(l1, {{pos(byz), lemma({pos(byz)}, new TheoryProof(manager.solver(TheoryManager::LA), nullptr))}}),
-       "la: proof splitting not supported"},
+       res(l1, {{pos(byz), lemma({pos(byz)}, new TheoryProof(&plain, nullptr))}}),
+       "plain: proof splitting not supported"},
   };
   // the null premise, put in place after the chain was made
   Proof::release(cases[4].root->steps[0].second);

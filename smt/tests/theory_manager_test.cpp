@@ -353,7 +353,8 @@ TEST(TheoryManager, ConflictsAreLoggedAndDumped)
   EXPECT_EQ(stats[1].pairs[2], std::make_pair(std::string("conflicts"), std::string("1")));
   EXPECT_EQ(stats[1].pairs.size(), 5u + 9u);
   EXPECT_EQ(stats[2].name, "la");
-  EXPECT_EQ(stats[2].pairs.size(), 5u);
+  ASSERT_GT(stats[2].pairs.size(), 6u);  // the manager's five, then the solver's own
+  EXPECT_EQ(stats[2].pairs[5].first, "num equalities split");
 }
 
 TEST(TheoryManager, PureLiteralFilteringDependsOnTheLevel)
@@ -384,11 +385,16 @@ TEST(TheoryManager, UnavailableTheoriesRefuseTheirAtoms)
   Term* x = fx.tm.make_constant(fx.tm.declare_symbol("x", fx.tm.int_type));
   Term* y = fx.tm.make_constant(fx.tm.declare_symbol("y", fx.tm.int_type));
   Term* leq = fx.tm.make_term(fx.tm.int_leq_symbol, {x, y});
+  // integer atoms are the LA solver's (with its integer solver)
+  EXPECT_GE(fx.var(leq), 0);
+  // a product of two variables is non-linear
+  Term* r = fx.tm.make_constant(fx.tm.declare_symbol("r", fx.tm.real_type));
+  Term* nl = fx.tm.make_leq(fx.tm.make_times(r, r), fx.tm.make_number(Number(2)));
   try {
-    fx.var(leq);
+    fx.var(nl);
     FAIL() << "no error";
   } catch (const TheorySolver::error& e) {
-    EXPECT_NE(std::string(e.what()).find("\"la\" theory solver is not available"), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("\"na\" theory solver is not available"), std::string::npos) << e.what();
   }
 }
 

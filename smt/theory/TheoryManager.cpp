@@ -4,14 +4,18 @@
 #include <sstream>
 
 #include "smt/Logger.h"
+#include "smt/arr/ArrSolverInterface.h"
 #include "smt/PolarityChecker.h"
 #include "smt/TerminationTest.h"
+#include "smt/bv/BVSolverInterface.h"
 #include "smt/dpll/DpllProof.h"
 #include "smt/euf/EufSolver.h"
+#include "smt/itp/AtomClassifier.h"
 #include "smt/printers/TermPrinter.h"
 #include "smt/theory/CardinalityChecker.h"
 #include "smt/theory/EqExchange.h"
 #include "smt/theory/ModelComputer.h"
+#include "smt/theory/LaSolverInterface.h"
 
 namespace tblt {
 
@@ -44,10 +48,10 @@ TheoryManager::TheoryManager(const TheoryConfig& config, TermManager* tm, Theory
     logger_ = new Logger();
     solvers_.reserve(SOLVER_COUNT);
     solvers_.push_back(new EufSolverInterface(config.euf, tm));
-    solvers_.push_back(new UnavailableTheorySolver(tm, "la"));
-    solvers_.push_back(new UnavailableTheorySolver(tm, "bv"));
+    solvers_.push_back(new LaSolverInterface(config.la, tm));
+    solvers_.push_back(new BVSolverInterface(&config.bv, tm, engine != nullptr ? engine->dpll_solver() : nullptr));
     solvers_.push_back(new UnavailableTheorySolver(tm, "fp"));
-    solvers_.push_back(new UnavailableTheorySolver(tm, "arr"));
+    solvers_.push_back(new ArrSolverInterface(config.arr, tm, euf_solver()));
     solvers_.push_back(new UnavailableTheorySolver(tm, "na"));
     for (size_t i = 1; factory && i < solvers_.size(); ++i) {
       if (TheorySolver* s = factory(i, tm)) {
@@ -56,8 +60,9 @@ TheoryManager::TheoryManager(const TheoryConfig& config, TermManager* tm, Theory
       }
     }
     // the array solver's model builder reads the other theories' models
-    // through the computer (handed to the array solver once it has one)
+    // through the computer
     model_computer_ = new TManagerModelComputer(this, ARR);
+    if (auto* arrays = dynamic_cast<ArrSolverInterface*>(solvers_[ARR])) arrays->set_model_computer(model_computer_);
     enabled_ = {config.euf.enabled, config.la.enabled, config.bv.enabled,
                 config.fp.enabled,  config.arr.enabled, config.na.enabled};
     stats_.resize(SOLVER_COUNT);
@@ -207,7 +212,7 @@ void TheoryManager::tell_atom(Term* atom, int32_t v)
   }
   trail_.push_back(TrailRecord{VAR_MARK, v, nullptr, nullptr, 0});
   if (skip_interface_analysis_ || interface_eq_vars_.find(v) != nullptr) return;
-  collect_interface_terms(atom);
+  collect_interface_terms(atom, owners_[v]);
 }
 
 void TheoryManager::remove_atom(Term* atom, int32_t v)
@@ -471,7 +476,7 @@ void TheoryManager::propagate_owners(size_t trail_mark)
   }
 }
 
-void TheoryManager::collect_interface_terms(Term* atom)
+void TheoryManager::collect_interface_terms(Term* atom, uint8_t owners)
 {
   new_terms_.clear();
   new_variable_equalities_.clear();
@@ -529,6 +534,16 @@ void TheoryManager::collect_interface_terms(Term* atom)
     throw;
   }
   for (Term* t : visited) walk_marks_[t->id] = 0;
+  // an equality of two terms foreign to a solver that still took it: the
+  // solver gives both sides values of its own, so they are shared
+  if (term_manager_->equal_symbols.find(atom->symbol) != nullptr) {
+    for (size_t i = 0; i < solvers_.size(); ++i) {
+      if (!enabled_[i] || solvers_[i]->uses_egraph() || !(owners & (1u << i))) continue;
+      if (!solvers_[i]->is_alien(atom)) continue;
+      make_interface(atom->arg(0));
+      make_interface(atom->arg(1));
+    }
+  }
   propagate_owners(trail_mark);
   for (Term* t : new_terms_)
     for (size_t i = 0; i < solvers_.size(); ++i)
@@ -756,6 +771,18 @@ int32_t TheoryManager::get_lemma(std::vector<int32_t>& out, bool& first_flag, bo
     if (created) {
       if (record.flags & 2) interface_eq_vars_.insert(v);
       if (related != -1) engine_->link_var(v, related);
+      if (itp_groups_ != nullptr && (record.flags & 8)) {
+        // the new atom joins the interpolation groups of the atom it came
+        // from, or else those whose vocabulary covers it
+        const int32_t from = record.related_term == nullptr ? -1
+                             : related != -1               ? related
+                                                           : engine_->find_var(record.related_term);
+        if (record.related_term != nullptr) {
+          if (from != -1) itp_groups_->add_atom_like(v, from);
+        } else {
+          for (int32_t g : itp_groups_->groups_of_term(atom, false)) itp_groups_->add_atom(v, g);
+        }
+      }
       if ((record.flags & 32) && config_->owner != nullptr && config_->owner->model_generation)
         engine_->set_frozen(v, true);
     }

@@ -27,6 +27,7 @@
 namespace tblt {
 
 class CardinalityChecker;
+class DpllSolver;
 class EqExchange;
 class EqItpMap;
 class EufSolverInterface;
@@ -64,6 +65,9 @@ class TheoryEngine {
   /* Puts a decision variable that the decision heap does not hold back
      into it. */
   virtual void requeue(int32_t var) { (void)var; }
+  /* The DPLL engine itself, for the solvers that bit-blast into it; null
+     when there is none. */
+  virtual DpllSolver* dpll_solver() const { return nullptr; }
 };
 
 class TheoryManager : public TheoryManagerInterface {
@@ -290,7 +294,7 @@ class TheoryManager : public TheoryManagerInterface {
   void check_existing_interface_eq(int32_t var, Term* eq, int32_t& result);
 
   // interface-term collection
-  void collect_interface_terms(Term* atom);
+  void collect_interface_terms(Term* atom, uint8_t owners = 0);
   int visit(Term* t);
   bool owned_by_group(size_t g, Term* t, TheorySolver** owner);
   void make_interface(Term* c);

@@ -157,7 +157,11 @@ uint16_t UnavailableTheorySolver::tell_atom(Term* atom)
     Term* t = stack.back();
     stack.pop_back();
     if (!seen.insert(t).second) continue;
-    if (is_theory_symbol(term_manager, name_, t->symbol)) {
+    // a product of two non-numerals is non-linear
+    const bool product = name_ == "na" && term_manager->get_decl_tag(t->symbol) == SymbolTag::TIMES &&
+                         t->arity() == 2 && !term_manager->is_number(t->arg(0)->symbol) &&
+                         !term_manager->is_number(t->arg(1)->symbol);
+    if (product || is_theory_symbol(term_manager, name_, t->symbol)) {
       throw error("the \"" + name_ + "\" theory solver is not available: cannot decide " +
                   term_to_shallow_string(atom));
     }

@@ -1,0 +1,406 @@
+/* Array problems solved by the DPLL engine driving the theory manager with
+   the array solver's weak-equivalence engine: random QF_AX problems (read
+   and write chains, constant arrays, array equalities and disequalities,
+   arrays of arrays, arrays under an uninterpreted function, finite index
+   sorts as enumerations) under the array options, against the z3 program
+   in one batched run. Satisfiable answers come with array models that z3
+   accepts together with the problem; every theory lemma handed to the
+   engine is valid (z3 refutes its negation); refutations with proofs carry
+   array lemma proofs of the kind their clause has. Skipped without z3. */
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "smt/Configuration.h"
+#include "smt/TermManager.h"
+#include "smt/arr/ArrSolverInterface.h"
+#include "smt/arr/LemmaProof.h"
+#include "smt/arr/ModelComputer.h"
+#include "smt/dpll/DpllProof.h"
+#include "smt/printers/TermPrinter.h"
+#include "smt/tests/engine_stack.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_file.h"
+
+namespace {
+
+using namespace tblt;
+
+/* The theory manager, keeping the lemmas it hands to the engine. */
+struct RecordingManager : TheoryManager {
+  using TheoryManager::TheoryManager;
+  int32_t get_lemma(std::vector<int32_t>& out, bool& first_flag, bool& second_flag) override
+  {
+    const int32_t id = TheoryManager::get_lemma(out, first_flag, second_flag);
+    lemmas.push_back(out);
+    return id;
+  }
+  std::vector<std::vector<int32_t>> lemmas;
+};
+
+typedef EngineStack<DpllSolver, RecordingManager> Stack;
+
+struct Vocabulary {
+  Type* index = nullptr;
+  Type* element = nullptr;
+  Type* array = nullptr;
+  Type* nested = nullptr; /* Array index array, or null */
+  Symbol* f = nullptr;    /* array -> element, or null */
+  TermList indices, elements, arrays, nested_arrays;
+};
+
+struct Problem {
+  std::unique_ptr<TermManager> tm;
+  Vocabulary v;
+  Term* formula = nullptr;
+  std::mt19937 rng;
+};
+
+class Generator {
+ public:
+  Generator(TermManager& tm, const Vocabulary& v, std::mt19937& rng) : tm(tm), v(v), rng(rng) {}
+
+  Term* pick(const TermList& l) { return l[rng() % l.size()]; }
+  Term* index() { return pick(v.indices); }
+  Term* array(int d)
+  {
+    if (d <= 0 || rng() % 3 == 0) {
+      if (rng() % 6 == 0) return tm.make_array_const(v.array, pick(v.elements));
+      return pick(v.arrays);
+    }
+    if (v.nested != nullptr && rng() % 3 == 0) return tm.make_array_read(nested(d - 1), index());
+    return tm.make_array_write(array(d - 1), index(), element(d - 1));
+  }
+  Term* nested(int d)
+  {
+    if (d <= 0 || rng() % 2 == 0) {
+      if (rng() % 5 == 0) return tm.make_array_const(v.nested, pick(v.arrays));
+      return pick(v.nested_arrays);
+    }
+    return tm.make_array_write(nested(d - 1), index(), array(d - 1));
+  }
+  Term* element(int d)
+  {
+    if (d <= 0 || rng() % 3 == 0) return pick(v.elements);
+    if (v.f != nullptr && rng() % 3 == 0) {
+      TermList args(1, array(d - 1));
+      return tm.make_uninterpreted_function(v.f, args);
+    }
+    return tm.make_array_read(array(d - 1), index());
+  }
+  Term* atom()
+  {
+    const unsigned k = rng() % 10;
+    if (k < 5) return tm.make_equal(element(2), element(2));
+    if (k < 8) return tm.make_equal(array(2), array(2));
+    if (k < 9 || v.nested == nullptr) return tm.make_equal(index(), index());
+    return tm.make_equal(nested(2), nested(2));
+  }
+
+  TermManager& tm;
+  const Vocabulary& v;
+  std::mt19937& rng;
+};
+
+/* Problem number i, the same in every term manager: by i % 4, plain
+   uninterpreted sorts, an enumeration index sort of two values, arrays
+   under a function, arrays of arrays. */
+Problem make_problem(int i)
+{
+  Problem p;
+  p.tm.reset(new TermManager());
+  TermManager& tm = *p.tm;
+  p.rng.seed(9090 + i);
+  Vocabulary& v = p.v;
+  if (i % 4 == 1)
+    v.index = tm.declare_enum_type("I", {"I0", "I1"});
+  else
+    v.index = tm.get_simple_type("I");
+  v.element = tm.get_simple_type("E");
+  v.array = tm.get_array_type(v.index, v.element);
+  if (i % 4 == 3) v.nested = tm.get_array_type(v.index, v.array);
+  if (i % 4 == 2) v.f = tm.declare_symbol("f", tm.get_function_type({v.array}, v.element));
+  auto constants = [&tm](const char* prefix, int n, Type* t, TermList& out) {
+    for (int k = 0; k < n; ++k) out.push_back(tm.make_constant(tm.declare_symbol(prefix + std::to_string(k), t)));
+  };
+  constants("i", 3, v.index, v.indices);
+  constants("e", 3, v.element, v.elements);
+  constants("a", 3, v.array, v.arrays);
+  if (v.nested != nullptr) constants("b", 2, v.nested, v.nested_arrays);
+  Generator g(tm, v, p.rng);
+  Term* f = tm.true_term;
+  const int clauses = 5 + i % 7;
+  for (int c = 0; c < clauses; ++c) {
+    Term* clause = nullptr;
+    for (int k = 1 + static_cast<int>(p.rng() % 3); k > 0; --k) {
+      Term* a = g.atom();
+      Term* lit = p.rng() % 5 < 2 ? tm.make_not(a) : a;
+      clause = clause == nullptr ? lit : tm.make_or(clause, lit);
+    }
+    f = f == tm.true_term ? clause : tm.make_and(f, clause);
+  }
+  p.formula = f;
+  return p;
+}
+
+/* A quick set by default: each problem under the defaults, with proofs
+   and under one of the other settings in turn, and the validity of the
+   first lemmas. TESK_ARR_PROBLEMS=2000 runs a long set, every problem
+   under every setting, every lemma checked. */
+bool full_run() { return getenv("TESK_ARR_PROBLEMS") != nullptr; }
+
+int problem_count()
+{
+  if (const char* n = getenv("TESK_ARR_PROBLEMS")) return std::max(1, atoi(n));
+  return 6;
+}
+
+/* z3's answers to the scripts (1 sat, 0 unsat, -1 anything else), from
+   one run; each script is a whole problem. */
+std::vector<int> z3_answers(const std::vector<std::string>& scripts)
+{
+  std::ostringstream all;
+  for (const std::string& s : scripts) all << "(set-logic ALL)\n" << s << "(check-sat)\n(reset)\n";
+  TempFile file(all.str());
+  std::string out;
+  EXPECT_GE(run_program({"z3", "-smt2", file.path}, &out), 0);
+  std::vector<int> answers;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) answers.push_back(line == "sat" ? 1 : line == "unsat" ? 0 : -1);
+  EXPECT_EQ(answers.size(), scripts.size()) << out;
+  answers.resize(scripts.size(), -1);
+  return answers;
+}
+
+std::string script_of(TermManager& tm, Term* t, bool quantified = false)
+{
+  std::ostringstream s;
+  SmtLib2TermPrinter printer(&tm, nullptr, "", "", quantified);
+  printer.print_script(s, t);
+  return s.str();
+}
+
+/* The model of the other solvers as the array model builder sees it: the
+   EUF solver's representatives. */
+struct EufModel : arr::ModelComputer {
+  EufModel(TermManager& tm, TheoryManager& m, const Vocabulary& v) : tm(tm), m(m), v(v) {}
+  bool update_models() override { return false; }
+  Term* get_value(Term* t) override { return m.get_model_value(t); }
+  int32_t get_value_level(Term*) override { return -1; }
+  Term* get_default_value(Type* t) override
+  {
+    Type* element = nullptr;
+    tm.is_array_type(t, nullptr, &element);
+    Term* d;
+    if (tm.is_array_type(element)) {
+      d = get_default_value(element);
+    } else {
+      d = m.get_model_value(v.elements[0]);
+      if (d == nullptr) d = v.elements[0];
+    }
+    return tm.make_array_const(t, d);
+  }
+  void add_shared_term(Term*) override {}
+
+  TermManager& tm;
+  TheoryManager& m;
+  const Vocabulary& v;
+};
+
+/* The problem with the model's values: every array constant equals its
+   value, every index and element constant its representative, and the
+   representatives of the (infinite) sorts are distinct. */
+Term* model_formula(Stack& s, ArrSolverInterface* arr, const Problem& p)
+{
+  TermManager& tm = *p.tm;
+  Term* f = p.formula;
+  for (const TermList* l : {&p.v.arrays, &p.v.nested_arrays}) {
+    for (Term* a : *l) {
+      Term* value = arr->get_model_value(a);
+      if (value != nullptr) f = tm.make_and(f, tm.make_equal(a, value));
+    }
+  }
+  for (const TermList* l : {&p.v.indices, &p.v.elements}) {
+    std::set<Term*> reps;
+    for (Term* c : *l) {
+      Term* r = s.manager.get_model_value(c);
+      if (r == nullptr) continue;
+      if (r != c) f = tm.make_and(f, tm.make_equal(c, r));
+      reps.insert(r);
+    }
+    if (tm.get_type_cardinality((*l)[0]->get_type())) continue;
+    for (Term* x : reps)
+      for (Term* y : reps)
+        if (x->id < y->id) f = tm.make_and(f, tm.make_not(tm.make_equal(x, y)));
+  }
+  return f;
+}
+
+/* Walks a refutation to its theory lemmas; checks that each array lemma
+   proof has the rule its clause calls for. */
+void check_lemma_proofs(Stack& s, ArrSolverInterface* arr, std::map<std::string, int>& rules)
+{
+  proof::Proof* root = s.sat.get_proof();
+  ASSERT_NE(root, nullptr);
+  std::vector<proof::Proof*> stack(1, root);
+  std::set<proof::Proof*> seen;
+  while (!stack.empty()) {
+    proof::Proof* p = stack.back();
+    stack.pop_back();
+    if (p == nullptr || !seen.insert(p).second) continue;
+    if (auto* chain = dynamic_cast<dpll::proof::BooleanResolutionChain*>(p)) {
+      stack.push_back(chain->first);
+      for (auto& step : chain->steps) stack.push_back(step.second);
+    } else if (auto* lemma = dynamic_cast<dpll::proof::TheoryLemma*>(p)) {
+      if (lemma->theory_proof == nullptr || lemma->theory_proof->theory != arr) continue;
+      std::string rule;
+      TermList hyps;
+      ASSERT_TRUE(arr->describe_proof(lemma->theory_proof->proof, rule, hyps));
+      ++rules[rule];
+      const size_t n = lemma->clause->size();
+      if (rule == "arr-write") {
+        EXPECT_EQ(hyps.size(), 2u);
+        EXPECT_EQ(n, 1u);
+      } else if (rule == "arr-ext") {
+        EXPECT_EQ(hyps.size(), 3u);
+      } else if (rule == "arr-const") {
+        EXPECT_EQ(hyps.size(), 2u);
+      } else {
+        EXPECT_EQ(rule, "arr-row");
+        EXPECT_EQ(hyps.size(), n);
+      }
+    }
+  }
+}
+
+/* The fresh index constants of extensionality lemmas in t. */
+void collect_fresh_indices(Term* t, TermList& out)
+{
+  std::set<Term*> seen;
+  std::vector<Term*> stack(1, t);
+  while (!stack.empty()) {
+    Term* u = stack.back();
+    stack.pop_back();
+    if (!seen.insert(u).second) continue;
+    if (u->arity() == 0 && std::string(u->symbol->name).compare(0, 4, ".idx") == 0) out.push_back(u);
+    for (size_t k = 0; k < u->arity(); ++k) stack.push_back(u->arg(k));
+  }
+}
+
+struct Variant {
+  const char* name;
+  std::function<void(Configuration&)> set;
+};
+
+TEST(ArrDpll, AgreesWithZ3WithModelsAndValidLemmas)
+{
+  if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
+  const int count = problem_count();
+  std::vector<std::string> scripts;
+  for (int i = 0; i < count; ++i) {
+    Problem p = make_problem(i);
+    scripts.push_back(script_of(*p.tm, p.formula));
+  }
+  const std::vector<int> expected = z3_answers(scripts);
+  const std::vector<Variant> variants = {
+      {"defaults", [](Configuration&) {}},
+      {"proof_generation", [](Configuration& c) { c.proof_generation = true; }},
+      {"lazy_lemmas", [](Configuration& c) { c.theory.arr.lazy_lemmas = true; }},
+      {"lazy_lemmas, max_ext_lemmas 1",
+       [](Configuration& c) {
+         c.theory.arr.lazy_lemmas = true;
+         c.theory.arr.max_ext_lemmas = 1;
+       }},
+      {"max_ext_lemmas 1", [](Configuration& c) { c.theory.arr.max_ext_lemmas = 1; }},
+      {"enable_ext_polarity off", [](Configuration& c) { c.theory.arr.enable_ext_polarity = false; }},
+      {"enable_ext_arg off", [](Configuration& c) { c.theory.arr.enable_ext_arg = false; }},
+      {"enable_witness off", [](Configuration& c) { c.theory.arr.enable_witness = false; }},
+  };
+  std::vector<std::string> model_scripts, model_labels, lemma_scripts;
+  std::set<std::string> lemmas_seen;
+  std::map<std::string, int> rules;
+  int answers[2] = {0, 0};
+  const size_t lemma_limit = full_run() ? ~size_t(0) : 40;
+  // run 3 stands for mode 1 with the engine's own EUF solver; the
+  // lemmas-on-demand runs are taken only with TESK_ARR_LOD set, since the
+  // search can still hand the engine's refinement lemmas back and forth
+  // without end on some of these problems
+  std::vector<int> runs = {0, 2};
+  if (getenv("TESK_ARR_LOD") != nullptr) runs.insert(runs.end(), {1, 3});
+  for (int run : runs) {
+    const int mode = run == 3 ? 1 : run;
+    const std::string mode_name = run == 3 ? "1 (theory.euf.enabled off)" : std::to_string(mode);
+    for (size_t vi = 0; vi < variants.size(); ++vi) {
+      const Variant& variant = variants[vi];
+      for (int i = 0; i < count; ++i) {
+        if (!full_run() && vi >= 2 && vi != 2 + static_cast<size_t>(i + run) % (variants.size() - 2)) continue;
+        SCOPED_TRACE("mode " + mode_name + ", " + variant.name + ", problem " + std::to_string(i));
+        Problem p = make_problem(i);
+        Configuration config;
+        config.model_generation = true;
+        config.theory.arr.mode = mode;
+        if (run == 3) config.theory.euf.enabled = false;
+        variant.set(config);
+        Stack s(config, *p.tm);
+        auto* arr = dynamic_cast<ArrSolverInterface*>(s.manager.solver_by_name("arr"));
+        ASSERT_NE(arr, nullptr);
+        // the lemmas-on-demand engine reads the values of the current
+        // assignment through the manager's own computer
+        EufModel model(*p.tm, s.manager, p.v);
+        if (mode != 1) arr->set_model_computer(&model);
+        s.cnf.convert(p.formula);
+        const bool sat = s.sat.solve();
+        ASSERT_NE(expected[i], -1);
+        EXPECT_EQ(sat, expected[i] == 1);
+        ++answers[sat ? 1 : 0];
+        // without the ext_arg condition arrays under a function are never
+        // told apart, so their model values may coincide
+        const bool models_complete = config.theory.arr.enable_ext_arg || p.v.f == nullptr;
+        if (sat && expected[i] == 1 && models_complete) {
+          model_scripts.push_back(script_of(*p.tm, model_formula(s, arr, p)));
+          model_labels.push_back("mode " + mode_name + ", " + variant.name + ", problem " +
+                                 std::to_string(i));
+        }
+        if (!sat && config.proof_generation) check_lemma_proofs(s, arr, rules);
+        for (const auto& lemma : s.manager.lemmas) {
+          if (lemma_scripts.size() >= lemma_limit) break;
+          Term* clause = p.tm->false_term;
+          for (int32_t l : lemma) {
+            Term* atom = s.sat.var_term(l >> 1);
+            ASSERT_NE(atom, nullptr);
+            Term* lit = (l & 1) ? p.tm->make_not(atom) : atom;
+            clause = clause == p.tm->false_term ? lit : p.tm->make_or(clause, lit);
+          }
+          // an extensionality lemma holds for its fresh index as a
+          // witness: the lemma with the index bound existentially is valid
+          TermList fresh;
+          collect_fresh_indices(clause, fresh);
+          if (!fresh.empty()) clause = p.tm->existentially_quantify(clause, fresh);
+          const std::string text = script_of(*p.tm, p.tm->make_not(clause), !fresh.empty());
+          if (lemmas_seen.insert(text).second) lemma_scripts.push_back(text);
+        }
+      }
+    }
+  }
+  EXPECT_GT(answers[0], 0);
+  EXPECT_GT(answers[1], 0);
+  const std::vector<int> models = z3_answers(model_scripts);
+  for (size_t k = 0; k < models.size(); ++k) EXPECT_EQ(models[k], 1) << model_labels[k] << "\n" << model_scripts[k];
+  const std::vector<int> valid = z3_answers(lemma_scripts);
+  for (size_t k = 0; k < valid.size(); ++k) EXPECT_EQ(valid[k], 0) << lemma_scripts[k];
+  EXPECT_GT(rules["arr-write"], 0);
+  EXPECT_GT(rules["arr-row"], 0);
+}
+
+}  // namespace

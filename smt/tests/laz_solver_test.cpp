@@ -1,0 +1,498 @@
+/* The integer solver: its cases on small hand-made atoms driven through
+   the LA theory solver, then QF_LIA problems solved by the DPLL engine
+   driving the theory manager and compared with the z3 program in one
+   batched run. Every model gives the Int constants integers and satisfies
+   the formula by exact evaluation.
+
+   The number of problems is 12 per setting by default (raise it with
+   TESK_LAZ_PROBLEMS, e.g. 2000, outside the sanitizer build). */
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "smt/Configuration.h"
+#include "smt/Exception.h"
+#include "smt/TermManager.h"
+#include "smt/laz/Solver.h"
+#include "smt/printers/TermPrinter.h"
+#include "smt/tests/dpll_stack.h"
+#include "smt/tests/term_eval.h"
+#include "smt/theory/LaSolverInterface.h"
+#include "smt/theory/TheoryManager.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_file.h"
+
+namespace {
+
+using namespace tblt;
+using dpll_stack::Stack;
+
+struct Fixture {
+  Fixture()
+  {
+    config.theory.la.owner = &config.theory;
+    config.theory.owner = &config;
+    x = integer("x");
+    y = integer("y");
+  }
+  Term* integer(const char* name) { return tm.make_constant(tm.declare_symbol(name, tm.int_type)); }
+  Term* num(long n, long d = 1) { return tm.make_number(Number(n) / Number(d)); }
+  LaSolverInterface& solver()
+  {
+    if (!la) la.reset(new LaSolverInterface(config.theory.la, &tm));
+    return *la;
+  }
+  /* Tells and assumes the literals, then runs a complete check. */
+  bool assert_all(const std::vector<TermLit>& lits)
+  {
+    LaSolverInterface& s = solver();
+    for (TermLit l : lits) s.tell_atom(term_lit_atom(l));
+    // the splits of equalities come first; the tests take them out of
+    // the way
+    TermLitList split;
+    while (s.has_lemma() && !s.split_queue().empty()) s.get_lemma(split);
+    s.new_decision_level();
+    bool ok = true;
+    for (TermLit l : lits) ok = s.assume_lit(l) && ok;
+    return ok && s.check(false);
+  }
+  std::string stat(const char* name)
+  {
+    for (const auto& p : solver().get_statistics())
+      if (p.first == name) return p.second;
+    return "missing";
+  }
+  TermManager tm;
+  Configuration config;
+  Term* x;
+  Term* y;
+  std::unique_ptr<LaSolverInterface> la;
+};
+
+TEST(LazSolver, EquationalConflictOfXPlusYIsOneHalf)
+{
+  Fixture f;
+  // 2x + 2y = 1: the integer form of x + y = 1/2
+  Term* eq = f.tm.make_equal(f.tm.make_plus(f.x, f.y), f.num(1, 2));
+  f.config.theory.la.split_rat_eq = false;
+  EXPECT_FALSE(f.assert_all({make_term_lit(eq, false)}));
+  TermLitList conflict;
+  f.solver().get_conflict(conflict);
+  EXPECT_EQ(conflict, TermLitList{make_term_lit(eq, false)});
+  EXPECT_EQ(f.stat("num equational conflicts"), "1");
+}
+
+TEST(LazSolver, FreshSolverListsEightZeroStatistics)
+{
+  Fixture f;
+  LaSolverInterface& la = f.solver();
+  laz::Solver z(&f.config.theory.la, &f.tm, nullptr, &la.simplex(), &la.mapper(), &la.slack_manager());
+  laz::Solver::Statistics stats;
+  z.get_stats(stats);
+  const std::vector<std::string> names = {"num equational conflicts",
+                                          "num equality elimination + tightening conflicts",
+                                          "num internal branch and bound calls",
+                                          "num internal branch and bound timeouts",
+                                          "num internal branch and bound conflicts",
+                                          "num internal branch and bound branches",
+                                          "num normal branch and bound lemmas",
+                                          "num extended branch and bound lemmas"};
+  ASSERT_EQ(stats.size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(stats[i].first, names[i]);
+    EXPECT_EQ(stats[i].second, "0");
+  }
+  Number v;
+  try {
+    z.get_model_value(1, v);
+    ADD_FAILURE() << "no exception in model state 0";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "unexpected call to laz::Solver::get_model_value()");
+  }
+  std::vector<Term*> lemma{f.x};
+  bool extended = true;
+  EXPECT_FALSE(z.take_lemma(lemma, extended));
+  EXPECT_EQ(lemma, std::vector<Term*>{f.x});
+}
+
+/* x with value 7/2 gives the normal lemma (x <= 3) or (4 <= x), in either
+   order, whose atoms are all registered as branch atoms. */
+TEST(LazSolver, NormalLemmaOnAHalfIntegralValue)
+{
+  Fixture f;
+  f.config.theory.la.laz_cuts_from_proofs_mode = 0;
+  Term* z = f.tm.make_constant(f.tm.declare_symbol("z", f.tm.real_type));
+  // x = z, 7/2 <= z <= 7/2 with z real: x takes 7/2
+  Term* a = f.tm.make_leq(f.x, z);
+  Term* b = f.tm.make_leq(z, f.x);
+  Term* c = f.tm.make_leq(f.num(7, 2), z);
+  Term* d = f.tm.make_leq(z, f.num(7, 2));
+  ASSERT_TRUE(f.assert_all({make_term_lit(a, false), make_term_lit(b, false), make_term_lit(c, false),
+                            make_term_lit(d, false)}));
+  LaSolverInterface& la = f.solver();
+  ASSERT_TRUE(la.has_lemma());
+  TermLitList lemma;
+  la.get_lemma(lemma);
+  Term* le = f.tm.make_leq(f.x, f.num(3));
+  Term* ge = f.tm.make_leq(f.num(4), f.x);
+  ASSERT_EQ(lemma.size(), 2u);
+  const bool straight = lemma[0] == make_term_lit(le, false);
+  EXPECT_EQ(lemma[straight ? 0 : 1], make_term_lit(le, false));
+  EXPECT_EQ(lemma[straight ? 1 : 0], make_term_lit(ge, false));
+  EXPECT_EQ(f.stat("num normal branch and bound lemmas"), "1");
+  laz::Solver* s = la.laz_solver();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->bb_atoms_.size(), 4u);
+}
+
+/* Integer forms: strict bounds move to the next integer inside them (a
+   non-integral bound k gives ceil(k) - 1 for < and floor(k) + 1 for >),
+   denominators are cleared, and relations over a Real or disequalities
+   have none. */
+TEST(LazSolver, IntegerForms)
+{
+  Fixture f;
+  LaSolverInterface& la = f.solver();
+  Term* r = f.tm.make_constant(f.tm.declare_symbol("r", f.tm.real_type));
+  const int32_t vx = la.mapper().get_var(f.x);
+  const int32_t vy = la.mapper().get_var(f.y);
+  const int32_t vr = la.mapper().get_var(r);
+  laz::Solver z(&f.config.theory.la, &f.tm, nullptr, &la.simplex(), &la.mapper(), &la.slack_manager());
+  struct Case {
+    int kind;
+    std::vector<std::pair<int32_t, Number>> lhs;
+    Number rhs;
+    bool has_form;
+    std::vector<long> form;  // coefficients of x and y, then the constant
+  };
+  const Number half = Number(1) / Number(2);
+  const Number seven_halves = Number(7) / Number(2);
+  const std::vector<Case> cases = {
+      {la::LinearRelation::LT, {{vx, Number(1)}}, seven_halves, true, {1, 0, -3}},
+      {la::LinearRelation::GT, {{vx, Number(1)}}, seven_halves, true, {1, 0, -4}},
+      {la::LinearRelation::LT, {{vx, Number(1)}}, Number(3), true, {1, 0, -2}},
+      {la::LinearRelation::GT, {{vx, Number(-1)}}, Number(3), true, {-1, 0, -4}},
+      {la::LinearRelation::LE, {{vx, Number(1)}}, Number(-5) / Number(2), true, {2, 0, 5}},
+      {la::LinearRelation::EQ, {{vx, Number(1)}, {vy, Number(1)}}, half, true, {2, 2, -1}},
+      {la::LinearRelation::EQ, {{vx, half}, {vy, Number(1) / Number(3)}}, Number(1), true, {3, 2, -6}},
+      {la::LinearRelation::LE, {{vx, Number(1)}, {vr, Number(1)}}, Number(1), false, {}},
+      {la::LinearRelation::NE, {{vx, Number(1)}}, Number(1), false, {}},
+  };
+  int32_t id = 1000;
+  for (const Case& c : cases) {
+    la::LinearRelation rel;
+    rel.kind = c.kind;
+    for (const auto& e : c.lhs) rel.lhs.add_to(e.first, e.second);
+    rel.rhs = c.rhs;
+    z.add_relation(++id, rel);
+    const la::LinearConstraint* form = z.get_integer_form(id);
+    SCOPED_TRACE(rel.to_string());
+    if (!c.has_form) {
+      EXPECT_EQ(form, nullptr);
+      continue;
+    }
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->coef_of(vx) == Number(c.form[0])) << form->coef_of(vx);
+    EXPECT_TRUE(form->coef_of(vy) == Number(c.form[1])) << form->coef_of(vy);
+    EXPECT_TRUE(form->constant() == Number(c.form[2])) << form->constant();
+    EXPECT_EQ(z.get_integer_form(id), form) << "the form is cached";
+  }
+}
+
+/* Cuts from proofs with only equalities among the tight constraints: the
+   extended lemma has no inequality to work on, so the normal lemma is
+   built (and counted). */
+TEST(LazSolver, ExtendedModeWithOnlyEqualitiesBuildsTheNormalLemma)
+{
+  Fixture f;
+  f.config.theory.la.laz_equality_elimination = false;
+  f.config.theory.la.split_rat_eq = false;
+  Term* eq = f.tm.make_equal(f.tm.make_plus(f.x, f.y), f.num(1, 2));
+  ASSERT_TRUE(f.assert_all({make_term_lit(eq, false)}));
+  ASSERT_TRUE(f.solver().has_lemma());
+  TermLitList lemma;
+  f.solver().get_lemma(lemma);
+  EXPECT_EQ(lemma.size(), 2u);
+  EXPECT_EQ(f.stat("num normal branch and bound lemmas"), "1");
+  EXPECT_EQ(f.stat("num extended branch and bound lemmas"), "0");
+  EXPECT_EQ(f.stat("num equational conflicts"), "0");
+}
+
+/* Popping the equation whose addition failed leaves the earlier ones,
+   which were consistent: the next check must not report the old
+   conflict. */
+TEST(LazSolver, PoppingTheFailedEquationEndsTheConflict)
+{
+  Fixture f;
+  f.config.theory.la.split_rat_eq = false;
+  LaSolverInterface& la = f.solver();
+  Term* e1 = f.tm.make_equal(f.tm.make_plus(f.x, f.y), f.num(3));
+  Term* e2 = f.tm.make_equal(f.tm.make_plus(f.tm.make_times(f.num(2), f.x), f.tm.make_times(f.num(4), f.y)),
+                             f.num(5));
+  ASSERT_TRUE(f.assert_all({make_term_lit(e1, false)}));
+  EXPECT_FALSE(f.assert_all({make_term_lit(e2, false)}));
+  TermLitList conflict;
+  la.get_conflict(conflict);
+  EXPECT_EQ(std::count(conflict.begin(), conflict.end(), make_term_lit(e2, false)), 1);
+  la.cancel_until(1);
+  // x = z = 1/2 with z real: not integral, so the equations are checked
+  // again and a lemma follows
+  Term* z = f.tm.make_constant(f.tm.declare_symbol("z", f.tm.real_type));
+  EXPECT_TRUE(f.assert_all({make_term_lit(f.tm.make_leq(f.x, z), false), make_term_lit(f.tm.make_leq(z, f.x), false),
+                            make_term_lit(f.tm.make_leq(z, f.num(1, 2)), false),
+                            make_term_lit(f.tm.make_leq(f.num(1, 2), z), false)}));
+  EXPECT_TRUE(la.has_lemma());
+  EXPECT_EQ(f.stat("num equational conflicts"), "1");
+}
+
+/* Interface equalities between Int terms reach the integer solver with
+   their relations (they have no atom to rebuild them from). */
+TEST(LazSolver, IntegerInterfaceEqualities)
+{
+  TermManager tm;
+  Configuration config;
+  Stack s(config, tm);
+  Symbol* f = tm.declare_symbol("f", tm.get_function_type({tm.int_type}, tm.int_type));
+  Term* x = tm.make_constant(tm.declare_symbol("x", tm.int_type));
+  Term* y = tm.make_constant(tm.declare_symbol("y", tm.int_type));
+  Term* two = tm.make_number(Number(2));
+  // 2x <= 2y + 1 and 2y <= 2x + 1 force x = y over the integers only
+  Term* c = tm.make_and(tm.make_leq(tm.make_times(two, x), tm.make_plus(tm.make_times(two, y), tm.make_number(Number(1)))),
+                        tm.make_leq(tm.make_times(two, y), tm.make_plus(tm.make_times(two, x), tm.make_number(Number(1)))));
+  s.cnf.convert(tm.make_and(c, tm.make_not(tm.make_equal(tm.make_term(f, {x}), tm.make_term(f, {y})))));
+  EXPECT_FALSE(s.sat.solve());
+}
+
+/* ---- QF_LIA problems through the DPLL engine ---- */
+
+int problem_count()
+{
+  if (const char* n = getenv("TESK_LAZ_PROBLEMS")) return std::max(1, atoi(n));
+  return 12;
+}
+
+struct Problem {
+  std::unique_ptr<TermManager> tm;
+  std::vector<Term*> constants;
+  std::vector<Term*> atoms;
+  Term* formula = nullptr;
+  std::mt19937 rng;
+};
+
+Term* random_sum(TermManager& tm, const std::vector<Term*>& xs, std::mt19937& rng)
+{
+  Term* sum = nullptr;
+  const int n = 1 + static_cast<int>(rng() % 3);
+  for (int k = 0; k < n; ++k) {
+    Term* x = xs[rng() % xs.size()];
+    long c = static_cast<long>(rng() % 9) - 4;
+    if (c == 0) c = 2;
+    Term* t = c == 1 ? x : tm.make_times(tm.make_number(Number(c)), x);
+    sum = sum == nullptr ? t : tm.make_plus(sum, t);
+  }
+  return sum;
+}
+
+/* Problem i: 2-6 Int constants (some problems mix in one Real), 4-24
+   atoms with non-unit coefficients (equalities with even coefficients and
+   odd right-hand sides have no integer solution), strict and non-strict
+   bounds, disequalities, under clauses of 1-3 literals. */
+Problem make_problem(int i)
+{
+  Problem p;
+  p.tm.reset(new TermManager());
+  TermManager& tm = *p.tm;
+  p.rng.seed(4242 + i);
+  const int n = 2 + i % 5;
+  for (int k = 0; k < n; ++k) p.constants.push_back(tm.make_constant(tm.declare_symbol("i" + std::to_string(k), tm.int_type)));
+  if (i % 4 == 3) p.constants.push_back(tm.make_constant(tm.declare_symbol("r", tm.real_type)));
+  const int atoms = 4 + static_cast<int>(p.rng() % 21);
+  for (int k = 0; k < atoms; ++k) {
+    Term* lhs = random_sum(tm, p.constants, p.rng);
+    Term* rhs = p.rng() % 5 == 0 ? random_sum(tm, p.constants, p.rng)
+                                 : tm.make_number(Number(static_cast<long>(p.rng() % 13) - 6));
+    Term* a;
+    switch (p.rng() % 6) {
+      case 0: a = tm.make_leq(lhs, rhs); break;
+      case 1: a = tm.make_leq(rhs, lhs); break;
+      case 2: a = tm.make_not(tm.make_leq(lhs, rhs)); break;
+      case 3: a = tm.make_not(tm.make_leq(rhs, lhs)); break;
+      case 4: a = tm.make_equal(lhs, rhs); break;
+      default: a = tm.make_not(tm.make_equal(lhs, rhs)); break;
+    }
+    p.atoms.push_back(a);
+  }
+  Term* f = tm.true_term;
+  const int clauses = atoms / 3 + static_cast<int>(p.rng() % (atoms / 2 + 1));
+  for (int k = 0; k < clauses; ++k) {
+    Term* c = nullptr;
+    const int width = k % 3 == 0 ? 1 : 2 + static_cast<int>(p.rng() % 2);
+    for (int w = 0; w < width; ++w) {
+      Term* a = p.atoms[p.rng() % p.atoms.size()];
+      if (p.rng() % 3 == 0) a = tm.make_not(a);
+      c = c == nullptr ? a : tm.make_or(c, a);
+    }
+    f = f == tm.true_term ? c : tm.make_and(f, c);
+  }
+  // keep the search space small enough for branch and bound
+  for (Term* x : p.constants) {
+    f = tm.make_and(f, tm.make_leq(tm.make_number(Number(-40)), x));
+    f = tm.make_and(f, tm.make_leq(x, tm.make_number(Number(40))));
+  }
+  p.formula = f;
+  return p;
+}
+
+std::vector<int> z3_answers(const std::string& scripts, size_t count)
+{
+  TempFile file(scripts);
+  std::string out;
+  EXPECT_GE(run_program({"z3", "-smt2", file.path}, &out), 0);
+  std::vector<int> answers;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line == "sat")
+      answers.push_back(1);
+    else if (line == "unsat")
+      answers.push_back(0);
+    else
+      ADD_FAILURE() << "z3 said: " << line;
+  }
+  EXPECT_EQ(answers.size(), count) << out;
+  return answers;
+}
+
+LaSolverInterface& la_of(Stack& s) { return *static_cast<LaSolverInterface*>(s.manager.solver(TheoryManager::LA)); }
+
+void check_model(Stack& s, const Problem& p)
+{
+  TermManager& tm = *p.tm;
+  term_eval::Evaluator eval(tm);
+  for (Term* x : p.constants) {
+    term_eval::Value v;
+    Term* n = la_of(s).get_model_value(x);
+    Number q;
+    if (n != nullptr) {
+      ASSERT_TRUE(tm.is_number(n->symbol, &q)) << term_to_string(n);
+    }
+    if (x->get_type() == tm.int_type) {
+      EXPECT_TRUE(q.denominator() == Number(1)) << term_to_string(x) << " = " << q;
+    }
+    v.n = q;
+    eval.set(x, v);
+  }
+  EXPECT_TRUE(eval.eval(p.formula).b) << "the model falsifies the formula";
+}
+
+struct Variant {
+  const char* name;
+  std::function<void(Configuration&)> set;
+};
+
+TEST(LazSolverQfLia, AgreesWithZ3UnderEachSetting)
+{
+  if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
+  const int count = problem_count();
+  std::ostringstream script;
+  for (int i = 0; i < count; ++i) {
+    Problem p = make_problem(i);
+    SmtLib2TermPrinter printer(p.tm.get());
+    script << "(set-logic ALL)\n";
+    printer.print_script(script, p.formula);
+    script << "(check-sat)\n(reset)\n";
+  }
+  const std::vector<int> expected = z3_answers(script.str(), static_cast<size_t>(count));
+  ASSERT_EQ(expected.size(), static_cast<size_t>(count));
+  const std::vector<Variant> variants = {
+      {"defaults", [](Configuration&) {}},
+      {"cuts mode 0", [](Configuration& c) { c.theory.la.laz_cuts_from_proofs_mode = 0; }},
+      {"cuts mode 1", [](Configuration& c) { c.theory.la.laz_cuts_from_proofs_mode = 1; }},
+      {"cuts mode 2", [](Configuration& c) { c.theory.la.laz_cuts_from_proofs_mode = 2; }},
+      {"equality elimination off", [](Configuration& c) { c.theory.la.laz_equality_elimination = false; }},
+      {"split_rat_eq off", [](Configuration& c) { c.theory.la.split_rat_eq = false; }},
+      {"proof_generation", [](Configuration& c) { c.proof_generation = true; }},
+  };
+  int answers[2] = {0, 0};
+  std::map<std::string, uint64_t> totals;
+  for (const Variant& variant : variants) {
+    for (int i = 0; i < count; ++i) {
+      SCOPED_TRACE(std::string(variant.name) + ", problem " + std::to_string(i));
+      Problem p = make_problem(i);
+      Configuration config;
+      config.theory.euf.enabled = false;
+      config.model_generation = true;
+      variant.set(config);
+      Stack s(config, *p.tm);
+      s.cnf.convert(p.formula);
+      const bool sat = s.sat.solve();
+      EXPECT_EQ(sat, expected[i] == 1);
+      if (sat) check_model(s, p);
+      ++answers[sat ? 1 : 0];
+      for (const auto& st : la_of(s).get_statistics()) totals[st.first] += std::stoull(st.second);
+    }
+  }
+  EXPECT_GT(answers[0], 0);
+  EXPECT_GT(answers[1], 0);
+  // every kind of step took part
+  EXPECT_GT(totals["num equational conflicts"], 0u);
+  EXPECT_GT(totals["num normal branch and bound lemmas"], 0u);
+  EXPECT_GT(totals["num extended branch and bound lemmas"], 0u);
+}
+
+/* Backtrack points: added and removed problems must agree with fresh
+   solves (the integer solver forgets what retracted atoms left behind). */
+TEST(LazSolverQfLia, BacktrackPointsAgreeWithFreshSolves)
+{
+  int answers[2] = {0, 0};
+  const int rounds = std::max(4, problem_count() / 2);
+  auto fresh = [](TermManager& tm, Term* f) {
+    Configuration c;
+    c.theory.euf.enabled = false;
+    Stack s(c, tm);
+    s.cnf.convert(f);
+    return s.sat.solve();
+  };
+  for (int round = 0; round < rounds; ++round) {
+    Problem p = make_problem(500 + round);
+    Problem q = make_problem(900 + round);
+    TermManager& tm = *p.tm;
+    Configuration config;
+    config.theory.euf.enabled = false;
+    Stack inc(config, tm);
+    // the second problem's atoms, rebuilt over the first one's constants
+    Term* extra = tm.make_leq(p.constants[0], tm.make_number(Number(30)));
+    for (int k = 0; k < 3; ++k) {
+      Term* lhs = random_sum(tm, p.constants, q.rng);
+      Term* a = q.rng() % 2 ? tm.make_equal(lhs, tm.make_number(Number(static_cast<long>(q.rng() % 7) - 3)))
+                            : tm.make_leq(lhs, tm.make_number(Number(static_cast<long>(q.rng() % 7) - 3)));
+      if (a == tm.true_term || a == tm.false_term) continue;
+      extra = tm.make_and(extra, q.rng() % 3 == 0 ? tm.make_not(a) : a);
+    }
+    SCOPED_TRACE("round " + std::to_string(round));
+    inc.cnf.convert(p.formula);
+    const bool base = inc.sat.solve();
+    EXPECT_EQ(base, fresh(tm, p.formula));
+    inc.push();
+    inc.cnf.convert(extra);
+    const bool both = inc.sat.solve();
+    EXPECT_EQ(both, fresh(tm, tm.make_and(p.formula, extra)));
+    ++answers[both ? 1 : 0];
+    inc.pop();
+    EXPECT_EQ(inc.sat.solve(), base);
+  }
+  EXPECT_GT(answers[0], 0);
+  EXPECT_GT(answers[1], 0);
+}
+
+}  // namespace
