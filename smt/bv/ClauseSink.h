@@ -27,7 +27,9 @@ const Lit lit_undef = 0;
 
 /* The SAT literal of a bit literal that is not a constant: variable
    |l| - 2, negative when l < 0. */
-inline int32_t to_dpll_lit(Lit l) { return 2 * ((l < 0 ? -l : l) - 2) + (l < 0 ? 1 : 0); }
+/* The engine variable of a bit literal (not a constant). */
+inline int32_t var_of(Lit l) { return (l < 0 ? -l : l) - 2; }
+inline int32_t to_dpll_lit(Lit l) { return 2 * var_of(l) + (l < 0 ? 1 : 0); }
 
 class ClauseSink {
  public:

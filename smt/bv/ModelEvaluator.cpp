@@ -23,7 +23,7 @@ Term* ModelEvaluator::evaluate(Term* t, bool recurse, bool use_model, bool accep
       const Lit l = bits[i];
       bool holds = l == lit_true;
       if (l != lit_true && l != lit_false && l != lit_undef) {
-        const lbool val = sink_->model_value((l < 0 ? -l : l) - 2, use_model);
+        const lbool val = sink_->model_value(var_of(l), use_model);
         holds = l > 0 ? val == l_True : val == l_False;
       }
       if (holds) v += Number::pow2(i);

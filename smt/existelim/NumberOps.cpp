@@ -2,6 +2,8 @@
 
 #include <gmp.h>
 
+#include "smt/la/NumberUtil.h"
+
 namespace tblt {
 
 Number lcm(const Number& a, const Number& b)
@@ -20,12 +22,6 @@ Number lcm(const Number& a, const Number& b)
   return r;
 }
 
-Number abs(const Number& n)
-{
-  Number r(n);
-  if (r < Number()) r.negate();
-  r.normalize();
-  return r;
-}
+Number abs(const Number& n) { return la::abs_of(n); }
 
 }  // namespace tblt

@@ -67,7 +67,7 @@ void apply_opt_hint(void* search, WordClausifierInterface& clausifier, DpllSolve
   for (size_t i = bits.size(); i-- > 0;) {
     const Lit l = bits[i];
     if (l == lit_true || l == lit_false || l == lit_undef) continue;
-    const int32_t x = (l < 0 ? -l : l) - 2;
+    const int32_t x = bv::var_of(l);
     const lbool phase = number_bit(bound, i) ? l_True : l_False;
     if (!preferred || phase_hints) {
       engine.set_user_polarity(x, phase);
@@ -226,7 +226,7 @@ void EagerBVSolverInterface::freeze_value_bits(Term* root)
     bits.clear();
     if (clausifier_->get_bits(u, bits)) {
       for (const Lit l : bits)
-        if (l != lit_true && l != lit_false && l != lit_undef) dpll_->freeze_var((l < 0 ? -l : l) - 2, true);
+        if (l != lit_true && l != lit_false && l != lit_undef) dpll_->freeze_var(bv::var_of(l), true);
       continue;
     }
     if (clausifier_->is_leaf_symbol(u)) continue;
@@ -412,7 +412,7 @@ int64_t EagerBVSolverInterface::get_value_level(Term* t)
   int64_t level = 0;
   for (Lit l : bits) {
     if (l == lit_true || l == lit_false || l == lit_undef) continue;
-    level = std::max<int64_t>(level, dpll_->var_level((l < 0 ? -l : l) - 2));
+    level = std::max<int64_t>(level, dpll_->var_level(bv::var_of(l)));
   }
   return level;
 }

@@ -10,10 +10,6 @@ namespace tblt {
 namespace bv {
 namespace lazy {
 
-namespace {
-int32_t var_of(Lit l) { return (l < 0 ? -l : l) - 2; }
-}  // namespace
-
 void AtomVarRegistry::register_atom(Term* atom, Lit a)
 {
   if (auto* e = atom_literal.find(atom)) {

@@ -15,13 +15,13 @@ namespace bv {
 namespace lazy {
 
 namespace {
-int32_t var_of(Lit l) { return (l < 0 ? -l : l) - 2; }
 
 std::string lit_text(TermLit l)
 {
   const std::string atom = term_to_string(term_lit_atom(l));
   return term_lit_negated(l) ? "(not " + atom + ")" : atom;
 }
+
 }  // namespace
 
 LazyBVSolverInterface::LazyBVSolverInterface(const BvConfig* config, TermManager* tm)
