@@ -93,6 +93,7 @@ Solver::Solver(const LaConfig* config, TermManager* tm, Logger* logger, la::Solv
 
 Solver::~Solver()
 {
+  teardown_bb();
   if (conflict_proof_ != nullptr) proof::Proof::release(conflict_proof_);
   for (auto it = int_forms_.begin(); it != int_forms_.end(); ++it) delete it->value;
   // the tableaux hand their fresh variables back to the provider, which
@@ -148,6 +149,9 @@ void Solver::notify_pop(int32_t id)
   if (id != 0 && dioph_.last_equation_id() == id) {
     dioph_.retract_last_equation();
     dioph_changed_ = true;
+    // a model that computes eliminated variables from the tableau's
+    // solutions no longer stands
+    if (model_state_ == 1 || model_state_ > 2) model_state_ = 0;
   }
   if (elim_pos_ >= 0 && static_cast<size_t>(elim_pos_) >= la_solver_->constraint_stack().size()) --elim_pos_;
   subst_cache_.erase(id);
@@ -177,6 +181,7 @@ bool Solver::check_model()
     model_state_ = 2;
     return true;
   }
+  if (!redundant_groups_.empty()) return false;
   return check_integrality(true);
 }
 
@@ -269,43 +274,80 @@ bool Solver::model_satisfies(int32_t id)
   }
 }
 
+bool Solver::bb_value(int32_t x, Number& out, bool concrete)
+{
+  if (values_.bb_simplex_ == nullptr || x >= bb_first_var_) return false;
+  if (concrete) return values_.get_bb_model_value(x, out);
+  la::DeltaValue v;
+  if (!values_.get_bb_delta_value(x, v) || v.is_infinite()) return false;
+  out = v.value();
+  return true;
+}
+
 bool Solver::get_model_value(int32_t x, Number& out, bool accept_unknown)
 {
-  (void)accept_unknown;
   if (model_state_ == 0) throw Exception("unexpected call to laz::Solver::get_model_value()");
   if (model_state_ == 2) return la_solver_->get_model_value(x, out);
-  if (model_state_ > 2) throw Exception("the internal branch and bound's model is not available in this build");
+  auto integer_check = [&]() {
+    if (!la::is_integer(out)) {
+      Term* t = mapper_->get_term(x);
+      if (t != nullptr && t->get_type() == term_manager_->int_type) throw Exception("non-integer model value");
+    }
+  };
   la::LinearConstraint sub;
-  if (dioph_.get_saved_definition(x, sub)) {
-    out = sub.constant();
+  if ((model_state_ < 3 || bb_substituted_) && dioph_.get_saved_definition(x, sub)) {
+    out = sub.has_constant() ? sub.constant() : Number();
     for (const la::LinearConstraint::Entry& e : sub.entries) {
       Number v;
-      if (!la_solver_->get_model_value(e.var, v)) v = Number();
+      if (model_state_ < 3) {
+        if (!la_solver_->get_model_value(e.var, v)) v = Number();
+      } else if (const auto* g = group_values_.find(e.var)) {
+        v = g->value;
+      } else if (!bb_value(e.var, v, true)) {
+        v = Number();
+      }
       out += e.coef * v;
     }
-    Term* t = mapper_->get_term(x);
-    if (t != nullptr && t->get_type() == term_manager_->int_type && !la::is_integer(out))
-      throw Exception("non-integer model value");
+    integer_check();
     return true;
   }
-  return la_solver_->get_model_value(x, out);
+  if (model_state_ == 1) return la_solver_->get_model_value(x, out);
+  if (const auto* g = group_values_.find(x)) {
+    out = g->value;
+    return true;
+  }
+  if (bb_value(x, out, true)) {
+    integer_check();
+    return true;
+  }
+  if (!accept_unknown) return false;
+  if (la_solver_->tableau().is_basic(x) || la_solver_->tableau().find_column(x) != nullptr) {
+    out = Number();
+    return true;
+  }
+  return false;
 }
 
 bool Solver::get_value(int32_t x, la::DeltaValue& out)
 {
   if (model_state_ == 2) return la_solver_->get_value(x, out);
+  auto value_of = [&](int32_t y, la::DeltaValue& v) {
+    if (model_state_ < 3) return la_solver_->get_value(y, v);
+    if (values_.bb_simplex_ == nullptr || y >= bb_first_var_) return false;
+    return values_.get_bb_delta_value(y, v);
+  };
   la::LinearConstraint sub;
-  if (dioph_.get_saved_definition(x, sub)) {
+  if ((model_state_ < 3 || bb_substituted_) && dioph_.get_saved_definition(x, sub)) {
     if (sub.has_constant()) out = la::DeltaValue(sub.constant());
     else out = la::DeltaValue(Number());
     for (const la::LinearConstraint::Entry& e : sub.entries) {
       la::DeltaValue v;
-      if (!la_solver_->get_value(e.var, v)) continue;
+      if (!value_of(e.var, v)) continue;
       out += v * e.coef;
     }
     return true;
   }
-  return la_solver_->get_value(x, out);
+  return value_of(x, out);
 }
 
 bool Solver::values_equal(int32_t a, int32_t b)
@@ -315,30 +357,109 @@ bool Solver::values_equal(int32_t a, int32_t b)
   return la::DeltaValue::compare(va, vb) == 0;
 }
 
+void Solver::compute_group_values(HashTable<int32_t, Number>& out, bool abstract)
+{
+  for (size_t k = redundant_groups_.size(); k > 0; --k) {
+    RedundantGroup& g = redundant_groups_[k - 1];
+    const int32_t d = g.var < 0 ? -1 : 1;
+    const int32_t v = g.var < 0 ? -g.var : g.var;
+    if (abstract) {
+      std::vector<int32_t> kept;
+      for (int32_t id : g.ids)
+        if (mapper_->get_definition(id) != 0 || relations_.find(id) != nullptr) kept.push_back(id);
+      g.ids.swap(kept);
+    }
+    bool first = true;
+    Number u;
+    for (int32_t id : g.ids) {
+      const la::LinearRelation rel = get_relation(id);
+      Number acc = -rel.rhs;
+      Number av;
+      for (const la::LinearConstraint::Entry& e : rel.lhs.entries) {
+        if (e.var == v) {
+          av = la::is_negative(e.coef) ? -e.coef : e.coef;
+          continue;
+        }
+        Number val;
+        bool known;
+        if (const auto* f = out.find(e.var)) {
+          val = f->value;
+          known = true;
+        } else if (abstract) {
+          la::DeltaValue dv;
+          known = get_value(e.var, dv) && !dv.is_infinite();
+          if (known) val = dv.value();
+        } else {
+          try {
+            known = get_model_value(e.var, val, false);
+          } catch (const Exception&) {
+            known = false;
+          }
+        }
+        if (known) acc += e.coef * val;
+      }
+      if (la::is_zero(av)) continue;
+      if (rel.kind == la::LinearRelation::GE) acc = -acc;
+      Number q = d > 0 ? (-acc / av).floor() : (acc / av).floor() + Number(1);
+      if (first || (d > 0 ? q < u : u < q)) u = q;
+      first = false;
+    }
+    out.find_or_insert(v).first->value = u;
+  }
+}
+
 void Solver::build_model(const std::vector<la::LinearConstraint>& terms)
 {
   if (model_state_ == 0) throw Exception("unexpected call to laz::Solver::build_model()");
-  if (model_state_ > 2) throw Exception("the internal branch and bound's model is not available in this build");
-  if (model_state_ != 2) dioph_.save_substitutions();
-  la_solver_->build_model(terms);
+  if (model_state_ == 2) {
+    la_solver_->build_model(terms);
+    return;
+  }
+  dioph_.save_substitutions();
+  if (model_state_ == 1) {
+    la_solver_->build_model(terms);
+    return;
+  }
+  if (values_.bb_simplex_ == nullptr) throw Exception("laz: the internal branch and bound's model is gone");
+  std::vector<la::LinearConstraint> copies(terms);
+  if (bb_substituted_)
+    for (la::LinearConstraint& c : copies) dioph_.apply_saved_substitutions(c);
+  HashTable<int32_t, Number>().swap(abstract_group_values_);
+  HashTable<int32_t, Number>().swap(group_values_);
+  bb_simplex_->build_model(copies);
+  HashTable<int32_t, Number> values;
+  compute_group_values(values, false);
+  group_values_.swap(values);
 }
 
 void Solver::build_abstract_model(const std::vector<Term*>& itf_terms)
 {
   if (model_state_ == 0) throw Exception("unexpected call to laz::Solver::build_abstract_model()");
-  if (model_state_ > 2) throw Exception("the internal branch and bound's model is not available in this build");
   if (model_state_ != 2) dioph_.save_substitutions();
-  la::LazyIdSet& iv = la_solver_->interface_vars_;
+  if (model_state_ > 2 && values_.bb_simplex_ == nullptr)
+    throw Exception("laz: the internal branch and bound's model is gone");
+  const bool use_sub = model_state_ == 1 || (model_state_ > 2 && bb_substituted_);
   for (Term* t : itf_terms) {
     const int32_t v = mapper_->get_var(t, true);
     if (v == 0) continue;
     la::LinearConstraint sub;
-    if (model_state_ != 2 && dioph_.get_saved_definition(v, sub)) {
-      iv.mark_removed(v);
-      for (const la::LinearConstraint::Entry& e : sub.entries) iv.insert(e.var);
+    if (use_sub && dioph_.get_saved_definition(v, sub)) {
+      la_solver_->interface_vars_.mark_removed(v);
+      if (model_state_ > 2) bb_simplex_->interface_vars_.mark_removed(v);
+      for (const la::LinearConstraint::Entry& e : sub.entries) {
+        la_solver_->interface_vars_.insert(e.var);
+        if (model_state_ > 2) bb_simplex_->interface_vars_.insert(e.var);
+      }
     } else {
-      iv.insert(v);
+      la_solver_->interface_vars_.insert(v);
+      if (model_state_ > 2) bb_simplex_->interface_vars_.insert(v);
     }
+  }
+  if (model_state_ > 2) {
+    HashTable<int32_t, Number>().swap(abstract_group_values_);
+    HashTable<int32_t, Number> values;
+    compute_group_values(values, true);
+    abstract_group_values_.swap(values);
   }
 }
 
@@ -471,10 +592,14 @@ void Solver::get_stats(Statistics& out) const
 
 bool Solver::branch_and_bound()
 {
-  // the non-final integrality test leaves the eliminated variables to the
-  // equality elimination over the inequalities, which this build does not
-  // run: every integer variable is tested here
-  if (check_integrality(true)) {
+  // the non-final test leaves out the eliminated variables; their values
+  // come from the tableau's solutions, which must then satisfy every
+  // asserted constraint, or every integer variable is tested
+  if (check_integrality(false) && (model_state_ != 1 || state_one_model_holds())) {
+    if (log_on()) log() << "found integral model" << Logger::endl;
+    return true;
+  }
+  if (violated_vars_.empty() && check_integrality(true)) {
     if (log_on()) log() << "found integral model" << Logger::endl;
     return true;
   }
@@ -510,6 +635,18 @@ bool Solver::branch_and_bound()
   ++stats_[NORMAL_LEMMAS];
   if (tried) def_dioph_.reset();
   return true;
+}
+
+bool Solver::state_one_model_holds()
+{
+  std::vector<la::LinearConstraint> none;
+  build_model(none);
+  bool ok = true;
+  for_each_stack_id(*la_solver_, [&](int32_t id) {
+    ok = model_satisfies(id);
+    return ok;
+  });
+  return ok;
 }
 
 Term* Solver::sum_term(const la::LinearConstraint& c, Term* start)

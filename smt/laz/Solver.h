@@ -9,16 +9,26 @@
    tight inequality. It also answers the model queries of integer and
    mixed problems.
 
+   When the assignment is not integral it first tries to settle the
+   question itself: the asserted inequalities are rewritten with the
+   tableau's solutions and rounded (tightened), and a bounded branch and
+   bound runs on a private copy of the constraints (the sub-simplex).
+
    Model states: 0 no integral model known; 1 integral model in which the
    eliminated variables are computed from their substitutions; 2 the
-   simplex model is integral as it stands. */
+   simplex model is integral as it stands; 3 the sub-simplex's search
+   found an integral model; 4 the unit-cube test of the sub-simplex did
+   (integer values are rounded). */
 #ifndef TESK_SMT_LAZ_SOLVER_H
 #define TESK_SMT_LAZ_SOLVER_H
 
 #include <stdint.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -59,6 +69,35 @@ struct IntVarContext {
 /* One step of the solver's linear congruential generator. */
 uint64_t lcg_next(uint64_t& seed);
 
+/* Tells whether a variable stands for an interface term. */
+class InterfaceTermChecker {
+ public:
+  virtual ~InterfaceTermChecker() {}
+  virtual bool is_interface_var(int32_t x) const = 0;
+};
+
+/* How many violated variables branches on a variable left behind. */
+struct BranchStats {
+  uint64_t sum_left = 0;
+  uint64_t sum_right = 0;
+  uint64_t count_left = 0;
+  uint64_t count_right = 0;
+  /* Higher is better: minus the mean number of violated variables after
+     the better side; 0 without any branch. */
+  double score() const;
+};
+
+/* Constraints the internal branch and bound left out because they bound
+   one variable from one side only: var is the variable times +1 (upper
+   bounds) or -1 (lower bounds). */
+struct RedundantGroup {
+  int32_t var;
+  std::vector<int32_t> ids;
+};
+
+/* Three-valued answers of the equality elimination and branch and bound. */
+enum class Answer { FALSE_, TRUE_, UNDEF };
+
 class Solver {
  public:
   typedef std::vector<std::pair<std::string, std::string>> Statistics;
@@ -90,6 +129,37 @@ class Solver {
   bool check_equations();
   /* Builds the pending lemma; always true. */
   bool branch_and_bound();
+  /* The equality substitution and tightening, then (final check only) the
+     internal branch and bound. TRUE_: an integral model (state 3 or 4);
+     FALSE_: a conflict for take_conflict; UNDEF: nothing decided. Atoms of
+     ignore (the theory solver's equality splits) are left out. */
+  Answer eliminate_and_branch(const HashTable<Term*, void, TermHash>& ignore, bool final);
+  /* Drops everything cached about a constraint id the theory solver
+     forgets. */
+  void forget_constraint(int32_t id);
+  void set_interface_term_checker(const InterfaceTermChecker* c) { itf_checker_ = c; }
+
+  /* ---- internal branch and bound ---- */
+  struct BBFrame {
+    int32_t var;
+    int32_t left;
+    int32_t right;
+    std::set<int32_t> conflict_set;
+  };
+  Answer internal_bb_init(const HashTable<Term*, void, TermHash>& ignore);
+  /* 1 integral model found by the search, 2 by the unit-cube test, -1 no
+     integer solution (conflict_), 0 undecided. limit 0 is unlimited. */
+  int32_t internal_branch_and_bound(const HashTable<Term*, void, TermHash>& ignore, uint32_t limit);
+  bool collect_violated_vars();
+  int32_t choose_branch_var();
+  bool build_bb_frame(bool cuts);
+  void add_unit_cube_constraint(int32_t id, la::LinearRelation& rel, bool integer);
+  void reset_internal_bb();
+  /* Takes over one reference of p; the result has one for the caller. */
+  proof::Proof* translate_bb_proof(proof::Proof* p);
+  /* Group values of the redundant constraints into out, from the last
+     group to the first. */
+  void compute_group_values(HashTable<int32_t, Number>& out, bool abstract);
 
   /* ---- handover ---- */
   bool take_lemma(std::vector<Term*>& out, bool& extended);
@@ -173,6 +243,27 @@ class Solver {
   std::vector<Number> conflict_coeffs_;
   uint64_t stats_[8];
   uint64_t rng_seed_;
+  const InterfaceTermChecker* itf_checker_ = nullptr;
+  HashTable<int32_t, std::vector<int32_t>> expl_map_;
+  HashTable<int32_t, std::pair<Number, std::vector<Number>>> tightening_data_;
+  std::vector<RedundantGroup> redundant_groups_;
+  HashTable<int32_t, Number> group_values_;
+
+  // internal branch and bound
+  std::vector<BBFrame> bb_frames_;
+  std::map<int32_t, BranchStats> branch_stats_;
+  std::vector<int32_t> bb_fresh_ids_;
+  std::unique_ptr<la::SlackManager> bb_slacks_;
+  std::unique_ptr<la::Solver> bb_simplex_;
+  int32_t bb_var_mark_ = -1;  // the mapper's variable counter at the run's start; -1 none
+  int32_t bb_first_var_ = 0;  // variables from here on are not the model's
+  bool bb_substituted_ = false;  // the run replaced eliminated variables
+  std::vector<int32_t> bb_assert_ids_;
+  std::vector<int32_t> cube_ids_;
+  bool cube_blocked_ = false;
+  std::map<int32_t, proof::Proof*> bb_proofs_;
+  std::vector<la::LinearConstraint> seen_proofs_;
+  std::unordered_map<const proof::Proof*, proof::Proof*> proof_memo_;
 
   // the value helpers shared with the later steps; the model state and
   // the caches live there
@@ -191,6 +282,16 @@ class Solver {
   template <typename F>
   void for_each_stack_id(la::Solver& s, F f);
   Term* sum_term(const la::LinearConstraint& c, Term* start);
+  bool relation_is_integral(const la::LinearRelation& r);
+  bool ignored_constraint(const HashTable<Term*, void, TermHash>& ignore, int32_t id);
+  void translate_conflict(const std::vector<int32_t>& in, std::vector<int32_t>& out);
+  void take_bb_conflict();
+  proof::Proof* make_bb_proof(int32_t left, int32_t right);
+  void release_bb_proofs();
+  void teardown_bb();
+  bool bb_model_holds();
+  bool state_one_model_holds();
+  bool bb_value(int32_t x, Number& out, bool concrete);
 };
 
 }  // namespace laz

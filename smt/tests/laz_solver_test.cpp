@@ -8,6 +8,7 @@
    TESK_LAZ_PROBLEMS, e.g. 2000, outside the sanitizer build). */
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -131,6 +132,7 @@ TEST(LazSolver, NormalLemmaOnAHalfIntegralValue)
 {
   Fixture f;
   f.config.theory.la.laz_cuts_from_proofs_mode = 0;
+  f.config.theory.la.laz_internal_branch_and_bound = false;
   Term* z = f.tm.make_constant(f.tm.declare_symbol("z", f.tm.real_type));
   // x = z, 7/2 <= z <= 7/2 with z real: x takes 7/2
   Term* a = f.tm.make_leq(f.x, z);
@@ -235,6 +237,7 @@ TEST(LazSolver, PoppingTheFailedEquationEndsTheConflict)
 {
   Fixture f;
   f.config.theory.la.split_rat_eq = false;
+  f.config.theory.la.laz_internal_branch_and_bound = false;
   LaSolverInterface& la = f.solver();
   Term* e1 = f.tm.make_equal(f.tm.make_plus(f.x, f.y), f.num(3));
   Term* e2 = f.tm.make_equal(f.tm.make_plus(f.tm.make_times(f.num(2), f.x), f.tm.make_times(f.num(4), f.y)),
@@ -416,12 +419,26 @@ TEST(LazSolverQfLia, AgreesWithZ3UnderEachSetting)
   ASSERT_EQ(expected.size(), static_cast<size_t>(count));
   const std::vector<Variant> variants = {
       {"defaults", [](Configuration&) {}},
+      {"internal branch and bound off", [](Configuration& c) { c.theory.la.laz_internal_branch_and_bound = false; }},
+      {"internal branch and bound limit 0",
+       [](Configuration& c) { c.theory.la.laz_internal_branch_and_bound_limit = 0; }},
       {"cuts mode 0", [](Configuration& c) { c.theory.la.laz_cuts_from_proofs_mode = 0; }},
       {"cuts mode 1", [](Configuration& c) { c.theory.la.laz_cuts_from_proofs_mode = 1; }},
       {"cuts mode 2", [](Configuration& c) { c.theory.la.laz_cuts_from_proofs_mode = 2; }},
+      {"cuts mode 3, internal branch and bound off",
+       [](Configuration& c) {
+         c.theory.la.laz_cuts_from_proofs_mode = 3;
+         c.theory.la.laz_internal_branch_and_bound = false;
+       }},
       {"equality elimination off", [](Configuration& c) { c.theory.la.laz_equality_elimination = false; }},
+      {"unit cube off", [](Configuration& c) { c.theory.la.laz_unit_cube_test = false; }},
       {"split_rat_eq off", [](Configuration& c) { c.theory.la.split_rat_eq = false; }},
       {"proof_generation", [](Configuration& c) { c.proof_generation = true; }},
+      {"proof_generation, internal branch and bound off",
+       [](Configuration& c) {
+         c.proof_generation = true;
+         c.theory.la.laz_internal_branch_and_bound = false;
+       }},
   };
   int answers[2] = {0, 0};
   std::map<std::string, uint64_t> totals;
@@ -448,6 +465,11 @@ TEST(LazSolverQfLia, AgreesWithZ3UnderEachSetting)
   EXPECT_GT(totals["num equational conflicts"], 0u);
   EXPECT_GT(totals["num normal branch and bound lemmas"], 0u);
   EXPECT_GT(totals["num extended branch and bound lemmas"], 0u);
+  EXPECT_GT(totals["num internal branch and bound calls"], 0u);
+  EXPECT_GT(totals["num internal branch and bound branches"], 0u);
+  EXPECT_GT(totals["num internal branch and bound conflicts"], 0u);
+  if (getenv("TESK_LAZ_VERBOSE") != nullptr)
+    for (const auto& t : totals) printf("%s: %llu\n", t.first.c_str(), static_cast<unsigned long long>(t.second));
 }
 
 /* Backtrack points: added and removed problems must agree with fresh

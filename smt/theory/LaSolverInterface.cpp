@@ -714,10 +714,13 @@ bool LaSolverInterface::check(bool approximate)
   laz_conflict_ = false;
   if (laz_ && result && !approximate && split_queue_.empty() && unit_lemmas_.empty() && laz_lemma_.empty() &&
       !laz_->check_model()) {
-    if (slack_manager_.atom_vars().size() <= 9999 && !laz_->check_equations()) {
+    laz::Answer a = laz::Answer::UNDEF;
+    if (slack_manager_.atom_vars().size() <= 9999)
+      a = !laz_->check_equations() ? laz::Answer::FALSE_ : laz_->eliminate_and_branch(la_atoms_, !approximate);
+    if (a == laz::Answer::FALSE_) {
       result = false;
       laz_conflict_ = true;
-    } else {
+    } else if (a == laz::Answer::UNDEF) {
       laz_->branch_and_bound();
       laz_->take_lemma(laz_lemma_, laz_lemma_extended_);
     }
