@@ -81,14 +81,20 @@ bool Solver::ignored_constraint(const IgnoreSet& ignore, int32_t id)
   return ignore.find(reinterpret_cast<Term*>(def)) != nullptr;
 }
 
+/* Derived ids are replaced by the ids they stand for; an id met twice
+   (an equation behind two derived constraints) is kept once. */
 void Solver::translate_conflict(const std::vector<int32_t>& in, std::vector<int32_t>& out)
 {
   out.clear();
+  std::set<int32_t> seen;
+  auto add = [&](int32_t id) {
+    if (seen.insert(id).second) out.push_back(id);
+  };
   for (int32_t id : in) {
     if (const auto* e = expl_map_.find(id))
-      out.insert(out.end(), e->value.begin(), e->value.end());
+      for (int32_t x : e->value) add(x);
     else
-      out.push_back(id);
+      add(id);
   }
 }
 
@@ -784,15 +790,13 @@ int32_t Solver::internal_branch_and_bound(const IgnoreSet& ignore, uint32_t limi
         const int32_t l = -f.left, rr = f.right < 0 ? -f.right : f.right;
         if (bb_frames_.size() == 1) {
           if (log_on()) log() << "internal BB: final conflict!" << Logger::endl;
-          conflict_.clear();
+          std::vector<int32_t> set;
           for (int32_t x : f.conflict_set) {
             if (x == l || x == rr) continue;
             if (log_on()) log() << " BB: constr: " << x << Logger::endl;
-            if (const auto* e = expl_map_.find(x))
-              conflict_.insert(conflict_.end(), e->value.begin(), e->value.end());
-            else
-              conflict_.push_back(x);
+            set.push_back(x);
           }
+          translate_conflict(set, conflict_);
           if (proofs_enabled_) final_proof = make_bb_proof(l, rr);
         } else {
           BBFrame& prev = bb_frames_[bb_frames_.size() - 2];

@@ -24,6 +24,8 @@
 #include "smt/Configuration.h"
 #include "smt/Exception.h"
 #include "smt/TermManager.h"
+#include "smt/la/LaProof.h"
+#include "smt/laz/LaZProof.h"
 #include "smt/laz/Solver.h"
 #include "smt/printers/TermPrinter.h"
 #include "smt/tests/dpll_stack.h"
@@ -274,6 +276,358 @@ TEST(LazSolver, IntegerInterfaceEqualities)
                         tm.make_leq(tm.make_times(two, y), tm.make_plus(tm.make_times(two, x), tm.make_number(Number(1)))));
   s.cnf.convert(tm.make_and(c, tm.make_not(tm.make_equal(tm.make_term(f, {x}), tm.make_term(f, {y})))));
   EXPECT_FALSE(s.sat.solve());
+}
+
+/* ---- equality substitution, tightening and the internal branch and bound ---- */
+
+Term* scaled(Fixture& f, long c, Term* x) { return f.tm.make_times(f.num(c), x); }
+
+/* x = 2y with a bound on x: the bound is rewritten over y and rounded to
+   the integer grid (a strict bound is already non-strict in its integer
+   form, so x < 7/2 gives y <= 1, keeping x = 2). z in [1/2, 3/2] keeps the
+   assignment non-integral so that the rewriting runs; with the internal
+   branch and bound off a lemma follows. */
+TEST(LazSolverElimination, BoundsAreRewrittenAndTightened)
+{
+  struct Case {
+    const char* name;
+    std::function<Term*(Fixture&)> atom;
+    bool negated;
+    bool upper;  // the rewritten bound on y: y <= rhs, else y >= rhs
+    long rhs;
+  };
+  const std::vector<Case> cases = {
+      {"x <= 5", [](Fixture& f) { return f.tm.make_leq(f.x, f.num(5)); }, false, true, 2},
+      {"x >= 5", [](Fixture& f) { return f.tm.make_leq(f.num(5), f.x); }, false, false, 3},
+      {"x < 7/2", [](Fixture& f) { return f.tm.make_leq(f.num(7, 2), f.x); }, true, true, 1},
+      {"x > 7/2", [](Fixture& f) { return f.tm.make_leq(f.x, f.num(7, 2)); }, true, false, 2},
+      {"x >= -3", [](Fixture& f) { return f.tm.make_leq(f.num(-3), f.x); }, false, false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.config.theory.la.laz_internal_branch_and_bound = false;
+    Term* z = f.integer("z");
+    Term* eq = f.tm.make_equal(f.x, scaled(f, 2, f.y));
+    const TermLit lit = make_term_lit(c.atom(f), c.negated);
+    ASSERT_TRUE(f.assert_all({make_term_lit(eq, false), lit, make_term_lit(f.tm.make_leq(f.num(1), scaled(f, 2, z)), false),
+                              make_term_lit(f.tm.make_leq(scaled(f, 2, z), f.num(3)), false)}));
+    LaSolverInterface& la = f.solver();
+    laz::Solver* s = la.laz_solver();
+    ASSERT_NE(s, nullptr);
+    const int32_t id = la.mapper().get_constraint_id(lit);
+    ASSERT_GT(id, 0);
+    const int32_t d = s->values_.lookup_substitution(id);
+    ASSERT_GT(d, 0) << "no rewriting cached";
+    const la::LinearRelation& r = s->get_relation(d);
+    ASSERT_EQ(r.lhs.entries.size(), 1u) << r;
+    EXPECT_EQ(r.lhs.entries[0].var, la.mapper().get_var(f.y, true)) << r;
+    // c*y kind k, read as a bound on y
+    const Number& a = r.lhs.entries[0].coef;
+    ASSERT_TRUE(a == Number(1) || a == Number(-1)) << r;
+    const bool upper = (r.kind == la::LinearRelation::LE) == (a == Number(1));
+    EXPECT_TRUE(r.kind == la::LinearRelation::LE || r.kind == la::LinearRelation::GE) << r;
+    EXPECT_EQ(upper, c.upper) << r;
+    EXPECT_TRUE(r.rhs * a == Number(c.rhs)) << r;
+    // the derived constraint stands for the equation and the bound
+    std::vector<int32_t> expl = s->expl_map_.find(d)->value;
+    EXPECT_EQ(expl.size(), 2u);
+    EXPECT_EQ(expl.back(), id);
+    EXPECT_TRUE(la.has_lemma());
+  }
+}
+
+/* x = 2y, x <= 5, x >= 5: the rewritten bounds y <= 2 and y >= 3 clash in
+   the simplex; the conflict is given in the input atoms. */
+TEST(LazSolverElimination, TighteningConflictIsExplainedByTheInputs)
+{
+  Fixture f;
+  f.config.theory.la.laz_internal_branch_and_bound = false;
+  Term* eq = f.tm.make_equal(f.x, scaled(f, 2, f.y));
+  Term* le = f.tm.make_leq(f.x, f.num(5));
+  Term* ge = f.tm.make_leq(f.num(5), f.x);
+  EXPECT_FALSE(f.assert_all({make_term_lit(eq, false), make_term_lit(le, false), make_term_lit(ge, false)}));
+  TermLitList conflict;
+  f.solver().get_conflict(conflict);
+  std::sort(conflict.begin(), conflict.end());
+  TermLitList expected{make_term_lit(eq, false), make_term_lit(le, false), make_term_lit(ge, false)};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(conflict, expected);
+  EXPECT_EQ(f.stat("num equality elimination + tightening conflicts"), "1");
+  // the main simplex keeps exactly the asserted constraints
+  for (const auto& e : f.solver().simplex().constraint_stack())
+    EXPECT_NE(f.solver().mapper().get_definition(e.constraint_index), 0u);
+}
+
+/* The internal branch and bound on 1/2 <= 2x <= b (with a second variable
+   to keep y's constraints): its answers, model states and statistics. */
+TEST(LazSolverInternalBB, OutcomesOfARun)
+{
+  struct Case {
+    const char* name;
+    long hi;          // 2x <= hi
+    bool unit_cube;
+    bool proofs;
+    bool sat;
+    int model_state;  // after a satisfiable check
+    const char* calls;
+    const char* conflicts;
+  };
+  const std::vector<Case> cases = {
+      {"unit cube succeeds", 9, true, false, true, 4, "1", "0"},
+      {"search finds a model", 9, false, false, true, 3, "1", "0"},
+      {"both branches fail", 1, false, false, false, 0, "1", "1"},
+      {"both branches fail, with proofs", 1, false, true, false, 0, "1", "1"},
+      {"cube fails, both branches fail", 1, true, true, false, 0, "1", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.config.theory.la.laz_unit_cube_test = c.unit_cube;
+    f.config.proof_generation = c.proofs;
+    Term* lo = f.tm.make_leq(f.num(1), scaled(f, 2, f.x));
+    Term* hi = f.tm.make_leq(scaled(f, 2, f.x), f.num(c.hi));
+    Term* yb = f.tm.make_leq(f.y, f.tm.make_plus(f.x, f.num(3)));
+    const std::vector<TermLit> lits{make_term_lit(lo, false), make_term_lit(hi, false), make_term_lit(yb, false)};
+    LaSolverInterface& la = f.solver();
+    EXPECT_EQ(f.assert_all(lits), c.sat);
+    laz::Solver* s = la.laz_solver();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(f.stat("num internal branch and bound calls"), c.calls);
+    EXPECT_EQ(f.stat("num internal branch and bound conflicts"), c.conflicts);
+    EXPECT_FALSE(la.has_lemma());
+    EXPECT_TRUE(s->bb_fresh_ids_.empty());
+    if (c.sat) {
+      EXPECT_EQ(s->model_state_, c.model_state);
+      if (c.unit_cube) {
+        EXPECT_EQ(f.stat("num internal branch and bound branches"), "0");
+      }
+      // y is bounded from above only: it went into a redundant group
+      ASSERT_EQ(s->redundant_groups_.size(), 1u);
+      EXPECT_EQ(s->redundant_groups_[0].var, la.mapper().get_var(f.y, true));
+      la.prepare_model();
+      Number vx, vy;
+      ASSERT_TRUE(s->get_model_value(la.mapper().get_var(f.x, true), vx));
+      ASSERT_TRUE(s->get_model_value(la.mapper().get_var(f.y, true), vy));
+      EXPECT_TRUE(vx.denominator() == Number(1)) << vx;
+      EXPECT_TRUE(Number(1) / Number(2) <= vx && vx <= Number(c.hi) / Number(2)) << vx;
+      // the largest integer below the group's bound
+      EXPECT_TRUE(vy == vx + Number(3)) << vy;
+    } else {
+      if (c.proofs) {
+        auto* p = dynamic_cast<laz::LaZInternalBBProof*>(s->conflict_proof_);
+        ASSERT_NE(p, nullptr);
+        EXPECT_NE(p->left_proof, nullptr);
+        EXPECT_NE(p->right_proof, nullptr);
+      }
+      TermLitList conflict;
+      la.get_conflict(conflict);
+      std::sort(conflict.begin(), conflict.end());
+      // the branch constraints never reach the conflict
+      TermLitList expected{lits[0], lits[1]};
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(conflict, expected);
+    }
+  }
+}
+
+/* A limit of one branch lets the first branch fail and stops before the
+   second: the run is undecided and counted as a timeout. */
+TEST(LazSolverInternalBB, LimitOfOneAllowsOneBranch)
+{
+  Fixture f;
+  f.config.theory.la.laz_internal_branch_and_bound = false;
+  f.config.theory.la.laz_unit_cube_test = false;
+  Term* lo = f.tm.make_leq(f.num(1), scaled(f, 2, f.x));
+  Term* hi = f.tm.make_leq(scaled(f, 2, f.x), f.num(1));
+  ASSERT_TRUE(f.assert_all({make_term_lit(lo, false), make_term_lit(hi, false)}));
+  LaSolverInterface& la = f.solver();
+  laz::Solver* s = la.laz_solver();
+  ASSERT_NE(s, nullptr);
+  const int32_t ids = la.mapper().next_constraint_id;
+  const int32_t vars = la.mapper().next_var;
+  EXPECT_EQ(s->internal_branch_and_bound(la.la_atoms(), 1), 0);
+  EXPECT_EQ(f.stat("num internal branch and bound branches"), "1");
+  EXPECT_EQ(f.stat("num internal branch and bound timeouts"), "1");
+  EXPECT_TRUE(s->conflict_.empty());
+  EXPECT_EQ(s->internal_branch_and_bound(la.la_atoms(), 0), -1) << "unlimited";
+  EXPECT_EQ(f.stat("num internal branch and bound branches"), "3");
+  EXPECT_EQ(la.mapper().next_constraint_id, ids);
+  EXPECT_EQ(la.mapper().next_var, vars);
+}
+
+/* The building blocks: unit-cube copies, branching scores, redundant-group
+   values and the translation of the sub-simplex's proofs. */
+TEST(LazSolverInternalBB, BuildingBlocks)
+{
+  Fixture f;
+  LaSolverInterface& la = f.solver();
+  const int32_t vx = la.mapper().get_var(f.x);
+  const int32_t vy = la.mapper().get_var(f.y);
+  laz::Solver z(&f.config.theory.la, &f.tm, nullptr, &la.simplex(), &la.mapper(), &la.slack_manager());
+  z.bb_slacks_.reset(new la::SlackManager(&la.mapper()));
+  z.bb_simplex_.reset(z.make_bb_simplex());
+  z.bb_var_mark_ = la.mapper().next_var;
+  const int32_t ids = la.mapper().next_constraint_id;
+  auto rel = [](int kind, std::vector<std::pair<int32_t, long>> lhs, Number rhs) {
+    la::LinearRelation r;
+    r.kind = kind;
+    for (const auto& e : lhs) r.lhs.add_to(e.first, Number(e.second));
+    r.rhs = rhs;
+    return r;
+  };
+  struct CubeCase {
+    la::LinearRelation in;
+    std::vector<std::pair<int, Number>> copies;  // kind and right-hand side
+  };
+  const std::vector<CubeCase> cube = {
+      {rel(la::LinearRelation::LE, {{vx, 3}, {vy, -2}}, Number(7)), {{la::LinearRelation::LE, Number(9) / Number(2)}}},
+      {rel(la::LinearRelation::GE, {{vx, 1}, {vy, 1}}, Number(1)), {{la::LinearRelation::GE, Number(2)}}},
+      {rel(la::LinearRelation::EQ, {{vx, 1}, {vy, 1}}, Number(4)),
+       {{la::LinearRelation::LE, Number(3)}, {la::LinearRelation::GE, Number(5)}}},
+      {rel(la::LinearRelation::NE, {{vx, 1}}, Number(4)), {}},
+  };
+  for (const CubeCase& c : cube) {
+    SCOPED_TRACE(c.in.to_string());
+    z.cube_ids_.clear();
+    la::LinearRelation r = c.in;
+    z.add_unit_cube_constraint(0, r, true);
+    EXPECT_TRUE(r.rhs == c.in.rhs && r.kind == c.in.kind) << "the relation is restored";
+    ASSERT_EQ(z.cube_ids_.size(), c.copies.size());
+    for (size_t k = 0; k < c.copies.size(); ++k) {
+      const la::LinearRelation& copy = z.get_relation(z.cube_ids_[k]);
+      EXPECT_EQ(copy.kind, c.copies[k].first);
+      EXPECT_TRUE(copy.rhs == c.copies[k].second) << copy;
+    }
+  }
+  EXPECT_TRUE(z.cube_blocked_) << "a disequality blocks the cube test";
+  f.config.theory.la.laz_unit_cube_test = false;
+  z.cube_ids_.clear();
+  la::LinearRelation r = cube[0].in;
+  z.add_unit_cube_constraint(0, r, true);
+  EXPECT_TRUE(z.cube_ids_.empty());
+  z.reset_internal_bb();
+  EXPECT_EQ(la.mapper().next_constraint_id, ids);
+
+  // scores: x (6 over 2 left) -3, y (1 over 1 left, 4 over 1 right) -1
+  z.branch_stats_[vx] = laz::BranchStats{0, 0, 0, 0};
+  z.branch_stats_[vx].sum_left = 6;
+  z.branch_stats_[vx].count_left = 2;
+  z.branch_stats_[vy].sum_left = 1;
+  z.branch_stats_[vy].count_left = 1;
+  z.branch_stats_[vy].sum_right = 4;
+  z.branch_stats_[vy].count_right = 1;
+  EXPECT_EQ(z.branch_stats_[vx].score(), -3.0);
+  EXPECT_EQ(z.branch_stats_[vy].score(), -1.0);
+  EXPECT_EQ(laz::BranchStats().score(), 0.0);
+  z.violated_vars_ = {vx, vy};
+  EXPECT_EQ(z.choose_branch_var(), vy);
+
+  // redundant groups: x <= 5/2 and 2x <= 4 give x = 2; x >= 3 gives 4;
+  // y <= x + 1 (handled after x's group) uses x's value
+  z.add_relation(101, rel(la::LinearRelation::LE, {{vx, 1}}, Number(5) / Number(2)));
+  z.add_relation(102, rel(la::LinearRelation::LE, {{vx, 2}}, Number(4)));
+  z.add_relation(103, rel(la::LinearRelation::GE, {{vx, 1}}, Number(3)));
+  z.add_relation(104, rel(la::LinearRelation::LE, {{vy, 1}, {vx, -1}}, Number(1)));
+  z.model_state_ = 3;
+  z.bb_first_var_ = 0;
+  z.redundant_groups_ = {laz::RedundantGroup{vy, {104}}, laz::RedundantGroup{vx, {101, 102}}};
+  HashTable<int32_t, Number> values;
+  z.compute_group_values(values, false);
+  EXPECT_TRUE(values.find(vx)->value == Number(2)) << values.find(vx)->value;
+  EXPECT_TRUE(values.find(vy)->value == Number(3)) << values.find(vy)->value;
+  z.redundant_groups_ = {laz::RedundantGroup{-vx, {103}}};
+  HashTable<int32_t, Number>().swap(values);
+  z.compute_group_values(values, false);
+  EXPECT_TRUE(values.find(vx)->value == Number(4)) << values.find(vx)->value;
+  z.model_state_ = 0;
+
+  // proofs: a hypothesis of a derived constraint becomes a tightening
+  // node, shared sub-proofs are translated once, other rules are refused
+  z.expl_map_.find_or_insert(7).first->value = {3, 5};
+  z.tightening_data_.find_or_insert(7).first->value = std::make_pair(Number(2), std::vector<Number>{Number(-1)});
+  la::LaHyp* derived = new la::LaHyp(7, 0);
+  la::LaHyp* plain = new la::LaHyp(9, 0);
+  derived->acquire();
+  la::LaComb* inner = new la::LaComb(nullptr, derived, new Number(2), plain, 0, 0, 0);
+  la::LaComb* top = new la::LaComb(nullptr, inner, nullptr, derived, 0, 0, 0);
+  const int32_t vars = la.mapper().next_var;
+  proof::Proof* t = z.translate_bb_proof(top);
+  EXPECT_EQ(la.mapper().next_var, vars);
+  auto* tc = dynamic_cast<la::LaComb*>(t);
+  ASSERT_NE(tc, nullptr);
+  auto* tight = dynamic_cast<laz::LaZTighteningProof*>(tc->premise2);
+  ASSERT_NE(tight, nullptr);
+  EXPECT_EQ(tight->ids, (std::vector<int32_t>{3, 5}));
+  EXPECT_TRUE(tight->factor == Number(2));
+  auto* ti = dynamic_cast<la::LaComb*>(tc->premise1);
+  ASSERT_NE(ti, nullptr);
+  EXPECT_EQ(ti->premise1, tc->premise2) << "one translation per node";
+  EXPECT_EQ(ti->premise2, plain) << "hypotheses of input constraints stay";
+  EXPECT_TRUE(*ti->coeff2 == Number(2));
+  proof::Proof::release(t);
+  proof::Proof* other = new laz::LaZConflict({1});
+  try {
+    z.translate_bb_proof(other);
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Unrecognized proof rule: PN4tblt5proof5ProofE");
+  }
+}
+
+/* A stop requested while the tableau eliminates or while the internal
+   branch and bound runs leaves the check by the termination exception;
+   the solver then checks again to the same answer, and nothing leaks (the
+   sanitizer build checks that, branch proofs included). */
+TEST(LazSolverInternalBB, StopInsideEliminationOrSearch)
+{
+  struct StopAt : TerminationTest {
+    int left = 0;
+    laz::Solver* laz = nullptr;
+    LaSolverInterface* la = nullptr;
+    bool in_search = false;
+    bool active() const override { return true; }
+    void check() override
+    {
+      if (--left != 0) return;
+      if (la != nullptr && la->laz_solver() != nullptr) in_search = la->laz_solver()->bb_var_mark_ >= 0;
+      throw terminated("stop");
+    }
+  };
+  auto problem = [](Fixture& f) {
+    Term* z = f.integer("z");
+    return std::vector<TermLit>{
+        make_term_lit(f.tm.make_equal(scaled(f, 3, f.x), f.tm.make_plus(scaled(f, 2, f.y), f.num(1))), false),
+        make_term_lit(f.tm.make_leq(f.x, f.num(9)), false),
+        make_term_lit(f.tm.make_leq(f.num(1), scaled(f, 2, z)), false),
+        make_term_lit(f.tm.make_leq(scaled(f, 2, z), f.num(1)), false)};
+  };
+  bool stopped_in_search = false, stopped_elsewhere = false;
+  for (bool proofs : {false, true}) {
+    for (int n = 1; n < 400; ++n) {
+      SCOPED_TRACE("stop at poll " + std::to_string(n) + (proofs ? ", proofs" : ""));
+      Fixture f;
+      f.config.proof_generation = proofs;
+      f.config.theory.la.laz_unit_cube_test = false;
+      StopAt stop;
+      stop.left = n;
+      stop.la = &f.solver();
+      f.solver().set_termination_test(&stop);
+      const std::vector<TermLit> lits = problem(f);
+      bool thrown = false;
+      try {
+        EXPECT_FALSE(f.assert_all(lits));
+      } catch (const TerminationTest::terminated&) {
+        thrown = true;
+      }
+      if (!thrown) break;
+      (stop.in_search ? stopped_in_search : stopped_elsewhere) = true;
+      f.solver().set_termination_test(nullptr);
+      EXPECT_FALSE(f.solver().check(false)) << "the check after the stop";
+    }
+  }
+  EXPECT_TRUE(stopped_in_search);
+  EXPECT_TRUE(stopped_elsewhere);
 }
 
 /* ---- QF_LIA problems through the DPLL engine ---- */
