@@ -260,6 +260,7 @@ Answer Solver::eliminate_and_branch(const IgnoreSet& ignore, bool final)
 
 bool Solver::bb_model_holds()
 {
+  dioph_.save_substitutions();
   std::vector<la::LinearConstraint> none;
   build_model(none);
   for (int32_t id : stack_ids(*la_solver_))

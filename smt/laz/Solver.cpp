@@ -149,9 +149,6 @@ void Solver::notify_pop(int32_t id)
   if (id != 0 && dioph_.last_equation_id() == id) {
     dioph_.retract_last_equation();
     dioph_changed_ = true;
-    // a model that computes eliminated variables from the tableau's
-    // solutions no longer stands
-    if (model_state_ == 1 || model_state_ > 2) model_state_ = 0;
   }
   if (elim_pos_ >= 0 && static_cast<size_t>(elim_pos_) >= la_solver_->constraint_stack().size()) --elim_pos_;
   subst_cache_.erase(id);
@@ -415,7 +412,8 @@ void Solver::build_model(const std::vector<la::LinearConstraint>& terms)
     la_solver_->build_model(terms);
     return;
   }
-  dioph_.save_substitutions();
+  // states 1, 3 and 4 read the tableau's solutions as they were when the
+  // model was found (saved then): a later pop may undo an equation
   if (model_state_ == 1) {
     la_solver_->build_model(terms);
     return;
@@ -435,7 +433,6 @@ void Solver::build_model(const std::vector<la::LinearConstraint>& terms)
 void Solver::build_abstract_model(const std::vector<Term*>& itf_terms)
 {
   if (model_state_ == 0) throw Exception("unexpected call to laz::Solver::build_abstract_model()");
-  if (model_state_ != 2) dioph_.save_substitutions();
   if (model_state_ > 2 && values_.bb_simplex_ == nullptr)
     throw Exception("laz: the internal branch and bound's model is gone");
   const bool use_sub = model_state_ == 1 || (model_state_ > 2 && bb_substituted_);
@@ -639,6 +636,7 @@ bool Solver::branch_and_bound()
 
 bool Solver::state_one_model_holds()
 {
+  dioph_.save_substitutions();
   std::vector<la::LinearConstraint> none;
   build_model(none);
   bool ok = true;
