@@ -10,6 +10,7 @@
 #include "smt/laz/ConstraintOps.h"
 #include "smt/laz/LaZProof.h"
 #include "smt/printers/TermPrinter.h"
+#include "smt/theory/LaSolverInterface.h"
 #include "smt/proof/Proof.h"
 
 namespace tblt {
@@ -452,6 +453,11 @@ void Solver::build_abstract_model(const std::vector<Term*>& itf_terms)
       if (model_state_ > 2) bb_simplex_->interface_vars_.insert(v);
     }
   }
+  la::Solver& w = model_state_ > 2 ? *bb_simplex_ : *la_solver_;
+  if (w.interface_vars_.live > 0) {
+    spread_model_values(w, IntVarContext{term_manager_, mapper_, &dioph_});
+    w.satisfy_disequalities();
+  }
   if (model_state_ > 2) {
     HashTable<int32_t, Number>().swap(abstract_group_values_);
     HashTable<int32_t, Number> values;
@@ -632,6 +638,11 @@ bool Solver::branch_and_bound()
   ++stats_[NORMAL_LEMMAS];
   if (tried) def_dioph_.reset();
   return true;
+}
+
+void Solver::spread_model_values(la::Solver& s, const IntVarContext& ctx)
+{
+  la::diversify_values(s, [&](int32_t v) { return ctx.is_integer_var(v); });
 }
 
 bool Solver::state_one_model_holds()

@@ -178,6 +178,9 @@ class Solver {
   bool is_integer_var(int32_t x) const;
   void build_model(const std::vector<la::LinearConstraint>& terms);
   void build_abstract_model(const std::vector<Term*>& itf_terms);
+  /* Moves interface variables of s that share a value to values of their
+     own (the LA theory solver's diversification with ctx's integer test). */
+  void spread_model_values(la::Solver& s, const IntVarContext& ctx);
 
   /* ---- helpers ---- */
   la::LinearRelation& get_relation(int32_t id) { return values_.get_relation(id); }

@@ -575,6 +575,41 @@ TEST(LazSolverInternalBB, BuildingBlocks)
   }
 }
 
+/* The abstract model of a run's model: two integer interface variables
+   sharing a value in the sub-simplex are moved apart, to integers inside
+   their bounds (the first one to the lowest free integer). */
+TEST(LazSolverInternalBB, InterfaceValuesOfTheSubSimplexAreSpread)
+{
+  Fixture f;
+  f.config.theory.la.laz_unit_cube_test = false;
+  Term* z = f.integer("z");
+  LaSolverInterface& la = f.solver();
+  la.add_interface_term(f.x);
+  la.add_interface_term(f.y);
+  ASSERT_TRUE(f.assert_all({make_term_lit(f.tm.make_leq(f.num(0), f.x), false),
+                            make_term_lit(f.tm.make_leq(f.x, f.num(10)), false),
+                            make_term_lit(f.tm.make_leq(f.num(0), f.y), false),
+                            make_term_lit(f.tm.make_leq(f.y, f.num(10)), false),
+                            make_term_lit(f.tm.make_leq(f.num(1), scaled(f, 2, z)), false),
+                            make_term_lit(f.tm.make_leq(scaled(f, 2, z), f.num(9)), false)}));
+  laz::Solver* s = la.laz_solver();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->model_state_, 3);
+  const int32_t vx = la.mapper().get_var(f.x, true), vy = la.mapper().get_var(f.y, true);
+  la::DeltaValue before_x, before_y;
+  ASSERT_TRUE(s->get_value(vx, before_x));
+  ASSERT_TRUE(s->get_value(vy, before_y));
+  ASSERT_EQ(before_x, before_y) << "both start on their lower bound";
+  la.build_abstract_model();
+  la::DeltaValue ax, ay;
+  ASSERT_TRUE(s->get_value(vx, ax));
+  ASSERT_TRUE(s->get_value(vy, ay));
+  EXPECT_EQ(ax, la::DeltaValue(Number(1)));
+  EXPECT_EQ(ay, la::DeltaValue(Number(0)));
+  EXPECT_EQ(la.are_equal_in_model(f.x, f.y), MODEL_FALSE);
+  EXPECT_EQ(s->model_state_, 3);
+}
+
 /* A stop requested while the tableau eliminates or while the internal
    branch and bound runs leaves the check by the termination exception;
    the solver then checks again to the same answer, and nothing leaks (the

@@ -18,6 +18,7 @@
 #include <stdint.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -39,6 +40,11 @@ namespace tblt {
 namespace la {
 /* The largest integer not above v. */
 Number floor(const DeltaValue& v);
+/* Moves non-basic interface variables of s that share a value with
+   another interface variable to values of their own, within their bounds
+   and keeping every basic variable feasible and every integer variable
+   (by is_int) of their columns integral. */
+void diversify_values(Solver& s, const std::function<bool(int32_t)>& is_int);
 /* Whether every live basic variable of the column whose term is of
    integer sort has an integral value without delta part. */
 bool column_ints_integral(Solver& s, const Tableau::Column& column, TermManager* tm,

@@ -310,12 +310,18 @@ struct DeltaLess {
 
 void LaSolverInterface::diversify_interface_values(la::Solver& s, TermManager* tm, la::LinearTermMapper& mapper)
 {
-  using la::DeltaValue;
-  la::Tableau& tab = s.tableau();
-  auto is_int = [&](int32_t v) {
+  la::diversify_values(s, [&](int32_t v) {
     Term* t = mapper.get_term(v);
     return t != nullptr && t->get_type() == tm->int_type;
-  };
+  });
+}
+
+namespace la {
+
+void diversify_values(Solver& s, const std::function<bool(int32_t)>& is_int)
+{
+  using la::DeltaValue;
+  la::Tableau& tab = s.tableau();
   auto value = [&](int32_t v) -> DeltaValue& {
     if (static_cast<size_t>(v) >= s.cur_beta_.size()) s.cur_beta_.resize(static_cast<size_t>(v) + 1);
     return s.cur_beta_[v];
@@ -397,7 +403,15 @@ void LaSolverInterface::diversify_interface_values(la::Solver& s, TermManager* t
   auto accept = [&](int32_t v) {
     if (!s.violated_basic_.empty()) return false;
     la::Tableau::Column* col = tab.find_column(v);
-    return col == nullptr || la::column_ints_integral(s, *col, tm, mapper);
+    if (col == nullptr) return true;
+    for (int32_t e : col->entries) {
+      if (e & 1) continue;
+      const int32_t id = e >> 1;
+      if (!is_int(id)) continue;
+      const DeltaValue& x = value(id);
+      if (!is_zero(x.delta()) || !is_integer(x.value())) return false;
+    }
+    return true;
   };
   auto relocate = [&](int32_t v, const DeltaValue& from, const DeltaValue& to) {
     classes[from].mark_removed(v);
@@ -444,10 +458,18 @@ void LaSolverInterface::diversify_interface_values(la::Solver& s, TermManager* t
   if (moved) s.clear_value_cache();
 }
 
+}  // namespace la
+
 void LaSolverInterface::build_abstract_model()
 {
   nonzero_terms_.clear();
   if (euf_fragment_) return;
+  if (laz_ && laz_->model_state_ != 0) {
+    std::vector<Term*> terms;
+    for (auto it = itf_terms_.begin(); it != itf_terms_.end(); ++it) terms.push_back(it->key);
+    laz_->build_abstract_model(terms);
+    return;
+  }
   if (la_solver_->interface_vars_.live > 0) {
     diversify_interface_values(*la_solver_, term_manager, mapper_);
     la_solver_->satisfy_disequalities();
@@ -487,7 +509,10 @@ int LaSolverInterface::are_equal_in_model(Term* a, Term* b)
   if (euf_fragment_) return MODEL_UNDEF;
   const int32_t va = mapper_.get_var(a, true);
   const int32_t vb = mapper_.get_var(b, true);
-  if (va != 0 && vb != 0) return la_solver_->values_equal(va, vb) ? MODEL_TRUE : MODEL_FALSE;
+  // the integer solver's model, when it has one, is the model
+  laz::Solver* z = laz_ && laz_->model_state_ != 0 ? laz_.get() : nullptr;
+  if (va != 0 && vb != 0)
+    return (z ? z->values_equal(va, vb) : la_solver_->values_equal(va, vb)) ? MODEL_TRUE : MODEL_FALSE;
   TermManager* tm = term_manager;
   Type* type = a->get_type();
   if (type != tm->real_type && type != tm->int_type) return MODEL_UNDEF;
@@ -499,7 +524,7 @@ int LaSolverInterface::are_equal_in_model(Term* a, Term* b)
   la::DeltaValue sum;
   for (const la::LinearConstraint::Entry& en : r.lhs.entries) {
     la::DeltaValue x;
-    if (!la_solver_->get_value(en.var, x) || x.is_infinite()) return MODEL_TRUE;
+    if (!(z ? z->get_value(en.var, x) : la_solver_->get_value(en.var, x)) || x.is_infinite()) return MODEL_TRUE;
     sum += x * en.coef;
   }
   if (la::DeltaValue::compare(sum, la::DeltaValue(r.rhs)) == 0) return MODEL_TRUE;
