@@ -487,6 +487,12 @@ Answer Solver::internal_bb_init(const IgnoreSet& ignore)
     } else {
       for (; asserted > 0; --asserted) bb_simplex_->pop_constraint();
       bb_simplex_->conflict_.clear();
+      // the failed check left an assignment of the copies: the search
+      // starts from a checked one
+      if (!bb_simplex_->full_check(false)) {
+        result = Answer::FALSE_;
+        take_bb_conflict();
+      }
     }
   }
   cube_ids_.clear();

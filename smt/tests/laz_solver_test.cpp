@@ -431,6 +431,57 @@ TEST(LazSolverInternalBB, OutcomesOfARun)
   }
 }
 
+/* A failed unit-cube test leaves the sub-simplex with the assignment of
+   its failed check; the search must start from a checked assignment of
+   the constraints themselves (an integral but infeasible one would be
+   taken for a model). */
+TEST(LazSolverInternalBB, SearchStartsFromACheckedAssignment)
+{
+  std::mt19937 rng(7);
+  int cube_failed = 0;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Fixture f;
+    f.config.theory.la.laz_internal_branch_and_bound = false;
+    Term* z = f.integer("z");
+    std::vector<Term*> xs{f.x, f.y, z};
+    std::vector<TermLit> lits;
+    for (int k = 0; k < 4; ++k) {
+      Term* sum = nullptr;
+      for (Term* x : xs) {
+        const long c = static_cast<long>(rng() % 7) - 3;
+        if (c == 0) continue;
+        Term* t = scaled(f, c, x);
+        sum = sum == nullptr ? t : f.tm.make_plus(sum, t);
+      }
+      if (sum == nullptr) continue;
+      Term* a = f.tm.make_leq(sum, f.num(static_cast<long>(rng() % 21) - 10, 1 + static_cast<long>(rng() % 3)));
+      if (a == f.tm.true_term || a == f.tm.false_term) continue;
+      lits.push_back(make_term_lit(a, rng() % 2 == 0));
+    }
+    for (Term* x : xs) {
+      lits.push_back(make_term_lit(f.tm.make_leq(f.num(-20), x), false));
+      lits.push_back(make_term_lit(f.tm.make_leq(x, f.num(20)), false));
+    }
+    if (!f.assert_all(lits) || !f.solver().has_lemma()) continue;
+    laz::Solver* s = f.solver().laz_solver();
+    ASSERT_NE(s, nullptr);
+    if (s->internal_bb_init(f.solver().la_atoms()) != laz::Answer::UNDEF) continue;
+    ++cube_failed;
+    std::vector<int32_t> vars;
+    s->bb_simplex_->tableau().variables(vars);
+    for (int32_t x : vars) {
+      la::DeltaValue v, lo, hi;
+      if (!s->bb_simplex_->get_value(x, v)) continue;
+      s->bb_simplex_->get_lower_bound(x, lo);
+      s->bb_simplex_->get_upper_bound(x, hi);
+      EXPECT_FALSE(v < lo || hi < v) << "variable " << x;
+    }
+    s->reset_internal_bb();
+  }
+  EXPECT_GT(cube_failed, 0);
+}
+
 /* A limit of one branch lets the first branch fail and stops before the
    second: the run is undecided and counted as a timeout. */
 TEST(LazSolverInternalBB, LimitOfOneAllowsOneBranch)
