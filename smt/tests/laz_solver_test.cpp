@@ -746,10 +746,11 @@ Term* random_sum(TermManager& tm, const std::vector<Term*>& xs, std::mt19937& rn
   return sum;
 }
 
-/* Problem i: 2-6 Int constants (some problems mix in one Real), 4-24
-   atoms with non-unit coefficients (equalities with even coefficients and
-   odd right-hand sides have no integer solution), strict and non-strict
-   bounds, disequalities, under clauses of 1-3 literals. */
+/* Problem i: 2-6 Int constants (some problems mix in one Real, some leave
+   one unbounded), 4-24 atoms with non-unit coefficients (equalities with
+   even coefficients and odd right-hand sides have no integer solution),
+   strict and non-strict bounds, disequalities, under clauses of 1-3
+   literals. */
 Problem make_problem(int i)
 {
   Problem p;
@@ -787,8 +788,10 @@ Problem make_problem(int i)
     }
     f = f == tm.true_term ? c : tm.make_and(f, c);
   }
-  // keep the search space small enough for branch and bound
+  // keep the search space small enough for branch and bound; in every
+  // fifth problem the last constant stays unbounded
   for (Term* x : p.constants) {
+    if (i % 5 == 4 && x == p.constants.back()) continue;
     f = tm.make_and(f, tm.make_leq(tm.make_number(Number(-40)), x));
     f = tm.make_and(f, tm.make_leq(x, tm.make_number(Number(40))));
   }
