@@ -626,7 +626,7 @@ TEST(LazSolverInternalBB, BuildingBlocks)
   }
 }
 
-/* The abstract model of a run's model: two integer interface variables
+/* The abstract model of a run's model: integer interface variables
    sharing a value in the sub-simplex are moved apart, to integers inside
    their bounds (the first one to the lowest free integer). */
 TEST(LazSolverInternalBB, InterfaceValuesOfTheSubSimplexAreSpread)
@@ -634,10 +634,13 @@ TEST(LazSolverInternalBB, InterfaceValuesOfTheSubSimplexAreSpread)
   Fixture f;
   f.config.theory.la.laz_unit_cube_test = false;
   Term* z = f.integer("z");
+  Term* w = f.integer("w");
   LaSolverInterface& la = f.solver();
   la.add_interface_term(f.x);
   la.add_interface_term(f.y);
-  ASSERT_TRUE(f.assert_all({make_term_lit(f.tm.make_leq(f.num(0), f.x), false),
+  la.add_interface_term(w);
+  ASSERT_TRUE(f.assert_all({make_term_lit(f.tm.make_leq(w, f.num(5)), false),
+                            make_term_lit(f.tm.make_leq(f.num(0), f.x), false),
                             make_term_lit(f.tm.make_leq(f.x, f.num(10)), false),
                             make_term_lit(f.tm.make_leq(f.num(0), f.y), false),
                             make_term_lit(f.tm.make_leq(f.y, f.num(10)), false),
@@ -646,6 +649,9 @@ TEST(LazSolverInternalBB, InterfaceValuesOfTheSubSimplexAreSpread)
   laz::Solver* s = la.laz_solver();
   ASSERT_NE(s, nullptr);
   ASSERT_EQ(s->model_state_, 3);
+  // w is bounded from above only, but an interface variable keeps its
+  // constraint in the sub-simplex
+  EXPECT_TRUE(s->redundant_groups_.empty());
   const int32_t vx = la.mapper().get_var(f.x, true), vy = la.mapper().get_var(f.y, true);
   la::DeltaValue before_x, before_y;
   ASSERT_TRUE(s->get_value(vx, before_x));
@@ -655,9 +661,15 @@ TEST(LazSolverInternalBB, InterfaceValuesOfTheSubSimplexAreSpread)
   la::DeltaValue ax, ay;
   ASSERT_TRUE(s->get_value(vx, ax));
   ASSERT_TRUE(s->get_value(vy, ay));
+  // x takes the lowest free integer, then y the next one; w, alone on 0
+  // by then, stays
   EXPECT_EQ(ax, la::DeltaValue(Number(1)));
-  EXPECT_EQ(ay, la::DeltaValue(Number(0)));
+  EXPECT_EQ(ay, la::DeltaValue(Number(2)));
+  la::DeltaValue aw;
+  ASSERT_TRUE(s->get_value(la.mapper().get_var(w, true), aw));
+  EXPECT_EQ(aw, la::DeltaValue(Number(0)));
   EXPECT_EQ(la.are_equal_in_model(f.x, f.y), MODEL_FALSE);
+  EXPECT_EQ(la.are_equal_in_model(f.x, w), MODEL_FALSE);
   EXPECT_EQ(s->model_state_, 3);
 }
 

@@ -215,6 +215,8 @@ void LaSolverInterface::ensure_laz_solver()
   laz_.reset(new laz::Solver(config_, term_manager, logger, la_solver_, &mapper_, &slack_manager_));
   for (int i = 0; i < 8; ++i) laz_->stats_[i] = laz_stats_[i];
   laz_->set_termination_test(termination_test);
+  itf_var_checker_.simplex = la_solver_;
+  laz_->set_interface_term_checker(&itf_var_checker_);
   // interface equalities have no atom the mapper could rebuild them from
   for (auto it = itf_eq_relations_.begin(); it != itf_eq_relations_.end(); ++it)
     if (itf_eq_by_id_.find(it->key) != nullptr) laz_->add_relation(it->key, it->value);

@@ -234,6 +234,12 @@ class LaSolverInterface : public TheorySolver {
   // the integer solver, made at the first check after an integer atom
   // and dropped (keeping its statistics) when atoms are retracted
   std::unique_ptr<laz::Solver> laz_;
+  /* The interface variables of the simplex, for the integer solver. */
+  struct ItfVarChecker : laz::InterfaceTermChecker {
+    const la::Solver* simplex = nullptr;
+    bool is_interface_var(int32_t x) const override { return simplex->interface_vars_.contains(x); }
+  };
+  ItfVarChecker itf_var_checker_;
   uint64_t laz_stats_[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   std::vector<Term*> laz_lemma_;
   HashTable<int32_t, la::LinearRelation> itf_eq_relations_;
