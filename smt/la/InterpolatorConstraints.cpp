@@ -253,6 +253,7 @@ void Interpolator::reset()
   for (auto& e : summaries) delete e.value;
   summaries = HashTable<proof::Proof*, Summary*>();
   side_conditions.clear();
+  floor_map = HashTable<int32_t, FloorRecord>();
   while (!scratch_constraints.empty()) scratch_constraints.pop_back();
   scratch_numbers.clear();
 }
