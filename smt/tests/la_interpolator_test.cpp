@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "smt/la/LaProof.h"
+#include "smt/laz/LaZProof.h"
 #include "smt/tests/la_itp_fixture.h"
 #include "smt/theory/InterfaceEquality.h"
 
@@ -795,6 +796,56 @@ TEST(LaItpProofTest, RuleNamesAndChildren)
   Held held_fake(new LaComb(nullptr, new LaHyp(ip, 0), nullptr, fake, 0, 0, 0));
   EXPECT_EQ(text(held_fake.p), "null");
   EXPECT_EQ(text(nullptr), "null");
+}
+
+TEST(LaItpProofTest, IntegerRules)
+{
+  LaItpEnv env;
+  tblt::TermManager& tm = env.tm;
+  Term* x = env.var("x");
+  Term* p = tm.make_leq(x, env.num(1));
+  Term* q = tm.make_equal(x, env.num(2));
+  const int32_t ip = env.id_of(p), iq = env.id_of(q);
+  TestGraph g(&env);
+  auto text = [&](Proof* proof) {
+    TestGraph::Node* n = env.itp->make_proof(&g, proof);
+    return n ? n->text : std::string("null");
+  };
+  const std::string P = env.text(p), Q = env.text(q);
+
+  /* the main premise, the last id, shows 1 */
+  Held tight(new tblt::laz::LaZTighteningProof({iq, ip}, {Number(-2)}, Number(3), 900));
+  EXPECT_EQ(text(tight.p), "(la-tight 3 (- 2) " + Q + " 1 " + P + ")");
+  Held dioph(new tblt::laz::LaZEqSubProof({iq, ip}, {Number(1) / Number(2), Number(5)}));
+  EXPECT_EQ(text(dioph.p), "(la-dioph (/ 1 2) " + Q + " 5 " + P + ")");
+
+  /* the branch atoms are built from the bounds */
+  tblt::la::LinearRelation le, ge;
+  le.lhs.add_to(env.lm.get_var(x), Number(1));
+  ge.lhs = le.lhs;
+  le.kind = tblt::la::LinearRelation::LE;
+  ge.kind = tblt::la::LinearRelation::GE;
+  ge.rhs = Number(1);
+  Proof* left = new LaHyp(5000, 0);
+  Proof* right = new LaHyp(5001, 0);
+  Held bb(new tblt::laz::LaZInternalBBProof(left, right, 5000, 5001, le, ge));
+  Proof::release(left);
+  Proof::release(right);
+  Term* zero = env.num(0);
+  Term* sum = tm.make_plus(zero, tm.make_times(env.num(1), x));
+  const std::string L = env.text(tm.make_leq(sum, zero)), G = env.text(tm.make_leq(env.num(1), sum));
+  EXPECT_EQ(text(bb.p), "(la-branch-and-bound " + L + " (la-hyp " + L + ") " + G + " (la-hyp " + G + "))");
+  const int made = g.rules_made;
+  EXPECT_EQ(env.itp->make_proof(&g, bb.p), g.memo[bb.p]);
+  EXPECT_EQ(g.rules_made, made);
+
+  /* a conflict by its ids alone is not translated, nor anything above it */
+  Held conflict(new tblt::laz::LaZConflict({ip, iq}));
+  EXPECT_EQ(text(conflict.p), "null");
+  Proof* c2 = new tblt::laz::LaZConflict({ip});
+  Held above(new tblt::laz::LaZInternalBBProof(c2, right, 5000, 5001, le, ge));
+  Proof::release(c2);
+  EXPECT_EQ(text(above.p), "null");
 }
 
 }  // namespace
