@@ -5,8 +5,14 @@
    branch-and-bound trees. */
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "smt/printers/TermPrinter.h"
+#include "smt/tests/lia_check.h"
 
 #include "smt/la/LaProof.h"
 #include "smt/laz/LaZProof.h"
@@ -410,6 +416,70 @@ TEST(LaZItpBranchAndBoundTest, TreesAndErrors)
     Proof::release(l);
     Proof::release(r);
   }
+}
+
+/* Whole conflicts through tightening: A says s is even (s = 2x), B says
+   s is odd (s = 2z + 1). Each tightening mixes one A and one B bound:
+   (s - 2x) + (2z + 1 - s) = 2z - 2x + 1 >= 0 gives z - x >= 0, and
+   (2x - s) + (s - 2z - 1) = 2x - 2z - 1 >= 0 gives x - z - 1 >= 0; their
+   sum is -1 >= 0. With the same shape, modulus 3 and a shared offset t.
+   In every mode, with and without floor terms, the interpolant mentions
+   only s and t, and the reference programs find A and not I, and I and B,
+   unsatisfiable. */
+TEST(LaZItpConflictTest, TighteningConflictsGiveCraigInterpolants)
+{
+  if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
+  std::vector<std::string> queries;
+  std::vector<std::string> checks;
+  for (long m : {2, 3}) {
+    for (int mode = 0; mode < 3; ++mode) {
+      for (bool floor : {false, true}) {
+        IntEnv env(floor, mode);
+        tblt::TermManager& tm = env.tm;
+        Term *x = env.x, *z = env.z, *s = env.s, *t = env.t;
+        /* A: m x <= s - t <= m x; B: s - t = m z + 1 as two bounds */
+        Term* a1 = tm.make_leq(env.lin({{m, x}, {1, t}}), s);
+        Term* a2 = tm.make_leq(s, env.lin({{m, x}, {1, t}}));
+        Term* b1 = tm.make_leq(tm.make_plus(env.lin({{m, z}, {1, t}}), env.num(1)), s);
+        Term* b2 = tm.make_leq(s, tm.make_plus(env.lin({{m, z}, {1, t}}), env.num(1)));
+        env.to_a(a1);
+        env.to_a(a2);
+        env.to_b(b1);
+        env.to_b(b2);
+        auto* t1 = new LaZTighteningProof({env.id_of(b2), env.id_of(a1)}, {Number(1)}, Number(m), 900);
+        auto* t2 = new LaZTighteningProof({env.id_of(b1), env.id_of(a2)}, {Number(1)}, Number(m), 901);
+        Held root(new LaComb(nullptr, t1, nullptr, t2, 0, 0, 0));
+        const std::string where = "modulus " + std::to_string(m) + " mode " + std::to_string(mode) +
+                                  (floor ? " floor" : "");
+        Term* itp = nullptr;
+        try {
+          itp = env.interpolate(root.p);
+        } catch (const Interpolator::error& e) {
+          ADD_FAILURE() << where << ": " << e.what();
+          continue;
+        }
+        const std::string text = env.text(itp);
+        EXPECT_EQ(text.find('x'), std::string::npos) << where << ": " << text;
+        EXPECT_EQ(text.find('z'), std::string::npos) << where << ": " << text;
+        Term* a = tm.make_and(a1, a2);
+        Term* b = tm.make_and(b1, b2);
+        tblt::SmtLib2TermPrinter printer(&tm);
+        std::ostringstream q1, q2;
+        q1 << "(set-logic ALL)\n";
+        printer.print_script(q1, tm.make_and(a, tm.make_not(itp)));
+        q1 << "(check-sat)\n";
+        q2 << "(set-logic ALL)\n";
+        printer.print_script(q2, tm.make_and(itp, b));
+        q2 << "(check-sat)\n";
+        queries.push_back(q1.str());
+        queries.push_back(q2.str());
+        checks.push_back(where + " A and not I: " + text);
+        checks.push_back(where + " I and B: " + text);
+      }
+    }
+  }
+  const std::vector<std::string> said = lia_check::answers(queries);
+  for (size_t i = 0; i < checks.size(); ++i) EXPECT_EQ(said[i], "unsat") << checks[i];
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
    part. They are Tseitin-converted into the DPLL engine driving the LA
    theory solver, the refutation is made ie-local and interpolated in
    every LA interpolation mode, with and without floor terms. Each
-   interpolant mentions only shared constants, and the z3 program (one run
-   for all) finds A and not I, and I and B, unsatisfiable. Skipped when z3
-   is missing. */
+   interpolant mentions only shared constants, and the reference programs
+   find A and not I, and I and B, unsatisfiable. Skipped when z3 is
+   missing. */
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -35,8 +35,7 @@
 #include "smt/itp/Interpolator.h"
 #include "smt/printers/TermPrinter.h"
 #include "smt/theory/TheoryManager.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_file.h"
+#include "smt/tests/lia_check.h"
 
 namespace {
 
@@ -144,44 +143,10 @@ void constants_of(const TermManager& tm, Term* f, std::set<Term*>& out)
   }
 }
 
-/* The z3 program reads no (_ divisible n): ((_ divisible n) e) becomes
-   (= (mod e n) 0). */
-std::string without_divisible(const std::string& text)
-{
-  static const std::string open = "((_ divisible ";
-  std::string out;
-  size_t i = 0;
-  for (size_t at; (at = text.find(open, i)) != std::string::npos;) {
-    out.append(text, i, at - i);
-    size_t j = at + open.size();
-    const size_t n_end = text.find(')', j);
-    const std::string n = text.substr(j, n_end - j);
-    j = n_end + 1;
-    while (text[j] == ' ') ++j;
-    const size_t e_start = j;
-    if (text[j] == '(') {
-      int depth = 0;
-      do {
-        if (text[j] == '(') ++depth;
-        if (text[j] == ')') --depth;
-        ++j;
-      } while (depth > 0);
-    } else {
-      while (text[j] != ' ' && text[j] != ')') ++j;
-    }
-    const std::string e = text.substr(e_start, j - e_start);
-    while (text[j] != ')') ++j;
-    out += "(= (mod " + e + " " + n + ") 0)";
-    i = j + 1;
-  }
-  out.append(text, i, std::string::npos);
-  return out;
-}
-
 TEST(LiaItpTest, RandomPairsGiveCraigInterpolants)
 {
   if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
-  std::ostringstream script;
+  std::vector<std::string> queries;
   std::vector<std::string> checks;
   int unsat_pairs = 0;
   int without_proof = 0;
@@ -247,11 +212,15 @@ TEST(LiaItpTest, RandomPairsGiveCraigInterpolants)
           EXPECT_TRUE(std::find(shared.begin(), shared.end(), t) != shared.end())
               << where << ": " << t->symbol->name << " is not shared";
         SmtLib2TermPrinter printer(&tm);
-        script << "(set-logic ALL)\n";
-        printer.print_script(script, tm.make_and(a, tm.make_not(itp)));
-        script << "(check-sat)\n(reset)\n(set-logic ALL)\n";
-        printer.print_script(script, tm.make_and(itp, b));
-        script << "(check-sat)\n(reset)\n";
+        std::ostringstream q1, q2;
+        q1 << "(set-logic ALL)\n";
+        printer.print_script(q1, tm.make_and(a, tm.make_not(itp)));
+        q1 << "(check-sat)\n";
+        q2 << "(set-logic ALL)\n";
+        printer.print_script(q2, tm.make_and(itp, b));
+        q2 << "(check-sat)\n";
+        queries.push_back(q1.str());
+        queries.push_back(q2.str());
         checks.push_back(where + " A and not I");
         checks.push_back(where + " I and B");
         if (!counted) ++unsat_pairs;
@@ -264,20 +233,8 @@ TEST(LiaItpTest, RandomPairsGiveCraigInterpolants)
   std::cout << checks.size() / 2 << " interpolants checked, " << without_proof
             << " refutations with an integer conflict without proof, " << mixed_pivots
             << " with a resolution on an AB-mixed branch atom\n";
-  TempFile file(without_divisible(script.str()));
-  std::string out;
-  ASSERT_GE(run_program({"z3", "-smt2", file.path}, &out), 0);
-  std::istringstream lines(out);
-  std::string line;
-  size_t i = 0;
-  for (; std::getline(lines, line); ++i) {
-    if (i >= checks.size()) {
-      ADD_FAILURE() << "z3 said more: " << line;
-      break;
-    }
-    EXPECT_EQ(line, "unsat") << checks[i];
-  }
-  EXPECT_EQ(i, checks.size()) << out;
+  const std::vector<std::string> said = lia_check::answers(queries);
+  for (size_t i = 0; i < checks.size(); ++i) EXPECT_EQ(said[i], "unsat") << checks[i];
 }
 
 }  // namespace
