@@ -4,6 +4,13 @@
    errors. */
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -846,6 +853,63 @@ TEST(LaItpProofTest, IntegerRules)
   Held above(new tblt::laz::LaZInternalBBProof(c2, right, 5000, 5001, le, ge));
   Proof::release(c2);
   EXPECT_EQ(text(above.p), "null");
+}
+
+TEST(LaItpDebugTest, TextsCollapseAndDumps)
+{
+  LaItpEnv env;
+  tblt::TermManager& tm = env.tm;
+  Interpolator& itp = *env.itp;
+  Term* x = env.var("x");
+  Term* y = env.var("y");
+  Term* p = tm.make_leq(x, env.num(1));
+  Term* r = tm.make_leq(y, env.num(2));
+  env.to_a(p);
+  env.to_b(r);
+  const int32_t ip = env.id_of(p), ir = env.id_of(r);
+  itp.classifier = env.classifier.get();
+  auto text_of = [](const LinearConstraint& c) { return LinearConstraint::to_string(c, true); };
+
+  /* summaries as text, and collapsed into one constraint (consumed) */
+  LinearConstraint* c1 = itp.hyp_constraint(ip, 0);
+  LinearConstraint* c2 = itp.hyp_constraint(ir, 0);
+  Interpolator::Summary s{{nullptr, c1}, {itp.new_number(Number(1) / Number(2)), c2}};
+  EXPECT_EQ(Interpolator::summary_text(s), "{ <NULL>, " + text_of(*c1) + " }{ 1/2, " + text_of(*c2) + " }");
+  LinearConstraint expected(*c2);
+  expected.multiply(Number(1) / Number(2));
+  Interpolator::add_scaled(expected, Number(1), *c1);
+  EXPECT_EQ(text_of(*itp.collapse_summary(s)), text_of(expected));
+  EXPECT_TRUE(s.empty());
+
+  /* a proof as indented text; printing leaves no scratch constraint */
+  Held proof(new LaComb(new Number(3), new LaHyp(ip, 0), nullptr,
+                        new tblt::laz::LaZTighteningProof({ir, ip}, {Number(2)}, Number(3), 900), 0, 0, 0));
+  const size_t scratch = itp.scratch_constraints.size();
+  std::ostringstream out;
+  itp.print_proof(proof.p, 1, out);
+  EXPECT_EQ(itp.scratch_constraints.size(), scratch);
+  const std::string color = tblt::itp::TermClassifier::color_name(env.classifier->compute_color(p, false));
+  EXPECT_EQ(out.str(), " (LACOMB: 3 1\n  (LAHYP: " + std::to_string(ip) + " 0 -> " + text_of(*c1) + " " + env.text(p) + " " +
+                           color + ")\n  (LATIGHTHYP: " + std::to_string(ip) + " 2*" + std::to_string(ir) + "))");
+
+  /* the five query files, numbered by the dump counter */
+  char dir[] = "/tmp/tesk_la_dump_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  Held comb(new LaComb(nullptr, new LaHyp(ip, 0), nullptr, new LaHyp(ir, 0), 0, 0, 0));
+  itp.dump_query(comb.p, p, dir);
+  itp.dump_query(comb.p, p, dir);
+  for (const char* name : {"la_a_imp_itp", "la_b_and_itp", "la_a", "la_b", "la_itp"}) {
+    for (const char* n : {"001", "002"}) {
+      const std::string path = std::string(dir) + "/" + name + "." + n + ".smt2";
+      std::ifstream in(path);
+      std::stringstream text;
+      text << in.rdbuf();
+      EXPECT_NE(text.str().find("(check-sat)\n"), std::string::npos) << path;
+      std::remove(path.c_str());
+    }
+  }
+  EXPECT_EQ(itp.dump_counter, 3);
+  rmdir(dir);
 }
 
 }  // namespace
