@@ -8,6 +8,7 @@
 #include "smt/TermManager.h"
 #include "smt/itp/TermClassifier.h"
 #include "smt/la/NumberUtil.h"
+#include "smt/laz/LaZProof.h"
 
 namespace tblt {
 namespace la {
@@ -35,7 +36,8 @@ Interpolator::Interpolator(TermManager* tm, Solver* s, ItpLinearTermMapper* m, i
       delta_var(0),
       true_constraint_id(0),
       true_hyp(nullptr),
-      in_bb_proof(false)
+      in_bb_proof(false),
+      dump_counter(1)
 {
   delta_var = mapper->delta_var();
   true_constraint_id = mapper->true_constraint_id();
@@ -77,8 +79,14 @@ Term* Interpolator::interpolate(itp::TermClassifier* c, proof::Proof* proof)
     itp::TermClassifier* original;
     ~Restore() { self->classifier = original; }
   } restore{this, c};
-  in_bb_proof = false;
-  Term* result = interpolate_la_proof(proof);
+  Term* result;
+  if (dynamic_cast<laz::LaZInternalBBProof*>(proof) != nullptr) {
+    in_bb_proof = true;
+    result = interpolate_bb_proof(proof);
+  } else {
+    in_bb_proof = false;
+    result = interpolate_la_proof(proof);
+  }
   if (mode == 2) result = term_manager->make_not(result);
   return result;
 }
@@ -91,6 +99,8 @@ Term* Interpolator::interpolate_la_proof(proof::Proof* proof)
   Term* result = nullptr;
   if (auto* split = dynamic_cast<LaEqSplitLemma*>(proof)) {
     result = interpolate_eq_split_lemma(split);
+  } else if (auto* eqs = dynamic_cast<laz::LaZEqSubProof*>(proof)) {
+    result = interpolate_eq_sub_proof(eqs);
   } else if (auto* bb = dynamic_cast<laz::LaZBBLemma*>(proof)) {
     result = interpolate_bb_lemma(bb);
   } else {
@@ -112,6 +122,11 @@ Term* Interpolator::interpolate_la_proof(proof::Proof* proof)
         visit_neq(neq);
       } else if (auto* fake = dynamic_cast<LaFakeHyp*>(n)) {
         visit_fake_hyp(fake, kept);
+      } else if (auto* tight = dynamic_cast<laz::LaZTighteningProof*>(n)) {
+        if (use_floor)
+          visit_tightening_floor(tight);
+        else
+          visit_tightening(tight, kept);
       } else {
         throw unrecognized("Unrecognized proof rule: ", n);
       }
@@ -276,7 +291,7 @@ void Interpolator::collect_kept_terms(Term* t, TermSet& kept)
 
 Term* Interpolator::summary_to_term(const Summary& s)
 {
-  if (mode == 1) {
+  if (mode == 1 && floor_map.size() == 0) {
     Term* r = term_manager->true_term;
     for (const SummaryPair& p : s) r = term_manager->make_and(r, constraint_to_term(*p.constraint, true));
     return r;
@@ -292,6 +307,7 @@ Term* Interpolator::summary_to_term(const Summary& s)
   /* a lone weighted constraint: its weight counts too (a negative one
      turns the inequality round) */
   if (sum[0].coeff != nullptr && b != &zero_constraint) b = combine(sum[0].coeff, b, nullptr, &zero_constraint);
+  if (floor_map.size() != 0) return expand_residues(*b);
   return constraint_to_term(*b, true);
 }
 

@@ -21,7 +21,9 @@
 
 #include <stdint.h>
 
+#include <iosfwd>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,6 +42,12 @@ class TermManager;
 namespace itp {
 class TermClassifier;
 }
+
+namespace laz {
+class LaZEqSubProof;
+class LaZInternalBBProof;
+class LaZTighteningProof;
+}  // namespace laz
 
 namespace la {
 
@@ -89,6 +97,14 @@ class Interpolator {
      relation), recorded under id for the lookups made inside a
      branch-and-bound proof. */
   Term* add_bb_atom(int32_t id, const LinearRelation& bound);
+  /* A tree of internal branch-and-bound nodes whose leaves are LA proofs:
+     the leaves' interpolants joined by the sides of the branch atoms. */
+  Term* interpolate_bb_proof(proof::Proof* proof);
+  /* A conflict of the Diophantine tableau: the A-side part of the
+     weighted sum of equalities as an equation or a congruence over the
+     variables that occur in B. */
+  Term* interpolate_eq_sub_proof(laz::LaZEqSubProof* proof);
+  Term* equation_to_term(const LinearConstraint& c);
 
   /* Splits a disequality conflict over an AB-mixed equality into an
      A-side and a B-side conflict through a shared term, or rebuilds any
@@ -107,7 +123,8 @@ class Interpolator {
 
   /* The translation of an LA proof into a generic proof graph (rule names
      "la-hyp", "la-hyp-eq", "la-comb", "la-neq", "la-spliteq", "la-unit",
-     "la-branch-and-bound-lemma"), or null when a node cannot be
+     "la-branch-and-bound", "la-branch-and-bound-lemma", "la-dioph",
+     "la-tight"), or null when a node cannot be
      translated. The graph's own memo (find, record) makes a premise shared
      by several nodes, also across calls, translated once. Manager offers
      find (proof) -> node, record (proof, node), make_hyp (term) -> node and
@@ -121,12 +138,62 @@ class Interpolator {
   void visit_comb(LaComb* node, TermSet& kept);
   void visit_comb_imp(LaCombImp* node, TermSet& kept);
   void visit_neq(LaNeq* node);
+  /* Tightening without floor terms: a mixed tightening gets a fresh
+     variable whose range is recorded in floor_map and removed again by
+     the residue expansion of summary_to_term. */
+  void visit_tightening(laz::LaZTighteningProof* node, TermSet& kept);
+  /* Tightening with floor terms of the B-visible part. */
+  void visit_tightening_floor(laz::LaZTighteningProof* node);
   void collect_kept_terms(Term* t, TermSet& kept);
   Term* summary_to_term(const Summary& s);
   /* Joins s1 and s2 into the empty summary out; the inputs are unchanged. */
   void merge_summaries(const Summary& s1, const Summary& s2, Summary& out, const TermSet& kept);
   Summary& new_summary(proof::Proof* node);
   Summary* find_summary(proof::Proof* node);
+
+  /* ---- residue expansion of fresh tightening variables ---- */
+  struct FloorRecord {
+    Number bound;
+    LinearConstraint* definition;
+  };
+  /* The record of a fresh variable, inserted (bound 0, no definition)
+     when missing. */
+  FloorRecord& floor_record(int32_t var);
+  struct NormalizedBound {
+    Term* term;
+    Number scale;
+  };
+  struct FloorDefinition {
+    Term* b_term;
+    Symbol* relation;
+    Number gcd_all;
+    Number neg_constant;
+    Number lcm;
+  };
+  struct ResidueCounter {
+    int32_t var;
+    Number coeff;
+    Number value;
+  };
+  /* The disjunction, over every value of the fresh variables of b, of the
+     congruences their definitions ask and the bound on the rest of b. */
+  Term* expand_residues(const LinearConstraint& b);
+  NormalizedBound normalize_bound(LinearConstraint& d);
+  FloorDefinition describe_floor_definition(LinearConstraint& t);
+  /* The term of the current values, or null when they are impossible. */
+  Term* residue_case_to_term(const NormalizedBound& nb, const std::vector<FloorDefinition>& defs,
+                             const std::vector<ResidueCounter>& counters);
+  bool next_residue_case(std::vector<ResidueCounter>& counters);
+
+  /* ---- debugging output (nothing calls these) ---- */
+  void print_proof(proof::Proof* proof, int depth, std::ostream& out);
+  void print_proof(proof::Proof* proof);
+  /* Writes la_a_imp_itp, la_b_and_itp, la_a, la_b and la_itp .NNN.smt2
+     into dir, numbered by dump_counter. */
+  void dump_query(proof::Proof* proof, Term* interpolant, const std::string& dir = ".");
+  static std::string summary_text(const Summary& s);
+  /* Sums the summary (consumed) into one new scratch constraint. */
+  LinearConstraint* collapse_summary(Summary& s);
 
   /* ---- lookups ---- */
   uintptr_t get_atom(int32_t id);
@@ -181,6 +248,8 @@ class Interpolator {
   LaHyp* true_hyp;
   HashTable<int32_t, Term*> bb_atoms;
   bool in_bb_proof;
+  HashTable<int32_t, FloorRecord> floor_map;
+  int dump_counter;
 
   /* What proof splitting made of a node: its A part and B part (one
      reference each) and the constraints they derive. */

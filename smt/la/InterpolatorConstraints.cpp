@@ -138,6 +138,7 @@ Term* Interpolator::constraint_to_term(const LinearConstraint& c, bool as_atom)
   const bool only_constant = t != nullptr && c.entries.size() == (strict != 0 ? 1u : 0u);
   if (t == nullptr && strict == 0) return as_atom ? tm->true_term : tm->make_number_from_int(0);
   if (t == nullptr) return strict < 0 ? tm->false_term : tm->true_term;
+  if (only_constant && strict == 0 && as_atom) return sign_of(c.constant()) >= 0 ? tm->true_term : tm->false_term;
   if (only_constant && strict != 0) {
     const int k = sign_of(c.constant());
     if (k > 0 && strict > 0) return tm->true_term;
@@ -253,6 +254,7 @@ void Interpolator::reset()
   for (auto& e : summaries) delete e.value;
   summaries = HashTable<proof::Proof*, Summary*>();
   side_conditions.clear();
+  floor_map = HashTable<int32_t, FloorRecord>();
   while (!scratch_constraints.empty()) scratch_constraints.pop_back();
   scratch_numbers.clear();
 }

@@ -7,6 +7,7 @@
 
 #include "smt/TermManager.h"
 #include "smt/la/Interpolator.h"
+#include "smt/laz/LaZProof.h"
 
 namespace tblt {
 namespace la {
@@ -16,7 +17,7 @@ typename Manager::Node* Interpolator::make_proof(Manager* pm, proof::Proof* proo
 {
   typedef typename Manager::Node Node;
   TermManager* tm = term_manager;
-  in_bb_proof = false;
+  in_bb_proof = dynamic_cast<laz::LaZInternalBBProof*>(proof) != nullptr;
   auto lit_term = [tm](uintptr_t lit) {
     Term* atom = LinearTermMapper::literal_atom(lit);
     return (lit & 1) ? tm->make_not(atom) : atom;
@@ -75,12 +76,47 @@ typename Manager::Node* Interpolator::make_proof(Manager* pm, proof::Proof* proo
     } else if (auto* unit = dynamic_cast<LaUnitLemma*>(n)) {
       if ((unit->literal & ~static_cast<uintptr_t>(1)) == 0) return nullptr;
       built = pm->make_node("la-unit", std::vector<Node*>{pm->make_hyp(lit_term(unit->literal))});
+    } else if (auto* ibb = dynamic_cast<laz::LaZInternalBBProof*>(n)) {
+      Node* c1 = ibb->left_proof ? pm->find(ibb->left_proof) : nullptr;
+      Node* c2 = ibb->right_proof ? pm->find(ibb->right_proof) : nullptr;
+      if (c1 == nullptr || c2 == nullptr) {
+        if (c1 == nullptr) stack.push_back(ibb->left_proof);
+        if (c2 == nullptr) stack.push_back(ibb->right_proof);
+        add_bb_atom(ibb->left_branch, ibb->left_relation);
+        add_bb_atom(ibb->right_branch, ibb->right_relation);
+        continue;
+      }
+      const uintptr_t l1 = get_atom(ibb->left_branch);
+      const uintptr_t l2 = get_atom(ibb->right_branch);
+      if (l1 == 0 || l2 == 0) return nullptr;
+      built = pm->make_node("la-branch-and-bound",
+                            std::vector<Node*>{pm->make_hyp(lit_term(l1)), c1, pm->make_hyp(lit_term(l2)), c2});
     } else if (auto* bb = dynamic_cast<laz::LaZBBLemma*>(n)) {
       const uintptr_t none = ~static_cast<uintptr_t>(1);
       if ((bb->literals[0] & none) == 0 || (bb->literals[1] & none) == 0) return nullptr;
       std::vector<Node*> children{pm->make_hyp(lit_term(bb->literals[0])), pm->make_hyp(lit_term(bb->literals[1]))};
       if ((bb->literals[2] & none) != 0) children.push_back(pm->make_hyp(lit_term(bb->literals[2])));
       built = pm->make_node("la-branch-and-bound-lemma", children);
+    } else if (auto* dioph = dynamic_cast<laz::LaZEqSubProof*>(n)) {
+      std::vector<Node*> children;
+      for (size_t i = 0; i < dioph->ids.size(); ++i) {
+        const uintptr_t lit = get_atom(dioph->ids[i]);
+        if (lit == 0) return nullptr;
+        children.push_back(num(i < dioph->coefficients.size() ? &dioph->coefficients[i] : nullptr));
+        children.push_back(pm->make_hyp(lit_term(lit)));
+      }
+      built = pm->make_node("la-dioph", children);
+    } else if (auto* tight = dynamic_cast<laz::LaZTighteningProof*>(n)) {
+      // the last id is the main premise, taken once: it shows the numeral 1
+      std::vector<Node*> children{pm->make_hyp(tm->make_number(tight->factor))};
+      for (size_t i = 0; i < tight->ids.size(); ++i) {
+        const uintptr_t lit = get_atom(tight->ids[i]);
+        if (lit == 0) return nullptr;
+        const bool main = i + 1 == tight->ids.size();
+        children.push_back(num(!main && i < tight->coefficients.size() ? &tight->coefficients[i] : nullptr));
+        children.push_back(pm->make_hyp(lit_term(lit)));
+      }
+      built = pm->make_node("la-tight", children);
     } else {
       return nullptr;
     }

@@ -17,6 +17,12 @@ inline int sign_of(const Number& x)
 inline bool is_integer(const Number& x) { return x.denominator() == Number(1); }
 inline Number abs_of(const Number& x) { return is_negative(x) ? -x : x; }
 inline Number ceil_of(const Number& x) { return is_integer(x) ? x : x.floor() + Number(1); }
+/* The non-negative gcd of two integers, gcd(0, b) = |b|. */
+Number gcd(const Number& a, const Number& b);
+/* 1 / x, for x not zero. */
+inline Number reciprocal(const Number& x) { return Number::inverse(x); }
+/* x becomes x / y, for y not zero. */
+inline void divide_by(Number& x, const Number& y) { x *= reciprocal(y); }
 
 }  // namespace la
 }  // namespace tblt

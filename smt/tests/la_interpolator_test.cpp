@@ -4,6 +4,13 @@
    errors. */
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -12,6 +19,7 @@
 #include <vector>
 
 #include "smt/la/LaProof.h"
+#include "smt/laz/LaZProof.h"
 #include "smt/tests/la_itp_fixture.h"
 #include "smt/theory/InterfaceEquality.h"
 
@@ -795,6 +803,113 @@ TEST(LaItpProofTest, RuleNamesAndChildren)
   Held held_fake(new LaComb(nullptr, new LaHyp(ip, 0), nullptr, fake, 0, 0, 0));
   EXPECT_EQ(text(held_fake.p), "null");
   EXPECT_EQ(text(nullptr), "null");
+}
+
+TEST(LaItpProofTest, IntegerRules)
+{
+  LaItpEnv env;
+  tblt::TermManager& tm = env.tm;
+  Term* x = env.var("x");
+  Term* p = tm.make_leq(x, env.num(1));
+  Term* q = tm.make_equal(x, env.num(2));
+  const int32_t ip = env.id_of(p), iq = env.id_of(q);
+  TestGraph g(&env);
+  auto text = [&](Proof* proof) {
+    TestGraph::Node* n = env.itp->make_proof(&g, proof);
+    return n ? n->text : std::string("null");
+  };
+  const std::string P = env.text(p), Q = env.text(q);
+
+  /* the main premise, the last id, shows 1 */
+  Held tight(new tblt::laz::LaZTighteningProof({iq, ip}, {Number(-2)}, Number(3), 900));
+  EXPECT_EQ(text(tight.p), "(la-tight 3 (- 2) " + Q + " 1 " + P + ")");
+  Held dioph(new tblt::laz::LaZEqSubProof({iq, ip}, {Number(1) / Number(2), Number(5)}));
+  EXPECT_EQ(text(dioph.p), "(la-dioph (/ 1 2) " + Q + " 5 " + P + ")");
+
+  /* the branch atoms are built from the bounds */
+  tblt::la::LinearRelation le, ge;
+  le.lhs.add_to(env.lm.get_var(x), Number(1));
+  ge.lhs = le.lhs;
+  le.kind = tblt::la::LinearRelation::LE;
+  ge.kind = tblt::la::LinearRelation::GE;
+  ge.rhs = Number(1);
+  Proof* left = new LaHyp(5000, 0);
+  Proof* right = new LaHyp(5001, 0);
+  Held bb(new tblt::laz::LaZInternalBBProof(left, right, 5000, 5001, le, ge));
+  Proof::release(left);
+  Proof::release(right);
+  Term* zero = env.num(0);
+  Term* sum = tm.make_plus(zero, tm.make_times(env.num(1), x));
+  const std::string L = env.text(tm.make_leq(sum, zero)), G = env.text(tm.make_leq(env.num(1), sum));
+  EXPECT_EQ(text(bb.p), "(la-branch-and-bound " + L + " (la-hyp " + L + ") " + G + " (la-hyp " + G + "))");
+  const int made = g.rules_made;
+  EXPECT_EQ(env.itp->make_proof(&g, bb.p), g.memo[bb.p]);
+  EXPECT_EQ(g.rules_made, made);
+
+  /* a conflict by its ids alone is not translated, nor anything above it */
+  Held conflict(new tblt::laz::LaZConflict({ip, iq}));
+  EXPECT_EQ(text(conflict.p), "null");
+  Proof* c2 = new tblt::laz::LaZConflict({ip});
+  Held above(new tblt::laz::LaZInternalBBProof(c2, right, 5000, 5001, le, ge));
+  Proof::release(c2);
+  EXPECT_EQ(text(above.p), "null");
+}
+
+TEST(LaItpDebugTest, TextsCollapseAndDumps)
+{
+  LaItpEnv env;
+  tblt::TermManager& tm = env.tm;
+  Interpolator& itp = *env.itp;
+  Term* x = env.var("x");
+  Term* y = env.var("y");
+  Term* p = tm.make_leq(x, env.num(1));
+  Term* r = tm.make_leq(y, env.num(2));
+  env.to_a(p);
+  env.to_b(r);
+  const int32_t ip = env.id_of(p), ir = env.id_of(r);
+  itp.classifier = env.classifier.get();
+  auto text_of = [](const LinearConstraint& c) { return LinearConstraint::to_string(c, true); };
+
+  /* summaries as text, and collapsed into one constraint (consumed) */
+  LinearConstraint* c1 = itp.hyp_constraint(ip, 0);
+  LinearConstraint* c2 = itp.hyp_constraint(ir, 0);
+  Interpolator::Summary s{{nullptr, c1}, {itp.new_number(Number(1) / Number(2)), c2}};
+  EXPECT_EQ(Interpolator::summary_text(s), "{ <NULL>, " + text_of(*c1) + " }{ 1/2, " + text_of(*c2) + " }");
+  LinearConstraint expected(*c2);
+  expected.multiply(Number(1) / Number(2));
+  Interpolator::add_scaled(expected, Number(1), *c1);
+  EXPECT_EQ(text_of(*itp.collapse_summary(s)), text_of(expected));
+  EXPECT_TRUE(s.empty());
+
+  /* a proof as indented text; printing leaves no scratch constraint */
+  Held proof(new LaComb(new Number(3), new LaHyp(ip, 0), nullptr,
+                        new tblt::laz::LaZTighteningProof({ir, ip}, {Number(2)}, Number(3), 900), 0, 0, 0));
+  const size_t scratch = itp.scratch_constraints.size();
+  std::ostringstream out;
+  itp.print_proof(proof.p, 1, out);
+  EXPECT_EQ(itp.scratch_constraints.size(), scratch);
+  const std::string color = tblt::itp::TermClassifier::color_name(env.classifier->compute_color(p, false));
+  EXPECT_EQ(out.str(), " (LACOMB: 3 1\n  (LAHYP: " + std::to_string(ip) + " 0 -> " + text_of(*c1) + " " + env.text(p) + " " +
+                           color + ")\n  (LATIGHTHYP: " + std::to_string(ip) + " 2*" + std::to_string(ir) + "))");
+
+  /* the five query files, numbered by the dump counter */
+  char dir[] = "/tmp/tesk_la_dump_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  Held comb(new LaComb(nullptr, new LaHyp(ip, 0), nullptr, new LaHyp(ir, 0), 0, 0, 0));
+  itp.dump_query(comb.p, p, dir);
+  itp.dump_query(comb.p, p, dir);
+  for (const char* name : {"la_a_imp_itp", "la_b_and_itp", "la_a", "la_b", "la_itp"}) {
+    for (const char* n : {"001", "002"}) {
+      const std::string path = std::string(dir) + "/" + name + "." + n + ".smt2";
+      std::ifstream in(path);
+      std::stringstream text;
+      text << in.rdbuf();
+      EXPECT_NE(text.str().find("(check-sat)\n"), std::string::npos) << path;
+      std::remove(path.c_str());
+    }
+  }
+  EXPECT_EQ(itp.dump_counter, 3);
+  rmdir(dir);
 }
 
 }  // namespace
