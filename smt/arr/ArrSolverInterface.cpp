@@ -3,6 +3,7 @@
 #include "smt/Configuration.h"
 #include "smt/Logger.h"
 #include "smt/TermManager.h"
+#include "smt/arr/Interpolator.h"
 #include "smt/arr/LemmaProof.h"
 #include "smt/arr/LodSolver.h"
 #include "smt/arr/WeakEqSolver.h"
@@ -17,6 +18,7 @@ ArrSolverInterface::ArrSolverInterface(const ArrayConfig& options, TermManager* 
       mode_(static_cast<uint32_t>(options.mode)),
       weakeq_(nullptr),
       lod_(nullptr),
+      interpolator_(nullptr),
       abstract_model_built_(false)
 {
   if (mode_ == 1) {
@@ -30,6 +32,7 @@ ArrSolverInterface::ArrSolverInterface(const ArrayConfig& options, TermManager* 
 
 ArrSolverInterface::~ArrSolverInterface()
 {
+  delete interpolator_;
   delete weakeq_;
   delete lod_;
 }
@@ -240,9 +243,10 @@ TheorySolver::Statistics ArrSolverInterface::get_statistics()
   return lod_ != nullptr ? lod_->get_statistics() : weakeq_->collect_stats();
 }
 
-Term* ArrSolverInterface::interpolate(itp::TermClassifier*, proof::Proof*)
+Term* ArrSolverInterface::interpolate(itp::TermClassifier* classifier, proof::Proof* theory_proof)
 {
-  throw error("arr: the array interpolator is not available in this build");
+  if (interpolator_ == nullptr) interpolator_ = new arr::Interpolator(term_manager);
+  return interpolator_->interpolate(classifier, theory_proof);
 }
 
 bool ArrSolverInterface::describe_proof(proof::Proof* p, std::string& rule, TermList& hyps)
