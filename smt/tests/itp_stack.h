@@ -201,6 +201,10 @@ inline Outcome interpolate_pair(Stack& s, TermManager& tm, Term* a, Term* b, int
     itp = interpolator.compute_interpolant(local, dpll_mode);
   } catch (const tblt::Exception& e) {
     ADD_FAILURE() << where << ": " << e.message();
+    if (getenv("TESK_ITP_DEBUG")) {
+      std::cerr << "A: " << tblt::term_to_string(a) << "\nB: " << tblt::term_to_string(b) << "\n";
+      builder.print_proof(local, 0, std::cerr);
+    }
   }
   if (itp != nullptr) checks.expect_interpolant(tm, a, b, itp, shared, where);
   std::vector<tblt::dpll::proof::TheoryLemma*> lemmas;
@@ -211,6 +215,7 @@ inline Outcome interpolate_pair(Stack& s, TermManager& tm, Term* a, Term* b, int
     Term* part = nullptr;
     try {
       tblt::itp::TermClassifier tc(&s.classifier);
+      tc.shared_atoms_in_a = dpll_mode == 2;
       tc.classify_lemma(lemma->clause, false);
       part = s.manager.interpolate(&tc, lemma->theory_proof);
     } catch (const tblt::Exception& e) {
@@ -228,6 +233,17 @@ inline Outcome interpolate_pair(Stack& s, TermManager& tm, Term* a, Term* b, int
       const int label = interpolator.var_label(v);
       if (label & tblt::itp::Interpolator::label_a) side_a = tm.make_and(side_a, negation);
       if (label & tblt::itp::Interpolator::label_b) side_b = tm.make_and(side_b, negation);
+    }
+    if (getenv("TESK_ITP_DEBUG") && at.find(getenv("TESK_ITP_DEBUG")) != std::string::npos) {
+      tblt::itp::TermClassifier tc(&s.classifier);
+      tc.shared_atoms_in_a = dpll_mode == 2;
+      tc.classify_lemma(lemma->clause, false);
+      std::cerr << at << ": " << tblt::term_to_string(part) << "\n";
+      for (uint32_t i = 0; i < c.size(); ++i) {
+        Term* atom = s.sat.var_term(c[i] >> 1);
+        std::cerr << "  " << ((c[i] & 1) ? "not " : "") << tblt::term_to_string(atom) << " label "
+                  << interpolator.var_label(c[i] >> 1) << " colour " << tc.get_color(atom) << "\n";
+      }
     }
     checks.expect_interpolant(tm, side_a, side_b, part, shared, at);
     ++out.lemmas;

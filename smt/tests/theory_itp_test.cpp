@@ -281,17 +281,23 @@ TEST(TheoryItpTest, Arrays)
       return g.pick(3) == 0 ? g.pick(w.elements) : tm.make_array_read(arr(w, 2), g.pick(w.indices));
     };
     auto literal = [&](const Vocab& w) {
-      Term* atom;
-      switch (g.pick(6)) {
-        case 0: atom = tm.make_equal(arr(w, 2), arr(w, 1)); break;
-        case 1: atom = tm.make_equal(g.pick(w.indices), g.pick(w.indices)); break;
-        default: atom = tm.make_equal(elem(w), elem(w)); break;
-      }
+      Term* atom = g.pick(5) == 0 ? tm.make_equal(g.pick(w.indices), g.pick(w.indices))
+                                  : tm.make_equal(elem(w), elem(w));
       return g.pick(3) == 0 ? tm.make_not(atom) : atom;
     };
+    // array equalities only as positive units: a false one would call for
+    // an extensionality lemma, which has no interpolant
+    auto side = [&](const Vocab& w) {
+      Term* f = g.conjunction([&] { return literal(w); }, 2 + g.pick(4));
+      if (f != nullptr && g.pick(3) == 0) {
+        Term* e = tm.make_equal(arr(w, 2), arr(w, 1));
+        if (e != tm.true_term && e != tm.false_term) f = tm.make_and(f, e);
+      }
+      return f;
+    };
     Pair p;
-    p.a = g.conjunction([&] { return literal(va); }, 2 + g.pick(4));
-    p.b = g.conjunction([&] { return literal(vb); }, 2 + g.pick(4));
+    p.a = side(va);
+    p.b = side(vb);
     run_pair(tm, p, shared, "QF_AX round " + std::to_string(round), configs, tally, checks);
   }
   EXPECT_EQ(tally.unsat, problem_count());
