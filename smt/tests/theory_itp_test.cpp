@@ -125,6 +125,27 @@ TEST(TheoryItpTest, UninterpretedFunctions)
   Z3Checks checks;
   Tally tally;
   std::mt19937 rng(5150);
+  {
+    // a transitivity lemma whose atoms all occur in both parts: the
+    // inverse McMillan system labels them A, so their lemma's partial
+    // interpolant must be false
+    TermManager tm;
+    Type* u = tm.get_simple_type("U");
+    auto constant = [&](const std::string& n) { return tm.make_constant(tm.declare_symbol(n, u)); };
+    Term *s0 = constant("s0"), *s1 = constant("s1"), *s2 = constant("s2");
+    Term *b0 = constant("b0"), *b1 = constant("b1");
+    Term* e01 = tm.make_equal(s0, s1);
+    Term* e12 = tm.make_equal(s1, s2);
+    Term* e02 = tm.make_equal(s0, s2);
+    Term* bb = tm.make_equal(b0, b1);
+    Pair p;
+    p.a = tm.make_and(tm.make_and(e01, e12), tm.make_not(e02));
+    p.b = tm.make_and(tm.make_and(tm.make_or(e01, bb), tm.make_or(e12, bb)), tm.make_or(e02, tm.make_not(bb)));
+    Tally fixed;
+    run_pair(tm, p, {s0, s1, s2}, "QF_UF atoms of both parts", {nullptr}, fixed, checks);
+    EXPECT_EQ(fixed.unsat, 1);
+    EXPECT_GT(fixed.lemmas, 0);
+  }
   for (int round = 0; tally.unsat < problem_count() && round < 60 * problem_count(); ++round) {
     TermManager tm;
     Generator g(tm, rng);
