@@ -34,6 +34,7 @@
 #include "smt/itp/Interpolator.h"
 #include "smt/itp/TermClassifier.h"
 #include "smt/printers/TermPrinter.h"
+#include "smt/proof/TheoryCombinationChain.h"
 #include "smt/theory/TheoryManager.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_file.h"
@@ -141,6 +142,7 @@ struct Outcome {
   bool unsat = false;
   int lemmas = 0;    // theory lemmas checked on their own
   int ie_local = 0;  // ie-local subproofs met
+  int mixed_steps = 0;  // steps of theory combination over an A-local and a B-local term
 };
 
 /* The theory lemmas that the framework interpolates one by one, and the
@@ -222,6 +224,10 @@ inline Outcome interpolate_pair(Stack& s, TermManager& tm, Term* a, Term* b, int
       ADD_FAILURE() << at << ": " << e.message();
       continue;
     }
+    if (auto* k = dynamic_cast<tblt::proof::TheoryCombinationChain*>(lemma->theory_proof->proof))
+      for (const auto& step : k->steps)
+        if (s.classifier.term_partition(step.first->lhs) + s.classifier.term_partition(step.first->rhs) == 1)
+          ++out.mixed_steps;
     Term* side_a = tm.true_term;
     Term* side_b = tm.true_term;
     const tblt::dpll::Clause& c = *lemma->clause;

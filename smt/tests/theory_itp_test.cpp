@@ -52,7 +52,7 @@ struct Pair {
 
 /* Tallies over a logic's runs. */
 struct Tally {
-  int unsat = 0, runs = 0, lemmas = 0, ie_local = 0;
+  int unsat = 0, runs = 0, lemmas = 0, ie_local = 0, mixed_steps = 0;
   std::set<std::string> nontrivial;
 };
 
@@ -109,6 +109,7 @@ void run_pair(TermManager& tm, const Pair& p, const std::set<Term*>& shared, con
       ++tally.runs;
       tally.lemmas += o.lemmas;
       tally.ie_local += o.ie_local;
+      tally.mixed_steps += o.mixed_steps;
     }
   }
 }
@@ -116,7 +117,8 @@ void run_pair(TermManager& tm, const Pair& p, const std::set<Term*>& shared, con
 void report(const char* logic, const Tally& t)
 {
   std::cerr << logic << ": " << t.unsat << " unsatisfiable pairs, " << t.runs << " runs, " << t.lemmas
-            << " lemmas checked, " << t.ie_local << " ie-local subproofs\n";
+            << " lemmas checked, " << t.ie_local << " ie-local subproofs, " << t.mixed_steps
+            << " AB-mixed interface equalities\n";
 }
 
 TEST(TheoryItpTest, UninterpretedFunctions)
@@ -264,6 +266,7 @@ TEST(TheoryItpTest, UninterpretedFunctionsWithLinearArithmetic)
     run_pair(tm, p, shared, "QF_UFLRA round " + std::to_string(round), configs, tally, checks);
   }
   EXPECT_EQ(tally.unsat, problem_count());
+  EXPECT_GT(tally.mixed_steps, 0);
   checks.run();
   report("QF_UFLRA", tally);
 }
