@@ -171,11 +171,18 @@ bool ArrSolverInterface::has_lemma() { return lod_ != nullptr ? lod_->has_lemma(
 
 LemmaRecord ArrSolverInterface::get_lemma(TermLitList& out)
 {
-  if (lod_ != nullptr) return lod_->get_lemma(out);
-  const std::pair<Term*, uint32_t> r = weakeq_->get_lemma(out);
   LemmaRecord record;
-  record.handle = r.first;
-  record.flags = r.second;
+  if (lod_ != nullptr) {
+    record = lod_->get_lemma(out);
+  } else {
+    const std::pair<Term*, uint32_t> r = weakeq_->get_lemma(out);
+    record.handle = r.first;
+    record.flags = r.second;
+  }
+  // while interpolating, every new atom joins the interpolation groups
+  // whose vocabulary covers it, so that its label in the propositional
+  // system is the side its terms give it
+  if (interpolation_on()) record.flags |= 8;
   return record;
 }
 

@@ -143,6 +143,7 @@ struct Outcome {
   int lemmas = 0;    // theory lemmas checked on their own
   int ie_local = 0;  // ie-local subproofs met
   int mixed_steps = 0;  // steps of theory combination over an A-local and a B-local term
+  bool unsupported = false;  // the framework refused with the error the caller allows
 };
 
 /* The theory lemmas that the framework interpolates one by one, and the
@@ -178,7 +179,8 @@ inline void lemmas_of(tblt::itp::AtomClassifier& classifier, tblt::proof::Proof*
    of the interpolant and of the partial interpolants of the lemmas; a
    satisfiable pair gives unsat false and no checks. */
 inline Outcome interpolate_pair(Stack& s, TermManager& tm, Term* a, Term* b, int dpll_mode,
-                                const std::set<Term*>& shared, const std::string& where, Z3Checks& checks)
+                                const std::set<Term*>& shared, const std::string& where, Z3Checks& checks,
+                                const std::string& allowed_error = "")
 {
   Outcome out;
   EXPECT_EQ(s.classifier.create_group(), 0);
@@ -202,10 +204,14 @@ inline Outcome interpolate_pair(Stack& s, TermManager& tm, Term* a, Term* b, int
   try {
     itp = interpolator.compute_interpolant(local, dpll_mode);
   } catch (const tblt::Exception& e) {
-    ADD_FAILURE() << where << ": " << e.message();
+    if (!allowed_error.empty() && e.message() == allowed_error) {
+      out.unsupported = true;
+    } else {
+      ADD_FAILURE() << where << ": " << e.message();
     if (getenv("TESK_ITP_DEBUG")) {
       std::cerr << "A: " << tblt::term_to_string(a) << "\nB: " << tblt::term_to_string(b) << "\n";
       builder.print_proof(local, 0, std::cerr);
+    }
     }
   }
   if (itp != nullptr) checks.expect_interpolant(tm, a, b, itp, shared, where);

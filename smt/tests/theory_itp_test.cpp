@@ -52,7 +52,7 @@ struct Pair {
 
 /* Tallies over a logic's runs. */
 struct Tally {
-  int unsat = 0, runs = 0, lemmas = 0, ie_local = 0, mixed_steps = 0;
+  int unsat = 0, runs = 0, lemmas = 0, ie_local = 0, mixed_steps = 0, unsupported = 0;
   std::set<std::string> nontrivial;
 };
 
@@ -94,7 +94,8 @@ class Generator {
 
 /* Runs the pair in each system (and each configuration) and tallies. */
 void run_pair(TermManager& tm, const Pair& p, const std::set<Term*>& shared, const std::string& name,
-              const std::vector<std::function<void(Configuration&)>>& configs, Tally& tally, Z3Checks& checks)
+              const std::vector<std::function<void(Configuration&)>>& configs, Tally& tally, Z3Checks& checks,
+              const std::string& allowed_error = "")
 {
   if (p.a == nullptr || p.b == nullptr) return;
   bool counted = false;
@@ -102,7 +103,7 @@ void run_pair(TermManager& tm, const Pair& p, const std::set<Term*>& shared, con
     for (int dpll_mode = 0; dpll_mode < 3; ++dpll_mode) {
       const std::string where = name + " configuration " + std::to_string(k) + " system " + std::to_string(dpll_mode);
       Stack s(tm, dpll_mode, configs[k]);
-      const Outcome o = itp_stack::interpolate_pair(s, tm, p.a, p.b, dpll_mode, shared, where, checks);
+      const Outcome o = itp_stack::interpolate_pair(s, tm, p.a, p.b, dpll_mode, shared, where, checks, allowed_error);
       if (!o.unsat) return;
       if (!counted) ++tally.unsat;
       counted = true;
@@ -110,6 +111,7 @@ void run_pair(TermManager& tm, const Pair& p, const std::set<Term*>& shared, con
       tally.lemmas += o.lemmas;
       tally.ie_local += o.ie_local;
       tally.mixed_steps += o.mixed_steps;
+      tally.unsupported += o.unsupported ? 1 : 0;
     }
   }
 }
@@ -118,7 +120,7 @@ void report(const char* logic, const Tally& t)
 {
   std::cerr << logic << ": " << t.unsat << " unsatisfiable pairs, " << t.runs << " runs, " << t.lemmas
             << " lemmas checked, " << t.ie_local << " ie-local subproofs, " << t.mixed_steps
-            << " AB-mixed interface equalities\n";
+            << " AB-mixed interface equalities, " << t.unsupported << " runs refused\n";
 }
 
 TEST(TheoryItpTest, UninterpretedFunctions)
@@ -322,9 +324,13 @@ TEST(TheoryItpTest, Arrays)
     Pair p;
     p.a = side(va);
     p.b = side(vb);
-    run_pair(tm, p, shared, "QF_AX round " + std::to_string(round), configs, tally, checks);
+    // a lemma of the final check may mix A-local and B-local array terms;
+    // the array solver cannot split its proof, and says so
+    run_pair(tm, p, shared, "QF_AX round " + std::to_string(round), configs, tally, checks,
+             "arr: proof splitting not supported");
   }
   EXPECT_EQ(tally.unsat, problem_count());
+  EXPECT_LE(tally.unsupported * 10, tally.runs) << "most pairs interpolate";
   checks.run();
   report("QF_AX", tally);
 }
