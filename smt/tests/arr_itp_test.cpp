@@ -200,3 +200,33 @@ TEST(ArrItpTest, TheArraySolverInterpolatesThroughIt)
 }
 
 }  // namespace
+
+namespace {
+
+/* While interpolating, every lemma asks the theory manager to put its new
+   atoms into the interpolation groups that cover them (flag 8), also at a
+   final check that may mix the sides: an atom left without a group would
+   be labelled B by the symmetric and inverse systems whatever its terms. */
+TEST(ArrItpTest, LemmaAtomsJoinTheirGroupsWhileInterpolating)
+{
+  for (bool interpolation : {false, true}) {
+    for (bool partial : {true, false}) {
+      Fx f;
+      f.config.interpolation = interpolation;
+      tblt::EufSolverInterface euf(f.config.theory.euf, &f.tm);
+      tblt::ArrSolverInterface solver(f.config.theory.arr, &f.tm, &euf);
+      Term* w = f.tm.make_array_write(f.s, f.i, f.e);
+      Term* atom = f.eq(f.tm.make_array_read(w, f.k("j")), f.e);
+      euf.tell_atom(atom);
+      solver.tell_atom(atom);
+      solver.check(partial);
+      ASSERT_TRUE(solver.has_lemma());
+      TermLitList lemma;
+      const tblt::LemmaRecord record = solver.get_lemma(lemma);
+      EXPECT_EQ(record.flags & 8, interpolation ? 8u : 0u) << partial;
+      tblt::proof::Proof::release(solver.get_lemma_proof(record.handle));
+    }
+  }
+}
+
+}  // namespace
