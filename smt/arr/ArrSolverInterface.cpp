@@ -3,6 +3,7 @@
 #include "smt/Configuration.h"
 #include "smt/Logger.h"
 #include "smt/TermManager.h"
+#include "smt/arr/Interpolator.h"
 #include "smt/arr/LemmaProof.h"
 #include "smt/arr/LodSolver.h"
 #include "smt/arr/WeakEqSolver.h"
@@ -17,6 +18,7 @@ ArrSolverInterface::ArrSolverInterface(const ArrayConfig& options, TermManager* 
       mode_(static_cast<uint32_t>(options.mode)),
       weakeq_(nullptr),
       lod_(nullptr),
+      interpolator_(nullptr),
       abstract_model_built_(false)
 {
   if (mode_ == 1) {
@@ -30,6 +32,7 @@ ArrSolverInterface::ArrSolverInterface(const ArrayConfig& options, TermManager* 
 
 ArrSolverInterface::~ArrSolverInterface()
 {
+  delete interpolator_;
   delete weakeq_;
   delete lod_;
 }
@@ -168,11 +171,18 @@ bool ArrSolverInterface::has_lemma() { return lod_ != nullptr ? lod_->has_lemma(
 
 LemmaRecord ArrSolverInterface::get_lemma(TermLitList& out)
 {
-  if (lod_ != nullptr) return lod_->get_lemma(out);
-  const std::pair<Term*, uint32_t> r = weakeq_->get_lemma(out);
   LemmaRecord record;
-  record.handle = r.first;
-  record.flags = r.second;
+  if (lod_ != nullptr) {
+    record = lod_->get_lemma(out);
+  } else {
+    const std::pair<Term*, uint32_t> r = weakeq_->get_lemma(out);
+    record.handle = r.first;
+    record.flags = r.second;
+  }
+  // while interpolating, every new atom joins the interpolation groups
+  // whose vocabulary covers it, so that its label in the propositional
+  // system is the side its terms give it
+  if (interpolation_on()) record.flags |= 8;
   return record;
 }
 
@@ -240,9 +250,10 @@ TheorySolver::Statistics ArrSolverInterface::get_statistics()
   return lod_ != nullptr ? lod_->get_statistics() : weakeq_->collect_stats();
 }
 
-Term* ArrSolverInterface::interpolate(itp::TermClassifier*, proof::Proof*)
+Term* ArrSolverInterface::interpolate(itp::TermClassifier* classifier, proof::Proof* theory_proof)
 {
-  throw error("arr: the array interpolator is not available in this build");
+  if (interpolator_ == nullptr) interpolator_ = new arr::Interpolator(term_manager);
+  return interpolator_->interpolate(classifier, theory_proof);
 }
 
 bool ArrSolverInterface::describe_proof(proof::Proof* p, std::string& rule, TermList& hyps)

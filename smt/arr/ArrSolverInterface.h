@@ -25,6 +25,7 @@ namespace arr {
 class WeakEqSolver;
 class LodSolver;
 class ModelComputer;
+class Interpolator;
 }  // namespace arr
 
 class ArrSolverInterface : public TheorySolver {
@@ -87,6 +88,7 @@ class ArrSolverInterface : public TheorySolver {
   uint32_t mode_;
   arr::WeakEqSolver* weakeq_;
   arr::LodSolver* lod_;
+  arr::Interpolator* interpolator_;  // made by the first interpolate
   bool abstract_model_built_;
 };
 

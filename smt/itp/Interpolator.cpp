@@ -156,6 +156,7 @@ Term* Interpolator::compute_interpolant(proof::Proof* root, int32_t mode)
       if (!theory_manager_) throw error("theory lemma without a theory manager to interpolate it");
       if (!lemma->theory_proof) throw error("theory lemma without a theory proof");
       TermClassifier tc(classifier_);
+      tc.shared_atoms_in_a = mode_ == 2;
       tc.classify_lemma(lemma->clause, false);
       set_partial_itp(n, theory_manager_->interpolate(&tc, lemma->theory_proof));
       continue;
@@ -244,6 +245,7 @@ Term* Interpolator::ie_local_interpolant(BooleanResolutionChain* root)
     if (auto* lemma = dynamic_cast<TheoryLemma*>(n)) {
       if (!lemma->theory_proof) throw error("theory lemma without a theory proof");
       TermClassifier tc(classifier_);
+      tc.shared_atoms_in_a = mode_ == 2;
       tc.classify_lemma(lemma->clause, true);
       scope.map.set_classifier(&tc);
       try {

@@ -71,6 +71,10 @@ void TermClassifier::classify_var(int32_t v, std::vector<Term*>* collect)
 {
   Term* t = atom_of(v);
   if (!t) return;  // a variable without an atom has nothing to place
+  if (shared_atoms_in_a && classifier_->is_atom_in_a(v)) {
+    add_term(t, symbols_a_, terms_a_);
+    return;
+  }
   if (classifier_->is_atom_in_b(v)) {
     add_term(t, symbols_b_, terms_b_);
     return;

@@ -40,8 +40,10 @@ class TermClassifier {
 
   void add_term_to_a(Term* t);
   void add_term_to_b(Term* t);
-  /* Puts the atom of the variable on one side; when no side fits and
-     collect is given, appends its subterms (ite terms whole) to it. */
+  /* Puts the atom of the variable on one side (an atom of both parts on
+     the B side, or on the A side while shared_atoms_in_a is set); when no
+     side fits and collect is given, appends its subterms (ite terms
+     whole) to it. */
   void classify_var(int32_t var, std::vector<Term*>* collect = nullptr);
   bool split_interface_equality(int32_t var);
   void classify_lemma(const dpll::Clause* clause, bool split_equalities);
@@ -57,6 +59,9 @@ class TermClassifier {
   void dump();
 
   AtomClassifier* classifier_;
+  /* Set for the inverse McMillan system, which labels an atom of both
+     parts as A: a theory interpolant must then take it as A as well. */
+  bool shared_atoms_in_a = false;
   SymbolSet symbols_a_;
   TermSet terms_a_;
   SymbolSet symbols_b_;

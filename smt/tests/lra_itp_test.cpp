@@ -2,9 +2,10 @@
    pairs (A, B) over A-local, B-local and shared Real constants are
    Tseitin-converted into the DPLL engine driving the LA theory solver, the
    refutation is made ie-local and interpolated in every system and every
-   LA interpolation mode. Each interpolant mentions only shared constants,
-   and the z3 program (one run for all) finds A and not I, and I and B,
-   unsatisfiable. Skipped when z3 is missing. */
+   LA interpolation mode. Each interpolant, and each partial interpolant of
+   a theory lemma, mentions only shared constants, and the z3 program (one
+   run for all) finds A and not I, and I and B, unsatisfiable
+   (itp_stack.h). Skipped when z3 is missing. */
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -13,30 +14,17 @@
 #include <algorithm>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "smt/Configuration.h"
-#include "smt/Logger.h"
 #include "smt/TermManager.h"
-#include "smt/core/ClassifierSink.h"
-#include "smt/dpll/CNFGenerator.h"
-#include "smt/dpll/DpllClauseSink.h"
-#include "smt/dpll/DpllProof.h"
-#include "smt/dpll/DpllSolver.h"
-#include "smt/dpll/DpllTheoryEngine.h"
-#include "smt/itp/AtomClassifier.h"
-#include "smt/itp/IeLocalProofBuilder.h"
-#include "smt/itp/Interpolator.h"
-#include "smt/printers/TermPrinter.h"
-#include "smt/theory/TheoryManager.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_file.h"
+#include "smt/tests/itp_stack.h"
 
 namespace {
 
 using namespace tblt;
+using itp_stack::Stack;
+using itp_stack::Z3Checks;
 
 int problem_count()
 {
@@ -48,41 +36,6 @@ int problem_count()
   return 12;
 #endif
 }
-
-/* The engine, the theory manager and the classified CNF conversion. */
-struct Stack {
-  static Configuration& with(Configuration& c, int la_mode, int dpll_mode)
-  {
-    c.proof_generation = true;
-    c.interpolation = true;
-    c.theory.la.enabled = true;
-    c.theory.la.interpolation_mode = la_mode;
-    c.dpll.interpolation_mode = dpll_mode;
-    return c;
-  }
-  Stack(TermManager& tm, int la_mode, int dpll_mode)
-      : sat(with(config, la_mode, dpll_mode).dpll, &tm),
-        engine(&sat),
-        manager(config.theory, &tm, &engine),
-        dpll_sink(&tm, &sat, nullptr, false),
-        sink(&tm, (classifier.dpll_ = &sat, &classifier), &dpll_sink, nullptr),
-        cnf(&tm, &sink, false)
-  {
-    manager.set_logger(&quiet);
-    sat.set_logger(&quiet, "dpll", "");
-    sat.set_theory_manager(&manager);
-    manager.set_itp_groups(&classifier);
-  }
-  Configuration config;
-  Logger quiet;
-  DpllSolver sat;
-  DpllTheoryEngine engine;
-  TheoryManager manager;
-  DpllClauseSink dpll_sink;
-  itp::AtomClassifier classifier;
-  Environment::ClassifierSink sink;
-  TseitinCNFGenerator<Environment::ClassifierSink> cnf;
-};
 
 Term* random_sum(TermManager& tm, const std::vector<Term*>& xs, std::mt19937& rng)
 {
@@ -127,24 +80,11 @@ Term* random_side(TermManager& tm, const std::vector<Term*>& xs, std::mt19937& r
   return f;
 }
 
-void constants_of(const TermManager& tm, Term* f, std::set<Term*>& out)
-{
-  std::vector<Term*> stack{f};
-  std::set<Term*> seen;
-  while (!stack.empty()) {
-    Term* t = stack.back();
-    stack.pop_back();
-    if (!seen.insert(t).second) continue;
-    if (t->arity() == 0 && t != tm.true_term && t != tm.false_term && !tm.is_number(t->symbol)) out.insert(t);
-    for (size_t i = 0; i < t->arity(); ++i) stack.push_back(t->arg(i));
-  }
-}
-
 TEST(LraItpTest, RandomPairsGiveCraigInterpolants)
 {
   if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
-  std::ostringstream script;
-  std::vector<std::string> checks;
+  Z3Checks checks;
+  int lemmas = 0;
   int unsat_pairs = 0;
   std::mt19937 rng(2026);
   // rounds -2 and -1 are fixed pairs: one whose refutation needs the unit
@@ -158,6 +98,7 @@ TEST(LraItpTest, RandomPairsGiveCraigInterpolants)
     for (int i = 0; i < 2; ++i) shared.push_back(real("s" + std::to_string(i)));
     for (int i = 0; i < 2; ++i) a_vars.push_back(real("x" + std::to_string(i)));
     for (int i = 0; i < 2; ++i) b_vars.push_back(real("y" + std::to_string(i)));
+    const std::set<Term*> shared_set(shared.begin(), shared.end());
     a_vars.insert(a_vars.end(), shared.begin(), shared.end());
     b_vars.insert(b_vars.end(), shared.begin(), shared.end());
     Term* a;
@@ -190,50 +131,17 @@ TEST(LraItpTest, RandomPairsGiveCraigInterpolants)
       for (int dpll_mode = 0; dpll_mode < 3; ++dpll_mode) {
         const std::string where = "round " + std::to_string(round) + " la mode " + std::to_string(la_mode) +
                                   " system " + std::to_string(dpll_mode);
-        Stack s(tm, la_mode, dpll_mode);
-        ASSERT_EQ(s.classifier.create_group(), 0);
-        ASSERT_EQ(s.classifier.create_group(), 1);
-        s.classifier.current_group_ = 0;
-        s.cnf.convert(a);
-        s.classifier.current_group_ = 1;
-        s.cnf.convert(b);
-        if (s.sat.unsat_level() >= 0 || s.sat.solve()) {
+        Stack s(tm, dpll_mode, [la_mode](Configuration& c) {
+          c.theory.la.enabled = true;
+          c.theory.la.interpolation_mode = la_mode;
+        });
+        const itp_stack::Outcome o = itp_stack::interpolate_pair(s, tm, a, b, dpll_mode, shared_set, where, checks);
+        if (!o.unsat) {
           // sat pairs are left out
           ASSERT_GE(round, 0) << "the fixed pair is unsatisfiable";
           goto next_round;
         }
-        proof::Proof* refutation = s.sat.get_proof();
-        ASSERT_NE(refutation, nullptr) << where;
-        itp::IeLocalProofBuilder builder(&s.classifier);
-        dpll::proof::BooleanResolutionChain* local = builder.build(refutation);
-        s.classifier.set_a_groups({0});
-        Term* itp = nullptr;
-        {
-          itp::Interpolator interpolator(&s.sat, &s.manager, &s.classifier);
-          try {
-            itp = interpolator.compute_interpolant(local, dpll_mode);
-          } catch (const Exception& e) {
-            ADD_FAILURE() << where << ": " << e.message();
-          }
-        }
-        proof::Proof::release(local);
-        if (itp == nullptr) {
-          ADD_FAILURE() << where << ": no interpolant";
-          continue;
-        }
-        std::set<Term*> used;
-        constants_of(tm, itp, used);
-        for (Term* t : used)
-          EXPECT_TRUE(std::find(shared.begin(), shared.end(), t) != shared.end())
-              << where << ": " << t->symbol->name << " is not shared";
-        SmtLib2TermPrinter printer(&tm);
-        script << "(set-logic ALL)\n";
-        printer.print_script(script, tm.make_and(a, tm.make_not(itp)));
-        script << "(check-sat)\n(reset)\n(set-logic ALL)\n";
-        printer.print_script(script, tm.make_and(itp, b));
-        script << "(check-sat)\n(reset)\n";
-        checks.push_back(where + " A and not I");
-        checks.push_back(where + " I and B");
+        lemmas += o.lemmas;
         if (!counted) ++unsat_pairs;
         counted = true;
       }
@@ -241,20 +149,8 @@ TEST(LraItpTest, RandomPairsGiveCraigInterpolants)
   next_round:;
   }
   EXPECT_EQ(unsat_pairs, problem_count() + 2);
-  TempFile file(script.str());
-  std::string out;
-  ASSERT_GE(run_program({"z3", "-smt2", file.path}, &out), 0);
-  std::istringstream lines(out);
-  std::string line;
-  size_t i = 0;
-  for (; std::getline(lines, line); ++i) {
-    if (i >= checks.size()) {
-      ADD_FAILURE() << "z3 said more: " << line;
-      break;
-    }
-    EXPECT_EQ(line, "unsat") << checks[i];
-  }
-  EXPECT_EQ(i, checks.size()) << out;
+  EXPECT_GT(lemmas, 0);
+  checks.run();
 }
 
 }  // namespace
