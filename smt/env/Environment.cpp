@@ -555,7 +555,15 @@ int32_t Environment::retract_backtrack_label()
 void Environment::preprocess_and_assert(Term* f, bool encode)
 {
   TermManager* tm = term_manager;
-  if (unsat_core_store) f = unsat_core_store->add_formula(f);
+  if (unsat_core_store) {
+    f = unsat_core_store->add_formula(f);
+    // a core label must reach the engine as the variable it assumes: top-level
+    // propagation would otherwise solve a lone negated label away
+    if (toplevel_propagator && unsat_core_store->uses_labels() && !unsat_core_store->labels().empty()) {
+      const int32_t lit = unsat_core_store->labels().back();
+      if (lit >= 0) toplevel_propagator->protect_term(dpll->var_term(lit >> 1));
+    }
+  }
   if (unsat_level_ != -1) return;
   if (configuration.shallow_incrementality && !labels.empty()) f = tm->make_or(labels.back(), f);
   if (nnf_converter) f = nnf_converter->to_partial_nnf(f);
