@@ -303,20 +303,24 @@ TEST(EnvDiffTest, InterpolantsAreCheckedByZ3)
   if (!have("z3")) GTEST_SKIP() << "z3 is not installed";
   const int per_logic = count_from("TESK_ENV_PROBLEMS", 2);
   std::string checks;
+  std::vector<std::string> names;
   size_t count = 0;
   uint32_t seed = 100;
   for (const char* logic : kLogics) {
     const std::string l = logic;
-    // bit-vectors have no interpolation; arrays have no array interpolator
-    if (l.find("BV") != std::string::npos || l.find("A") == 3) continue;
+    // interpolation covers equality and rational arithmetic: no bit-vector,
+    // array or integer interpolator exists
+    if (l.find("BV") != std::string::npos || l.find("A") == 3 || l.find("LIA") != std::string::npos) continue;
     Generator g(logic, 31 * seed++);
     int found = 0;
     for (int attempt = 0; attempt < 20 * per_logic && found < per_logic; ++attempt) {
       const Problem p = g.make(8);
       for (int mode : {0, 1, 2}) {
         Configuration config;
+        // as the option table sets it: no top-level propagation across groups
         config.interpolation = true;
         config.proof_generation = true;
+        config.preprocessor.toplevel_propagation = false;
         config.dpll.interpolation_mode = mode;
         Environment env(config);
         TermManager& tm = *env.get_term_manager();
@@ -338,12 +342,15 @@ TEST(EnvDiffTest, InterpolantsAreCheckedByZ3)
                   "(check-sat)\n(pop 1)\n";
         checks += "(push 1)\n" + script_of(env, tm.make_and(itp, conjunction(tm, b))) + "(check-sat)\n(pop 1)\n";
         count += 2;
+        for (const char* side : {"A and not I", "I and B"})
+          names.push_back(std::string(logic) + ", mode " + std::to_string(mode) + ", " + side + ":\n" + p.script() +
+                          "interpolant " + term_to_string(itp));
       }
     }
   }
   const std::vector<int> r = z3_answers(checks);
   ASSERT_EQ(r.size(), count);
-  for (size_t i = 0; i < r.size(); ++i) EXPECT_EQ(r[i], 0) << "interpolant check " << i;
+  for (size_t i = 0; i < r.size(); ++i) EXPECT_EQ(r[i], 0) << names[i];
   std::cout << "interpolant checks " << count << "\n";
 }
 

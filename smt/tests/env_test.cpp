@@ -283,6 +283,7 @@ TEST(EnvTest, InterpolantsAndTrivialConflicts)
   Env e(config_with([](Configuration& c) {
     c.interpolation = true;
     c.proof_generation = true;
+    c.preprocessor.toplevel_propagation = false;
   }));
   const int32_t ga = e.env.create_itp_group();
   const int32_t gb = e.env.create_itp_group();
@@ -303,6 +304,7 @@ TEST(EnvTest, InterpolantsAndTrivialConflicts)
   Env t(config_with([](Configuration& c) {
     c.interpolation = true;
     c.proof_generation = true;
+    c.preprocessor.toplevel_propagation = false;
   }));
   for (int i = 0; i < 3; ++i) t.env.create_itp_group();
   t.env.set_itp_group(0);
