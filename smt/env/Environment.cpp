@@ -79,6 +79,28 @@ class StdoutBuffer : public std::streambuf {
   char buffer_[8192];
 };
 
+/* What a finished model still reads of its search once the environment
+   has moved on: the theory options, copied. */
+class DetachedSearch : public ModelStore::Search {
+ public:
+  DetachedSearch(bool theories, const TheoryConfig& options) : theories_(theories), options_(options) {}
+  uint32_t num_vars() const override { return 0; }
+  Term* frozen_term(int32_t) const override { return nullptr; }
+  int truth_value(int32_t) const override { return -1; }
+  bool has_theories() const override { return theories_; }
+  Term* theory_value(Term* t) override { return t; }
+  const TheoryConfig* theory_options() const override { return theories_ ? &options_ : nullptr; }
+
+ private:
+  bool theories_;
+  TheoryConfig options_;
+};
+
+class NoFreeTerms : public ModelStore::FreeTerms {
+ public:
+  bool is_free(Term*) override { return false; }
+};
+
 inline Term* lit_term(uintptr_t w) { return reinterpret_cast<Term*>(w & ~uintptr_t(1)); }
 
 }  // namespace
@@ -318,9 +340,11 @@ void Environment::invalidate_model()
           if (f && configuration.model_generation) s->add_formula(f);
         s->build_dpll_model();
       }
-      if (s->state() == 1 && configuration.model_generation) s->build_theory_model();
+      if (s->state() == 1 && configuration.model_generation) s->check_model();
+      s->detach(new DetachedSearch(configuration.model_generation, configuration.theory), new NoFreeTerms());
     } catch (const Exception&) {
-      // the holder meets the failure again at its next request
+      // an unfinished model cannot outlive the search it reads
+      s->detach(new DetachedSearch(false, configuration.theory), new NoFreeTerms());
     }
   }
   s->release();
@@ -822,6 +846,7 @@ Term* Environment::get_interpolant(const std::vector<int32_t>& a_groups)
 
 void Environment::build_model()
 {
+  if (!model_store) throw error("model generation not enabled");
   if (configuration.model_generation)
     for (Term* f : assertions)
       if (f) model_store->add_formula(f);

@@ -436,3 +436,60 @@ TEST(EnvTest, TextInAndOut)
   for (const auto& kv : s.env.get_search_stats())
     EXPECT_EQ(kv.first.find(' '), std::string::npos) << kv.first;
 }
+
+TEST(EnvTest, SharedModelOutlivesTheNextCheck)
+{
+  for (bool free_inputs : {false, true}) {
+    Env e(config_with([&](Configuration& c) { c.preprocessor.free_input_propagation = free_inputs; }));
+    e.assert_text("(and (< x y) (or a (= y 7)))");
+    ASSERT_EQ(e.env.solve(), 1);
+    ModelStore* kept = e.env.get_model_store();
+    ASSERT_NE(kept, nullptr);
+    kept->retain();
+    e.assert_text("(< y x)");
+    EXPECT_EQ(e.env.solve(), 0);
+    EXPECT_EQ(e.env.get_model_store(), nullptr);
+    e.env.reset();  // the search the model came from is gone
+    Number vx, vy;
+    ASSERT_TRUE(e.tm.is_number(kept->get_value(e.t("x"))->symbol, &vx));
+    ASSERT_TRUE(e.tm.is_number(kept->get_value(e.t("y"))->symbol, &vy));
+    EXPECT_TRUE(vx < vy);
+    kept->release();
+  }
+}
+
+TEST(EnvTest, TheoryLemmasGcAndTermServices)
+{
+  Env e(config_with([](Configuration& c) { c.dpll.store_tlemmas = true; }));
+  e.assert_text("(and (or (< x y) a) (or (< y x) a) (not a))");
+  EXPECT_EQ(e.env.solve(), 0);
+  size_t lemmas = 0;
+  for (auto i = e.env.tlemmas_begin(); i != e.env.tlemmas_end(); ++i) {
+    // every stored lemma is valid
+    Environment check(Configuration(), e.env.get_term_manager());
+    check.assert_formula(e.tm.make_not(*i));
+    EXPECT_EQ(check.solve(), 0) << term_to_string(*i);
+    ++lemmas;
+  }
+  EXPECT_GT(lemmas, 0u);
+  Env plain(config_with([](Configuration&) {}));
+  plain.assert_text("(< x y)");
+  EXPECT_EQ(plain.env.solve(), 1);
+  EXPECT_TRUE(plain.env.tlemmas_begin() == plain.env.tlemmas_end());
+  // garbage collection keeps the stack and commits it again
+  plain.env.push_backtrack_point();
+  plain.assert_text("(< y x)");
+  TermSet roots;
+  for (const char* n : {"a", "b", "x", "y"}) roots.find_or_insert(plain.t(n));
+  plain.env.gc(roots);
+  EXPECT_EQ(plain.env.num_backtrack_points(), 1u);
+  EXPECT_EQ(plain.env.solve(), 0);
+  plain.env.pop_backtrack_point();
+  EXPECT_EQ(plain.env.solve(), 1);
+  // substitution and simplification
+  TermMap map;
+  map.find_or_insert(plain.t("x")).first->value = plain.t("y");
+  EXPECT_EQ(plain.env.apply_substitution(plain.t("(and a (< x y))"), map), plain.tm.false_term);
+  Term* s = plain.env.simplify(plain.t("(and (= x 3) (< x y) b)"), {}, true);
+  EXPECT_EQ(s, plain.t("(< 3 y)"));
+}
