@@ -716,9 +716,14 @@ int Environment::solve_with_assumptions(const std::vector<uintptr_t>& words)
     }
     last_result_ = -1;
     drop_itp_proof();
+    failed_assumptions.clear();
+    const size_t own = lits.size();
+    // the formulas under a backtrack point hold only while its label is
+    // assumed false: without the labels the check would ignore them
+    const std::vector<int32_t> label_lits = build_label_assumptions();
+    lits.insert(lits.end(), label_lits.begin(), label_lits.end());
     if (unsat_core_store) unsat_core_store->add_label_assumptions(lits);
     if (unsat_level_ != -1) {
-      const_cast<std::vector<int32_t>&>(dpll->conflict()).clear();
       last_result_ = 0;
       return 0;
     }
@@ -733,6 +738,12 @@ int Environment::solve_with_assumptions(const std::vector<uintptr_t>& words)
       }
       return 1;
     }
+    // the final conflict may blame the core store's labels as well: only
+    // the caller's assumptions are reported
+    for (int32_t c : dpll->conflict())
+      if (std::find(lits.begin(), lits.begin() + static_cast<std::ptrdiff_t>(own), c ^ 1) !=
+          lits.begin() + static_cast<std::ptrdiff_t>(own))
+        failed_assumptions.push_back(c);
     last_result_ = 0;
     return 0;
   } catch (const TerminationTest::terminated&) {
@@ -773,7 +784,7 @@ int32_t Environment::make_assumption_var(Term* t)
 
 uintptr_t Environment::UnsatAssumptionIterator::operator*()
 {
-  const int32_t lit = env_->dpll->conflict()[pos_];
+  const int32_t lit = env_->failed_assumptions[pos_];
   Term* t = env_->dpll->var_term(lit >> 1);
   current_ = reinterpret_cast<uintptr_t>(t) | ((lit & 1) ? uintptr_t(0) : uintptr_t(1));
   return current_;
@@ -786,7 +797,7 @@ Environment::UnsatAssumptionIterator Environment::unsat_assumptions_begin()
 
 Environment::UnsatAssumptionIterator Environment::unsat_assumptions_end()
 {
-  return UnsatAssumptionIterator(this, dpll->conflict().size());
+  return UnsatAssumptionIterator(this, failed_assumptions.size());
 }
 
 Environment::UnsatCoreIterator Environment::unsat_core_begin()
@@ -953,8 +964,10 @@ int Environment::diversify(ModelFoundHook* hook, const TermList& diversifiers)
     commit_pending();
     invalidate_model();
     if (unsat_level_ != -1) break;
-    if (!dpll->solve()) {
-      unsat_level_ = dpll->num_btpoints();
+    // as in a check under assumptions, the backtrack labels must hold
+    std::vector<int32_t> label_lits = build_label_assumptions();
+    if (!dpll->solve(label_lits)) {
+      unsat_level_ = configuration.shallow_incrementality ? static_cast<int32_t>(labels.size()) : dpll->num_btpoints();
       break;
     }
     ++count;

@@ -389,6 +389,9 @@ class Environment {
   int32_t last_result_;
   proof::Proof* itp_proof;
   bool interrupted_;
+  /* the engine's final conflict restricted to the caller's assumptions
+     of the last check under assumptions */
+  std::vector<int32_t> failed_assumptions;
 
  private:
   struct Sources;

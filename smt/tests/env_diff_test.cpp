@@ -191,17 +191,25 @@ const std::vector<Setting>& settings()
       {"shallow incrementality", [](Configuration& c) { c.shallow_incrementality = true; }},
       {"cores 1",
        [](Configuration& c) {
+         // as the option table sets it: no top-level propagation with cores
+         c.preprocessor.toplevel_propagation = false;
          c.unsat_core_generation = 1;
          c.proof_generation = true;
          c.theory.bv.eager = false;
        }},
       {"cores 2",
        [](Configuration& c) {
+         // as the option table sets it: no top-level propagation with cores
+         c.preprocessor.toplevel_propagation = false;
          c.unsat_core_generation = 2;
          c.proof_generation = true;
          c.theory.bv.eager = false;
        }},
-      {"cores 3", [](Configuration& c) { c.unsat_core_generation = 3; }},
+      {"cores 3",
+       [](Configuration& c) {
+         c.preprocessor.toplevel_propagation = false;
+         c.unsat_core_generation = 3;
+       }},
       {"proofs",
        [](Configuration& c) {
          c.proof_generation = true;
@@ -235,7 +243,7 @@ TEST(EnvDiffTest, AnswersModelsAndCoresAgreeWithZ3)
   uint32_t seed = 1;
   for (const char* logic : kLogics) {
     Generator g(logic, 7919 * seed++);
-    for (int i = 0; i < per_logic; ++i) problems.push_back(g.make(4 + i % 8));
+    for (int i = 0; i < per_logic; ++i) problems.push_back(g.make(5 + 3 * (i % 5)));
   }
   std::string batch;
   for (const Problem& p : problems) batch += "(push 1)\n" + p.script() + "(check-sat)\n(pop 1)\n";
@@ -374,15 +382,20 @@ TEST(EnvDiffTest, RandomSequencesAnswerAsAFreshEnvironment)
     env.parse_script(decls);
     Term* bools[3] = {env.parse_terms("b0"), env.parse_terms("b1"), env.parse_terms("b2")};
     size_t next = 0;
+    std::string history;  // the operations so far, for the failure message
     for (int step = 0; step < 14; ++step) {
       const int op = static_cast<int>(rng() % 6);
       if (op <= 1 && next < p.clauses.size()) {
+        history += "(assert " + p.clauses[next] + ")\n";
         env.assert_formula(env.parse_terms(p.clauses[next++]));
       } else if (op == 2) {
+        history += "(push)\n";
         env.push_backtrack_point();
       } else if (op == 3 && env.num_backtrack_points() > 0) {
+        history += "(pop)\n";
         env.pop_backtrack_point();
       } else {
+        history += op == 5 ? "(check-with-assumptions)\n" : "(check)\n";
         std::vector<uintptr_t> assumptions;
         if (op == 5)
           for (Term* b : bools)
@@ -396,10 +409,17 @@ TEST(EnvDiffTest, RandomSequencesAnswerAsAFreshEnvironment)
           Term* t = reinterpret_cast<Term*>(w & ~uintptr_t(1));
           fresh.assert_formula((w & 1) ? tm.make_not(t) : t);
         }
-        ASSERT_EQ(answer, fresh.solve()) << "step " << step;
+        ASSERT_EQ(answer, fresh.solve()) << "step " << step << "\n" << p.declarations << history;
         ++checks;
         if (answer == 1) {
-          for (Term* f : stack) EXPECT_EQ(env.get_model_value(f), tm.true_term) << term_to_string(f);
+          for (Term* f : stack) {
+            try {
+              EXPECT_EQ(env.get_model_value(f), tm.true_term) << term_to_string(f) << "\n" << p.declarations << history;
+            } catch (const Exception& e) {
+              ADD_FAILURE() << e.what() << " at step " << step << ", value of " << term_to_string(f) << "\n"
+                            << p.declarations << history;
+            }
+          }
         } else if (op == 5) {
           // the failed assumptions are enough for the refutation
           Environment failed(Configuration(), &tm);

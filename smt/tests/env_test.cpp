@@ -493,3 +493,19 @@ TEST(EnvTest, TheoryLemmasGcAndTermServices)
   Term* s = plain.env.simplify(plain.t("(and (= x 3) (< x y) b)"), {}, true);
   EXPECT_EQ(s, plain.t("(< 3 y)"));
 }
+
+TEST(EnvTest, ChecksUnderAssumptionsSeeFormulasBelowBacktrackPoints)
+{
+  // under shallow incrementality a formula after a push is guarded by the
+  // point's label: every kind of check must assume the label false
+  Env e(config_with([](Configuration& c) { c.shallow_incrementality = true; }));
+  e.assert_text("(or a b)");
+  e.env.push_backtrack_point();
+  e.assert_text("(not a)");
+  EXPECT_EQ(e.env.solve_with_assumptions({word(e.t("b"), true)}), 0);
+  std::vector<uintptr_t> failed(e.env.unsat_assumptions_begin(), e.env.unsat_assumptions_end());
+  EXPECT_EQ(failed, std::vector<uintptr_t>{word(e.t("b"), true)});  // never a label
+  EXPECT_EQ(e.env.diversify(nullptr, {e.t("a"), e.t("b")}), 1);
+  e.env.pop_backtrack_point();
+  EXPECT_EQ(e.env.solve_with_assumptions({word(e.t("b"), true)}), 1);
+}
