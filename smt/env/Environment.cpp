@@ -695,20 +695,6 @@ int Environment::solve_with_assumptions(const std::vector<uintptr_t>& words)
     for (uintptr_t w : words) {
       Term* t = lit_term(w);
       if (t == nullptr || !is_bool_atom(t)) throw error("assumptions can only be literals");
-    }
-    if (free_coder) {
-      // an assumption constrains its atom's inputs: the terms the free coder
-      // replaced because of them get their definitions back first
-      for (uintptr_t w : words) {
-        free_coder->begin_pass();
-        free_coder->code(lit_term(w));
-        Term* restored = tm->true_term;
-        free_coder->take_restored_constraints(restored);
-        if (restored && restored != tm->true_term) preprocess_and_assert(restored, true);
-      }
-    }
-    for (uintptr_t w : words) {
-      Term* t = lit_term(w);
       int32_t v = toplevel_propagator ? make_assumption_var(t) : find_var(t);
       if (v < 0) {
         bool created = false;
