@@ -90,6 +90,27 @@ class ModelStore {
 
   // ---- sharing
   void retain() { ++references; }
+  /* Hands the store its search view and free-input test to own, so that
+     the store stays usable by whoever holds it after its creator has
+     moved on (the two may be null). */
+  void own_sources(Search* s, FreeTerms* f)
+  {
+    owned_search.reset(s);
+    owned_free_terms.reset(f);
+  }
+  /* Cuts the store loose from the components it was built over, once its
+     model is complete: the search view and the free-input test are
+     replaced by the given ones (owned), and the rewrite record, the
+     polarity checker and the normaliser are no longer read. */
+  void detach(Search* s, FreeTerms* f)
+  {
+    search = s;
+    free_terms = f;
+    own_sources(s, f);
+    rewrites = nullptr;
+    polarity = nullptr;
+    normalizer = nullptr;
+  }
   /* Drops one reference; the last one destroys the store. */
   void release();
   int64_t reference_count() const { return references; }
@@ -182,6 +203,8 @@ class ModelStore {
   void sort_terms(TermList& terms);
 
   int64_t references;
+  std::unique_ptr<Search> owned_search;
+  std::unique_ptr<FreeTerms> owned_free_terms;
   TermManager* term_manager;
   const RewriteTrail* rewrites;
   FreeTerms* free_terms;
