@@ -4,7 +4,9 @@
    option variants. No answer may differ or be unknown; every model makes
    the assertions true by evaluation and z3 accepts the script with the
    model's value equalities; every core is a subset of the assertions that
-   a fresh environment and z3 refute. TESK_API_SCRIPTS sets the number of
+   a fresh environment and z3 refute; in QF_UF, QF_LRA and QF_UFLRA every
+   interpolant I of the first assertions A against the others B leaves
+   A and not I, and I and B, unsatisfiable for z3. TESK_API_SCRIPTS sets the number of
    scripts a logic (3 by default). A second test runs random sequences of
    assertions, backtrack points and checks against fresh environments
    (TESK_API_SEQUENCES, 20 by default). */
@@ -193,6 +195,45 @@ int solve_script(const std::string& script, const Variant& v, Checks& checks)
   return r;
 }
 
+/* Interpolates the script's assertions, the first half against the
+   rest, when they are unsatisfiable: A and not I, I and B go to the z3
+   checks. */
+void interpolate_script(const std::string& script, std::string& itp_checks, size_t& count)
+{
+  tblt_env e = make_env({{"interpolation", "true"}});
+  tblt_term f = tblt_parse_smtlib2(e, script.c_str());
+  std::vector<tblt_term> parts;
+  if (!TBLT_ERROR_TERM(f)) conjuncts(e, f, parts);
+  if (parts.size() < 2) {
+    tblt_destroy_env(e);
+    return;
+  }
+  const int ga = tblt_create_itp_group(e), gb = tblt_create_itp_group(e);
+  tblt_term a = tblt_make_true(e), b = tblt_make_true(e);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const bool in_a = i < parts.size() / 2;
+    EXPECT_EQ(tblt_set_itp_group(e, in_a ? ga : gb), 0);
+    EXPECT_EQ(tblt_assert_formula(e, parts[i]), 0);
+    (in_a ? a : b) = tblt_make_and(e, in_a ? a : b, parts[i]);
+  }
+  const tblt_result r = tblt_solve(e);
+  EXPECT_NE(r, TBLT_UNKNOWN) << tblt_last_error_message(e);
+  if (r == TBLT_UNSAT) {
+    int groups[] = {ga};
+    tblt_term itp = tblt_get_interpolant(e, groups, 1);
+    EXPECT_FALSE(TBLT_ERROR_TERM(itp)) << tblt_last_error_message(e) << "\n" << script;
+    if (!TBLT_ERROR_TERM(itp)) {
+      for (tblt_term q : {tblt_make_and(e, a, tblt_make_not(e, itp)), tblt_make_and(e, itp, b)}) {
+        char* text = tblt_to_smtlib2(e, q);
+        if (text != nullptr) itp_checks += std::string(text) + "(check-sat)\n(reset)\n";
+        tblt_free(text);
+        ++count;
+      }
+    }
+  }
+  tblt_destroy_env(e);
+}
+
 /* Scripts written by hand: corners the generator does not reach. */
 const char* const kHandWritten[] = {
     "(set-logic QF_LIA)(declare-fun x () Int)(declare-fun y () Int)"
@@ -234,8 +275,12 @@ TEST(ApiDiff, ScriptsAgainstZ3AndCvc5)
     const std::vector<int> z3 = answers(batch, group.second.size(), "z3");
     const std::vector<int> cvc5 = answers(batch, group.second.size(), "cvc5");
     Checks checks;
+    std::string itp_checks;
+    size_t itp_count = 0;
+    const bool interpolating = group.first == "QF_UF" || group.first == "QF_LRA" || group.first == "QF_UFLRA";
     for (size_t i = 0; i < group.second.size(); ++i) {
       EXPECT_EQ(z3[i], cvc5[i]) << group.first << " " << i;
+      if (interpolating) interpolate_script(group.second[i], itp_checks, itp_count);
       for (const Variant& v : variants()) {
         const int r = solve_script(group.second[i], v, checks);
         EXPECT_EQ(r, z3[i]) << group.first << " script " << i << " under " << v.name << "\n"
@@ -247,6 +292,10 @@ TEST(ApiDiff, ScriptsAgainstZ3AndCvc5)
     if (checks.model_count > 0) {
       for (int a : answers(checks.models, checks.model_count, "z3"))
         EXPECT_EQ(a, 1) << group.first << ": z3 rejects a model\n" << checks.models;
+    }
+    if (itp_count > 0) {
+      for (int a : answers(itp_checks, itp_count, "z3"))
+        EXPECT_EQ(a, 0) << group.first << ": an interpolant fails\n" << itp_checks;
     }
     if (checks.core_count > 0) {
       for (int a : answers(checks.cores, checks.core_count, "z3"))

@@ -765,6 +765,7 @@ TEST(ApiSolve, AllSatAndServices)
   EXPECT_EQ(tblt_clear_preferred_phases(e), 0);
   std::string stats = take(tblt_get_search_stats(e));
   EXPECT_NE(stats.find(":cnf-variables "), std::string::npos) << stats;
+  EXPECT_NE(stats.find(":sat-theory-conflicts "), std::string::npos) << stats;
 }
 
 int extractor_keep(int*, int*, size_t* count, void* data)
