@@ -71,7 +71,7 @@ class CBooleanUnsatCoreExtractor : public BooleanUnsatCoreExtractor {
 /* The setter of a configuration handle; it behaves as its base. */
 class CConfigurationSetter : public ConfigurationSetter {
  public:
-  CConfigurationSetter() {}
+  CConfigurationSetter() { register_options(); }
   ~CConfigurationSetter() override {}
 };
 

@@ -190,38 +190,39 @@ int stop_now(void* calls)
 TEST(ApiErrors, TerminationAndRecovery)
 {
   Env e;
-  /* a pigeonhole problem that needs search: 4 pigeons, 3 holes */
-  tblt_term f = tblt_make_true(e);
-  std::vector<std::vector<tblt_term>> p(4, std::vector<tblt_term>(3));
-  for (int i = 0; i < 4; ++i) {
+  tblt_term q = e.boolean("q");
+  tblt_assert_formula(e, q);
+  /* no function: never stops */
+  EXPECT_EQ(tblt_set_termination_test(e, nullptr, nullptr), 0);
+  EXPECT_EQ(tblt_solve(e), TBLT_SAT);
+
+  /* a pigeonhole problem that needs a long search: 9 pigeons, 8 holes */
+  const int holes = 8;
+  ASSERT_EQ(tblt_push_backtrack_point(e), 0);
+  std::vector<std::vector<tblt_term>> p(holes + 1, std::vector<tblt_term>(holes));
+  for (int i = 0; i <= holes; ++i) {
     tblt_term some = tblt_make_false(e);
-    for (int j = 0; j < 3; ++j) {
+    for (int j = 0; j < holes; ++j) {
       std::string name = "p" + std::to_string(i) + "_" + std::to_string(j);
       p[i][j] = e.boolean(name.c_str());
       some = tblt_make_or(e, some, p[i][j]);
     }
-    f = tblt_make_and(e, f, some);
+    tblt_assert_formula(e, some);
   }
-  for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < 4; ++i)
-      for (int k = i + 1; k < 4; ++k)
-        f = tblt_make_and(e, f, tblt_make_not(e, tblt_make_and(e, p[i][j], p[k][j])));
-  ASSERT_EQ(tblt_assert_formula(e, f), 0);
-
-  /* no function: never stops */
-  EXPECT_EQ(tblt_set_termination_test(e, nullptr, nullptr), 0);
-  EXPECT_EQ(tblt_solve(e), TBLT_UNSAT);
-
+  for (int j = 0; j < holes; ++j)
+    for (int i = 0; i <= holes; ++i)
+      for (int k = i + 1; k <= holes; ++k)
+        tblt_assert_formula(e, tblt_make_not(e, tblt_make_and(e, p[i][j], p[k][j])));
   int calls = 0;
   ASSERT_EQ(tblt_set_termination_test(e, stop_now, &calls), 0);
-  tblt_term q = e.boolean("q");
-  tblt_assert_formula(e, q);
   EXPECT_EQ(tblt_solve(e), TBLT_UNKNOWN);
   EXPECT_GT(calls, 0);
   EXPECT_EQ(e.error(), "user-requested termination");
-  /* the next check answers as a fresh environment */
+  /* the next check answers as a fresh environment on the stack */
   tblt_set_termination_test(e, nullptr, nullptr);
-  EXPECT_EQ(tblt_solve(e), TBLT_UNSAT);
+  ASSERT_EQ(tblt_pop_backtrack_point(e), 0);
+  tblt_assert_formula(e, tblt_make_not(e, e.boolean("r")));
+  EXPECT_EQ(tblt_solve(e), TBLT_SAT);
 }
 
 /* ---- types, declarations, constructors ---- */
@@ -405,8 +406,12 @@ TEST(ApiTerms, SharedAndCopiedTerms)
   tblt_env other = tblt_create_env(c);
   tblt_destroy_config(c);
   tblt_term x = e.integer("x");
-  tblt_term sum = tblt_make_plus(e, x, e.num("1"));
-  EXPECT_TRUE(same(tblt_make_plus(shared, x, tblt_make_number(shared, "1")), sum));
+  tblt_type int2[] = {tblt_get_integer_type(e), tblt_get_integer_type(e)};
+  tblt_decl f = tblt_declare_function(e, "f", tblt_get_function_type(e, int2, 2, tblt_get_integer_type(e)));
+  tblt_term args[] = {x, e.num("1")};
+  tblt_term sum = tblt_make_function(e, f, args);
+  tblt_term shared_args[] = {x, tblt_make_number(shared, "1")};
+  EXPECT_TRUE(same(tblt_make_function(shared, f, shared_args), sum));
   EXPECT_TRUE(same(tblt_make_copy_from(shared, sum, e), sum));
   tblt_term copy = tblt_make_copy_from(other, sum, e);
   ASSERT_FALSE(TBLT_ERROR_TERM(copy));
@@ -446,7 +451,7 @@ TEST(ApiInspect, TestsTagsAndTypes)
   const Row rows[] = {
       {leq_int, tblt_term_is_leq, 1, "leq over Int"},
       {leq_real, tblt_term_is_leq, 1, "leq over Real"},
-      {tblt_make_divide(e, r, e.num("2")), tblt_term_is_divide, 1, "real division"},
+      {tblt_make_divide(e, r, e.var("s", tblt_get_rational_type(e))), tblt_term_is_divide, 1, "real division"},
       {e.num("3"), tblt_term_is_constant, 0, "numeral"},
       {x, tblt_term_is_constant, 1, "constant"},
       {a, tblt_term_is_boolean_constant, 1, "Boolean constant"},
@@ -463,7 +468,8 @@ TEST(ApiInspect, TestsTagsAndTypes)
   for (const Row& row : rows) EXPECT_EQ(row.test(e, row.t), row.expect) << row.what;
 
   tblt_term p = e.var("p", tblt_get_bv_type(e, 8)), q = e.var("q", tblt_get_bv_type(e, 16));
-  tblt_term add8 = tblt_make_bv_add(e, p, p), add16 = tblt_make_bv_add(e, q, q);
+  tblt_term p2 = e.var("p2", tblt_get_bv_type(e, 8)), q2 = e.var("q2", tblt_get_bv_type(e, 16));
+  tblt_term add8 = tblt_make_bv_add(e, p, p2), add16 = tblt_make_bv_add(e, q, q2);
   EXPECT_EQ(tblt_decl_get_tag(e, tblt_term_get_decl(add8)), TBLT_TAG_BV_ADD);
   EXPECT_EQ(tblt_decl_get_tag(e, tblt_term_get_decl(add16)), 27);
   EXPECT_EQ(tblt_decl_get_tag(e, tblt_term_get_decl(x)), 0);
@@ -545,18 +551,22 @@ int log_visit(tblt_env e, tblt_term t, int pre, void* data)
 TEST(ApiWalk, Visit)
 {
   Env e;
-  tblt_term a = e.boolean("a"), b = e.boolean("b");
-  tblt_term shared = tblt_make_and(e, a, b);
-  tblt_term root = tblt_make_or(e, shared, tblt_make_not(e, shared));
+  tblt_type int2[] = {tblt_get_integer_type(e), tblt_get_integer_type(e)};
+  tblt_decl f = tblt_declare_function(e, "f", tblt_get_function_type(e, int2, 2, tblt_get_integer_type(e)));
+  tblt_term xy[] = {e.integer("x"), e.integer("y")};
+  tblt_term shared = tblt_make_function(e, f, xy);
+  tblt_term twice[] = {shared, shared};
+  tblt_term t = tblt_make_function(e, f, twice);
+  tblt_term top[] = {t, shared};
+  tblt_term root = tblt_make_function(e, f, top);
 
   VisitLog all;
   EXPECT_EQ(tblt_visit_term(e, root, log_visit, &all), 0);
-  /* or, not, and, a, b: each entered and left once; the last argument first */
-  EXPECT_EQ(all.calls.size(), 10u);
-  std::vector<std::pair<std::string, int>> expect = {
-      {"(`or` (`and` a b) (`not` (`and` a b)))", 1}, {"(`not` (`and` a b))", 1},
-      {"(`and` a b)", 1}, {"b", 1}, {"b", 0}, {"a", 1}, {"a", 0}, {"(`and` a b)", 0},
-      {"(`not` (`and` a b))", 0}, {"(`or` (`and` a b) (`not` (`and` a b)))", 0}};
+  /* five distinct terms, each entered and left once; the last argument
+     first; a finished term is not entered again */
+  const std::string s = "(f x y)", ts = "(f (f x y) (f x y))", r = "(f (f (f x y) (f x y)) (f x y))";
+  std::vector<std::pair<std::string, int>> expect = {{r, 1}, {s, 1}, {"y", 1}, {"y", 0}, {"x", 1},
+                                                     {"x", 0}, {s, 0}, {ts, 1}, {ts, 0}, {r, 0}};
   EXPECT_EQ(all.calls, expect);
 
   VisitLog skip;
@@ -577,7 +587,7 @@ TEST(ApiWalk, Visit)
   nested.nest = true;
   EXPECT_EQ(tblt_visit_term(e, root, log_visit, &nested), 0);
   EXPECT_EQ(nested.calls, expect);
-  /* inner walks of the five terms: 5 + 3 + 3 + 1 + 1 terms, twice each */
+  /* inner walks from each entered term: 5, 3, 1, 1 and 4 terms, twice each */
   EXPECT_EQ(nested.inner_calls, 2 * (5 + 4 + 3 + 1 + 1));
 }
 
@@ -677,29 +687,38 @@ TEST(ApiSolve, ModelsOutliveLaterChecks)
   tblt_term a = e.boolean("a"), b = e.boolean("b");
   tblt_term x = e.integer("x");
   tblt_assert_formula(e, tblt_make_and(e, a, tblt_make_not(e, b)));
-  tblt_push_backtrack_point(e);
-  tblt_assert_formula(e, tblt_make_equal(e, x, e.num("5")));
-  ASSERT_EQ(tblt_solve(e), TBLT_SAT);
   const std::vector<std::pair<std::string, std::string>> first = {
       {"a", "`true`"}, {"b", "`false`"}, {"x", "5"}};
+  auto check_with = [&](const char* value) {
+    tblt_push_backtrack_point(e);
+    tblt_assert_formula(e, tblt_make_equal(e, x, e.num(value)));
+    EXPECT_EQ(tblt_solve(e), TBLT_SAT);
+  };
+
+  /* an iterator of the environment's model, walked after a later check
+     replaced that model */
+  check_with("5");
   tblt_model_iterator it = tblt_create_model_iterator(e);
   ASSERT_FALSE(TBLT_ERROR_MODEL_ITERATOR(it));
+  tblt_pop_backtrack_point(e);
+  check_with("7");
+  EXPECT_EQ(e.repr(tblt_get_model_value(e, x)), "7");
+  EXPECT_EQ(pairs(e, it), first);
+  tblt_destroy_model_iterator(it);
+
+  /* a model handle and its iterator */
+  tblt_pop_backtrack_point(e);
+  check_with("5");
   tblt_model m = tblt_get_model(e);
   ASSERT_FALSE(TBLT_ERROR_MODEL(m));
   tblt_model_iterator mit = tblt_model_create_iterator(m);
-
-  /* a second check replaces the environment's model */
   tblt_pop_backtrack_point(e);
-  tblt_assert_formula(e, tblt_make_equal(e, x, e.num("7")));
-  ASSERT_EQ(tblt_solve(e), TBLT_SAT);
+  check_with("7");
   EXPECT_EQ(e.repr(tblt_get_model_value(e, x)), "7");
   EXPECT_EQ(e.repr(tblt_model_eval(m, x)), "5");
-  /* both iterators still walk the first model */
-  EXPECT_EQ(pairs(e, it), first);
+  tblt_destroy_model(m);  // the iterator keeps the store
   EXPECT_EQ(pairs(e, mit), first);
-  tblt_destroy_model_iterator(it);
   tblt_destroy_model_iterator(mit);
-  tblt_destroy_model(m);
   tblt_destroy_model_iterator(tblt_model_iterator{nullptr});
   tblt_destroy_model(tblt_model{nullptr});
 }
@@ -814,18 +833,28 @@ TEST(ApiSolve, CoresWithExtractorAndProofs)
   tblt_destroy_proof_manager(pm);
   tblt_destroy_proof_manager(nullptr);
 
-  /* an extractor that keeps the whole input, and one that fails by its
-     count */
-  size_t keep = 99;
-  core = tblt_get_unsat_core_ext(e, &n, extractor_keep, &keep);
-  ASSERT_NE(core, nullptr) << e.error();
-  tblt_free(core);
+  /* an extractor works on a core not computed yet: one that fails by its
+     count, then one that keeps the whole input */
+  Env x(Options{{"unsat_core_generation", "1"}, {"proof_generation", "true"}});
+  tblt_term c = x.boolean("c");
+  tblt_assert_formula(x, c);
+  tblt_assert_formula(x, x.boolean("d"));
+  tblt_assert_formula(x, tblt_make_not(x, c));
+  ASSERT_EQ(tblt_solve(x), TBLT_UNSAT);
   size_t too_many = 1000;
-  EXPECT_EQ(tblt_get_unsat_core_ext(e, &n, extractor_keep, &too_many), nullptr);
-  EXPECT_EQ(e.error(), "failure in computing unsat core with external extractor");
-  /* the extractor is gone again */
-  core = tblt_get_unsat_core(e, &n);
-  EXPECT_NE(core, nullptr) << e.error();
+  n = 77;
+  EXPECT_EQ(tblt_get_unsat_core_ext(x, &n, extractor_keep, &too_many), nullptr);
+  EXPECT_EQ(n, 77u);
+  EXPECT_EQ(x.error(), "failure in computing unsat core with external extractor");
+  size_t keep = 99;
+  core = tblt_get_unsat_core_ext(x, &n, extractor_keep, &keep);
+  ASSERT_NE(core, nullptr) << x.error();
+  EXPECT_EQ(n, 3u);
+  tblt_free(core);
+  /* the extractor is gone again: the core stays */
+  core = tblt_get_unsat_core(x, &n);
+  EXPECT_NE(core, nullptr) << x.error();
+  EXPECT_EQ(n, 3u);
   tblt_free(core);
 
   Env sat;
@@ -861,7 +890,7 @@ TEST(ApiText, FormulasInAndOut)
   Env e;
   tblt_term a = e.boolean("a"), b = e.boolean("b");
   EXPECT_TRUE(same(tblt_parse_term(e, "a b"), tblt_make_and(e, a, b)));
-  EXPECT_TRUE(same(tblt_parse_term(e, ""), tblt_make_true(e)));
+  EXPECT_TRUE(same(tblt_parse_term(e, ""), tblt_make_true(e))) << e.error();
   EXPECT_TRUE(same(tblt_parse_term(e, "(or a b)"), tblt_make_or(e, a, b)));
   EXPECT_TRUE(TBLT_ERROR_TERM(tblt_parse_term(e, "(or a c)")));
   EXPECT_NE(e.error(), "");
