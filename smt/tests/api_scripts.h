@@ -125,7 +125,7 @@ class Generator {
 
   std::string constant()
   {
-    if (base_ == "Int") return std::to_string(pick(7) - 3 < 0 ? 0 : pick(7) - 3);
+    if (base_ == "Int") return std::to_string(pick(5));
     if (base_ == "Real") {
       const int n = pick(9);
       return pick(2) ? std::to_string(n) : "(/ " + std::to_string(n) + " 2)";
