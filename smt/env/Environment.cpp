@@ -79,6 +79,28 @@ class StdoutBuffer : public std::streambuf {
   char buffer_[8192];
 };
 
+/* What a finished model still reads of its search once the environment
+   has moved on: the theory options, copied. */
+class DetachedSearch : public ModelStore::Search {
+ public:
+  DetachedSearch(bool theories, const TheoryConfig& options) : theories_(theories), options_(options) {}
+  uint32_t num_vars() const override { return 0; }
+  Term* frozen_term(int32_t) const override { return nullptr; }
+  int truth_value(int32_t) const override { return -1; }
+  bool has_theories() const override { return theories_; }
+  Term* theory_value(Term* t) override { return t; }
+  const TheoryConfig* theory_options() const override { return theories_ ? &options_ : nullptr; }
+
+ private:
+  bool theories_;
+  TheoryConfig options_;
+};
+
+class NoFreeTerms : public ModelStore::FreeTerms {
+ public:
+  bool is_free(Term*) override { return false; }
+};
+
 inline Term* lit_term(uintptr_t w) { return reinterpret_cast<Term*>(w & ~uintptr_t(1)); }
 
 }  // namespace
@@ -318,9 +340,11 @@ void Environment::invalidate_model()
           if (f && configuration.model_generation) s->add_formula(f);
         s->build_dpll_model();
       }
-      if (s->state() == 1 && configuration.model_generation) s->build_theory_model();
+      if (s->state() == 1 && configuration.model_generation) s->check_model();
+      s->detach(new DetachedSearch(configuration.model_generation, configuration.theory), new NoFreeTerms());
     } catch (const Exception&) {
-      // the holder meets the failure again at its next request
+      // an unfinished model cannot outlive the search it reads
+      s->detach(new DetachedSearch(false, configuration.theory), new NoFreeTerms());
     }
   }
   s->release();
@@ -555,7 +579,15 @@ int32_t Environment::retract_backtrack_label()
 void Environment::preprocess_and_assert(Term* f, bool encode)
 {
   TermManager* tm = term_manager;
-  if (unsat_core_store) f = unsat_core_store->add_formula(f);
+  if (unsat_core_store) {
+    f = unsat_core_store->add_formula(f);
+    // a core label must reach the engine as the variable it assumes: top-level
+    // propagation would otherwise solve a lone negated label away
+    if (toplevel_propagator && unsat_core_store->uses_labels() && !unsat_core_store->labels().empty()) {
+      const int32_t lit = unsat_core_store->labels().back();
+      if (lit >= 0) toplevel_propagator->protect_term(dpll->var_term(lit >> 1));
+    }
+  }
   if (unsat_level_ != -1) return;
   if (configuration.shallow_incrementality && !labels.empty()) f = tm->make_or(labels.back(), f);
   if (nnf_converter) f = nnf_converter->to_partial_nnf(f);
@@ -684,9 +716,14 @@ int Environment::solve_with_assumptions(const std::vector<uintptr_t>& words)
     }
     last_result_ = -1;
     drop_itp_proof();
+    failed_assumptions.clear();
+    const size_t own = lits.size();
+    // the formulas under a backtrack point hold only while its label is
+    // assumed false: without the labels the check would ignore them
+    const std::vector<int32_t> label_lits = build_label_assumptions();
+    lits.insert(lits.end(), label_lits.begin(), label_lits.end());
     if (unsat_core_store) unsat_core_store->add_label_assumptions(lits);
     if (unsat_level_ != -1) {
-      const_cast<std::vector<int32_t>&>(dpll->conflict()).clear();
       last_result_ = 0;
       return 0;
     }
@@ -701,6 +738,12 @@ int Environment::solve_with_assumptions(const std::vector<uintptr_t>& words)
       }
       return 1;
     }
+    // the final conflict may blame the core store's labels as well: only
+    // the caller's assumptions are reported
+    for (int32_t c : dpll->conflict())
+      if (std::find(lits.begin(), lits.begin() + static_cast<std::ptrdiff_t>(own), c ^ 1) !=
+          lits.begin() + static_cast<std::ptrdiff_t>(own))
+        failed_assumptions.push_back(c);
     last_result_ = 0;
     return 0;
   } catch (const TerminationTest::terminated&) {
@@ -741,7 +784,7 @@ int32_t Environment::make_assumption_var(Term* t)
 
 uintptr_t Environment::UnsatAssumptionIterator::operator*()
 {
-  const int32_t lit = env_->dpll->conflict()[pos_];
+  const int32_t lit = env_->failed_assumptions[pos_];
   Term* t = env_->dpll->var_term(lit >> 1);
   current_ = reinterpret_cast<uintptr_t>(t) | ((lit & 1) ? uintptr_t(0) : uintptr_t(1));
   return current_;
@@ -754,7 +797,7 @@ Environment::UnsatAssumptionIterator Environment::unsat_assumptions_begin()
 
 Environment::UnsatAssumptionIterator Environment::unsat_assumptions_end()
 {
-  return UnsatAssumptionIterator(this, dpll->conflict().size());
+  return UnsatAssumptionIterator(this, failed_assumptions.size());
 }
 
 Environment::UnsatCoreIterator Environment::unsat_core_begin()
@@ -814,6 +857,7 @@ Term* Environment::get_interpolant(const std::vector<int32_t>& a_groups)
 
 void Environment::build_model()
 {
+  if (!model_store) throw error("model generation not enabled");
   if (configuration.model_generation)
     for (Term* f : assertions)
       if (f) model_store->add_formula(f);
@@ -920,8 +964,10 @@ int Environment::diversify(ModelFoundHook* hook, const TermList& diversifiers)
     commit_pending();
     invalidate_model();
     if (unsat_level_ != -1) break;
-    if (!dpll->solve()) {
-      unsat_level_ = dpll->num_btpoints();
+    // as in a check under assumptions, the backtrack labels must hold
+    std::vector<int32_t> label_lits = build_label_assumptions();
+    if (!dpll->solve(label_lits)) {
+      unsat_level_ = configuration.shallow_incrementality ? static_cast<int32_t>(labels.size()) : dpll->num_btpoints();
       break;
     }
     ++count;

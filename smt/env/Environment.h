@@ -18,9 +18,11 @@
 #ifndef TESK_SMT_ENV_ENVIRONMENT_H
 #define TESK_SMT_ENV_ENVIRONMENT_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <iosfwd>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <streambuf>
@@ -146,6 +148,11 @@ class Environment {
      literals (bit 0 set for a negated assumption). */
   class UnsatAssumptionIterator {
    public:
+    typedef std::input_iterator_tag iterator_category;
+    typedef uintptr_t value_type;
+    typedef ptrdiff_t difference_type;
+    typedef const uintptr_t* pointer;
+    typedef uintptr_t reference;
     UnsatAssumptionIterator() : env_(nullptr), pos_(0), current_(0) {}
     UnsatAssumptionIterator(const Environment* env, size_t pos) : env_(env), pos_(pos), current_(0) {}
     uintptr_t operator*();
@@ -175,6 +182,11 @@ class Environment {
   /* The stored theory lemmas as disjunctions. */
   class TLemmaIterator {
    public:
+    typedef std::input_iterator_tag iterator_category;
+    typedef Term* value_type;
+    typedef ptrdiff_t difference_type;
+    typedef Term* const* pointer;
+    typedef Term* reference;
     TLemmaIterator() : env_(nullptr), pos_(0), current_(nullptr), built_(false) {}
     TLemmaIterator(const Environment* env, size_t pos) : env_(env), pos_(pos), current_(nullptr), built_(false) {}
     Term* operator*();
@@ -377,6 +389,9 @@ class Environment {
   int32_t last_result_;
   proof::Proof* itp_proof;
   bool interrupted_;
+  /* the engine's final conflict restricted to the caller's assumptions
+     of the last check under assumptions */
+  std::vector<int32_t> failed_assumptions;
 
  private:
   struct Sources;

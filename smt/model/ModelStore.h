@@ -98,6 +98,19 @@ class ModelStore {
     owned_search.reset(s);
     owned_free_terms.reset(f);
   }
+  /* Cuts the store loose from the components it was built over, once its
+     model is complete: the search view and the free-input test are
+     replaced by the given ones (owned), and the rewrite record, the
+     polarity checker and the normaliser are no longer read. */
+  void detach(Search* s, FreeTerms* f)
+  {
+    search = s;
+    free_terms = f;
+    own_sources(s, f);
+    rewrites = nullptr;
+    polarity = nullptr;
+    normalizer = nullptr;
+  }
   /* Drops one reference; the last one destroys the store. */
   void release();
   int64_t reference_count() const { return references; }
