@@ -302,6 +302,7 @@ cmd_generic: "'('" SYMBOL "')'" { reader.generic_command($2); }
 ;
 cmd_internal_parse_term: "'('" ".internal-parse-terms" "'('" term_list "')'" "')'"
     { reader.set_parsed_terms($4); }
+  | "'('" ".internal-parse-terms" "'('" "')'" "')'" { reader.set_parsed_terms(tblt::TermList()); }
 ;
 
 cmd_minimize: "'('" "minimize" a_term "')'"
