@@ -90,6 +90,14 @@ class ModelStore {
 
   // ---- sharing
   void retain() { ++references; }
+  /* Hands the store its search view and free-input test to own, so that
+     the store stays usable by whoever holds it after its creator has
+     moved on (the two may be null). */
+  void own_sources(Search* s, FreeTerms* f)
+  {
+    owned_search.reset(s);
+    owned_free_terms.reset(f);
+  }
   /* Drops one reference; the last one destroys the store. */
   void release();
   int64_t reference_count() const { return references; }
@@ -182,6 +190,8 @@ class ModelStore {
   void sort_terms(TermList& terms);
 
   int64_t references;
+  std::unique_ptr<Search> owned_search;
+  std::unique_ptr<FreeTerms> owned_free_terms;
   TermManager* term_manager;
   const RewriteTrail* rewrites;
   FreeTerms* free_terms;
