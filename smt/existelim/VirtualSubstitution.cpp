@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "smt/Configuration.h"
 #include "smt/NnfConverter.h"
+#include "smt/env/Environment.h"
 #include "smt/existelim/NumberOps.h"
 #include "smt/la/NumberUtil.h"
 
@@ -148,6 +150,12 @@ VirtualSubstitutionElim::VirtualSubstitutionElim(TermManager* tm, Term* formula,
   std::unordered_set<Term*> seen;
   for (Term* v : variables)
     if (seen.insert(v).second) variables_.push_back(v);
+}
+
+VirtualSubstitutionElim::VirtualSubstitutionElim(Environment* env, Term* formula, const std::vector<Term*>& variables)
+    : VirtualSubstitutionElim(env->get_term_manager(), formula, variables)
+{
+  env_ = env;
 }
 
 VirtualSubstitutionElim::~VirtualSubstitutionElim() {}
@@ -715,6 +723,53 @@ Term* VirtualSubstitutionElim::project_model(const ModelMap& model)
     cube.push_back(reinterpret_cast<uintptr_t>(c) | bit);
   }
   return project_cube(vars, cube, local);
+}
+
+Term* VirtualSubstitutionElim::eliminate()
+{
+  if (!env_) throw Exception("existential elimination: the exact elimination needs a solver environment");
+  Configuration config(env_->get_configuration());
+  config.model_generation = true;
+  Environment env(config, tm_, false);
+  Term* result = tm_->false_term;
+  Term* normal = nnf(formula_);
+  std::vector<Term*> vars(variables_);
+  /* the free constants of the formula, so that every projection can be
+     evaluated under its model */
+  std::vector<Term*> constants;
+  {
+    std::unordered_set<Term*> seen;
+    std::vector<Term*> stack{formula_};
+    while (!stack.empty()) {
+      Term* t = stack.back();
+      stack.pop_back();
+      if (!seen.insert(t).second) continue;
+      if (tm_->is_variable(t->symbol)) constants.push_back(t);
+      for (size_t i = 0; i < t->arity(); ++i) stack.push_back(t->arg(i));
+    }
+    for (Term* x : vars)
+      if (!seen.count(x)) constants.push_back(x);
+  }
+  env.assert_formula(formula_);
+  for (;;) {
+    const int answer = env.solve();
+    if (answer == 0) break;
+    if (answer != 1) throw Exception("existential elimination: a check of the formula ended undecided");
+    ModelMap model;
+    for (ModelStore::iterator it = env.model_begin(); it != env.model_end(); ++it) {
+      const ModelStore::Entry e = *it;
+      model.find_or_insert(e.first).first->value = e.second;
+    }
+    for (Term* c : constants)
+      if (!model.find(c)) model.find_or_insert(c).first->value = env.get_model_value(c);
+    Term* q = project_formula(vars, normal, model);
+    ModelEvaluator eval(tm_, &model);
+    if (eval.truth(q) != 1)
+      throw Exception("existential elimination: a projection does not hold in the model it was made from");
+    result = tm_->make_or(result, q);
+    env.assert_formula(tm_->make_not(q));
+  }
+  return result;
 }
 
 }  // namespace existelim

@@ -102,6 +102,9 @@ class VirtualSubstitutionElim {
   /* The formula and the variables over the term manager; the exact
      elimination needs the environment form below. */
   VirtualSubstitutionElim(TermManager* tm, Term* formula, const std::vector<Term*>& variables);
+  /* Over the environment's term manager; eliminate copies the
+     environment's configuration. */
+  VirtualSubstitutionElim(Environment* env, Term* formula, const std::vector<Term*>& variables);
   ~VirtualSubstitutionElim();
   VirtualSubstitutionElim(const VirtualSubstitutionElim&) = delete;
   VirtualSubstitutionElim& operator=(const VirtualSubstitutionElim&) = delete;
@@ -109,6 +112,13 @@ class VirtualSubstitutionElim {
   /* The projection under a model that holds every variable (and every
      other free arithmetic constant) of the formula. */
   Term* project_model(const ModelMap& model);
+  /* A formula without the variables equivalent to their existential
+     closure: the disjunction of the projections of models enumerated in a
+     private environment, each projection blocked before the next check.
+     Raises an error when a check ends undecided or when a projection does
+     not hold in the model it was made from (the enumeration would not
+     move on). Needs the environment form of the constructor. */
+  Term* eliminate();
   Term* project_formula(std::vector<Term*>& variables, Term* formula, const ModelMap& model);
   /* A cube: terms with bit 0 set for a negated literal. */
   Term* project_cube(std::vector<Term*>& variables, std::vector<uintptr_t>& cube, const ModelMap& model);
@@ -144,6 +154,7 @@ class VirtualSubstitutionElim {
   Term* nnf(Term* t);
   Term* model_value(Term* x, const ModelMap& model);
 
+  Environment* env_ = nullptr;
   TermManager* tm_;
   Term* formula_;
   std::vector<Term*> variables_;

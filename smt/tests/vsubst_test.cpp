@@ -13,9 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "smt/Configuration.h"
 #include "smt/TermManager.h"
+#include "smt/env/Environment.h"
+#include "smt/existelim/BoolSimplifier.h"
+#include "smt/existelim/ExistElimCallback.h"
 #include "smt/existelim/VirtualSubstitution.h"
 #include "smt/printers/TermPrinter.h"
+#include "smt/simp/StdTermSimplifier.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_file.h"
 
@@ -324,6 +329,54 @@ std::string z3_divisibility(std::vector<RandomCase>& cases)
   return defs;
 }
 
+std::string closure(const RandomCase& c)
+{
+  if (c.elim.empty()) return c.phi;
+  std::string closed = "(exists (";
+  for (const std::string& v : c.elim) closed += "(" + v + (v[0] == 'r' ? " Real)" : v[0] == 'i' ? " Int)" : " Bool)");
+  return closed + ") " + c.phi + ")";
+}
+
+std::string prelude()
+{
+  return "(set-logic ALL)\n(declare-fun p () Bool)\n(declare-fun r0 () Real)(declare-fun r1 () Real)"
+         "(declare-fun r2 () Real)\n(declare-fun i0 () Int)(declare-fun i1 () Int)(declare-fun i2 () Int)\n";
+}
+
+/* The formulas that neither z3 (through its qe tactic) nor then cvc5 shows
+   unsatisfiable (z3's qe tactic has been seen to answer sat wrongly on a
+   few of them). */
+std::vector<size_t> unrefuted(const std::string& prelude, const std::vector<std::string>& bodies)
+{
+  std::vector<size_t> open;
+  for (size_t i = 0; i < bodies.size(); ++i) open.push_back(i);
+  for (const bool z3 : {true, false}) {
+    if (open.empty()) break;
+    if (!z3 && access("/usr/bin/cvc5", X_OK) != 0) break;
+    std::ostringstream script;
+    script << prelude;
+    for (size_t k : open)
+      script << "(push 1)(assert " << bodies[k] << ")" << (z3 ? "(check-sat-using (then qe smt))" : "(check-sat)")
+             << "(pop 1)\n";
+    TempFile file(script.str());
+    std::string answers;
+    if (z3)
+      EXPECT_GE(run_program({"z3", "-T:300", "-smt2", file.path}, &answers), 0);
+    else
+      EXPECT_GE(run_program({"cvc5", "--lang=smt2", "--incremental", "--tlimit=300000", file.path}, &answers), 0);
+    std::istringstream lines(answers);
+    std::string line;
+    std::vector<size_t> still;
+    size_t i = 0;
+    for (; i < open.size() && std::getline(lines, line); ++i)
+      if (line != "unsat") still.push_back(open[i]);
+    EXPECT_EQ(i, open.size()) << answers;
+    for (; i < open.size(); ++i) still.push_back(open[i]);
+    open = still;
+  }
+  return open;
+}
+
 TEST_F(Vs, RandomProjectionsHoldAndImplyTheClosure)
 {
   if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
@@ -390,49 +443,189 @@ TEST_F(Vs, RandomProjectionsHoldAndImplyTheClosure)
     cases.push_back(rc);
   }
   const std::string defs = z3_divisibility(cases);
-  /* z3 first; the cases it does not refute go to cvc5 (z3's qe tactic
-     has been seen to answer sat wrongly on a few of them) */
+  std::vector<std::string> bodies;
+  for (const RandomCase& c : cases) bodies.push_back("(and " + c.psi + " (not " + closure(c) + "))");
   std::vector<size_t> open;
-  for (size_t i = 0; i < cases.size(); ++i) open.push_back(i);
-  for (const bool z3 : {true, false}) {
-    if (open.empty()) break;
-    if (!z3 && access("/usr/bin/cvc5", X_OK) != 0) break;
-    std::ostringstream script;
-    script << "(set-logic ALL)\n(declare-fun p () Bool)\n" << defs;
-    for (Term* v : r) script << "(declare-fun " << text(v) << " () Real)\n";
-    for (Term* v : n) script << "(declare-fun " << text(v) << " () Int)\n";
-    for (size_t k : open) {
-      const RandomCase& c = cases[k];
-      std::string closed = c.phi;
-      if (!c.elim.empty()) {
-        closed = "(exists (";
-        for (const std::string& v : c.elim)
-          closed += "(" + v + (v[0] == 'r' ? " Real)" : v[0] == 'i' ? " Int)" : " Bool)");
-        closed += ") " + c.phi + ")";
-      }
-      script << "(push 1)(assert (and " << c.psi << " (not " << closed << ")))"
-             << (z3 ? "(check-sat-using (then qe smt))" : "(check-sat)") << "(pop 1)\n";
-    }
-    TempFile file(script.str());
-    std::string answers;
-    if (z3)
-      ASSERT_GE(run_program({"z3", "-T:300", "-smt2", file.path}, &answers), 0);
-    else
-      ASSERT_GE(run_program({"cvc5", "--lang=smt2", "--incremental", "--tlimit=300000", file.path}, &answers), 0);
-    std::istringstream lines(answers);
-    std::string line;
-    std::vector<size_t> still;
-    size_t i = 0;
-    for (; i < open.size() && std::getline(lines, line); ++i)
-      if (line != "unsat") still.push_back(open[i]);
-    ASSERT_EQ(i, open.size()) << answers;
-    open = still;
-  }
+  ASSERT_NO_FATAL_FAILURE(open = unrefuted(prelude() + defs, bodies));
   for (size_t k : open) {
     const RandomCase& c = cases[k];
     ADD_FAILURE() << "psi does not imply exists X. phi\nX:" << names(c.elim) << "\nphi: " << c.phi
                   << "\npsi: " << c.psi;
   }
+}
+
+/* ---- exact elimination ---- */
+
+/* Environments over a shared term manager expect it to simplify. */
+struct Simplifying {
+  explicit Simplifying(TermManager& tm) : tm_(tm), simp_(&tm)
+  {
+    tm.simplifier = &simp_;
+    tm.simplification = true;
+  }
+  ~Simplifying()
+  {
+    tm_.simplification = false;
+    tm_.simplifier = nullptr;
+  }
+  TermManager& tm_;
+  tblt::StdTermSimplifier simp_;
+};
+
+tblt::Configuration quiet_config()
+{
+  tblt::Configuration c;
+  c.verbosity = 0;
+  return c;
+}
+
+TEST_F(Vs, EliminationIsExact)
+{
+  if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
+  Simplifying on(tm);
+  tblt::Environment env(quiet_config(), &tm, false);
+  std::mt19937 rng(103);
+  auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto linear = [&](const std::vector<Term*>& vars) {
+    Term* sum = num(q(uni(-3, 3)));
+    for (Term* v : vars)
+      if (uni(0, 1)) sum = tm.make_plus(sum, times(uni(1, 3) * (uni(0, 1) ? 1 : -1), v));
+    return sum;
+  };
+  auto atom = [&]() -> Term* {
+    const int kind = uni(0, 6);
+    if (kind == 6) return p;
+    if (kind == 5) return tm.make_int_modular_congruence(q(uni(2, 3)), linear(n), num(q(uni(0, 2))));
+    const std::vector<Term*>& vars = kind < 3 ? r : n;
+    Term* a = linear(vars);
+    Term* b = linear(vars);
+    return uni(0, 2) == 0 ? tm.make_equal(a, b) : (uni(0, 1) ? leq(a, b) : lt(a, b));
+  };
+  std::vector<RandomCase> cases;
+  const int count = std::max(1, case_count() / 4);
+  for (int c = 0; c < count; ++c) {
+    Term* phi = tm.true_term;
+    for (int k = uni(1, 4); k > 0; --k) {
+      Term* a = uni(0, 3) == 0 ? tm.make_not(atom()) : atom();
+      phi = uni(0, 2) == 0 ? tm.make_or(phi == tm.true_term ? tm.false_term : phi, a) : tm.make_and(phi, a);
+    }
+    std::vector<Term*> X;
+    RandomCase rc;
+    for (Term* v : {r[0], r[1], n[0], n[1], p})
+      if (uni(0, 1)) {
+        X.push_back(v);
+        rc.elim.push_back(text(v));
+      }
+    VirtualSubstitutionElim vs(&env, phi, X);
+    Term* psi = vs.eliminate();
+    for (Term* v : X) EXPECT_FALSE(mentions(psi, v)) << text(v) << " in " << text(psi);
+    rc.phi = text(phi);
+    rc.psi = text(psi);
+    cases.push_back(rc);
+  }
+  const std::string defs = z3_divisibility(cases);
+  std::vector<std::string> bodies;
+  for (const RandomCase& c : cases) {
+    bodies.push_back("(and " + c.phi + " (not " + c.psi + "))");
+    bodies.push_back("(and " + c.psi + " (not " + closure(c) + "))");
+  }
+  std::vector<size_t> open;
+  ASSERT_NO_FATAL_FAILURE(open = unrefuted(prelude() + defs, bodies));
+  for (size_t k : open) {
+    const RandomCase& c = cases[k / 2];
+    ADD_FAILURE() << (k % 2 ? "psi does not imply exists X. phi" : "phi does not imply psi") << "\nX:" << names(c.elim)
+                  << "\nphi: " << c.phi << "\npsi: " << c.psi;
+  }
+}
+
+TEST_F(Vs, EliminationCases)
+{
+  Simplifying on(tm);
+  tblt::Environment env(quiet_config(), &tm, false);
+  /* no variables: the normal form of a satisfiable formula, false for an
+     unsatisfiable one */
+  Term* f = tm.make_and(leq(r[0], num(q(1))), leq(num(q(0)), r[0]));
+  VirtualSubstitutionElim sat(&env, f, {});
+  EXPECT_EQ(sat.eliminate(), tm.make_or(tm.false_term, f));
+  VirtualSubstitutionElim unsat(&env, tm.make_and(f, lt(num(q(1)), r[0])), {r[0]});
+  EXPECT_EQ(unsat.eliminate(), tm.false_term);
+  /* an integer between y and y + 1/2 for a real y: the rounding of the
+     integer bounds assumes integral rest terms, the projection fails in its
+     model and the enumeration stops with an error instead of looping */
+  Term* x = n[0];
+  Term* y = r[1];
+  Term* mixed = tm.make_and(lt(y, x), lt(x, tm.make_plus(y, num(q(1, 2)))));
+  VirtualSubstitutionElim vs(&env, mixed, {x});
+  try {
+    vs.eliminate();
+    ADD_FAILURE() << "no error";
+  } catch (const tblt::Exception& e) {
+    EXPECT_EQ(e.message(), "existential elimination: a projection does not hold in the model it was made from");
+  }
+  /* the term-manager form has no environment to enumerate in */
+  VirtualSubstitutionElim bare(&tm, f, {});
+  EXPECT_THROW(bare.eliminate(), tblt::Exception);
+}
+
+/* ---- the enumeration callback ---- */
+
+struct FixedProjection : public tblt::existelim::Projection {
+  std::vector<std::vector<uintptr_t>> cubes;
+  size_t next = 0;
+  void project(const std::vector<uintptr_t>&, std::vector<uintptr_t>& out) override
+  {
+    out = cubes[std::min(next++, cubes.size() - 1)];
+  }
+};
+
+TEST_F(Vs, EnumerationCallback)
+{
+  tblt::Logger logger;
+  std::ostringstream log;
+  logger.out = &log;
+  logger.verbosity = 4;
+  logger.add_section("EXISTELIM");
+  Term* a = leq(r[0], num(q(1)));
+  Term* b = leq(r[1], num(q(2)));
+  auto L = [](Term* t, bool neg = false) { return reinterpret_cast<uintptr_t>(t) | (neg ? 1 : 0); };
+  FixedProjection proj;
+  proj.cubes = {{L(a), L(b, true)}, {L(b)}, {}};
+  /* no limit: the clauses are the inverted cubes, first in first out */
+  tblt::existelim::ExistElimCallback cb(&tm, &logger, &proj, nullptr, 0);
+  EXPECT_FALSE(cb.has_clauses());
+  EXPECT_TRUE(cb.model_found({}));
+  EXPECT_TRUE(cb.model_found({}));
+  std::vector<uintptr_t> clause;
+  ASSERT_TRUE(cb.has_clauses());
+  cb.next_clause(clause);
+  EXPECT_EQ(clause, (std::vector<uintptr_t>{L(a, true), L(b)}));
+  cb.next_clause(clause);
+  EXPECT_EQ(clause, (std::vector<uintptr_t>{L(b, true)}));
+  EXPECT_FALSE(cb.has_clauses());
+  Term* first = tm.make_and(tm.make_and(tm.true_term, a), tm.make_not(b));
+  EXPECT_EQ(cb.get_result(), tm.make_or(tm.make_or(tm.false_term, first), tm.make_and(tm.true_term, b)));
+  /* an empty cube queues the empty clause */
+  EXPECT_TRUE(cb.model_found({}));
+  cb.next_clause(clause);
+  EXPECT_TRUE(clause.empty());
+  EXPECT_NE(log.str().find("; projecting model: 3...\n"), std::string::npos) << log.str();
+  /* a limit of 2 stops at the second model; 0 and -1 never stop */
+  for (int32_t limit : {2, 0, -1}) {
+    FixedProjection pr;
+    pr.cubes = {{L(a)}, {L(b)}};
+    tblt::existelim::ExistElimCallback limited(&tm, nullptr, &pr, nullptr, limit);
+    EXPECT_TRUE(limited.model_found({}));
+    EXPECT_EQ(limited.model_found({}), limit != 2) << limit;
+  }
+  /* with the simplifier the result is simplified after every model; a
+     result that becomes true stops the enumeration */
+  tblt::existelim::AigBoolSimplifier simp(&tm);
+  FixedProjection pr;
+  pr.cubes = {{L(p)}, {L(p, true)}};
+  tblt::existelim::ExistElimCallback simplified(&tm, nullptr, &pr, &simp, 0);
+  EXPECT_TRUE(simplified.model_found({}));
+  EXPECT_FALSE(simplified.model_found({}));
+  EXPECT_EQ(simplified.get_result(), tm.true_term);
 }
 
 }  // namespace
