@@ -17,6 +17,7 @@
 #include "smt/TermManager.h"
 #include "smt/env/Environment.h"
 #include "smt/existelim/BoolSimplifier.h"
+#include "smt/existelim/ExistElim.h"
 #include "smt/existelim/ExistElimCallback.h"
 #include "smt/existelim/VirtualSubstitution.h"
 #include "smt/printers/TermPrinter.h"
@@ -626,6 +627,102 @@ TEST_F(Vs, EnumerationCallback)
   EXPECT_TRUE(simplified.model_found({}));
   EXPECT_FALSE(simplified.model_found({}));
   EXPECT_EQ(simplified.get_result(), tm.true_term);
+}
+
+/* ---- the entries ---- */
+
+TEST_F(Vs, DriverCases)
+{
+  Simplifying on(tm);
+  using tblt::existelim::ExistElimOptions;
+  using tblt::existelim::exist_elim;
+  tblt::Logger logger;
+  ExistElimOptions opts;
+  Term* x = r[0];
+  Term* y = r[1];
+  Term* f = tm.make_and(tm.make_equal(x, tm.make_plus(y, num(q(1)))), leq(x, num(q(3))));
+  /* an unknown algorithm (after the preprocessing, which here leaves
+     work to do) */
+  ExistElimOptions plain;
+  plain.toplevel_propagation = false;
+  std::vector<Term*> vars{y};
+  try {
+    exist_elim(&tm, &logger, f, vars, 2, plain);
+    ADD_FAILURE() << "no error";
+  } catch (const tblt::Exception& e) {
+    EXPECT_EQ(e.message(), "unknown algorithm!");
+  }
+  /* propagation substitutes every variable: the propagated formula, for
+     either algorithm, without trichotomy lemmas */
+  for (int alg : {0, 1}) {
+    std::vector<Term*> v{x};
+    Term* g = exist_elim(&tm, &logger, f, v, alg, opts);
+    EXPECT_FALSE(mentions(g, x)) << text(g);
+    EXPECT_EQ(text(g).find("or"), std::string::npos) << text(g);
+  }
+  /* x = y + 1, y <= 3: both algorithms give x <= 4 for exists y */
+  opts.toplevel_propagation = false;
+  Term* h = tm.make_and(tm.make_equal(x, tm.make_plus(y, num(q(1)))), leq(y, num(q(3))));
+  for (int alg : {0, 1}) {
+    std::vector<Term*> v{y};
+    Term* g = exist_elim(&tm, &logger, h, v, alg, opts);
+    EXPECT_FALSE(mentions(g, y)) << text(g);
+    for (auto c : {std::make_pair(q(4), 1), std::make_pair(q(-3), 1), std::make_pair(q(9, 2), 0)}) {
+      ModelMap at;
+      set(at, x, c.first);
+      EXPECT_EQ(truth(g, at), c.second) << alg << " " << c.first.to_str() << " " << text(g);
+    }
+  }
+  /* a model limit of 1: one projected cube */
+  opts.max_models = 1;
+  std::vector<Term*> v{y};
+  Term* one = exist_elim(&tm, &logger, tm.make_or(leq(x, num(q(0))), leq(num(q(5)), x)), v, 0, opts);
+  ModelMap at0, at5;
+  set(at0, x, q(0));
+  set(at5, x, q(5));
+  EXPECT_EQ(truth(one, at0) + truth(one, at5), 1) << text(one);
+  /* redundant constraint removal is not built: an error, not a silent
+     result */
+  opts.max_models = 0;
+  opts.remove_redundant_constraints = true;
+  EXPECT_THROW(exist_elim(&tm, &logger, f, v, 0, opts), tblt::Exception);
+}
+
+TEST_F(Vs, ProjectWithModel)
+{
+  Simplifying on(tm);
+  using tblt::existelim::project_with_model;
+  Term* x = r[0];
+  Term* y = r[1];
+  /* an if-then-else the encoding names with a fresh constant */
+  Term* f = tm.make_and(leq(tm.make_term_ite(p, x, y), num(q(2))), lt(y, x));
+  ModelMap m;
+  set(m, x, q(1));
+  set(m, y, q(0));
+  m.find_or_insert(p).first->value = tm.true_term;
+  Term* psi = project_with_model(&tm, f, {x}, m);
+  EXPECT_FALSE(mentions(psi, x)) << text(psi);
+  EXPECT_EQ(truth(psi, m), 1) << text(psi);
+  /* a model that contradicts the formula */
+  ModelMap bad;
+  set(bad, x, q(5));
+  set(bad, y, q(0));
+  bad.find_or_insert(p).first->value = tm.true_term;
+  struct {
+    Term* formula;
+    ModelMap* model;
+    std::vector<Term*> vars;
+    std::string message;
+  } errors[] = {{f, &bad, {x}, "bad model for formula"},
+                {tm.make_and(leq(x, num(q(2))), lt(y, x)), &m, {r[2]}, "variable r2 not in model"}};
+  for (auto& c : errors) {
+    try {
+      project_with_model(&tm, c.formula, c.vars, *c.model);
+      ADD_FAILURE() << "no error: " << c.message;
+    } catch (const tblt::Exception& e) {
+      EXPECT_EQ(e.message(), c.message);
+    }
+  }
 }
 
 }  // namespace
