@@ -118,7 +118,8 @@ Term* random_atom(TermManager& tm, const std::vector<Term*>& xs, std::mt19937& r
 }
 
 /* One side: clauses of one to two atoms over its own and the shared
-   constants, most of them units. */
+   constants, most of them units, and the bounds -20 <= v <= 20 of each
+   constant (branch and bound on unbounded integers need not end). */
 Term* random_side(TermManager& tm, const std::vector<Term*>& xs, std::mt19937& rng, int clauses)
 {
   Term* f = tm.true_term;
@@ -126,6 +127,10 @@ Term* random_side(TermManager& tm, const std::vector<Term*>& xs, std::mt19937& r
     Term* c = random_atom(tm, xs, rng);
     if (rng() % 3 == 0) c = tm.make_or(c, random_atom(tm, xs, rng));
     f = f == tm.true_term ? c : tm.make_and(f, c);
+  }
+  for (Term* v : xs) {
+    f = tm.make_and(f, tm.make_leq(tm.make_number(Number(-20)), v));
+    f = tm.make_and(f, tm.make_leq(v, tm.make_number(Number(20))));
   }
   return f;
 }
