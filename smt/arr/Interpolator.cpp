@@ -39,7 +39,7 @@ Term* constant_for(TermManager* tm, int32_t k)
 
 Term* Interpolator::interpolate(TermClassifier* classifier, proof::Proof* p)
 {
-  if (p == nullptr) throw error("no proof to interpolate");
+  if (p == nullptr) throw error("the array interpolator was given no proof");
   if (auto* w = dynamic_cast<WriteProof*>(p)) {
     Term* read;
     {

@@ -121,7 +121,7 @@ TEST(ArrSolver, ModesAndUnsupportedOperations)
   auto message = [](const std::function<void()>& op) {
     try {
       op();
-    } catch (const TheorySolver::error& e) {
+    } catch (const Exception& e) {
       return std::string(e.what());
     }
     return std::string("no error");
