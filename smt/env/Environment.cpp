@@ -695,6 +695,7 @@ int Environment::solve_with_assumptions(const std::vector<uintptr_t>& words)
     for (uintptr_t w : words) {
       Term* t = lit_term(w);
       if (t == nullptr || !is_bool_atom(t)) throw error("assumptions can only be literals");
+      if (free_coder) refuse_free_input_assumption(t);
       int32_t v = toplevel_propagator ? make_assumption_var(t) : find_var(t);
       if (v < 0) {
         bool created = false;
@@ -750,6 +751,25 @@ int Environment::solve_with_assumptions(const std::vector<uintptr_t>& words)
     interrupted_ = true;
     last_result_ = -1;
     throw;
+  }
+}
+
+void Environment::refuse_free_input_assumption(Term* t)
+{
+  // free-input propagation replaced terms on the understanding that their
+  // inputs are unconstrained; an assumption on such an input would be
+  // ignored and the answer could be wrong
+  std::vector<Term*> stack{t};
+  TermSet seen;
+  while (!stack.empty()) {
+    Term* e = stack.back();
+    stack.pop_back();
+    if (seen.find(e) != nullptr) continue;
+    seen.insert(e);
+    if (free_coder->responsible_for(e) != nullptr)
+      throw error("assumptions over inputs replaced by free-input propagation are not supported: " +
+                  term_to_shallow_string(e) + " (set preprocessor.free_input_propagation to false)");
+    for (size_t i = 0; i < e->arity(); ++i) stack.push_back(e->arg(i));
   }
 }
 

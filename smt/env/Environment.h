@@ -405,6 +405,7 @@ class Environment {
   void encode_and_convert(Term* f);
   bool is_bool_atom(Term* t) const;
   bool is_bool_user_constant(Term* t) const;
+  void refuse_free_input_assumption(Term* t);
   std::vector<int32_t> build_label_assumptions();
 };
 

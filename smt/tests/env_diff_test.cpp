@@ -400,7 +400,15 @@ TEST(EnvDiffTest, RandomSequencesAnswerAsAFreshEnvironment)
         if (op == 5)
           for (Term* b : bools)
             if (rng() % 2) assumptions.push_back(reinterpret_cast<uintptr_t>(b) | (rng() % 2));
-        const int answer = op == 5 ? env.solve_with_assumptions(assumptions) : env.solve();
+        int answer;
+        try {
+          answer = op == 5 ? env.solve_with_assumptions(assumptions) : env.solve();
+        } catch (const Environment::error& e) {
+          // refused: an assumption on an input that free-input propagation replaced
+          ASSERT_TRUE(config.preprocessor.free_input_propagation) << e.what();
+          ASSERT_NE(std::string(e.what()).find("free-input propagation"), std::string::npos) << e.what();
+          continue;
+        }
         TermList stack;
         env.get_assertions(stack);
         Environment fresh(Configuration(), &tm);

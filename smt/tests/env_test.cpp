@@ -509,3 +509,21 @@ TEST(EnvTest, ChecksUnderAssumptionsSeeFormulasBelowBacktrackPoints)
   e.env.pop_backtrack_point();
   EXPECT_EQ(e.env.solve_with_assumptions({word(e.t("b"), true)}), 1);
 }
+
+TEST(EnvTest, AssumptionsOnReplacedFreeInputsAreRefused)
+{
+  // b is a free input of the first formula, which free-input propagation
+  // replaced: assuming b would be ignored and answer "sat"
+  Configuration c;
+  c.preprocessor.free_input_propagation = true;
+  Environment env(c);
+  std::istringstream decls("(declare-fun b () Bool)(declare-fun u () (_ BitVec 4))(declare-fun w () (_ BitVec 4))");
+  env.parse_script(decls);
+  env.assert_formula(env.parse_terms("(or (= (bvadd u w) #x1) (not b))"));
+  EXPECT_EQ(env.solve(), 1);
+  env.assert_formula(env.parse_terms("(and (= u #x1) (= w #x1))"));
+  Term* b = env.parse_terms("b");
+  EXPECT_EQ(error_of([&] { env.solve_with_assumptions({word(b, false)}); }),
+            "assumptions over inputs replaced by free-input propagation are not supported: b (set "
+            "preprocessor.free_input_propagation to false)");
+}
