@@ -363,7 +363,10 @@ TEST(ApiDiff, IncrementalSequences)
         stack.pop_back();
       } else {
         std::vector<tblt_term> assumptions;
-        if (k == 9)
+        /* free-input propagation refuses assumptions over the inputs it
+           replaced */
+        const bool free_inputs = std::string(v.name) == "free-input propagation";
+        if (k == 9 && !free_inputs)
           for (int i = 0; i < 2; ++i) assumptions.push_back(pick(2) ? bs[pick(3)] : tblt_make_not(e, bs[pick(3)]));
         const tblt_result r = tblt_solve_with_assumptions(e, assumptions.data(), assumptions.size());
         ASSERT_NE(r, TBLT_UNKNOWN) << v.name << ": " << tblt_last_error_message(e);
