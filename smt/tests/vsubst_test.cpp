@@ -591,6 +591,18 @@ TEST_F(Vs, EliminationCases)
   } catch (const tblt::Exception& e) {
     EXPECT_EQ(e.message(), "existential elimination: a projection does not hold in the model it was made from");
   }
+  /* an undecided check (the solver switched off in the configuration the
+     private environment copies): an error, no model is read */
+  tblt::Configuration off = quiet_config();
+  off.debug.solver_enabled = false;
+  tblt::Environment disabled(off, &tm, false);
+  VirtualSubstitutionElim undecided(&disabled, f, {r[0]});
+  try {
+    undecided.eliminate();
+    ADD_FAILURE() << "no error";
+  } catch (const tblt::Exception& e) {
+    EXPECT_EQ(e.message(), "existential elimination: a check of the formula ended undecided");
+  }
   /* the term-manager form has no environment to enumerate in */
   VirtualSubstitutionElim bare(&tm, f, {});
   EXPECT_THROW(bare.eliminate(), tblt::Exception);
