@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <set>
@@ -300,6 +301,7 @@ int case_count()
 
 struct RandomCase {
   std::string phi, psi;
+  bool over = false;
   std::vector<std::string> elim;
 };
 
@@ -493,18 +495,26 @@ TEST_F(Vs, EliminationIsExact)
       if (uni(0, 1)) sum = tm.make_plus(sum, times(uni(1, 3) * (uni(0, 1) ? 1 : -1), v));
     return sum;
   };
+  bool with_ite = false;
   auto atom = [&]() -> Term* {
     const int kind = uni(0, 6);
     if (kind == 6) return p;
+    /* congruences not beside if-then-else: the environment's integer
+       search has been seen to stall on the two encodings together */
+    if (kind == 5 && with_ite) return p;
     if (kind == 5) return tm.make_int_modular_congruence(q(uni(2, 3)), linear(n), num(q(uni(0, 2))));
     const std::vector<Term*>& vars = kind < 3 ? r : n;
     Term* a = linear(vars);
     Term* b = linear(vars);
+    /* an if-then-else for the encoding now and then */
+    if (with_ite && uni(0, 5) == 0) a = tm.make_term_ite(p, a, linear(vars));
     return uni(0, 2) == 0 ? tm.make_equal(a, b) : (uni(0, 1) ? leq(a, b) : lt(a, b));
   };
   std::vector<RandomCase> cases;
   const int count = std::max(1, case_count() / 4);
   for (int c = 0; c < count; ++c) {
+    /* the object itself takes encoded formulas only */
+    with_ite = c % 3 != 0;
     Term* phi = tm.true_term;
     for (int k = uni(1, 4); k > 0; --k) {
       Term* a = uni(0, 3) == 0 ? tm.make_not(atom()) : atom();
@@ -517,8 +527,26 @@ TEST_F(Vs, EliminationIsExact)
         X.push_back(v);
         rc.elim.push_back(text(v));
       }
-    VirtualSubstitutionElim vs(&env, phi, X);
-    Term* psi = vs.eliminate();
+    /* the object itself, then the driver with each algorithm and each
+       combination of its options */
+    Term* psi;
+    if (c % 3 == 0) {
+      VirtualSubstitutionElim vs(&env, phi, X);
+      psi = vs.eliminate();
+    } else {
+      tblt::existelim::ExistElimOptions opts;
+      opts.toplevel_propagation = (c / 3) % 2;
+      opts.boolean_simplifications = (c / 6) % 2;
+      const int alg = c % 3 == 1 ? 1 : 0;
+      /* integer variables, and the integer constants that encode
+         congruences, under Fourier-Motzkin: an over-approximation */
+      rc.over = alg == 0 && (std::find(X.begin(), X.end(), n[0]) != X.end() ||
+                             std::find(X.begin(), X.end(), n[1]) != X.end() ||
+                             text(phi).find("divisible") != std::string::npos);
+      std::vector<Term*> vars(X);
+      psi = tblt::existelim::exist_elim(&tm, nullptr, phi, vars, alg, opts);
+      for (Term* v : vars) EXPECT_FALSE(mentions(psi, v)) << text(v) << " in " << text(psi);
+    }
     for (Term* v : X) EXPECT_FALSE(mentions(psi, v)) << text(v) << " in " << text(psi);
     rc.phi = text(phi);
     rc.psi = text(psi);
@@ -528,7 +556,7 @@ TEST_F(Vs, EliminationIsExact)
   std::vector<std::string> bodies;
   for (const RandomCase& c : cases) {
     bodies.push_back("(and " + c.phi + " (not " + c.psi + "))");
-    bodies.push_back("(and " + c.psi + " (not " + closure(c) + "))");
+    bodies.push_back(c.over ? "false" : "(and " + c.psi + " (not " + closure(c) + "))");
   }
   std::vector<size_t> open;
   ASSERT_NO_FATAL_FAILURE(open = unrefuted(prelude() + defs, bodies));
@@ -562,6 +590,18 @@ TEST_F(Vs, EliminationCases)
     ADD_FAILURE() << "no error";
   } catch (const tblt::Exception& e) {
     EXPECT_EQ(e.message(), "existential elimination: a projection does not hold in the model it was made from");
+  }
+  /* an undecided check (the solver switched off in the configuration the
+     private environment copies): an error, no model is read */
+  tblt::Configuration off = quiet_config();
+  off.debug.solver_enabled = false;
+  tblt::Environment disabled(off, &tm, false);
+  VirtualSubstitutionElim undecided(&disabled, f, {r[0]});
+  try {
+    undecided.eliminate();
+    ADD_FAILURE() << "no error";
+  } catch (const tblt::Exception& e) {
+    EXPECT_EQ(e.message(), "existential elimination: a check of the formula ended undecided");
   }
   /* the term-manager form has no environment to enumerate in */
   VirtualSubstitutionElim bare(&tm, f, {});
