@@ -2,10 +2,12 @@
    flattening, encoding, building the BDD FSM and computing the reachable
    states, for an N-bit binary counter and an asynchronous token ring of N
    cells. These are the counter and ring workloads of kdd_bench written as
-   models, so the two programs' lines compare the tool's path with the bare
-   decision-diagram package. One line per workload with the number of
-   reachable states, the number of steps, the time to the built FSM and
-   the total time. */
+   models. Each workload first runs on the bare decision-diagram package
+   (kdd_bench's loop) and then through the tool; its line gives the number
+   of reachable states, the number of steps, the tool's total time and its
+   time to the built FSM, the kernel's time, and the ratio of the tool's
+   reachability time (from the built FSM to the count) to the kernel's,
+   both measured in the same run. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -18,6 +20,7 @@
 #include "base/core/fsm/bdd/BddFsm.h"
 #include "bench/bench_models.h"
 #include "bench/bench_tool.h"
+#include "bench/kdd_reach.h"
 
 const char* const bench::program = "reach_bench";
 
@@ -40,9 +43,11 @@ std::string count_text(double states)
   return buf;
 }
 
-/* Reads the model, builds its BDD FSM and counts its reachable states;
-   prints the workload's line. The core is reset afterwards. */
-void run_workload(KavloEnv_ptr env, const std::string& label, const std::string& model)
+/* Runs the kernel's loop, then reads the model, builds its BDD FSM and
+   counts its reachable states; prints the workload's line. The core is
+   reset afterwards. */
+void run_workload(KavloEnv_ptr env, const std::string& label, const std::string& model,
+                  const kddbench::ReachRun& kernel)
 {
   const bench::ModelFile file(model);
   const std::string steps[] = {file.read_command(), "flatten_hierarchy", "encode_variables",
@@ -62,12 +67,16 @@ void run_workload(KavloEnv_ptr env, const std::string& label, const std::string&
   const double states = BddEnc_count_states_of_bdd(BddFsm_get_bdd_encoding(fsm), reachable);
   bdd_free(BddEnc_get_dd_manager(BddFsm_get_bdd_encoding(fsm)), reachable);
   const double total = since(t0);
+  if (states != kernel.states || diameter - 1 != kernel.steps) {
+    bench::fail(label + ": the tool and the kernel disagree");
+  }
 
   /* Layer 0 holds the initial states: a step per further layer. */
-  printf("%-22s %-34s %8.3f s  (FSM built in %.3f s)\n", label.c_str(),
+  printf("%-22s %-34s %8.3f s  (FSM built in %.3f s)  kernel %.3f s  ratio %.2f\n",
+         label.c_str(),
          ("states " + count_text(states) + " in " + std::to_string(diameter - 1) + " steps")
              .c_str(),
-         total, built);
+         total, built, kernel.seconds, (total - built) / kernel.seconds);
   fflush(stdout);
 
   KavloCore_reset(env);
@@ -75,12 +84,14 @@ void run_workload(KavloEnv_ptr env, const std::string& label, const std::string&
 
 void counter(KavloEnv_ptr env, int bits)
 {
-  run_workload(env, "counter N=" + std::to_string(bits), counter_model(bits));
+  const kddbench::ReachRun kernel = kddbench::counter_reach(bits);
+  run_workload(env, "counter N=" + std::to_string(bits), counter_model(bits), kernel);
 }
 
 void token_ring(KavloEnv_ptr env, int cells)
 {
-  run_workload(env, "token ring N=" + std::to_string(cells), ring_model(cells));
+  const kddbench::ReachRun kernel = kddbench::ring_reach(cells);
+  run_workload(env, "token ring N=" + std::to_string(cells), ring_model(cells), kernel);
 }
 
 }  // namespace

@@ -13,7 +13,11 @@
 #include "base/core/utils/StreamMgr.h"
 #include "kdd/util/util.h"
 
+#include <stdint.h>
+
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 /* ------------------------------------------------------------------ */
 /* Package helpers                                                     */
@@ -411,6 +415,53 @@ bdd_ptr BddFsm_get_monolithic_trans(BddFsm_ptr self)
 /* ------------------------------------------------------------------ */
 /* Reachable states                                                    */
 
+/* Whether f is one conjunction of literals. */
+static boolean reach_is_cube(bdd_ptr f)
+{
+  if (Kdd_IsLeaf(f)) return !Kdd_IsComplement(f);
+  while (!Kdd_IsLeaf(f)) {
+    const int c = Kdd_IsComplement(f);
+    bdd_ptr t = Kdd_NotCond(Kdd_Then(f), c);
+    bdd_ptr e = Kdd_NotCond(Kdd_Else(f), c);
+    if (Kdd_IsLeaf(e) && Kdd_IsComplement(e)) f = t;
+    else if (Kdd_IsLeaf(t) && Kdd_IsComplement(t)) f = e;
+    else return false;
+  }
+  return !Kdd_IsComplement(f);
+}
+
+/* The number of vertices of f (leaves included), or limit + 1 when it has
+   more: the walk stops there. */
+static size_t reach_size_upto(bdd_ptr f, size_t limit)
+{
+  std::unordered_set<const DdVertex*> seen;
+  std::vector<DdVertex*> todo(1, Kdd_Regular(f));
+  while (!todo.empty() && seen.size() <= limit) {
+    DdVertex* v = todo.back();
+    todo.pop_back();
+    if (!seen.insert(v).second || Kdd_IsLeaf(v)) continue;
+    todo.push_back(Kdd_Regular(v->then_edge));
+    todo.push_back(Kdd_Regular(v->else_edge));
+  }
+  return seen.size();
+}
+
+/* Whether the reachability loop images everything reached R from now on
+   instead of the frontier F. Both give the same layers: the image of the
+   states reached before the last step lies within R already, so
+   R | image(R) = R | image(F). Imaging F pays while frontiers are small
+   (a counter's frontier is one state); when a frontier that is more than
+   one cube has at least half the size of R, imaging F saves little, while
+   the image of R shares most of its subproblems with the image of R one
+   step before, which the computed table and the kept renaming still
+   hold, and the frontier no longer needs computing. */
+static boolean reach_image_reached(bdd_ptr frontier, bdd_ptr reached)
+{
+  if (reach_is_cube(frontier)) return false;
+  const size_t limit = 2 * reach_size_upto(frontier, SIZE_MAX - 1);
+  return reach_size_upto(reached, limit) <= limit;
+}
+
 boolean bdd_fsm_compute_reachable_states(BddFsm_ptr self, int k, int t)
 {
   BDD_FSM_CHECK_INSTANCE(self);
@@ -461,8 +512,14 @@ boolean bdd_fsm_compute_reachable_states(BddFsm_ptr self, int k, int t)
   dd_log_above(dd, 1, "\ncomputing reachable state space\n");
   OptsHandler_ptr opts = bdd_fsm_opts(self);
   const boolean detailed = opt_verbose_level_gt(opts, 2);
-  while (bdd_isnot_false(dd, frontier.get()) && k != 0 &&
-         (t == -1 || Util_cpu_time() - start < (int64_t)t * 1000)) {
+  /* Each step images either the frontier F or everything reached R; see
+     reach_image_reached. Layers handed in from outside are not known to
+     contain the images of the layers before them, so a resumed run images
+     its frontiers. */
+  const boolean may_image_reached = n < 1;
+  boolean image_reached = false;
+  boolean more = bdd_isnot_false(dd, frontier.get());
+  while (more && k != 0 && (t == -1 || Util_cpu_time() - start < (int64_t)t * 1000)) {
     ErrorMgr_check_interrupt(bdd_fsm_errmgr(self));
     if (k > 0) --k;
     if (detailed) {
@@ -473,22 +530,34 @@ boolean bdd_fsm_compute_reachable_states(BddFsm_ptr self, int k, int t)
     /* The new frontier is the part of the image not reached before. The
        image of the step before stays referenced until the new one exists:
        most of its vertices reappear in it. */
-    BddRef not_old(dd, bdd_not(dd, reached.get()));
-    BddRef next_image(dd, BddFsm_get_forward_image(self, frontier.get()));
+    BddRef old(dd, bdd_dup(reached.get()));
+    BddRef next_image(
+        dd, BddFsm_get_forward_image(self, image_reached ? reached.get() : frontier.get()));
     image = std::move(next_image);
     bdd_or_accumulate(dd, reached.slot(), image.get());
     if (detailed) dd_log_above(dd, 2, "  forward step done, size = %d\n", bdd_size(dd, reached.get()));
     frontier.reset();
-    frontier.reset(bdd_and(dd, image.get(), not_old.get()));
-    not_old.reset();
+    if (image_reached && !detailed) {
+      /* Nothing new was reached exactly when R did not change. */
+      more = reached.get() != old.get();
+    }
+    else {
+      BddRef not_old(dd, bdd_not(dd, old.get()));
+      frontier.reset(bdd_and(dd, image.get(), not_old.get()));
+      more = bdd_isnot_false(dd, frontier.get());
+    }
+    old.reset();
     if (detailed) {
       dd_log_above(dd, 2, "  new frontier computed, size = %d\n", bdd_size(dd, frontier.get()));
     }
     ++layers.count;
     layers.list = NodeMgr_cons(nm, NODE_PTR(bdd_dup(reached.get())), layers.list);
+    if (more && may_image_reached && !image_reached) {
+      image_reached = reach_image_reached(frontier.get(), reached.get());
+    }
   }
 
-  const boolean completed = bdd_is_false(dd, frontier.get());
+  const boolean completed = !more;
   if (completed && layers.list != Nil) {
     /* The last step added nothing: its layer equals the one before. */
     node_ptr rest = node_get_right(layers.list);

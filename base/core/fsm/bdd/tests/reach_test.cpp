@@ -49,6 +49,17 @@ const ModelCase kModels[] = {
      "INIT a\n"
      "TRANS next(a) = a & next(b) = !b\n",
      2, 1},
+    /* Frontiers of more than one state, about as large as everything
+       reached. */
+    {"token_ring",
+     "MODULE main\n"
+     "VAR c0 : boolean; c1 : boolean; c2 : boolean; c3 : boolean;\n"
+     "INIT c0 & c1 & !c2 & !c3\n"
+     "TRANS (c0 & !c1 & !next(c0) & next(c1) & next(c2) = c2 & next(c3) = c3)"
+     " | (c1 & !c2 & !next(c1) & next(c2) & next(c0) = c0 & next(c3) = c3)"
+     " | (c2 & !c3 & !next(c2) & next(c3) & next(c0) = c0 & next(c1) = c1)"
+     " | (c3 & !c0 & !next(c3) & next(c0) & next(c1) = c1 & next(c2) = c2)\n",
+     6, 5},
 };
 
 class ReachTest : public BddFsmTest, public ::testing::WithParamInterface<ModelCase> {};
@@ -140,6 +151,108 @@ TEST_P(ReachTest, ImagesOfEveryStateAgree)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ReachTest, ::testing::ValuesIn(kModels), case_name);
+
+/* ---- The layers as the frontier recurrence defines them ---- */
+
+namespace {
+
+/* A ring of six cells, three tokens, and a machine whose frontiers are
+   wide sets of states (x moves by 1 or 2, y follows freely). */
+const char* const kWideFrontiers[] = {
+    "MODULE main\n"
+    "VAR c0 : boolean; c1 : boolean; c2 : boolean; c3 : boolean; c4 : boolean; c5 : boolean;\n"
+    "INIT c0 & c1 & c2 & !c3 & !c4 & !c5\n"
+    "TRANS (c0 & !c1 & !next(c0) & next(c1) & next(c2) = c2 & next(c3) = c3 & next(c4) = c4"
+    " & next(c5) = c5)"
+    " | (c1 & !c2 & !next(c1) & next(c2) & next(c0) = c0 & next(c3) = c3 & next(c4) = c4"
+    " & next(c5) = c5)"
+    " | (c2 & !c3 & !next(c2) & next(c3) & next(c0) = c0 & next(c1) = c1 & next(c4) = c4"
+    " & next(c5) = c5)"
+    " | (c3 & !c4 & !next(c3) & next(c4) & next(c0) = c0 & next(c1) = c1 & next(c2) = c2"
+    " & next(c5) = c5)"
+    " | (c4 & !c5 & !next(c4) & next(c5) & next(c0) = c0 & next(c1) = c1 & next(c2) = c2"
+    " & next(c3) = c3)"
+    " | (c5 & !c0 & !next(c5) & next(c0) & next(c1) = c1 & next(c2) = c2 & next(c3) = c3"
+    " & next(c4) = c4)\n",
+    "MODULE main\n"
+    "VAR x : 0..31; y : 0..3;\n"
+    "INIT x = 0 & y = 0\n"
+    "TRANS (next(x) = (x + 1) mod 32 | next(x) = (x + 2) mod 32) & next(y) != y\n",
+};
+
+}  // namespace
+
+namespace {
+
+class FrontierTest : public BddFsmTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  /* The stored layers, first to last. */
+  std::vector<bdd_ptr> cached_layers()
+  {
+    bdd_ptr* array = nullptr;
+    int size = 0;
+    BddFsm_get_cached_reachable_states(fsm, &array, &size);
+    return std::vector<bdd_ptr>(array, array + size);
+  }
+
+  /* The layers after the given ones: each is the one before joined with
+     the image of the states new in it, until nothing new comes. */
+  std::vector<bdd_ptr> recurrence(std::vector<bdd_ptr> layers, bdd_ptr frontier)
+  {
+    while (bdd_isnot_false(dd, frontier)) {
+      bdd_ptr next =
+          keep(bdd_or(dd, layers.back(), keep(BddFsm_get_forward_image(fsm, frontier))));
+      frontier = keep(bdd_and(dd, next, keep(bdd_not(dd, layers.back()))));
+      if (bdd_isnot_false(dd, frontier)) layers.push_back(next);
+    }
+    return layers;
+  }
+};
+
+}  // namespace
+
+/* A fresh computation stores the layers of the recurrence, with and
+   without the detailed log (which computes every frontier). */
+TEST_P(FrontierTest, LayersFollowTheRecurrence)
+{
+  build(GetParam());
+  bdd_ptr first = keep(
+      bdd_and(dd, keep(BddFsm_get_init(fsm)), keep(BddFsm_get_state_constraints(fsm))));
+  const std::vector<bdd_ptr> expected = recurrence({first}, first);
+  EXPECT_GT(expected.size(), 4u);
+  EXPECT_TRUE(bdd_fsm_compute_reachable_states(fsm, -1, -1));
+  EXPECT_EQ(cached_layers(), expected);
+
+  BddFsm_update_cached_reachable_states(fsm, Nil, 0, false);
+  set_verbose_level(opts(), 3);
+  EXPECT_TRUE(bdd_fsm_compute_reachable_states(fsm, -1, -1));
+  set_verbose_level(opts(), 0);
+  EXPECT_EQ(cached_layers(), expected);
+}
+
+/* Layers handed in from outside need not hold the images of the layers
+   before them: a resumed computation images only what is new in the last
+   one. The second layer given adds to the initial states a state that is
+   not their successor. */
+TEST_P(FrontierTest, ResumedLayersImageOnlyTheirFrontier)
+{
+  build(GetParam());
+  bdd_ptr init = keep(BddFsm_get_init(fsm));
+  bdd_ptr image = keep(BddFsm_get_forward_image(fsm, init));
+  bdd_ptr outside = keep(bdd_not(dd, keep(bdd_or(dd, init, image))));
+  bdd_ptr odd = keep(BddEnc_pick_one_state(enc, outside));
+  bdd_ptr second = keep(bdd_or(dd, init, odd));
+  node_ptr list = Nil;
+  list = NodeMgr_cons(node_mgr(), NODE_PTR(bdd_dup(init)), list);
+  list = NodeMgr_cons(node_mgr(), NODE_PTR(bdd_dup(second)), list);
+  BddFsm_update_cached_reachable_states(fsm, list, 2, false);
+
+  const std::vector<bdd_ptr> expected = recurrence({init, second}, odd);
+  EXPECT_TRUE(bdd_fsm_compute_reachable_states(fsm, -1, -1));
+  EXPECT_EQ(cached_layers(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(WideFrontiers, FrontierTest, ::testing::ValuesIn(kWideFrontiers));
 
 /* ---- Limits and resumption of the reachability computation ---- */
 
