@@ -8,6 +8,7 @@
 #include "smt/existelim/BoolSimplifier.h"
 #include "smt/existelim/ExistElimCallback.h"
 #include "smt/existelim/FMElim.h"
+#include "smt/existelim/RedundantConstraintRemover.h"
 #include "smt/existelim/VirtualSubstitution.h"
 #include "smt/preproc/ConstraintEncoder.h"
 #include "smt/preproc/ToplevelPropagator.h"
@@ -100,8 +101,6 @@ Configuration private_config()
 Term* exist_elim(TermManager* tm, Logger* logger, Term* phi, std::vector<Term*>& variables, int32_t algorithm,
                  const ExistElimOptions& options)
 {
-  if (options.remove_redundant_constraints)
-    throw Exception("existential elimination: redundant constraint removal is not available");
   ConstraintEncoder encoder(tm, nullptr, encoder_flags());
   phi = encoder.encode(phi);
   for (auto it = encoder.get_fresh_constants().begin(); it != encoder.get_fresh_constants().end(); ++it)
@@ -128,19 +127,27 @@ Term* exist_elim(TermManager* tm, Logger* logger, Term* phi, std::vector<Term*>&
   Environment env(config, tm, false);
   AigBoolSimplifier aig(tm);
   BoolSimplifier* simplifier = options.boolean_simplifications ? &aig : nullptr;
+  Term* result;
   if (algorithm == 1) {
     VirtualSubstitutionElim vs(&env, phi, variables);
-    return vs.eliminate();
+    result = vs.eliminate();
+  } else if (algorithm == 0) {
+    FMElim fm(tm, logger, phi, variables, false, options.split_equalities);
+    env.assert_formula(phi);
+    ExistElimCallback callback(tm, logger, &fm, simplifier, options.max_models);
+    try {
+      env.all_sat(&callback, TermList(), 2);
+    } catch (const DpllSolver::interrupted&) {
+    }
+    result = callback.get_result();
+  } else {
+    throw Exception("unknown algorithm!");
   }
-  if (algorithm != 0) throw Exception("unknown algorithm!");
-  FMElim fm(tm, logger, phi, variables, false, options.split_equalities);
-  env.assert_formula(phi);
-  ExistElimCallback callback(tm, logger, &fm, simplifier, options.max_models);
-  try {
-    env.all_sat(&callback, TermList(), 2);
-  } catch (const DpllSolver::interrupted&) {
+  if (options.remove_redundant_constraints) {
+    RedundantConstraintRemover remover(tm, logger, simplifier);
+    result = remover.remove(result);
   }
-  return callback.get_result();
+  return result;
 }
 
 Term* project_with_model(TermManager* tm, Term* phi, const std::vector<Term*>& variables, const TermMap& model)

@@ -41,9 +41,7 @@ struct ExistElimOptions {
    the result is implied by the formula but may be weaker than the
    closure (an over-approximation). Algorithm 1 is exact for integer
    variables whose atoms have integral rest terms. The term manager is
-   expected to simplify (the environments it is shared with rely on it).
-   Redundant constraint removal is not available: asking for it raises an
-   error before any work is done. */
+   expected to simplify (the environments it is shared with rely on it). */
 Term* exist_elim(TermManager* tm, Logger* logger, Term* phi, std::vector<Term*>& variables, int32_t algorithm,
                  const ExistElimOptions& options);
 

@@ -20,6 +20,7 @@
 #include "smt/existelim/BoolSimplifier.h"
 #include "smt/existelim/ExistElim.h"
 #include "smt/existelim/ExistElimCallback.h"
+#include "smt/existelim/RedundantConstraintRemover.h"
 #include "smt/existelim/VirtualSubstitution.h"
 #include "smt/printers/TermPrinter.h"
 #include "smt/simp/StdTermSimplifier.h"
@@ -511,7 +512,7 @@ TEST_F(Vs, EliminationIsExact)
     return uni(0, 2) == 0 ? tm.make_equal(a, b) : (uni(0, 1) ? leq(a, b) : lt(a, b));
   };
   std::vector<RandomCase> cases;
-  const int count = std::max(1, case_count() / 4);
+  const int count = std::max(1, case_count() / 2);
   for (int c = 0; c < count; ++c) {
     /* the object itself takes encoded formulas only */
     with_ite = c % 3 != 0;
@@ -537,6 +538,7 @@ TEST_F(Vs, EliminationIsExact)
       tblt::existelim::ExistElimOptions opts;
       opts.toplevel_propagation = (c / 3) % 2;
       opts.boolean_simplifications = (c / 6) % 2;
+      opts.remove_redundant_constraints = (c / 12) % 2;
       const int alg = c % 3 == 1 ? 1 : 0;
       /* integer variables, and the integer constants that encode
          congruences, under Fourier-Motzkin: an over-approximation */
@@ -721,11 +723,46 @@ TEST_F(Vs, DriverCases)
   set(at0, x, q(0));
   set(at5, x, q(5));
   EXPECT_EQ(truth(one, at0) + truth(one, at5), 1) << text(one);
-  /* redundant constraint removal is not built: an error, not a silent
-     result */
+  /* with redundant constraint removal, both algorithms */
   opts.max_models = 0;
   opts.remove_redundant_constraints = true;
-  EXPECT_THROW(exist_elim(&tm, &logger, f, v, 0, opts), tblt::Exception);
+  for (int alg : {0, 1}) {
+    std::vector<Term*> w{y};
+    Term* g = exist_elim(&tm, &logger, h, w, alg, opts);
+    EXPECT_FALSE(mentions(g, y)) << text(g);
+    for (auto c : {std::make_pair(q(4), 1), std::make_pair(q(9, 2), 0)}) {
+      ModelMap at;
+      set(at, x, c.first);
+      EXPECT_EQ(truth(g, at), c.second) << alg << " " << text(g);
+    }
+  }
+}
+
+TEST_F(Vs, RedundantConstraints)
+{
+  Simplifying on(tm);
+  tblt::Logger logger;
+  std::ostringstream log;
+  logger.out = &log;
+  logger.verbosity = 4;
+  logger.add_section("EXISTELIM");
+  tblt::existelim::RedundantConstraintRemover remover(&tm, &logger, nullptr);
+  /* x <= 1 or (x <= 1 and y <= 2): y <= 2 goes, one of two */
+  Term* a = leq(r[0], num(q(1)));
+  Term* b = leq(r[1], num(q(2)));
+  Term* g = remover.remove(tm.make_or(a, tm.make_and(a, b)));
+  EXPECT_FALSE(mentions(g, r[1])) << text(g);
+  for (auto c : {std::make_pair(q(1), 1), std::make_pair(q(3, 2), 0)}) {
+    ModelMap at;
+    set(at, r[0], c.first);
+    EXPECT_EQ(truth(g, at), c.second) << text(g);
+  }
+  EXPECT_NE(log.str().find("; removing 1 / 2 redundant constraints...\n"), std::string::npos) << log.str();
+  /* a pure Boolean formula comes back unchanged */
+  log.str("");
+  Term* pure = tm.make_or(p, tm.make_not(p));
+  EXPECT_EQ(remover.remove(pure), pure);
+  EXPECT_EQ(log.str(), "; checking redundancy of constraints...\n; no redundant constraint found...\n");
 }
 
 TEST_F(Vs, ProjectWithModel)
