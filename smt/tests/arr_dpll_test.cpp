@@ -356,7 +356,8 @@ void check_lemma_proofs(Stack& s, ArrSolverInterface* arr, std::map<std::string,
         EXPECT_EQ(hyps.size(), 2u);
         EXPECT_EQ(n, 1u);
       } else if (rule == "arr-ext") {
-        EXPECT_EQ(hyps.size(), 3u);
+        // the lemmas-on-demand engine names no index: the two arrays only
+        EXPECT_EQ(hyps.size(), arr->lod() != nullptr ? 2u : 3u);
       } else if (rule == "arr-const") {
         EXPECT_EQ(hyps.size(), 2u);
       } else {
@@ -432,7 +433,9 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
         const Logic logic = logics[li];
         if (run == 3 && logic != ALIA) continue;
         for (int i = 0; i < count; ++i) {
-          if (!full_run() && vi >= 2 && vi != 2 + static_cast<size_t>(i + run) % (variants.size() - 2)) continue;
+          // the quick set of the other logics: the defaults and proofs only
+          if (!full_run() && vi >= 2 && (logic != AX || vi != 2 + static_cast<size_t>(i + run) % (variants.size() - 2)))
+            continue;
           const std::string label = std::string(logic_names[logic]) + ", mode " + mode_name + ", " +
                                     variant.name + ", problem " + std::to_string(i);
           SCOPED_TRACE(label);
@@ -503,7 +506,7 @@ TEST(ArrDpll, QfAxAgreesWithZ3WithModelsAndValidLemmas) { run_differential({AX},
 
 TEST(ArrDpll, ArithmeticAndBitVectorArraysAgreeWithZ3)
 {
-  run_differential({ALIA, ABV, AUFLIA}, problem_count(2), {0, 1, 2, 3}, false);
+  run_differential({ALIA, ABV, AUFLIA}, problem_count(3), {0, 1, 2, 3}, false);
 }
 
 }  // namespace
