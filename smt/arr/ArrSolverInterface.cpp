@@ -152,6 +152,12 @@ void ArrSolverInterface::get_conflict(TermLitList& out)
     out.clear();
 }
 
+proof::Proof* ArrSolverInterface::get_conflict_proof()
+{
+  if (lod_ == nullptr) return TheorySolver::get_conflict_proof();
+  return lod_->euf_solver()->get_conflict_proof();
+}
+
 bool ArrSolverInterface::check(bool partial)
 {
   if (lod_ != nullptr) {

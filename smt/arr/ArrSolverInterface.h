@@ -50,6 +50,9 @@ class ArrSolverInterface : public TheorySolver {
   bool assume_eq(TheoryEq&) override { return true; }
   bool check(bool partial) override;
   void get_conflict(TermLitList& out) override;
+  /* The proof of the conflict of the lemmas-on-demand engine's own EUF
+     solver (the only conflicts the array solver reports). */
+  proof::Proof* get_conflict_proof() override;
   bool has_lemma() override;
   LemmaRecord get_lemma(TermLitList& out) override;
   proof::Proof* get_lemma_proof(void* handle) override;

@@ -18,12 +18,43 @@ namespace arr {
 // ---------------------------------------------------------------------------
 // model values
 
+namespace {
+
+/* The values for an engine with an EUF solver of its own: the theory
+   manager then has no EUF model, so an array term that the engine's EUF
+   solver knows is valued by its class there (an array equality that a
+   lemma concluded makes its two sides one value); everything else is the
+   model computer's. */
+class OwnEufValues : public ModelComputer {
+ public:
+  OwnEufValues(TermManager* tm, ModelComputer* base, euf::Solver* graph) : tm_(tm), base_(base), graph_(graph) {}
+  bool update_models() override { return base_->update_models(); }
+  Term* get_value(Term* t) override
+  {
+    if (tm_->is_array_type(t->get_type())) {
+      if (Term* r = graph_->get_representative(t)) return r;
+    }
+    return base_->get_value(t);
+  }
+  void add_shared_term(Term* t) override { base_->add_shared_term(t); }
+  int get_value_level(Term* t) override { return base_->get_value_level(t); }
+  Term* get_default_value(Type* t) override { return base_->get_default_value(t); }
+
+ private:
+  TermManager* tm_;
+  ModelComputer* base_;
+  euf::Solver* graph_;
+};
+
+}  // namespace
+
 Term* LodSolver::value_of(Term* t)
 {
   if (model_computer_ == nullptr) return t;
   auto known = value_memo_.find(t);
   if (known != value_memo_.end()) return known->second;
-  TermEvaluator evaluator(mgr_, &value_memo_, model_computer_);
+  OwnEufValues own(mgr_, model_computer_, euf_->get_egraph());
+  TermEvaluator evaluator(mgr_, &value_memo_, owns_euf_ ? &own : model_computer_);
   // depth first, each term once per check: the evaluator runs before and
   // after the arguments
   std::vector<std::pair<Term*, bool>> stack{{t, true}};

@@ -1,12 +1,14 @@
 /* Array problems solved by the DPLL engine driving the theory manager with
-   the array solver's weak-equivalence engine: random QF_AX problems (read
-   and write chains, constant arrays, array equalities and disequalities,
-   arrays of arrays, arrays under an uninterpreted function, finite index
-   sorts as enumerations) under the array options, against the z3 program
-   in one batched run. Satisfiable answers come with array models that z3
-   accepts together with the problem; every theory lemma handed to the
-   engine is valid (z3 refutes its negation); refutations with proofs carry
-   array lemma proofs of the kind their clause has. Skipped without z3. */
+   the array solver in each of its modes: random problems of four logics
+   (QF_AX, QF_ALIA, QF_ABV, QF_AUFLIA: read and write chains, constant
+   arrays, array equalities and disequalities, arrays of arrays, arrays
+   under uninterpreted functions, finite index sorts, linear arithmetic and
+   bit-vector operations on indices and elements) under the array options,
+   against the z3 program in one batched run. Satisfiable answers come with
+   array models that z3 accepts together with the problem; every theory
+   lemma handed to the engine is valid (z3 refutes its negation);
+   refutations with proofs carry array lemma proofs of the kind their
+   clause has. Skipped without z3. */
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -25,6 +27,7 @@
 #include "smt/TermManager.h"
 #include "smt/arr/ArrSolverInterface.h"
 #include "smt/arr/LemmaProof.h"
+#include "smt/arr/LodSolver.h"
 #include "smt/arr/ModelComputer.h"
 #include "smt/dpll/DpllProof.h"
 #include "smt/printers/TermPrinter.h"
@@ -50,13 +53,21 @@ struct RecordingManager : TheoryManager {
 
 typedef EngineStack<DpllSolver, RecordingManager> Stack;
 
+/* The logics of the generated problems. */
+enum Logic { AX, ALIA, ABV, AUFLIA };
+const char* const logic_names[] = {"QF_AX", "QF_ALIA", "QF_ABV", "QF_AUFLIA"};
+
 struct Vocabulary {
+  Logic logic = AX;
   Type* index = nullptr;
   Type* element = nullptr;
   Type* array = nullptr;
   Type* nested = nullptr; /* Array index array, or null */
   Symbol* f = nullptr;    /* array -> element, or null */
+  Symbol* g = nullptr;    /* element -> element, or null */
+  /* indices and elements: constants first, then numerals */
   TermList indices, elements, arrays, nested_arrays;
+  size_t index_constants = 0, element_constants = 0;
 };
 
 struct Problem {
@@ -71,7 +82,25 @@ class Generator {
   Generator(TermManager& tm, const Vocabulary& v, std::mt19937& rng) : tm(tm), v(v), rng(rng) {}
 
   Term* pick(const TermList& l) { return l[rng() % l.size()]; }
-  Term* index() { return pick(v.indices); }
+  bool arithmetic() const { return v.logic == ALIA || v.logic == AUFLIA; }
+  Term* one(Type* t) { return v.logic == ABV ? tm.make_bv_number(Number(1), bv_width(t)) : tm.make_number(Number(1)); }
+  uint64_t bv_width(Type* t)
+  {
+    uint64_t w = 0;
+    tm.is_bv_type(t, &w);
+    return w;
+  }
+  /* x + 1 in the sort's arithmetic */
+  Term* successor(Term* x)
+  {
+    return v.logic == ABV ? tm.make_bv_add(x, one(x->get_type())) : tm.make_plus(x, one(x->get_type()));
+  }
+  Term* index()
+  {
+    Term* i = pick(v.indices);
+    if (v.logic != AX && rng() % 4 == 0) return successor(i);
+    return i;
+  }
   Term* array(int d)
   {
     if (d <= 0 || rng() % 3 == 0) {
@@ -96,13 +125,21 @@ class Generator {
       TermList args(1, array(d - 1));
       return tm.make_uninterpreted_function(v.f, args);
     }
+    if (v.g != nullptr && rng() % 4 == 0) {
+      TermList args(1, element(d - 1));
+      return tm.make_uninterpreted_function(v.g, args);
+    }
+    if (v.logic != AX && rng() % 4 == 0) return successor(element(d - 1));
     return tm.make_array_read(array(d - 1), index());
   }
+  Term* order(Term* x, Term* y) { return v.logic == ABV ? tm.make_bv_ule(x, y) : tm.make_leq(x, y); }
   Term* atom()
   {
-    const unsigned k = rng() % 10;
+    const unsigned k = rng() % (v.logic == AX ? 10 : 12);
     if (k < 5) return tm.make_equal(element(2), element(2));
     if (k < 8) return tm.make_equal(array(2), array(2));
+    if (k == 10) return order(element(2), element(2));
+    if (k == 11) return order(index(), index());
     if (k < 9 || v.nested == nullptr) return tm.make_equal(index(), index());
     return tm.make_equal(nested(2), nested(2));
   }
@@ -112,24 +149,49 @@ class Generator {
   std::mt19937& rng;
 };
 
-/* Problem number i, the same in every term manager: by i % 4, plain
-   uninterpreted sorts, an enumeration index sort of two values, arrays
-   under a function, arrays of arrays. */
-Problem make_problem(int i)
+/* Problem number i of a logic, the same in every term manager. QF_AX by
+   i % 4: plain uninterpreted sorts, an enumeration index sort of two
+   values, arrays under a function, arrays of arrays. QF_ALIA: Int indices
+   and elements, arrays of arrays for odd i. QF_ABV: indices of 2 bits
+   (four values) and elements of 3 bits, arrays of arrays for odd i.
+   QF_AUFLIA: Int arrays under a function, and a function of elements. */
+Problem make_problem(int i, Logic logic = AX)
 {
   Problem p;
   p.tm.reset(new TermManager());
   TermManager& tm = *p.tm;
-  p.rng.seed(9090 + i);
+  p.rng.seed(9090 + i + 100000 * static_cast<int>(logic));
   Vocabulary& v = p.v;
-  if (i % 4 == 1)
-    v.index = tm.declare_enum_type("I", {"I0", "I1"});
-  else
-    v.index = tm.get_simple_type("I");
-  v.element = tm.get_simple_type("E");
+  v.logic = logic;
+  bool nested = false, f = false;
+  switch (logic) {
+    case AX:
+      if (i % 4 == 1)
+        v.index = tm.declare_enum_type("I", {"I0", "I1"});
+      else
+        v.index = tm.get_simple_type("I");
+      v.element = tm.get_simple_type("E");
+      nested = i % 4 == 3;
+      f = i % 4 == 2;
+      break;
+    case ALIA:
+      v.index = v.element = tm.int_type;
+      nested = i % 2 == 1;
+      break;
+    case ABV:
+      v.index = tm.get_bv_type(2);
+      v.element = tm.get_bv_type(3);
+      nested = i % 2 == 1;
+      break;
+    case AUFLIA:
+      v.index = v.element = tm.int_type;
+      f = true;
+      v.g = tm.declare_symbol("g", tm.get_function_type({v.element}, v.element));
+      break;
+  }
   v.array = tm.get_array_type(v.index, v.element);
-  if (i % 4 == 3) v.nested = tm.get_array_type(v.index, v.array);
-  if (i % 4 == 2) v.f = tm.declare_symbol("f", tm.get_function_type({v.array}, v.element));
+  if (nested) v.nested = tm.get_array_type(v.index, v.array);
+  if (f) v.f = tm.declare_symbol("f", tm.get_function_type({v.array}, v.element));
   auto constants = [&tm](const char* prefix, int n, Type* t, TermList& out) {
     for (int k = 0; k < n; ++k) out.push_back(tm.make_constant(tm.declare_symbol(prefix + std::to_string(k), t)));
   };
@@ -137,9 +199,20 @@ Problem make_problem(int i)
   constants("e", 3, v.element, v.elements);
   constants("a", 3, v.array, v.arrays);
   if (v.nested != nullptr) constants("b", 2, v.nested, v.nested_arrays);
+  v.index_constants = v.indices.size();
+  v.element_constants = v.elements.size();
+  if (logic == ABV) {
+    v.indices.push_back(tm.make_bv_number(Number(0), 2));
+    v.elements.push_back(tm.make_bv_number(Number(5), 3));
+  } else if (logic != AX) {
+    v.indices.push_back(tm.make_number(Number(0)));
+    v.elements.push_back(tm.make_number(Number(3)));
+  }
   Generator g(tm, v, p.rng);
-  Term* f = tm.true_term;
-  const int clauses = 5 + i % 7;
+  Term* formula = tm.true_term;
+  // the arithmetic and bit-vector problems take more clauses to be
+  // unsatisfiable as often
+  const int clauses = (logic == AX ? 5 : 9) + i % 7;
   for (int c = 0; c < clauses; ++c) {
     Term* clause = nullptr;
     for (int k = 1 + static_cast<int>(p.rng() % 3); k > 0; --k) {
@@ -147,9 +220,9 @@ Problem make_problem(int i)
       Term* lit = p.rng() % 5 < 2 ? tm.make_not(a) : a;
       clause = clause == nullptr ? lit : tm.make_or(clause, lit);
     }
-    f = f == tm.true_term ? clause : tm.make_and(f, clause);
+    formula = formula == tm.true_term ? clause : tm.make_and(formula, clause);
   }
-  p.formula = f;
+  p.formula = formula;
   return p;
 }
 
@@ -159,10 +232,10 @@ Problem make_problem(int i)
    under every setting, every lemma checked. */
 bool full_run() { return getenv("TESK_ARR_PROBLEMS") != nullptr; }
 
-int problem_count()
+int problem_count(int quick)
 {
   if (const char* n = getenv("TESK_ARR_PROBLEMS")) return std::max(1, atoi(n));
-  return 6;
+  return quick;
 }
 
 /* z3's answers to the scripts (1 sat, 0 unsat, -1 anything else), from
@@ -231,15 +304,20 @@ Term* model_formula(Stack& s, ArrSolverInterface* arr, const Problem& p)
       if (value != nullptr) f = tm.make_and(f, tm.make_equal(a, value));
     }
   }
-  for (const TermList* l : {&p.v.indices, &p.v.elements}) {
+  const std::pair<const TermList*, size_t> sorts[] = {{&p.v.indices, p.v.index_constants},
+                                                      {&p.v.elements, p.v.element_constants}};
+  for (const auto& sort : sorts) {
+    const TermList& l = *sort.first;
     std::set<Term*> reps;
-    for (Term* c : *l) {
+    for (size_t k = 0; k < sort.second; ++k) {
+      Term* c = l[k];
       Term* r = s.manager.get_model_value(c);
       if (r == nullptr) continue;
       if (r != c) f = tm.make_and(f, tm.make_equal(c, r));
       reps.insert(r);
     }
-    if (tm.get_type_cardinality((*l)[0]->get_type())) continue;
+    // numerals are distinct by themselves
+    if (p.v.logic != AX || tm.get_type_cardinality(l[0]->get_type())) continue;
     for (Term* x : reps)
       for (Term* y : reps)
         if (x->id < y->id) f = tm.make_and(f, tm.make_not(tm.make_equal(x, y)));
@@ -266,6 +344,11 @@ void check_lemma_proofs(Stack& s, ArrSolverInterface* arr, std::map<std::string,
       if (lemma->theory_proof == nullptr || lemma->theory_proof->theory != arr) continue;
       std::string rule;
       TermList hyps;
+      // the conflicts of the lemmas-on-demand engine's own EUF solver
+      // carry that solver's proofs
+      if (dynamic_cast<arr::LemmaProof*>(lemma->theory_proof->proof) == nullptr && arr->lod() != nullptr &&
+          arr->lod()->owns_euf())
+        continue;
       ASSERT_TRUE(arr->describe_proof(lemma->theory_proof->proof, rule, hyps));
       ++rules[rule];
       const size_t n = lemma->clause->size();
@@ -273,7 +356,8 @@ void check_lemma_proofs(Stack& s, ArrSolverInterface* arr, std::map<std::string,
         EXPECT_EQ(hyps.size(), 2u);
         EXPECT_EQ(n, 1u);
       } else if (rule == "arr-ext") {
-        EXPECT_EQ(hyps.size(), 3u);
+        // the lemmas-on-demand engine names no index: the two arrays only
+        EXPECT_EQ(hyps.size(), arr->lod() != nullptr ? 2u : 3u);
       } else if (rule == "arr-const") {
         EXPECT_EQ(hyps.size(), 2u);
       } else {
@@ -284,7 +368,8 @@ void check_lemma_proofs(Stack& s, ArrSolverInterface* arr, std::map<std::string,
   }
 }
 
-/* The fresh index constants of extensionality lemmas in t. */
+/* The fresh index constants of extensionality lemmas in t (of either
+   engine). */
 void collect_fresh_indices(Term* t, TermList& out)
 {
   std::set<Term*> seen;
@@ -293,7 +378,8 @@ void collect_fresh_indices(Term* t, TermList& out)
     Term* u = stack.back();
     stack.pop_back();
     if (!seen.insert(u).second) continue;
-    if (u->arity() == 0 && std::string(u->symbol->name).compare(0, 4, ".idx") == 0) out.push_back(u);
+    const std::string name = u->arity() == 0 ? u->symbol->name : "";
+    if (name.compare(0, 4, ".idx") == 0 || name.compare(0, 14, ".array_witness") == 0) out.push_back(u);
     for (size_t k = 0; k < u->arity(); ++k) stack.push_back(u->arg(k));
   }
 }
@@ -303,14 +389,20 @@ struct Variant {
   std::function<void(Configuration&)> set;
 };
 
-TEST(ArrDpll, AgreesWithZ3WithModelsAndValidLemmas)
+/* Run 0, 1 and 2 are the array modes with the manager's EUF solver, run 3
+   is mode 1 with theory.euf.enabled off (the engine's own EUF solver): for
+   the QF_ALIA problems only, whose atoms the other solvers decide without
+   EUF (uninterpreted sorts and functions need it; the bit-vector solvers
+   without EUF are left to their own tests). */
+void run_differential(const std::vector<Logic>& logics, int count, const std::vector<int>& runs, bool row_proofs)
 {
   if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
-  const int count = problem_count();
   std::vector<std::string> scripts;
-  for (int i = 0; i < count; ++i) {
-    Problem p = make_problem(i);
-    scripts.push_back(script_of(*p.tm, p.formula));
+  for (Logic logic : logics) {
+    for (int i = 0; i < count; ++i) {
+      Problem p = make_problem(i, logic);
+      scripts.push_back(script_of(*p.tm, p.formula));
+    }
   }
   const std::vector<int> expected = z3_answers(scripts);
   const std::vector<Variant> variants = {
@@ -332,63 +424,68 @@ TEST(ArrDpll, AgreesWithZ3WithModelsAndValidLemmas)
   std::map<std::string, int> rules;
   int answers[2] = {0, 0};
   const size_t lemma_limit = full_run() ? ~size_t(0) : 40;
-  // run 3 stands for mode 1 with the engine's own EUF solver; the
-  // lemmas-on-demand runs are taken only with TESK_ARR_LOD set, since the
-  // search can still hand the engine's refinement lemmas back and forth
-  // without end on some of these problems
-  std::vector<int> runs = {0, 2};
-  if (getenv("TESK_ARR_LOD") != nullptr) runs.insert(runs.end(), {1, 3});
   for (int run : runs) {
     const int mode = run == 3 ? 1 : run;
     const std::string mode_name = run == 3 ? "1 (theory.euf.enabled off)" : std::to_string(mode);
     for (size_t vi = 0; vi < variants.size(); ++vi) {
       const Variant& variant = variants[vi];
-      for (int i = 0; i < count; ++i) {
-        if (!full_run() && vi >= 2 && vi != 2 + static_cast<size_t>(i + run) % (variants.size() - 2)) continue;
-        SCOPED_TRACE("mode " + mode_name + ", " + variant.name + ", problem " + std::to_string(i));
-        Problem p = make_problem(i);
-        Configuration config;
-        config.model_generation = true;
-        config.theory.arr.mode = mode;
-        if (run == 3) config.theory.euf.enabled = false;
-        variant.set(config);
-        Stack s(config, *p.tm);
-        auto* arr = dynamic_cast<ArrSolverInterface*>(s.manager.solver_by_name("arr"));
-        ASSERT_NE(arr, nullptr);
-        // the lemmas-on-demand engine reads the values of the current
-        // assignment through the manager's own computer
-        EufModel model(*p.tm, s.manager, p.v);
-        if (mode != 1) arr->set_model_computer(&model);
-        s.cnf.convert(p.formula);
-        const bool sat = s.sat.solve();
-        ASSERT_NE(expected[i], -1);
-        EXPECT_EQ(sat, expected[i] == 1);
-        ++answers[sat ? 1 : 0];
-        // without the ext_arg condition arrays under a function are never
-        // told apart, so their model values may coincide
-        const bool models_complete = config.theory.arr.enable_ext_arg || p.v.f == nullptr;
-        if (sat && expected[i] == 1 && models_complete) {
-          model_scripts.push_back(script_of(*p.tm, model_formula(s, arr, p)));
-          model_labels.push_back("mode " + mode_name + ", " + variant.name + ", problem " +
-                                 std::to_string(i));
-        }
-        if (!sat && config.proof_generation) check_lemma_proofs(s, arr, rules);
-        for (const auto& lemma : s.manager.lemmas) {
-          if (lemma_scripts.size() >= lemma_limit) break;
-          Term* clause = p.tm->false_term;
-          for (int32_t l : lemma) {
-            Term* atom = s.sat.var_term(l >> 1);
-            ASSERT_NE(atom, nullptr);
-            Term* lit = (l & 1) ? p.tm->make_not(atom) : atom;
-            clause = clause == p.tm->false_term ? lit : p.tm->make_or(clause, lit);
+      for (size_t li = 0; li < logics.size(); ++li) {
+        const Logic logic = logics[li];
+        if (run == 3 && logic != ALIA) continue;
+        for (int i = 0; i < count; ++i) {
+          // the quick set of the other logics: the defaults and proofs only
+          if (!full_run() && vi >= 2 && (logic != AX || vi != 2 + static_cast<size_t>(i + run) % (variants.size() - 2)))
+            continue;
+          const std::string label = std::string(logic_names[logic]) + ", mode " + mode_name + ", " +
+                                    variant.name + ", problem " + std::to_string(i);
+          SCOPED_TRACE(label);
+          Problem p = make_problem(i, logic);
+          Configuration config;
+          config.model_generation = true;
+          config.theory.arr.mode = mode;
+          if (run == 3) config.theory.euf.enabled = false;
+          variant.set(config);
+          // the eager bit-vector solver gives no proofs
+          if (logic == ABV && config.proof_generation) config.theory.bv.eager = false;
+          Stack s(config, *p.tm);
+          auto* arr = dynamic_cast<ArrSolverInterface*>(s.manager.solver_by_name("arr"));
+          ASSERT_NE(arr, nullptr);
+          // the lemmas-on-demand engine reads the values of the current
+          // assignment through the manager's own computer
+          EufModel model(*p.tm, s.manager, p.v);
+          if (mode != 1) arr->set_model_computer(&model);
+          s.cnf.convert(p.formula);
+          const bool sat = s.sat.solve();
+          const int want = expected[li * count + i];
+          ASSERT_NE(want, -1);
+          EXPECT_EQ(sat, want == 1);
+          ++answers[sat ? 1 : 0];
+          // without the ext_arg condition arrays under a function are never
+          // told apart, so their model values may coincide
+          // (nor does the lemmas-on-demand engine tell them apart)
+          const bool models_complete = (config.theory.arr.enable_ext_arg && mode != 1) || p.v.f == nullptr;
+          if (sat && want == 1 && models_complete) {
+            model_scripts.push_back(script_of(*p.tm, model_formula(s, arr, p)));
+            model_labels.push_back(label);
           }
-          // an extensionality lemma holds for its fresh index as a
-          // witness: the lemma with the index bound existentially is valid
-          TermList fresh;
-          collect_fresh_indices(clause, fresh);
-          if (!fresh.empty()) clause = p.tm->existentially_quantify(clause, fresh);
-          const std::string text = script_of(*p.tm, p.tm->make_not(clause), !fresh.empty());
-          if (lemmas_seen.insert(text).second) lemma_scripts.push_back(text);
+          if (!sat && config.proof_generation) check_lemma_proofs(s, arr, rules);
+          for (const auto& lemma : s.manager.lemmas) {
+            if (lemma_scripts.size() >= lemma_limit) break;
+            Term* clause = p.tm->false_term;
+            for (int32_t l : lemma) {
+              Term* atom = s.sat.var_term(l >> 1);
+              ASSERT_NE(atom, nullptr);
+              Term* lit = (l & 1) ? p.tm->make_not(atom) : atom;
+              clause = clause == p.tm->false_term ? lit : p.tm->make_or(clause, lit);
+            }
+            // an extensionality lemma holds for its fresh index as a
+            // witness: the lemma with the index bound existentially is valid
+            TermList fresh;
+            collect_fresh_indices(clause, fresh);
+            if (!fresh.empty()) clause = p.tm->existentially_quantify(clause, fresh);
+            const std::string text = script_of(*p.tm, p.tm->make_not(clause), !fresh.empty());
+            if (lemmas_seen.insert(text).second) lemma_scripts.push_back(text);
+          }
         }
       }
     }
@@ -400,7 +497,16 @@ TEST(ArrDpll, AgreesWithZ3WithModelsAndValidLemmas)
   const std::vector<int> valid = z3_answers(lemma_scripts);
   for (size_t k = 0; k < valid.size(); ++k) EXPECT_EQ(valid[k], 0) << lemma_scripts[k];
   EXPECT_GT(rules["arr-write"], 0);
-  EXPECT_GT(rules["arr-row"], 0);
+  if (row_proofs) {
+    EXPECT_GT(rules["arr-row"], 0);
+  }
+}
+
+TEST(ArrDpll, QfAxAgreesWithZ3WithModelsAndValidLemmas) { run_differential({AX}, problem_count(6), {0, 1, 2}, true); }
+
+TEST(ArrDpll, ArithmeticAndBitVectorArraysAgreeWithZ3)
+{
+  run_differential({ALIA, ABV, AUFLIA}, problem_count(3), {0, 1, 2, 3}, false);
 }
 
 }  // namespace

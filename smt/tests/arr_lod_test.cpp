@@ -543,6 +543,33 @@ TEST(LodEngine, OwnEufSolverConflictsAndBacktracking)
   EXPECT_TRUE(b.lod->check(false));
 }
 
+/* With an EUF solver of its own (theory.euf.enabled off) the engine
+   values an array term by its class there: once the array equality that
+   a lemma concluded is assumed, its two sides are one value and the lemma
+   does not come back (it did at every check before). */
+TEST(LodEngine, OwnEufSolverValuesArraysByClass)
+{
+  Bench t(true);
+  Term* c = t.tm.make_array_const(t.tm.get_array_type(t.U, t.A), t.a("a"));
+  Term* r = t.rd(c, t.e("i"));
+  Term* atom = t.eq(t.rd(r, t.e("j")), t.e("x"));
+  t.tell(atom);
+  t.take_lemmas();
+  t.level();
+  t.assume(atom);
+  ASSERT_TRUE(t.final_check());
+  const std::vector<TermLitList> first = t.refinements();
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(first[0].size(), 1u);
+  Term* conclusion = term_lit_atom(first[0][0]);
+  EXPECT_EQ(conclusion, t.eq(t.a("a"), r));
+  t.tell(conclusion);
+  t.take_lemmas();
+  t.assume(conclusion);
+  ASSERT_TRUE(t.final_check());
+  EXPECT_TRUE(t.refinements().empty());
+}
+
 TEST(LodEngine, PopPrunesQueuesOfRetractedAtoms)
 {
   Bench t;
