@@ -173,6 +173,24 @@ void ModelStore::collect_model_terms()
   }
 }
 
+bool ModelStore::mentions_unconstrained(Term* t)
+{
+  if (free_terms == nullptr) return false;
+  TermSet seen;
+  std::vector<Term*> stack(1, t);
+  while (!stack.empty()) {
+    Term* x = stack.back();
+    stack.pop_back();
+    if (!seen.insert(x).second) continue;
+    if (term_manager->is_variable(x->symbol)) {
+      if (free_terms->is_unconstrained(x)) return true;
+      continue;
+    }
+    for (size_t i = 0; i < x->arity(); ++i) stack.push_back(x->arg(i));
+  }
+  return false;
+}
+
 void ModelStore::build_dpll_model()
 {
   TermManager* tm = term_manager;
@@ -186,6 +204,7 @@ void ModelStore::build_dpll_model()
     int value = search->truth_value(var);
     if (value < 0) continue;
     Term* t = search->frozen_term(var);
+    if (mentions_unconstrained(t)) continue;
     bool b = value == 1;
     Term* bv = b ? tm->true_term : tm->false_term;
     bool constant = tm->is_variable(t->symbol);
@@ -202,6 +221,7 @@ void ModelStore::build_dpll_model()
   }
   if (!theories) return;
   for (Term* s : theory_terms) {
+    if (mentions_unconstrained(s)) continue;
     Term* v = search->theory_value(s);
     if (v == nullptr) v = s;
     theory_literals.push_back(TheoryLiteral{s, v, true});

@@ -49,6 +49,7 @@ class FreeCoderTerms : public ModelStore::FreeTerms {
  public:
   explicit FreeCoderTerms(FreeCoder* coder) : coder_(coder) {}
   bool is_free(Term* t) override { return coder_ != nullptr && coder_->is_free_input(t); }
+  bool is_unconstrained(Term* t) override { return coder_ != nullptr && coder_->is_unconstrained_input(t); }
 
  private:
   FreeCoder* coder_;
