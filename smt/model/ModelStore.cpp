@@ -576,6 +576,20 @@ Term* ModelStore::default_for_completion(Term* t)
   return default_value(t);
 }
 
+void ModelStore::complete_array_structure(Term* a, int32_t* counter)
+{
+  TermList free;
+  std::vector<bool> marks;
+  collect_free_terms(a, 0, false, marks, free);
+  for (Term* s : free) {
+    if (term_manager->is_array_type(s->get_type()) || !has_node(s)) continue;
+    Term* v = get_normalized(graph->get_representative(s), false);
+    if (is_value(v)) continue;
+    if (counter != nullptr) *counter = assign_value(v, *counter, true);
+    else assign_value(v, 0, false);
+  }
+}
+
 Term* ModelStore::complete(Term* t, int32_t* counter)
 {
   TermList free;
@@ -584,10 +598,29 @@ Term* ModelStore::complete(Term* t, int32_t* counter)
   for (Term* s : free) {
     if (has_node(s)) {
       Term* v = get_normalized(graph->get_representative(s), false);
-      if (!is_value(v)) {
-        if (counter != nullptr) *counter = assign_value(v, *counter, true);
-        else assign_value(v, 0, false);
+      if (is_value(v)) continue;
+      if (term_manager->is_array_type(s->get_type())) {
+        /* the theory gave the array a structure (stores over a base) whose
+           indices and elements still lack values: complete those, and keep
+           the structure, which a constant array would contradict */
+        TermList members;
+        graph->get_class_terms(s, members);
+        Term* structure = nullptr;
+        for (Term* m : members) {
+          if (!term_manager->is_variable(m->symbol) && m->symbol != s->symbol &&
+              (term_manager->get_decl_tag(m->symbol) == SymbolTag::ARRAY_WRITE ||
+               term_manager->get_decl_tag(m->symbol) == SymbolTag::ARRAY_CONST)) {
+            structure = m;
+            break;
+          }
+        }
+        if (structure != nullptr) {
+          complete_array_structure(structure, counter);
+          continue;
+        }
       }
+      if (counter != nullptr) *counter = assign_value(v, *counter, true);
+      else assign_value(v, 0, false);
     } else {
       Term* v = get_normalized(s, false);
       if (is_value(v)) {

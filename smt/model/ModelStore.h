@@ -180,6 +180,8 @@ class ModelStore {
   euf::Solver* get_graph() const { return graph.get(); }
   ModelRootSelector* get_root_selector() const { return root_selector.get(); }
   FreeTerms* get_free_terms() const { return free_terms; }
+  /* Values for the non-array free terms inside an array structure. */
+  void complete_array_structure(Term* a, int32_t* counter);
   /* Whether t mentions an input that no asserted formula constrains: the
      search's values of such terms are stale and bind nothing. */
   bool mentions_unconstrained(Term* t);

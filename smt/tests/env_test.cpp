@@ -589,3 +589,38 @@ TEST(EnvTest, LaterFormulasOverReplacedFreeInputs)
     }
   }
 }
+
+TEST(EnvTest, ArrayModelsUnderTopLevelPropagation)
+{
+  const char* decls =
+      "(declare-sort U 0)(declare-sort E 0)(declare-fun v0 () U)(declare-fun v1 () U)"
+      "(declare-fun v2 () U)(declare-fun v3 () U)(declare-fun a0 () (Array U E))"
+      "(declare-fun a1 () (Array U E))(declare-fun e0 () E)";
+  const std::vector<const char*> formulas = {
+      "(not (= e0 (select (store a1 v1 e0) v0)))",
+      "(or (= a1 a0) (not (= v0 v2)))",
+      "(= (select (store a1 v2 (select a1 v2)) v3) e0)",
+  };
+  for (bool shallow : {false, true}) {
+    for (bool toplevel : {true, false}) {
+      Configuration config;
+      config.model_generation = true;
+      config.shallow_incrementality = shallow;
+      config.preprocessor.toplevel_propagation = toplevel;
+      Environment env(config);
+      std::istringstream in(decls);
+      env.parse_script(in);
+      for (const char* f : formulas) env.assert_formula(env.parse_terms(f));
+      ASSERT_EQ(env.solve(), 1);
+      for (const char* f : formulas) {
+        std::string value;
+        try {
+          value = term_to_string(env.get_model_value(env.parse_terms(f)));
+        } catch (const Exception& e) {
+          value = e.what();
+        }
+        EXPECT_EQ(value, "`true`") << f << ", shallow " << shallow << ", top-level " << toplevel;
+      }
+    }
+  }
+}
