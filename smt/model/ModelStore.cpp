@@ -173,21 +173,23 @@ void ModelStore::collect_model_terms()
   }
 }
 
-bool ModelStore::mentions_unconstrained(Term* t)
+bool ModelStore::mentions_unconstrained(Term* t, TermSet& clean)
 {
-  if (free_terms == nullptr) return false;
-  TermSet seen;
+  if (free_terms == nullptr || !free_terms->has_unconstrained()) return false;
+  /* clean: terms already known to mention none, shared across calls */
   std::vector<Term*> stack(1, t);
+  TermSet seen;
   while (!stack.empty()) {
     Term* x = stack.back();
     stack.pop_back();
-    if (!seen.insert(x).second) continue;
+    if (clean.find(x) != nullptr || !seen.insert(x).second) continue;
     if (term_manager->is_variable(x->symbol)) {
       if (free_terms->is_unconstrained(x)) return true;
       continue;
     }
     for (size_t i = 0; i < x->arity(); ++i) stack.push_back(x->arg(i));
   }
+  for (auto& e : seen) clean.insert(e.key);
   return false;
 }
 
@@ -200,11 +202,12 @@ void ModelStore::build_dpll_model()
   reversals.clear();
   collect_model_terms();
   bool theories = has_theories();
+  TermSet clean;
   for (int32_t var : atom_variables) {
     int value = search->truth_value(var);
     if (value < 0) continue;
     Term* t = search->frozen_term(var);
-    if (mentions_unconstrained(t)) continue;
+    if (mentions_unconstrained(t, clean)) continue;
     bool b = value == 1;
     Term* bv = b ? tm->true_term : tm->false_term;
     bool constant = tm->is_variable(t->symbol);
@@ -221,7 +224,7 @@ void ModelStore::build_dpll_model()
   }
   if (!theories) return;
   for (Term* s : theory_terms) {
-    if (mentions_unconstrained(s)) continue;
+    if (mentions_unconstrained(s, clean)) continue;
     Term* v = search->theory_value(s);
     if (v == nullptr) v = s;
     theory_literals.push_back(TheoryLiteral{s, v, true});

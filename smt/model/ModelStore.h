@@ -84,6 +84,8 @@ class ModelStore {
        search holds for it is left over from an assumption or a formula
        taken back. */
     virtual bool is_unconstrained(Term*) { return false; }
+    /* False when is_unconstrained never answers true (no coder). */
+    virtual bool has_unconstrained() const { return false; }
   };
 
   ModelStore(TermManager* tm, const RewriteTrail* rewrites, FreeTerms* free_terms, Search* search,
@@ -184,7 +186,7 @@ class ModelStore {
   void complete_array_structure(Term* a, int32_t* counter);
   /* Whether t mentions an input that no asserted formula constrains: the
      search's values of such terms are stale and bind nothing. */
-  bool mentions_unconstrained(Term* t);
+  bool mentions_unconstrained(Term* t, TermSet& clean);
   const TermList& get_model_terms() const { return model_terms; }
 
   void register_calculator(SymbolTag tag, adhoccalculator::AdHocCalculator* calculator);
