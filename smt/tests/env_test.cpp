@@ -575,7 +575,11 @@ TEST(EnvTest, LaterFormulasOverReplacedFreeInputs)
         } else {
           env.assert_formula(env.parse_terms(s.first));
         }
-        ASSERT_EQ(env.solve(), s.second) << "toplevel " << toplevel << ":" << trace;
+        const int answer = env.solve();
+        if (answer != s.second) {
+          ADD_FAILURE() << "answer " << answer << ", top-level " << toplevel << ":" << trace;
+          break;  // the rest of this case builds on the wrong answer
+        }
         if (s.second != 1) continue;
         for (const char* n : {"u", "w", "b"}) {
           EXPECT_NO_THROW(env.get_model_value(env.parse_terms(n))) << trace;
