@@ -173,6 +173,26 @@ void ModelStore::collect_model_terms()
   }
 }
 
+bool ModelStore::mentions_unconstrained(Term* t, TermSet& clean)
+{
+  if (free_terms == nullptr || !free_terms->has_unconstrained()) return false;
+  /* clean: terms already known to mention none, shared across calls */
+  std::vector<Term*> stack(1, t);
+  TermSet seen;
+  while (!stack.empty()) {
+    Term* x = stack.back();
+    stack.pop_back();
+    if (clean.find(x) != nullptr || !seen.insert(x).second) continue;
+    if (term_manager->is_variable(x->symbol)) {
+      if (free_terms->is_unconstrained(x)) return true;
+      continue;
+    }
+    for (size_t i = 0; i < x->arity(); ++i) stack.push_back(x->arg(i));
+  }
+  for (auto& e : seen) clean.insert(e.key);
+  return false;
+}
+
 void ModelStore::build_dpll_model()
 {
   TermManager* tm = term_manager;
@@ -182,10 +202,12 @@ void ModelStore::build_dpll_model()
   reversals.clear();
   collect_model_terms();
   bool theories = has_theories();
+  TermSet clean;
   for (int32_t var : atom_variables) {
     int value = search->truth_value(var);
     if (value < 0) continue;
     Term* t = search->frozen_term(var);
+    if (mentions_unconstrained(t, clean)) continue;
     bool b = value == 1;
     Term* bv = b ? tm->true_term : tm->false_term;
     bool constant = tm->is_variable(t->symbol);
@@ -202,6 +224,7 @@ void ModelStore::build_dpll_model()
   }
   if (!theories) return;
   for (Term* s : theory_terms) {
+    if (mentions_unconstrained(s, clean)) continue;
     Term* v = search->theory_value(s);
     if (v == nullptr) v = s;
     theory_literals.push_back(TheoryLiteral{s, v, true});
@@ -556,6 +579,20 @@ Term* ModelStore::default_for_completion(Term* t)
   return default_value(t);
 }
 
+void ModelStore::complete_array_structure(Term* a, int32_t* counter)
+{
+  TermList free;
+  std::vector<bool> marks;
+  collect_free_terms(a, 0, false, marks, free);
+  for (Term* s : free) {
+    if (term_manager->is_array_type(s->get_type()) || !has_node(s)) continue;
+    Term* v = get_normalized(graph->get_representative(s), false);
+    if (is_value(v)) continue;
+    if (counter != nullptr) *counter = assign_value(v, *counter, true);
+    else assign_value(v, 0, false);
+  }
+}
+
 Term* ModelStore::complete(Term* t, int32_t* counter)
 {
   TermList free;
@@ -564,10 +601,29 @@ Term* ModelStore::complete(Term* t, int32_t* counter)
   for (Term* s : free) {
     if (has_node(s)) {
       Term* v = get_normalized(graph->get_representative(s), false);
-      if (!is_value(v)) {
-        if (counter != nullptr) *counter = assign_value(v, *counter, true);
-        else assign_value(v, 0, false);
+      if (is_value(v)) continue;
+      if (term_manager->is_array_type(s->get_type())) {
+        /* the theory gave the array a structure (stores over a base) whose
+           indices and elements still lack values: complete those, and keep
+           the structure, which a constant array would contradict */
+        TermList members;
+        graph->get_class_terms(s, members);
+        Term* structure = nullptr;
+        for (Term* m : members) {
+          if (!term_manager->is_variable(m->symbol) && m->symbol != s->symbol &&
+              (term_manager->get_decl_tag(m->symbol) == SymbolTag::ARRAY_WRITE ||
+               term_manager->get_decl_tag(m->symbol) == SymbolTag::ARRAY_CONST)) {
+            structure = m;
+            break;
+          }
+        }
+        if (structure != nullptr) {
+          complete_array_structure(structure, counter);
+          continue;
+        }
       }
+      if (counter != nullptr) *counter = assign_value(v, *counter, true);
+      else assign_value(v, 0, false);
     } else {
       Term* v = get_normalized(s, false);
       if (is_value(v)) {

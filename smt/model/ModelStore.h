@@ -80,6 +80,12 @@ class ModelStore {
    public:
     virtual ~FreeTerms() {}
     virtual bool is_free(Term* t) = 0;
+    /* Whether no asserted formula constrains the input t: a value the
+       search holds for it is left over from an assumption or a formula
+       taken back. */
+    virtual bool is_unconstrained(Term*) { return false; }
+    /* False when is_unconstrained never answers true (no coder). */
+    virtual bool has_unconstrained() const { return false; }
   };
 
   ModelStore(TermManager* tm, const RewriteTrail* rewrites, FreeTerms* free_terms, Search* search,
@@ -176,6 +182,11 @@ class ModelStore {
   euf::Solver* get_graph() const { return graph.get(); }
   ModelRootSelector* get_root_selector() const { return root_selector.get(); }
   FreeTerms* get_free_terms() const { return free_terms; }
+  /* Values for the non-array free terms inside an array structure. */
+  void complete_array_structure(Term* a, int32_t* counter);
+  /* Whether t mentions an input that no asserted formula constrains: the
+     search's values of such terms are stale and bind nothing. */
+  bool mentions_unconstrained(Term* t, TermSet& clean);
   const TermList& get_model_terms() const { return model_terms; }
 
   void register_calculator(SymbolTag tag, adhoccalculator::AdHocCalculator* calculator);

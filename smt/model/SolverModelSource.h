@@ -49,6 +49,8 @@ class FreeCoderTerms : public ModelStore::FreeTerms {
  public:
   explicit FreeCoderTerms(FreeCoder* coder) : coder_(coder) {}
   bool is_free(Term* t) override { return coder_ != nullptr && coder_->is_free_input(t); }
+  bool is_unconstrained(Term* t) override { return coder_ != nullptr && coder_->is_unconstrained_input(t); }
+  bool has_unconstrained() const override { return coder_ != nullptr; }
 
  private:
   FreeCoder* coder_;

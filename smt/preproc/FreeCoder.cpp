@@ -102,6 +102,15 @@ bool FreeCoder::is_responsible_child(Term* child, Term* t) const
   return e->value == t || (recheck_proxy_ != nullptr && e->value == recheck_proxy_);
 }
 
+bool FreeCoder::is_unconstrained_input(Term* t) const
+{
+  /* a later formula that mentions t restores it, a pop of the replacement
+     removes its proxy, and a restored proxy brings t back into the formula */
+  const auto* r = responsible_.find(t);
+  if (r == nullptr || restored_.find(t) != nullptr) return false;
+  return proxies_.find(r->value) != nullptr && restored_.find(r->value) == nullptr;
+}
+
 bool FreeCoder::is_free(Term* t)
 {
   if (tm_->is_variable(t->symbol)) return is_free_child(t);
@@ -293,10 +302,17 @@ Term* FreeCoder::code(Term* formula)
     }
   }
 
-  TermList candidates, responsible_inputs;
+  /* the inputs of the formula: every variable under some parent, and the
+     formula itself when it is a lone variable (asserting it constrains it
+     as much as any parent would) */
+  TermList inputs;
   for (auto& e : parents_) {
-    Term* x = e.key;
-    if (!tm_->is_variable(x->symbol)) continue;
+    if (tm_->is_variable(e.key->symbol)) inputs.push_back(e.key);
+  }
+  if (tm_->is_variable(formula->symbol) && parents_.find(formula) == nullptr)
+    inputs.push_back(formula);
+  TermList candidates, responsible_inputs;
+  for (Term* x : inputs) {
     if (used_.find(x) == nullptr) {
       new_inputs_.insert(x);
       if (is_free_child(x)) {

@@ -65,6 +65,10 @@ class FreeCoder {
   void set_logger(Logger* logger);
   /* A variable found free so far, or a proxy variable. */
   virtual bool is_free_input(Term* t) const { return proxies_.find(t) != nullptr; }
+  /* An input of a replacement still in force: no formula asserted since
+     mentions it, so the search's value of it (from an assumption or a
+     formula taken back) binds nothing. */
+  bool is_unconstrained_input(Term* t) const;
 
   /* Free-input propagation of one formula. */
   Term* code(Term* formula);

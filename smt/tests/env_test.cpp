@@ -527,3 +527,104 @@ TEST(EnvTest, AssumptionsOnReplacedFreeInputsAreRefused)
             "assumptions over inputs replaced by free-input propagation are not supported: b (set "
             "preprocessor.free_input_propagation to false)");
 }
+
+TEST(EnvTest, LaterFormulasOverReplacedFreeInputs)
+{
+  // each later formula mentions inputs of a term that free-input
+  // propagation replaced earlier: the replacement must stay sound
+  struct Case {
+    // a formula, "push" or "pop", and the answer of a check after it
+    std::vector<std::pair<const char*, int>> steps;
+  };
+  const std::vector<Case> cases = {
+      {{{"(or (= (bvadd u w) #x1) (not b))", 1}, {"(and (= u #x1) (= w #x1))", 1}, {"b", 0}}},
+      {{{"(or (= (bvadd u w) #x1) (not b))", 1}, {"(and (= u #x1) (= w #x1) b)", 0}}},
+      {{{"(or (= (bvadd u w) #x1) (not b))", 1}, {"b", 1}, {"(= u #x1)", 1}, {"(= w #x1)", 0}}},
+      {{{"(= (bvneg (bvadd u w)) #x3)", 1}, {"(= u #x0)", 1}, {"(= w #x0)", 0}}},
+      {{{"push", 1}, {"(or (= (bvmul #xd u) w) b)", 1}}},
+      // the search holds a value of b from an earlier assumption
+      {{{"b", -2}, {"(or (= (bvmul #xd u) w) b)", 1}}},
+      {{{"b", -2}, {"push", 1}, {"b", -1}, {"(or (= (bvmul #xd u) w) b)", 1}}},
+      // and of u from a formula taken back
+      {{{"push", 1}, {"(= (bvand u w) #x3)", 1}, {"pop", 1}, {"(= (bvor (bvand u w) #x1) #x3)", 1}}},
+      // a formula that is a lone input uses it
+      {{{"b", 1}, {"(and (= u #x1) (not b))", 0}}},
+  };
+  for (bool toplevel : {true, false}) {
+    for (const Case& c : cases) {
+      Configuration config;
+      config.model_generation = true;
+      config.preprocessor.free_input_propagation = true;
+      config.preprocessor.toplevel_propagation = toplevel;
+      Environment env(config);
+      std::istringstream decls(
+          "(declare-fun b () Bool)(declare-fun u () (_ BitVec 4))(declare-fun w () (_ BitVec 4))");
+      env.parse_script(decls);
+      std::string trace;
+      for (const auto& s : c.steps) {
+        trace += std::string(" ") + s.first;
+        if (std::string(s.first) == "push") {
+          env.push_backtrack_point();
+        } else if (std::string(s.first) == "pop") {
+          env.pop_backtrack_point();
+        } else if (s.second < 0) {
+          // a check assuming the formula (a lone variable) true (-1) or false (-2)
+          Term* a = env.parse_terms(s.first);
+          EXPECT_EQ(env.solve_with_assumptions({word(a, s.second == -2)}), 1) << trace;
+          continue;
+        } else {
+          env.assert_formula(env.parse_terms(s.first));
+        }
+        const int answer = env.solve();
+        if (answer != s.second) {
+          ADD_FAILURE() << "answer " << answer << ", top-level " << toplevel << ":" << trace;
+          break;  // the rest of this case builds on the wrong answer
+        }
+        if (s.second != 1) continue;
+        for (const char* n : {"u", "w", "b"}) {
+          EXPECT_NO_THROW(env.get_model_value(env.parse_terms(n))) << trace;
+        }
+        TermList stack;
+        env.get_assertions(stack);
+        for (Term* f : stack) {
+          EXPECT_EQ(env.get_model_value(f), env.get_term_manager()->true_term) << trace;
+        }
+      }
+    }
+  }
+}
+
+TEST(EnvTest, ArrayModelsUnderTopLevelPropagation)
+{
+  const char* decls =
+      "(declare-sort U 0)(declare-sort E 0)(declare-fun v0 () U)(declare-fun v1 () U)"
+      "(declare-fun v2 () U)(declare-fun v3 () U)(declare-fun a0 () (Array U E))"
+      "(declare-fun a1 () (Array U E))(declare-fun e0 () E)";
+  const std::vector<const char*> formulas = {
+      "(not (= e0 (select (store a1 v1 e0) v0)))",
+      "(or (= a1 a0) (not (= v0 v2)))",
+      "(= (select (store a1 v2 (select a1 v2)) v3) e0)",
+  };
+  for (bool shallow : {false, true}) {
+    for (bool toplevel : {true, false}) {
+      Configuration config;
+      config.model_generation = true;
+      config.shallow_incrementality = shallow;
+      config.preprocessor.toplevel_propagation = toplevel;
+      Environment env(config);
+      std::istringstream in(decls);
+      env.parse_script(in);
+      for (const char* f : formulas) env.assert_formula(env.parse_terms(f));
+      ASSERT_EQ(env.solve(), 1);
+      for (const char* f : formulas) {
+        std::string value;
+        try {
+          value = term_to_string(env.get_model_value(env.parse_terms(f)));
+        } catch (const Exception& e) {
+          value = e.what();
+        }
+        EXPECT_EQ(value, "`true`") << f << ", shallow " << shallow << ", top-level " << toplevel;
+      }
+    }
+  }
+}
