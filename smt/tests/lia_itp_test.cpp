@@ -54,9 +54,10 @@ int problem_count()
 
 /* The engine, the theory manager and the classified CNF conversion. */
 struct Stack {
-  static Configuration& with(Configuration& c, int la_mode, int dpll_mode, bool floor)
+  static Configuration& with(Configuration& c, int la_mode, int dpll_mode, bool floor, bool internal_bb)
   {
     c.theory.la.interpolation_laz_use_floor = floor;
+    c.theory.la.laz_internal_branch_and_bound = internal_bb;
     c.proof_generation = true;
     c.interpolation = true;
     c.theory.la.enabled = true;
@@ -64,8 +65,8 @@ struct Stack {
     c.dpll.interpolation_mode = dpll_mode;
     return c;
   }
-  Stack(TermManager& tm, int la_mode, int dpll_mode, bool floor)
-      : sat(with(config, la_mode, dpll_mode, floor).dpll, &tm),
+  Stack(TermManager& tm, int la_mode, int dpll_mode, bool floor, bool internal_bb)
+      : sat(with(config, la_mode, dpll_mode, floor, internal_bb).dpll, &tm),
         engine(&sat),
         manager(config.theory, &tm, &engine),
         dpll_sink(&tm, &sat, nullptr, false),
@@ -148,14 +149,107 @@ void constants_of(const TermManager& tm, Term* f, std::set<Term*>& out)
   }
 }
 
+/* The reference checks of the interpolants met and the interpolations
+   stopped on purpose. */
+struct Tally {
+  std::vector<std::string> queries;
+  std::vector<std::string> checks;
+  int without_proof = 0;
+  int mixed_pivots = 0;
+};
+
+/* Interpolates the pair (A, B) in every LA interpolation mode, with and
+   without floor terms, each run under one of the propositional systems;
+   answers false for a satisfiable pair. */
+bool interpolate_pair(TermManager& tm, Term* a, Term* b, const std::vector<Term*>& shared, const std::string& name,
+                      bool internal_bb, int system_offset, Tally& tally)
+{
+  for (int la_mode = 0; la_mode < 3; ++la_mode) {
+    for (int variant = 0; variant < 2; ++variant) {
+      const bool floor = variant == 1;
+      const int dpll_mode = (system_offset + la_mode + variant) % 3;
+      const std::string where = name + " la mode " + std::to_string(la_mode) + (floor ? " floor" : "") + " system " +
+                                std::to_string(dpll_mode) + (internal_bb ? "" : " lemmas");
+      Stack s(tm, la_mode, dpll_mode, floor, internal_bb);
+      EXPECT_EQ(s.classifier.create_group(), 0);
+      EXPECT_EQ(s.classifier.create_group(), 1);
+      s.classifier.current_group_ = 0;
+      s.cnf.convert(a);
+      s.classifier.current_group_ = 1;
+      s.cnf.convert(b);
+      // sat pairs are left out
+      if (s.sat.unsat_level() >= 0 || s.sat.solve()) return false;
+      // Every integer atom over one part's vocabulary is in a group, also
+      // those the integer solver's lemmas brought in: an atom without a
+      // group is taken for an A-local pivot by the propositional system
+      // whatever the term classifier makes of it.
+      for (size_t v = 0; v < s.sat.var_terms_size(); ++v) {
+        Term* t = s.sat.var_term(static_cast<int32_t>(v));
+        if (t == nullptr || t->symbol != tm.int_leq_symbol) continue;
+        if (s.classifier.groups_of_term(t, false).empty()) continue;
+        EXPECT_TRUE(s.classifier.has_group(static_cast<int32_t>(v)))
+            << where << ": atom " << v << " has no interpolation group";
+      }
+      proof::Proof* refutation = s.sat.get_proof();
+      EXPECT_NE(refutation, nullptr) << where;
+      if (refutation == nullptr) continue;
+      itp::IeLocalProofBuilder builder(&s.classifier);
+      dpll::proof::BooleanResolutionChain* local = builder.build(refutation);
+      s.classifier.set_a_groups({0});
+      Term* itp = nullptr;
+      {
+        itp::Interpolator interpolator(&s.sat, &s.manager, &s.classifier);
+        try {
+          itp = interpolator.compute_interpolant(local, dpll_mode);
+        } catch (const Exception& e) {
+          // a conflict the integer solver states by its ids alone has no
+          // proof to interpolate
+          if (e.message().find("LaZConflict") != std::string::npos)
+            ++tally.without_proof;
+          // a negative resolution on an AB-mixed atom that a
+          // branch-and-bound lemma brought in: the ie-local subproofs
+          // cannot take it
+          else if (e.message() == "can't build ie-local interpolant")
+            ++tally.mixed_pivots;
+          else
+            ADD_FAILURE() << where << ": " << e.message();
+        }
+      }
+      proof::Proof::release(local);
+      if (itp == nullptr) continue;
+      std::set<Term*> used;
+      constants_of(tm, itp, used);
+      for (Term* t : used)
+        EXPECT_TRUE(std::find(shared.begin(), shared.end(), t) != shared.end())
+            << where << ": " << t->symbol->name << " is not shared";
+      SmtLib2TermPrinter printer(&tm);
+      std::ostringstream q1, q2;
+      q1 << "(set-logic ALL)\n";
+      printer.print_script(q1, tm.make_and(a, tm.make_not(itp)));
+      q1 << "(check-sat)\n";
+      q2 << "(set-logic ALL)\n";
+      printer.print_script(q2, tm.make_and(itp, b));
+      q2 << "(check-sat)\n";
+      tally.queries.push_back(q1.str());
+      tally.queries.push_back(q2.str());
+      tally.checks.push_back(where + " A and not I");
+      tally.checks.push_back(where + " I and B");
+    }
+  }
+  return true;
+}
+
+void expect_all_unsat(const Tally& tally)
+{
+  const std::vector<std::string> said = lia_check::answers(tally.queries);
+  for (size_t i = 0; i < tally.checks.size(); ++i) EXPECT_EQ(said[i], "unsat") << tally.checks[i];
+}
+
 TEST(LiaItpTest, RandomPairsGiveCraigInterpolants)
 {
   if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
-  std::vector<std::string> queries;
-  std::vector<std::string> checks;
+  Tally tally;
   int unsat_pairs = 0;
-  int without_proof = 0;
-  int mixed_pivots = 0;
   std::mt19937 rng(2026);
   for (int round = 0; unsat_pairs < problem_count() && round < 40 * problem_count(); ++round) {
     TermManager tm;
@@ -168,78 +262,53 @@ TEST(LiaItpTest, RandomPairsGiveCraigInterpolants)
     b_vars.insert(b_vars.end(), shared.begin(), shared.end());
     Term* a = random_side(tm, a_vars, rng, 2 + static_cast<int>(rng() % 3));
     Term* b = random_side(tm, b_vars, rng, 2 + static_cast<int>(rng() % 3));
-    bool counted = false;
-    for (int la_mode = 0; la_mode < 3; ++la_mode) {
-      for (int variant = 0; variant < 2; ++variant) {
-        const bool floor = variant == 1;
-        const int dpll_mode = (round + la_mode + variant) % 3;
-        const std::string where = "round " + std::to_string(round) + " la mode " + std::to_string(la_mode) +
-                                  (floor ? " floor" : "") + " system " + std::to_string(dpll_mode);
-        Stack s(tm, la_mode, dpll_mode, floor);
-        ASSERT_EQ(s.classifier.create_group(), 0);
-        ASSERT_EQ(s.classifier.create_group(), 1);
-        s.classifier.current_group_ = 0;
-        s.cnf.convert(a);
-        s.classifier.current_group_ = 1;
-        s.cnf.convert(b);
-        if (s.sat.unsat_level() >= 0 || s.sat.solve()) {
-          // sat pairs are left out
-          goto next_round;
-        }
-        proof::Proof* refutation = s.sat.get_proof();
-        ASSERT_NE(refutation, nullptr) << where;
-        itp::IeLocalProofBuilder builder(&s.classifier);
-        dpll::proof::BooleanResolutionChain* local = builder.build(refutation);
-        s.classifier.set_a_groups({0});
-        Term* itp = nullptr;
-        {
-          itp::Interpolator interpolator(&s.sat, &s.manager, &s.classifier);
-          try {
-            itp = interpolator.compute_interpolant(local, dpll_mode);
-          } catch (const Exception& e) {
-            // a conflict the integer solver states by its ids alone has no
-            // proof to interpolate
-            if (e.message().find("LaZConflict") != std::string::npos)
-              ++without_proof;
-            // a resolution on an AB-mixed atom that a branch-and-bound
-            // lemma brought in: the propositional side cannot localise it
-            else if (e.message() == "can't build ie-local interpolant")
-              ++mixed_pivots;
-            else
-              ADD_FAILURE() << where << ": " << e.message();
-          }
-        }
-        proof::Proof::release(local);
-        if (itp == nullptr) continue;
-        std::set<Term*> used;
-        constants_of(tm, itp, used);
-        for (Term* t : used)
-          EXPECT_TRUE(std::find(shared.begin(), shared.end(), t) != shared.end())
-              << where << ": " << t->symbol->name << " is not shared";
-        SmtLib2TermPrinter printer(&tm);
-        std::ostringstream q1, q2;
-        q1 << "(set-logic ALL)\n";
-        printer.print_script(q1, tm.make_and(a, tm.make_not(itp)));
-        q1 << "(check-sat)\n";
-        q2 << "(set-logic ALL)\n";
-        printer.print_script(q2, tm.make_and(itp, b));
-        q2 << "(check-sat)\n";
-        queries.push_back(q1.str());
-        queries.push_back(q2.str());
-        checks.push_back(where + " A and not I");
-        checks.push_back(where + " I and B");
-        if (!counted) ++unsat_pairs;
-        counted = true;
-      }
-    }
-  next_round:;
+    // every other pair branches through lemmas of the integer solver (new
+    // atoms in the DPLL engine) instead of its internal search
+    if (interpolate_pair(tm, a, b, shared, "round " + std::to_string(round), round % 2 == 0, round, tally))
+      ++unsat_pairs;
   }
   EXPECT_EQ(unsat_pairs, problem_count());
-  std::cout << checks.size() / 2 << " interpolants checked, " << without_proof
-            << " refutations with an integer conflict without proof, " << mixed_pivots
+  std::cout << tally.checks.size() / 2 << " interpolants checked, " << tally.without_proof
+            << " refutations with an integer conflict without proof, " << tally.mixed_pivots
             << " with a resolution on an AB-mixed branch atom\n";
-  const std::vector<std::string> said = lia_check::answers(queries);
-  for (size_t i = 0; i < checks.size(); ++i) EXPECT_EQ(said[i], "unsat") << checks[i];
+  // the stopped interpolations stay the exception
+  EXPECT_LE(tally.mixed_pivots + tally.without_proof, 6 * problem_count() / 10);
+  expect_all_unsat(tally);
+}
+
+/* Pairs that are unsatisfiable over the integers only (their real
+   relaxation meets at s0 = 1/2): the integer solver branches, and the
+   branch atoms over the shared s0, or over one part's constants, must be
+   labelled by the propositional system as the term classifier colours
+   them, under every propositional system. */
+TEST(LiaItpTest, BranchAtomsOfIntegerLemmas)
+{
+  if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
+  Tally tally;
+  for (int offset = 0; offset < 3; ++offset) {
+    TermManager tm;
+    auto integer = [&](const std::string& n) { return tm.make_constant(tm.declare_symbol(n, tm.int_type)); };
+    Term* s0 = integer("s0");
+    Term* x0 = integer("x0");
+    Term* y0 = integer("y0");
+    Term* one = tm.make_number(Number(1));
+    // A: x0 + s0 >= 1, x0 <= s0 (so s0 >= 1/2); B: y0 + s0 <= 1, s0 <= y0
+    // (so s0 <= 1/2); every constant within [-20, 20]
+    Term* a = tm.make_and(tm.make_leq(one, tm.make_plus(x0, s0)), tm.make_leq(x0, s0));
+    Term* b = tm.make_and(tm.make_leq(tm.make_plus(y0, s0), one), tm.make_leq(s0, y0));
+    for (Term* v : {s0, x0}) {
+      a = tm.make_and(a, tm.make_leq(tm.make_number(Number(-20)), v));
+      a = tm.make_and(a, tm.make_leq(v, tm.make_number(Number(20))));
+    }
+    for (Term* v : {s0, y0}) {
+      b = tm.make_and(b, tm.make_leq(tm.make_number(Number(-20)), v));
+      b = tm.make_and(b, tm.make_leq(v, tm.make_number(Number(20))));
+    }
+    for (bool internal_bb : {false, true})
+      EXPECT_TRUE(interpolate_pair(tm, a, b, {s0}, "offset " + std::to_string(offset), internal_bb, offset, tally));
+  }
+  EXPECT_EQ(tally.without_proof + tally.mixed_pivots, 0);
+  expect_all_unsat(tally);
 }
 
 }  // namespace

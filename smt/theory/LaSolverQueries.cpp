@@ -215,7 +215,11 @@ LemmaRecord LaSolverInterface::get_lemma(TermLitList& out)
     if (proofs())
       last_proof_ = new laz::LaZBBLemma(out[0], out.size() > 1 ? out[1] : 0, out.size() > 2 ? out[2] : 0);
     r.handle = nullptr;
-    r.flags = 0;
+    // the branch atoms are new: while interpolating, each joins the
+    // interpolation groups whose vocabulary covers it, so that the
+    // propositional system labels it by the side its terms give it (an
+    // atom over shared constants only is in both groups)
+    r.flags = 8;
     r.related_term = nullptr;
     return r;
   }
