@@ -396,6 +396,43 @@ int tblt_annotated_terms_from_smtlib2(tblt_env e, const char* text, size_t* n, t
 int tblt_annotated_terms_from_smtlib2_file(tblt_env e, FILE* f, size_t* n, tblt_term** terms,
                                            char*** annotations);
 
+/* ---- existential elimination and formula transformations ---- */
+
+/* Steps of tblt_exist_elim, each on when nonzero. */
+typedef struct {
+  int toplevel_propagation;
+  int boolean_simplifications;
+  int remove_redundant_constraints;
+} tblt_exist_elim_options;
+
+/* A formula without the n constants of vars, from algorithm 0 (models
+   enumerated and each projected by Fourier-Motzkin elimination) or 1
+   (model-based virtual substitution). For real constants both give a
+   formula equivalent to the existential closure. Algorithm 0 projects
+   integer constants as if they were real: the result is implied by the
+   formula but may be weaker than its closure (an over-approximation); use
+   algorithm 1 for an exact result over the integers. Any other algorithm
+   gives the error term and leaves the last error as it was. */
+tblt_term tblt_exist_elim(tblt_env e, tblt_term formula, tblt_term* vars, size_t n, int algorithm,
+                          tblt_exist_elim_options options);
+/* The projection of the formula under the model given by the k pairs of
+   model_terms[i] and model_values[i] (a later pair for the same term wins):
+   a formula without vars that holds in the model and implies the
+   existential closure. Errors: "bad model for formula", "variable ... not
+   in model". */
+tblt_term tblt_project_with_model(tblt_env e, tblt_term formula, tblt_term* vars, size_t n,
+                                  tblt_term* model_terms, tblt_term* model_values, size_t k);
+/* The same projection under another name. */
+tblt_term tblt_model_based_projection(tblt_env e, tblt_term formula, tblt_term* vars, size_t n,
+                                      tblt_term* model_terms, tblt_term* model_values, size_t k);
+/* An equivalent formula with its Boolean structure rebuilt through an
+   and-inverter graph. */
+tblt_term tblt_aig_simplify(tblt_env e, tblt_term formula);
+/* An equivalent formula in negation normal form. */
+tblt_term tblt_to_nnf(tblt_env e, tblt_term formula);
+/* An equivalent formula without the atoms the formula does not depend on. */
+tblt_term tblt_remove_redundant_constraints(tblt_env e, tblt_term formula);
+
 /* ---- processes and descriptors ---- */
 
 /* Runs the program at path (no search along PATH) with pipes to the
