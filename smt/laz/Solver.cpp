@@ -175,10 +175,15 @@ bool Solver::is_integer_var(int32_t x) const
 
 bool Solver::check_model()
 {
-  if (la_solver_->model_integral_ && la_solver_->tableau().eliminated_integral()) {
-    model_state_ = 2;
+  // the internal search's model is kept while it satisfies everything
+  // asserted: the theory combination has agreed on the values it gave the
+  // interface terms, and a new run would hand out others
+  if (model_state_ > 2 && kept_bb_model_holds()) return true;
+  // the simplex's flag only says no check has committed a fractional
+  // value; a value moved outside a check (a rollback onto a fractional
+  // bound) is not covered, so the assignment is looked at as well
+  if (la_solver_->model_integral_ && la_solver_->tableau().eliminated_integral() && check_integrality(true))
     return true;
-  }
   if (!redundant_groups_.empty()) return false;
   return check_integrality(true);
 }
@@ -643,6 +648,19 @@ bool Solver::branch_and_bound()
 void Solver::spread_model_values(la::Solver& s, const IntVarContext& ctx)
 {
   la::diversify_values(s, [&](int32_t v) { return ctx.is_integer_var(v); });
+}
+
+bool Solver::kept_bb_model_holds()
+{
+  if (values_.bb_simplex_ == nullptr || la_solver_->in_conflict() || dioph_changed_) return false;
+  std::vector<la::LinearConstraint> none;
+  build_model(none);
+  bool ok = true;
+  for_each_stack_id(*la_solver_, [&](int32_t id) {
+    ok = model_satisfies(id);
+    return ok;
+  });
+  return ok;
 }
 
 bool Solver::state_one_model_holds()

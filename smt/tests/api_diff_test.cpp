@@ -119,7 +119,6 @@ struct Checks {
   size_t model_count = 0;
   std::string cores;   /* scripts that must be unsat */
   size_t core_count = 0;
-  size_t models_skipped = 0;
   size_t cores_refused = 0;
 };
 
@@ -152,12 +151,7 @@ int solve_script(const std::string& script, const Variant& v, Checks& checks)
   for (tblt_term a : parts) EXPECT_EQ(tblt_assert_formula(e, a), 0) << tblt_last_error_message(e);
   const tblt_result r = tblt_solve(e);
   EXPECT_NE(r, TBLT_UNKNOWN) << v.name << ": " << tblt_last_error_message(e) << "\n" << script;
-  /* Integer models of a search that keeps proofs can be non-integral (an
-     open fault of the solver, seen on QF_AUFLIA): their checks are left
-     out, and counted, until it is mended. */
-  const bool skip_models = v.proofs && script.find("LIA") != std::string::npos;
-  if (r == TBLT_SAT && skip_models) ++checks.models_skipped;
-  if (r == TBLT_SAT && !skip_models) {
+  if (r == TBLT_SAT) {
     for (tblt_term a : parts) {
       tblt_term value = tblt_get_model_value(e, a);
       EXPECT_TRUE(!TBLT_ERROR_TERM(value) && tblt_term_is_true(e, value))
@@ -290,7 +284,7 @@ TEST(ApiDiff, ScriptsAgainstZ3AndCvc5)
   }
   groups.emplace_back("hand-written",
                       std::vector<std::string>(std::begin(kHandWritten), std::end(kHandWritten)));
-  size_t solved = 0, sat = 0, skipped = 0, refused = 0;
+  size_t solved = 0, sat = 0, refused = 0;
   for (auto& group : groups) {
     std::string batch;
     for (const std::string& s : group.second) batch += s + "\n(reset)\n";
@@ -315,7 +309,6 @@ TEST(ApiDiff, ScriptsAgainstZ3AndCvc5)
       for (int a : answers(checks.models, checks.model_count, "z3"))
         EXPECT_EQ(a, 1) << group.first << ": z3 rejects a model\n" << checks.models;
     }
-    skipped += checks.models_skipped;
     refused += checks.cores_refused;
     if (itp_count > 0) {
       for (int a : answers(itp_checks, itp_count, "z3"))
@@ -327,8 +320,7 @@ TEST(ApiDiff, ScriptsAgainstZ3AndCvc5)
     }
   }
   RecordProperty("solved", (int)solved);
-  std::printf("%zu checks, %zu sat, %zu integer models under proofs not checked, %zu mode-2 cores refused\n",
-              solved, sat, skipped, refused);
+  std::printf("%zu checks, %zu sat, %zu mode-2 cores refused\n", solved, sat, refused);
 }
 
 /* Random incremental use: every check answers as a fresh environment over

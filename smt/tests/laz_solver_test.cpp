@@ -24,6 +24,7 @@
 #include "smt/Configuration.h"
 #include "smt/Exception.h"
 #include "smt/TermManager.h"
+#include "smt/api/tblt.h"
 #include "smt/la/LaProof.h"
 #include "smt/laz/LaZProof.h"
 #include "smt/laz/Solver.h"
@@ -973,3 +974,73 @@ TEST(LazSolverQfLia, BacktrackPointsAgreeWithFreshSolves)
 }
 
 }  // namespace
+
+/* Uninterpreted functions over integers with proofs on (and with the
+   cores that proofs give): the model the theory combination agreed on is
+   the one handed out. Each assertion must be true in it, and every Int
+   term must get an integer. The first script used to lose the values the
+   interface terms were spread to (a later check ran the internal search
+   again); the second had a fractional value left in the main simplex
+   while it counted as integral. */
+TEST(LazSolverWithUf, ModelsUnderProofsHoldExactly)
+{
+  const char* decls =
+      "(declare-fun b0 () Bool)(declare-fun x0 () Int)(declare-fun x1 () Int)"
+      "(declare-fun x2 () Int)(declare-fun x3 () Int)(declare-fun f (Int) Int)"
+      "(declare-fun g (Int Int) Int)(declare-fun p (Int) Bool)";
+  const std::vector<std::string> scripts = {
+      std::string("(set-logic QF_UFLIA)") + decls +
+          "(assert (=> (or (p (ite (= (f x2) (g 4 x2)) (- x0 x1) (- x3 x0))) (distinct (- x1 (g x3 x0)) x0))"
+          " (and (distinct x3 (g (g x3 x3) x1)) (< (g (ite (>= (f (g x3 x0)) (g (* 1 2) (f x2))) x3 3) x1)"
+          " (ite (< (ite (p x3) (+ x0 x0) 2) x0) (- x0 x3) (+ 1 x0))))))"
+          "(assert (distinct (f (f 4)) (g (ite (< (f 1) 4) x0 x3) x2)))"
+          "(assert (=> (< (f (f x0)) x2) (< (g (* 1 x0) (f x1)) (* 3 (f x0)))))"
+          "(assert (or (or (>= (g x3 (f x0)) (g (g 3 x3) x0)) (<= (+ (f x3) (f x0)) x1))"
+          " (distinct (* 1 (g x2 x1)) (+ (* 1 x1) (- x3 x3)))))",
+      std::string("(set-logic QF_AUFLIA)") + decls +
+          "(declare-fun a0 () (Array Int Int))(declare-fun a1 () (Array Int Int))"
+          "(assert (or (= (store a0 x1 x2) (store a0 1 x1)) (and (< x0 x3) b0)))"
+          "(assert (or (=> (= (g (+ x2 x0) (f x1)) (f (select a0 x3))) (< 3 (g (f x2) x0)))"
+          " (or (< (f (ite (= 0 2) x3 x1)) (- (+ x0 x0) x3)) (p (- (select a1 x2) (+ x1 x2))))))",
+  };
+  const std::vector<std::pair<const char*, const char*>> settings = {
+      {"proof_generation", "true"}, {"unsat_core_generation", "1"}, {"model_generation", "true"}};
+  for (size_t k = 0; k < scripts.size(); ++k) {
+    for (const auto& setting : settings) {
+      SCOPED_TRACE(std::string("script ") + std::to_string(k) + ", " + setting.first);
+      tblt_config c = tblt_create_config();
+      ASSERT_EQ(tblt_set_option(c, setting.first, setting.second), 0);
+      ASSERT_EQ(tblt_set_option(c, "model_generation", "true"), 0);
+      tblt_env e = tblt_create_env(c);
+      tblt_destroy_config(c);
+      tblt_term f = tblt_parse_smtlib2(e, scripts[k].c_str());
+      ASSERT_FALSE(TBLT_ERROR_TERM(f)) << tblt_last_error_message(e);
+      std::vector<tblt_term> parts;
+      for (size_t i = 0; i < tblt_term_arity(f); ++i) parts.push_back(tblt_term_get_arg(f, i));
+      if (!tblt_term_is_and(e, f)) parts.assign(1, f);
+      for (tblt_term a : parts) EXPECT_EQ(tblt_assert_formula(e, a), 0);
+      EXPECT_EQ(tblt_solve(e), TBLT_SAT) << tblt_last_error_message(e);
+      for (tblt_term a : parts) {
+        tblt_term v = tblt_get_model_value(e, a);
+        EXPECT_TRUE(!TBLT_ERROR_TERM(v) && tblt_term_is_true(e, v))
+            << (TBLT_ERROR_TERM(v) ? tblt_last_error_message(e) : "false");
+      }
+      // no Real in these scripts: a fraction is an Int term's value
+      tblt_model_iterator it = tblt_create_model_iterator(e);
+      ASSERT_FALSE(TBLT_ERROR_MODEL_ITERATOR(it)) << tblt_last_error_message(e);
+      tblt_term key, value;
+      size_t values = 0;
+      while (tblt_model_iterator_next(it, &key, &value) == 0) {
+        char* k = tblt_term_repr(key);
+        char* v = tblt_term_repr(value);
+        EXPECT_EQ(std::string(v).find('/'), std::string::npos) << k << " = " << v;
+        tblt_free(k);
+        tblt_free(v);
+        ++values;
+      }
+      tblt_destroy_model_iterator(it);
+      EXPECT_GE(values, 4u);
+      tblt_destroy_env(e);
+    }
+  }
+}
