@@ -725,6 +725,12 @@ int32_t Solver::internal_branch_and_bound(const IgnoreSet& ignore, uint32_t limi
       reset_internal_bb();
       result = 0;
     };
+    // gives up once the branch limit is spent
+    auto out_of_branches = [&]() {
+      if (!(limit - 1 < branches)) return false;
+      timeout("internal BB: reached limit on branches");
+      return true;
+    };
     bool done = false;
     while (!done) {
       // a new node: the current assignment
@@ -759,8 +765,7 @@ int32_t Solver::internal_branch_and_bound(const IgnoreSet& ignore, uint32_t limi
         bool descend = false;
         bool backtrack = false;
         if (top.left > 0) {
-          if (limit - 1 < branches) {
-            timeout("internal BB: reached limit on branches");
+          if (out_of_branches()) {
             done = true;
             break;
           }
@@ -781,8 +786,7 @@ int32_t Solver::internal_branch_and_bound(const IgnoreSet& ignore, uint32_t limi
         if (descend) break;
         BBFrame& t = bb_frames_.back();
         if (!backtrack && t.right > 0) {
-          if (limit - 1 < branches) {
-            timeout("internal BB: reached limit on branches");
+          if (out_of_branches()) {
             done = true;
             break;
           }

@@ -650,9 +650,8 @@ void Solver::spread_model_values(la::Solver& s, const IntVarContext& ctx)
   la::diversify_values(s, [&](int32_t v) { return ctx.is_integer_var(v); });
 }
 
-bool Solver::kept_bb_model_holds()
+bool Solver::built_model_holds()
 {
-  if (values_.bb_simplex_ == nullptr || la_solver_->in_conflict() || dioph_changed_) return false;
   std::vector<la::LinearConstraint> none;
   build_model(none);
   bool ok = true;
@@ -663,17 +662,16 @@ bool Solver::kept_bb_model_holds()
   return ok;
 }
 
+bool Solver::kept_bb_model_holds()
+{
+  if (values_.bb_simplex_ == nullptr || la_solver_->in_conflict() || dioph_changed_) return false;
+  return built_model_holds();
+}
+
 bool Solver::state_one_model_holds()
 {
   dioph_.save_substitutions();
-  std::vector<la::LinearConstraint> none;
-  build_model(none);
-  bool ok = true;
-  for_each_stack_id(*la_solver_, [&](int32_t id) {
-    ok = model_satisfies(id);
-    return ok;
-  });
-  return ok;
+  return built_model_holds();
 }
 
 Term* Solver::sum_term(const la::LinearConstraint& c, Term* start)

@@ -294,6 +294,8 @@ class Solver {
   void teardown_bb();
   bool bb_model_holds();
   bool state_one_model_holds();
+  // builds the model and checks it against every constraint on the stack
+  bool built_model_holds();
   bool kept_bb_model_holds();
   bool bb_value(int32_t x, Number& out, bool concrete);
 };
