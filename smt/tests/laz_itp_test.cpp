@@ -463,16 +463,7 @@ TEST(LaZItpConflictTest, TighteningConflictsGiveCraigInterpolants)
         EXPECT_EQ(text.find('z'), std::string::npos) << where << ": " << text;
         Term* a = tm.make_and(a1, a2);
         Term* b = tm.make_and(b1, b2);
-        tblt::SmtLib2TermPrinter printer(&tm);
-        std::ostringstream q1, q2;
-        q1 << "(set-logic ALL)\n";
-        printer.print_script(q1, tm.make_and(a, tm.make_not(itp)));
-        q1 << "(check-sat)\n";
-        q2 << "(set-logic ALL)\n";
-        printer.print_script(q2, tm.make_and(itp, b));
-        q2 << "(check-sat)\n";
-        queries.push_back(q1.str());
-        queries.push_back(q2.str());
+        lia_check::add_craig_queries(tm, a, b, itp, queries);
         checks.push_back(where + " A and not I: " + text);
         checks.push_back(where + " I and B: " + text);
       }

@@ -11,10 +11,29 @@
 #include <string>
 #include <vector>
 
+#include "smt/TermManager.h"
+#include "smt/printers/TermPrinter.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_file.h"
 
 namespace lia_check {
+
+/* The two queries that must both be unsatisfiable for itp to interpolate
+   (a, b): a and not itp, and itp and b. */
+inline void add_craig_queries(tblt::TermManager& tm, tblt::Term* a, tblt::Term* b, tblt::Term* itp,
+                              std::vector<std::string>& queries)
+{
+  tblt::SmtLib2TermPrinter printer(&tm);
+  std::ostringstream q1, q2;
+  q1 << "(set-logic ALL)\n";
+  printer.print_script(q1, tm.make_and(a, tm.make_not(itp)));
+  q1 << "(check-sat)\n";
+  q2 << "(set-logic ALL)\n";
+  printer.print_script(q2, tm.make_and(itp, b));
+  q2 << "(check-sat)\n";
+  queries.push_back(q1.str());
+  queries.push_back(q2.str());
+}
 
 inline std::string without_divisible(const std::string& text)
 {

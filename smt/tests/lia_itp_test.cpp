@@ -35,6 +35,7 @@
 #include "smt/itp/Interpolator.h"
 #include "smt/printers/TermPrinter.h"
 #include "smt/theory/TheoryManager.h"
+#include "smt/tests/itp_stack.h"
 #include "smt/tests/lia_check.h"
 
 namespace {
@@ -52,41 +53,18 @@ int problem_count()
 #endif
 }
 
-/* The engine, the theory manager and the classified CNF conversion. */
-struct Stack {
-  static Configuration& with(Configuration& c, int la_mode, int dpll_mode, bool floor, bool internal_bb)
-  {
-    c.theory.la.interpolation_laz_use_floor = floor;
-    c.theory.la.laz_internal_branch_and_bound = internal_bb;
-    c.proof_generation = true;
-    c.interpolation = true;
-    c.theory.la.enabled = true;
-    c.theory.la.interpolation_mode = la_mode;
-    c.dpll.interpolation_mode = dpll_mode;
-    return c;
-  }
+/* The shared stack with the integer solver on, in LA interpolation mode
+   la_mode, with or without floor terms and the internal search. */
+struct Stack : itp_stack::Stack {
   Stack(TermManager& tm, int la_mode, int dpll_mode, bool floor, bool internal_bb)
-      : sat(with(config, la_mode, dpll_mode, floor, internal_bb).dpll, &tm),
-        engine(&sat),
-        manager(config.theory, &tm, &engine),
-        dpll_sink(&tm, &sat, nullptr, false),
-        sink(&tm, (classifier.dpll_ = &sat, &classifier), &dpll_sink, nullptr),
-        cnf(&tm, &sink, false)
+      : itp_stack::Stack(tm, dpll_mode, [&](Configuration& c) {
+          c.theory.la.interpolation_laz_use_floor = floor;
+          c.theory.la.laz_internal_branch_and_bound = internal_bb;
+          c.theory.la.enabled = true;
+          c.theory.la.interpolation_mode = la_mode;
+        })
   {
-    manager.set_logger(&quiet);
-    sat.set_logger(&quiet, "dpll", "");
-    sat.set_theory_manager(&manager);
-    manager.set_itp_groups(&classifier);
   }
-  Configuration config;
-  Logger quiet;
-  DpllSolver sat;
-  DpllTheoryEngine engine;
-  TheoryManager manager;
-  DpllClauseSink dpll_sink;
-  itp::AtomClassifier classifier;
-  Environment::ClassifierSink sink;
-  TseitinCNFGenerator<Environment::ClassifierSink> cnf;
 };
 
 Term* random_sum(TermManager& tm, const std::vector<Term*>& xs, std::mt19937& rng)
@@ -134,19 +112,6 @@ Term* random_side(TermManager& tm, const std::vector<Term*>& xs, std::mt19937& r
     f = tm.make_and(f, tm.make_leq(v, tm.make_number(Number(20))));
   }
   return f;
-}
-
-void constants_of(const TermManager& tm, Term* f, std::set<Term*>& out)
-{
-  std::vector<Term*> stack{f};
-  std::set<Term*> seen;
-  while (!stack.empty()) {
-    Term* t = stack.back();
-    stack.pop_back();
-    if (!seen.insert(t).second) continue;
-    if (t->arity() == 0 && t != tm.true_term && t != tm.false_term && !tm.is_number(t->symbol)) out.insert(t);
-    for (size_t i = 0; i < t->arity(); ++i) stack.push_back(t->arg(i));
-  }
 }
 
 /* The reference checks of the interpolants met and the interpolations
@@ -218,20 +183,11 @@ bool interpolate_pair(TermManager& tm, Term* a, Term* b, const std::vector<Term*
       proof::Proof::release(local);
       if (itp == nullptr) continue;
       std::set<Term*> used;
-      constants_of(tm, itp, used);
+      itp_stack::constants_of(tm, itp, used);
       for (Term* t : used)
         EXPECT_TRUE(std::find(shared.begin(), shared.end(), t) != shared.end())
             << where << ": " << t->symbol->name << " is not shared";
-      SmtLib2TermPrinter printer(&tm);
-      std::ostringstream q1, q2;
-      q1 << "(set-logic ALL)\n";
-      printer.print_script(q1, tm.make_and(a, tm.make_not(itp)));
-      q1 << "(check-sat)\n";
-      q2 << "(set-logic ALL)\n";
-      printer.print_script(q2, tm.make_and(itp, b));
-      q2 << "(check-sat)\n";
-      tally.queries.push_back(q1.str());
-      tally.queries.push_back(q2.str());
+      lia_check::add_craig_queries(tm, a, b, itp, tally.queries);
       tally.checks.push_back(where + " A and not I");
       tally.checks.push_back(where + " I and B");
     }
