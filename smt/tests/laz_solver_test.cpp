@@ -30,6 +30,7 @@
 #include "smt/laz/Solver.h"
 #include "smt/printers/TermPrinter.h"
 #include "smt/tests/dpll_stack.h"
+#include "smt/tests/lra_problems.h"
 #include "smt/tests/term_eval.h"
 #include "smt/theory/LaSolverInterface.h"
 #include "smt/theory/TheoryManager.h"
@@ -747,16 +748,7 @@ struct Problem {
 
 Term* random_sum(TermManager& tm, const std::vector<Term*>& xs, std::mt19937& rng)
 {
-  Term* sum = nullptr;
-  const int n = 1 + static_cast<int>(rng() % 3);
-  for (int k = 0; k < n; ++k) {
-    Term* x = xs[rng() % xs.size()];
-    long c = static_cast<long>(rng() % 9) - 4;
-    if (c == 0) c = 2;
-    Term* t = c == 1 ? x : tm.make_times(tm.make_number(Number(c)), x);
-    sum = sum == nullptr ? t : tm.make_plus(sum, t);
-  }
-  return sum;
+  return lra_problems::random_sum(tm, xs, rng, 4, 2);
 }
 
 /* Problem i: 2-6 Int constants (some problems mix in one Real, some leave

@@ -37,6 +37,7 @@
 #include "smt/theory/TheoryManager.h"
 #include "smt/tests/itp_stack.h"
 #include "smt/tests/lia_check.h"
+#include "smt/tests/lra_problems.h"
 
 namespace {
 
@@ -69,16 +70,7 @@ struct Stack : itp_stack::Stack {
 
 Term* random_sum(TermManager& tm, const std::vector<Term*>& xs, std::mt19937& rng)
 {
-  Term* sum = nullptr;
-  const int n = 1 + static_cast<int>(rng() % 3);
-  for (int k = 0; k < n; ++k) {
-    Term* x = xs[rng() % xs.size()];
-    long c = static_cast<long>(rng() % 9) - 4;
-    if (c == 0) c = 2;
-    Term* t = c == 1 ? x : tm.make_times(tm.make_number(Number(c)), x);
-    sum = sum == nullptr ? t : tm.make_plus(sum, t);
-  }
-  return sum;
+  return lra_problems::random_sum(tm, xs, rng, 4, 2);
 }
 
 Term* random_atom(TermManager& tm, const std::vector<Term*>& xs, std::mt19937& rng)

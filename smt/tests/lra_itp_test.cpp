@@ -19,6 +19,7 @@
 
 #include "smt/TermManager.h"
 #include "smt/tests/itp_stack.h"
+#include "smt/tests/lra_problems.h"
 
 namespace {
 
@@ -37,19 +38,7 @@ int problem_count()
 #endif
 }
 
-Term* random_sum(TermManager& tm, const std::vector<Term*>& xs, std::mt19937& rng)
-{
-  Term* sum = nullptr;
-  const int n = 1 + static_cast<int>(rng() % 3);
-  for (int k = 0; k < n; ++k) {
-    Term* x = xs[rng() % xs.size()];
-    long c = static_cast<long>(rng() % 7) - 3;
-    if (c == 0) c = 1;
-    Term* t = c == 1 ? x : tm.make_times(tm.make_number(Number(c)), x);
-    sum = sum == nullptr ? t : tm.make_plus(sum, t);
-  }
-  return sum;
-}
+using lra_problems::random_sum;
 
 Term* random_atom(TermManager& tm, const std::vector<Term*>& xs, std::mt19937& rng)
 {

@@ -28,14 +28,17 @@ struct Problem {
   std::mt19937 rng;
 };
 
-inline Term* random_sum(TermManager& tm, const std::vector<Term*>& xs, std::mt19937& rng)
+/* A sum of 1-3 terms c * x over xs, c drawn from [-spread, spread] with a
+   zero drawn taken as zero_as. */
+inline Term* random_sum(TermManager& tm, const std::vector<Term*>& xs, std::mt19937& rng, long spread = 3,
+                        long zero_as = 1)
 {
   Term* sum = nullptr;
   const int n = 1 + static_cast<int>(rng() % 3);
   for (int k = 0; k < n; ++k) {
     Term* x = xs[rng() % xs.size()];
-    long c = static_cast<long>(rng() % 7) - 3;
-    if (c == 0) c = 1;
+    long c = static_cast<long>(rng() % static_cast<unsigned long>(2 * spread + 1)) - spread;
+    if (c == 0) c = zero_as;
     Term* t = c == 1 ? x : tm.make_times(tm.make_number(Number(c)), x);
     sum = sum == nullptr ? t : tm.make_plus(sum, t);
   }
