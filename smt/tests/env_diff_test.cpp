@@ -182,6 +182,18 @@ struct Setting {
   std::function<void(Configuration&)> set;
 };
 
+/* Cores taken from proofs in the given mode, as the option table sets
+   them: no top-level propagation with cores. */
+std::function<void(Configuration&)> proof_cores(int mode)
+{
+  return [mode](Configuration& c) {
+    c.preprocessor.toplevel_propagation = false;
+    c.unsat_core_generation = mode;
+    c.proof_generation = true;
+    c.theory.bv.eager = false;
+  };
+}
+
 const std::vector<Setting>& settings()
 {
   static const std::vector<Setting> all = {
@@ -189,22 +201,8 @@ const std::vector<Setting>& settings()
       {"no top-level propagation", [](Configuration& c) { c.preprocessor.toplevel_propagation = false; }},
       {"free-input propagation", [](Configuration& c) { c.preprocessor.free_input_propagation = true; }},
       {"shallow incrementality", [](Configuration& c) { c.shallow_incrementality = true; }},
-      {"cores 1",
-       [](Configuration& c) {
-         // as the option table sets it: no top-level propagation with cores
-         c.preprocessor.toplevel_propagation = false;
-         c.unsat_core_generation = 1;
-         c.proof_generation = true;
-         c.theory.bv.eager = false;
-       }},
-      {"cores 2",
-       [](Configuration& c) {
-         // as the option table sets it: no top-level propagation with cores
-         c.preprocessor.toplevel_propagation = false;
-         c.unsat_core_generation = 2;
-         c.proof_generation = true;
-         c.theory.bv.eager = false;
-       }},
+      {"cores 1", proof_cores(1)},
+      {"cores 2", proof_cores(2)},
       {"cores 3",
        [](Configuration& c) {
          c.preprocessor.toplevel_propagation = false;
