@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/smt_bench.h"
 #include "smt/Configuration.h"
 #include "smt/Logger.h"
 #include "smt/TermManager.h"
@@ -36,23 +37,12 @@ namespace {
 
 using namespace tblt;
 
-std::string scratch_dir;
+using smt_bench::cpu_seconds;
+using smt_bench::scratch_dir;
 
-void fail(const std::string& what)
+[[noreturn]] void fail(const std::string& what)
 {
-  fprintf(stderr, "la_bench: %s\n", what.c_str());
-  if (!scratch_dir.empty()) {
-    unlink((scratch_dir + "/p.smt2").c_str());
-    rmdir(scratch_dir.c_str());
-  }
-  exit(1);
-}
-
-double cpu_seconds()
-{
-  struct timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec + t.tv_nsec * 1e-9;
+  smt_bench::fail("la_bench", what);
 }
 
 bool ours(TermManager& tm, Term* formula)

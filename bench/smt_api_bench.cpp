@@ -15,29 +15,19 @@
 #include <string>
 #include <vector>
 
+#include "bench/smt_bench.h"
 #include "smt/api/tblt.h"
 #include "smt/tests/api_scripts.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
-std::string scratch_dir;
+using smt_bench::cpu_seconds;
+using smt_bench::scratch_dir;
 
-void fail(const std::string& what)
+[[noreturn]] void fail(const std::string& what)
 {
-  fprintf(stderr, "smt_api_bench: %s\n", what.c_str());
-  if (!scratch_dir.empty()) {
-    unlink((scratch_dir + "/p.smt2").c_str());
-    rmdir(scratch_dir.c_str());
-  }
-  exit(1);
-}
-
-double cpu_seconds()
-{
-  struct timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec + t.tv_nsec * 1e-9;
+  smt_bench::fail("smt_api_bench", what);
 }
 
 int ours(const std::string& script)
