@@ -1,4 +1,5 @@
 #include "smt/existelim/FMElim.h"
+#include "smt/existelim/RelationTerm.h"
 
 #include <algorithm>
 #include <memory>
@@ -242,18 +243,9 @@ bool FMElim::expand_definition(int32_t b, Relation& out)
 
 Term* FMElim::relation_term(const Relation& r)
 {
-  Term* sum = tm_->make_number(Number());
-  for (const LinearConstraint::Entry& e : r.lhs.entries)
-    sum = tm_->make_plus(sum, tm_->make_times(tm_->make_number(e.coef), mapper_.get_term(e.var)));
-  Term* k = tm_->make_number(r.rhs);
-  switch (r.kind) {
-    case LinearRelation::LT: return tm_->make_not(tm_->make_leq(k, sum));
-    case LinearRelation::LE: return tm_->make_leq(sum, k);
-    case LinearRelation::EQ: return tm_->make_equal(sum, k);
-    case LinearRelation::GE: return tm_->make_leq(k, sum);
-    case LinearRelation::GT: return tm_->make_not(tm_->make_leq(sum, k));
-    default: return nullptr;
-  }
+  // a disequality has no single atom here
+  if (r.kind == LinearRelation::NE) return nullptr;
+  return existelim::relation_term(tm_, mapper_, r);
 }
 
 /* ---- components ---- */

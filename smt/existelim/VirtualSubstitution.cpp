@@ -7,6 +7,7 @@
 #include "smt/NnfConverter.h"
 #include "smt/env/Environment.h"
 #include "smt/existelim/NumberOps.h"
+#include "smt/existelim/RelationTerm.h"
 #include "smt/la/NumberUtil.h"
 
 namespace tblt {
@@ -434,18 +435,11 @@ Term* VirtualSubstitutionElim::rebuild(Term* t, TermList& args)
    cancelled in it. */
 Term* VirtualSubstitutionElim::relation_atom(const LinearRelation& r)
 {
-  Term* sum = tm_->make_number(Number());
-  for (const LinearConstraint::Entry& e : r.lhs.entries)
-    sum = tm_->make_plus(sum, tm_->make_times(tm_->make_number(e.coef), mapper_.get_term(e.var)));
-  Term* k = tm_->make_number(r.rhs);
-  switch (r.kind) {
-    case LinearRelation::LT: return tm_->make_not(tm_->make_leq(k, sum));
-    case LinearRelation::LE: return tm_->make_leq(sum, k);
-    case LinearRelation::EQ: return tm_->make_equal(sum, k);
-    case LinearRelation::NE: return tm_->make_not(tm_->make_equal(sum, k));
-    case LinearRelation::GE: return tm_->make_leq(k, sum);
-    default: return tm_->make_not(tm_->make_leq(sum, k));
-  }
+  if (r.kind != LinearRelation::NONE) return relation_term(tm_, mapper_, r);
+  // a relation without kind reads as GT here
+  LinearRelation gt = r;
+  gt.kind = LinearRelation::GT;
+  return relation_term(tm_, mapper_, gt);
 }
 
 Term* VirtualSubstitutionElim::linear_rule(Term* atom, Term* x, const TestPoint& point, const Number& L)
