@@ -21,6 +21,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -138,6 +139,8 @@ class Interpolator {
   void visit_comb(LaComb* node, TermSet& kept);
   void visit_comb_imp(LaCombImp* node, TermSet& kept);
   void visit_neq(LaNeq* node);
+  void sum_tightening_premises(laz::LaZTighteningProof* node, LinearConstraint*& s, const char* unknown,
+                               const std::function<void(LinearConstraint*, const Number&, uintptr_t)>& take);
   /* Tightening without floor terms: a mixed tightening gets a fresh
      variable whose range is recorded in floor_map and removed again by
      the residue expansion of summary_to_term. */

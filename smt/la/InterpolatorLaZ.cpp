@@ -4,6 +4,7 @@
    the Diophantine (equation-substitution) conflicts. */
 #include <gmp.h>
 
+#include <functional>
 #include <vector>
 
 #include "smt/TermManager.h"
@@ -155,6 +156,30 @@ Interpolator::FloorRecord& Interpolator::floor_record(int32_t var)
   return r.first->value;
 }
 
+/* Adds the premises of a tightening, each with the absolute value of its
+   coefficient and the direction its sign and the conclusion's relation
+   give, to s; take(c, a, l) sees each premise c, its weight a and its
+   literal l. */
+void Interpolator::sum_tightening_premises(laz::LaZTighteningProof* node, LinearConstraint*& s, const char* unknown,
+                                           const std::function<void(LinearConstraint*, const Number&, uintptr_t)>& take)
+{
+  const int kind = get_relation(node->ids.back()).kind;
+  const int h_neg = kind == LinearRelation::LE ? 1 : (kind == LinearRelation::GE ? -1 : 0);
+  const int h_pos = -h_neg;
+  for (size_t i = 0; i + 1 < node->ids.size(); ++i) {
+    const int32_t q = node->ids[i];
+    const Number& k = i < node->coefficients.size() ? node->coefficients[i] : Number();
+    const int sg = sign_of(k);
+    LinearConstraint* c = hyp_constraint(q, sg < 0 ? h_neg : (sg > 0 ? h_pos : 0));
+    if (has_strictness(*c, delta_var)) throw error("strict premise in LaZTighteningProof");
+    const Number a = abs_of(k);
+    s = combine(nullptr, s, &a, c);
+    const uintptr_t l = get_atom(q);
+    if (l == 0) throw error(unknown);
+    take(c, a, l);
+  }
+}
+
 void Interpolator::visit_tightening(laz::LaZTighteningProof* node, TermSet& kept)
 {
   proof_stack.pop_back();
@@ -182,31 +207,20 @@ void Interpolator::visit_tightening(laz::LaZTighteningProof* node, TermSet& kept
   } else {
     throw error("AB-mixed term in LaHyp");
   }
-  const int kind = get_relation(p).kind;
-  const int h_neg = kind == LinearRelation::LE ? 1 : (kind == LinearRelation::GE ? -1 : 0);
-  const int h_pos = -h_neg;
-  for (size_t i = 0; i + 1 < node->ids.size(); ++i) {
-    const int32_t q = node->ids[i];
-    const Number& k = i < node->coefficients.size() ? node->coefficients[i] : Number();
-    const int sg = sign_of(k);
-    LinearConstraint* c = hyp_constraint(q, sg < 0 ? h_neg : (sg > 0 ? h_pos : 0));
-    if (has_strictness(*c, delta_var)) throw error("strict premise in LaZTighteningProof");
-    const Number a = abs_of(k);
-    s = combine(nullptr, s, &a, c);
-    const uintptr_t l = get_atom(q);
-    if (l == 0) throw error("unknown constraint in LaHyp");
-    const int qs = b_first_side(l);
-    if (qs == 1) {
-      sb = combine(nullptr, sb, &a, c);
-      collect_kept_terms(LinearTermMapper::literal_atom(l), kept);
-      all_a = false;
-    } else if (qs == 0) {
-      sa = combine(nullptr, sa, &a, c);
-      all_b = false;
-    } else {
-      throw error("AB-mixed term in LaHyp");
-    }
-  }
+  sum_tightening_premises(node, s, "unknown constraint in LaHyp",
+                          [&](LinearConstraint* c, const Number& a, uintptr_t l) {
+                            const int qs = b_first_side(l);
+                            if (qs == 1) {
+                              sb = combine(nullptr, sb, &a, c);
+                              collect_kept_terms(LinearTermMapper::literal_atom(l), kept);
+                              all_a = false;
+                            } else if (qs == 0) {
+                              sa = combine(nullptr, sa, &a, c);
+                              all_b = false;
+                            } else {
+                              throw error("AB-mixed term in LaHyp");
+                            }
+                          });
   const Number& d = node->factor;
   LinearConstraint* r;
   auto tightened = [&](LinearConstraint* x) {
@@ -263,21 +277,10 @@ void Interpolator::visit_tightening_floor(laz::LaZTighteningProof* node)
   LinearConstraint* s = new_scratch(hyp_constraint(p, 0));
   if (has_strictness(*s, delta_var)) throw error("strict premise in LaZTighteningProof");
   LinearConstraint* sa = side_of(atom) == 0 ? new_scratch(s) : &zero_constraint;
-  const int kind = get_relation(p).kind;
-  const int h_neg = kind == LinearRelation::LE ? 1 : (kind == LinearRelation::GE ? -1 : 0);
-  const int h_pos = -h_neg;
-  for (size_t i = 0; i + 1 < node->ids.size(); ++i) {
-    const int32_t q = node->ids[i];
-    const Number& k = i < node->coefficients.size() ? node->coefficients[i] : Number();
-    const int sg = sign_of(k);
-    LinearConstraint* c = hyp_constraint(q, sg < 0 ? h_neg : (sg > 0 ? h_pos : 0));
-    if (has_strictness(*c, delta_var)) throw error("strict premise in LaZTighteningProof");
-    const Number a = abs_of(k);
-    s = combine(nullptr, s, &a, c);
-    const uintptr_t l = get_atom(q);
-    if (l == 0) throw error("unknown constraint in LaZTighteningProof");
-    if (side_of(l) == 0) sa = combine(nullptr, sa, &a, c);
-  }
+  sum_tightening_premises(node, s, "unknown constraint in LaZTighteningProof",
+                          [&](LinearConstraint* c, const Number& a, uintptr_t l) {
+                            if (side_of(l) == 0) sa = combine(nullptr, sa, &a, c);
+                          });
   Number g;
   for (const LinearConstraint::Entry& e : s->entries) g = gcd(g, e.coef);
   LinearConstraint* r = new_scratch();
