@@ -39,25 +39,6 @@ using tblt::proof::Proof;
 
 uintptr_t lit(Term* atom, bool negated = false) { return LinearTermMapper::literal(atom, negated); }
 
-/* The message of the interpolator error that f raises ("" when none). */
-template <class F>
-std::string error_of(F f)
-{
-  try {
-    f();
-  } catch (const Interpolator::error& e) {
-    return e.what();
-  }
-  return "";
-}
-
-/* A proof node released at the end of a test. */
-struct Held {
-  explicit Held(Proof* p) : p(p) {}
-  ~Held() { Proof::release(p); }
-  Proof* p;
-};
-
 TEST(LaItpMapperTest, LocalIdsAndLookups)
 {
   LaItpEnv env;

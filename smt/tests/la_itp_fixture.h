@@ -18,6 +18,7 @@
 #include "smt/la/ItpMapper.h"
 #include "smt/la/LinearTermMapper.h"
 #include "smt/printers/TermPrinter.h"
+#include "smt/proof/Proof.h"
 #include <sstream>
 
 namespace la_itp_test {
@@ -69,6 +70,25 @@ struct LaItpEnv {
   tblt::la::InterfaceEqTable interface_eqs;
   tblt::la::LaItpMapper mapper;
   std::unique_ptr<tblt::la::Interpolator> itp;
+};
+
+/* The message of the interpolator error that f raises ("" when none). */
+template <class F>
+std::string error_of(F f)
+{
+  try {
+    f();
+  } catch (const tblt::la::Interpolator::error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+/* A proof node released at the end of a test. */
+struct Held {
+  explicit Held(tblt::proof::Proof* p) : p(p) {}
+  ~Held() { tblt::proof::Proof::release(p); }
+  tblt::proof::Proof* p;
 };
 
 }  // namespace la_itp_test

@@ -31,23 +31,6 @@ using tblt::laz::LaZInternalBBProof;
 using tblt::laz::LaZTighteningProof;
 using tblt::proof::Proof;
 
-template <class F>
-std::string error_of(F f)
-{
-  try {
-    f();
-  } catch (const Interpolator::error& e) {
-    return e.what();
-  }
-  return "";
-}
-
-struct Held {
-  explicit Held(Proof* p) : p(p) {}
-  ~Held() { Proof::release(p); }
-  Proof* p;
-};
-
 /* An integer environment: Int constants, x and y A-local, z B-local, s and
    t shared (each occurs in an atom of its sides). */
 struct IntEnv : LaItpEnv {
