@@ -103,6 +103,26 @@ class NoFreeTerms : public ModelStore::FreeTerms {
 
 inline Term* lit_term(uintptr_t w) { return reinterpret_cast<Term*>(w & ~uintptr_t(1)); }
 
+/* Calls f on each subterm of t once, depth first from t, the arguments of
+   a term visited first to last when first_arg_first, else last to first. */
+template <class F>
+void for_each_subterm(Term* t, bool first_arg_first, F f)
+{
+  std::vector<Term*> stack{t};
+  TermSet seen;
+  while (!stack.empty()) {
+    Term* e = stack.back();
+    stack.pop_back();
+    if (seen.find(e) != nullptr) continue;
+    seen.insert(e);
+    f(e);
+    if (first_arg_first)
+      for (size_t i = e->arity(); i-- > 0;) stack.push_back(e->arg(i));
+    else
+      for (size_t i = 0; i < e->arity(); ++i) stack.push_back(e->arg(i));
+  }
+}
+
 }  // namespace
 
 bool ModelFoundHook::model_found(ModelStore::iterator, ModelStore::iterator) { return true; }
@@ -759,18 +779,11 @@ void Environment::refuse_free_input_assumption(Term* t)
   // free-input propagation replaced terms on the understanding that their
   // inputs are unconstrained; an assumption on such an input would be
   // ignored and the answer could be wrong
-  std::vector<Term*> stack{t};
-  TermSet seen;
-  while (!stack.empty()) {
-    Term* e = stack.back();
-    stack.pop_back();
-    if (seen.find(e) != nullptr) continue;
-    seen.insert(e);
+  for_each_subterm(t, false, [&](Term* e) {
     if (free_coder->responsible_for(e) != nullptr)
       throw error("assumptions over inputs replaced by free-input propagation are not supported: " +
                   term_to_shallow_string(e) + " (set preprocessor.free_input_propagation to false)");
-    for (size_t i = 0; i < e->arity(); ++i) stack.push_back(e->arg(i));
-  }
+  });
 }
 
 int32_t Environment::make_assumption_var(Term* t)
@@ -784,20 +797,13 @@ int32_t Environment::make_assumption_var(Term* t)
     return find_var(t);
   }
   if (toplevel_propagator) {
-    std::vector<Term*> stack{t};
-    TermSet seen;
-    while (!stack.empty()) {
-      Term* e = stack.back();
-      stack.pop_back();
-      if (seen.find(e) != nullptr) continue;
-      seen.insert(e);
+    for_each_subterm(t, true, [&](Term* e) {
       Term* r = toplevel_propagator->get_substitution(e);
       if (r) {
         Term* eq = e->get_type() == tm->bool_type ? tm->make_iff(e, r) : tm->make_equal(e, r);
         encode_and_convert(eq);
       }
-      for (size_t i = e->arity(); i-- > 0;) stack.push_back(e->arg(i));
-    }
+    });
   }
   return get_or_create_var(t);
 }
