@@ -369,7 +369,16 @@ void ModelStore::build_theory_model()
   sort_terms(roots);
   for (Term* r : roots) {
     Term* v = get_normalized(r, false);
-    if (!is_value(v)) counter = assign_value(v, counter, true);
+    if (is_value(v)) continue;
+    if (Term* structure = array_structure(r)) {
+      complete_array_structure(structure, &counter);
+      Term* w = structure_value(structure, &counter);
+      if (w != nullptr && is_value(w)) {
+        assert_term(make_interface_equality(tm, r, w), true);
+        continue;
+      }
+    }
+    counter = assign_value(v, counter, true);
   }
 }
 
@@ -593,6 +602,44 @@ void ModelStore::complete_array_structure(Term* a, int32_t* counter)
   }
 }
 
+Term* ModelStore::array_structure(Term* s)
+{
+  if (!term_manager->is_array_type(s->get_type()) || !has_node(s)) return nullptr;
+  TermList members;
+  graph->get_class_terms(s, members);
+  for (Term* m : members) {
+    if (!term_manager->is_variable(m->symbol) && m->symbol != s->symbol &&
+        (term_manager->get_decl_tag(m->symbol) == SymbolTag::ARRAY_WRITE ||
+         term_manager->get_decl_tag(m->symbol) == SymbolTag::ARRAY_CONST))
+      return m;
+  }
+  return nullptr;
+}
+
+Term* ModelStore::structure_value(Term* m, int32_t* counter)
+{
+  TermManager* tm = term_manager;
+  const SymbolTag tag = tm->get_decl_tag(m->symbol);
+  TermList args;
+  for (size_t i = 0; i < m->arity(); ++i) {
+    Term* a = m->arg(i);
+    const SymbolTag at = tm->get_decl_tag(a->symbol);
+    Term* v = i == 0 && tag == SymbolTag::ARRAY_WRITE &&
+                      (at == SymbolTag::ARRAY_WRITE || at == SymbolTag::ARRAY_CONST)
+                  ? structure_value(a, counter)
+                  : get_normalized(has_node(a) ? graph->get_representative(a) : a, false);
+    if (v != nullptr && !is_value(v) && !tm->is_array_type(v->get_type())) {
+      // an element read from an array (often the array itself) has no
+      // value of its own yet: give it one here, as the other roots get
+      *counter = assign_value(v, *counter, true);
+      v = get_normalized(has_node(a) ? graph->get_representative(a) : a, false);
+    }
+    if (v == nullptr || !is_value(v)) return nullptr;
+    args.push_back(v);
+  }
+  return tm->build_term(m->symbol, args);
+}
+
 Term* ModelStore::complete(Term* t, int32_t* counter)
 {
   TermList free;
@@ -606,17 +653,7 @@ Term* ModelStore::complete(Term* t, int32_t* counter)
         /* the theory gave the array a structure (stores over a base) whose
            indices and elements still lack values: complete those, and keep
            the structure, which a constant array would contradict */
-        TermList members;
-        graph->get_class_terms(s, members);
-        Term* structure = nullptr;
-        for (Term* m : members) {
-          if (!term_manager->is_variable(m->symbol) && m->symbol != s->symbol &&
-              (term_manager->get_decl_tag(m->symbol) == SymbolTag::ARRAY_WRITE ||
-               term_manager->get_decl_tag(m->symbol) == SymbolTag::ARRAY_CONST)) {
-            structure = m;
-            break;
-          }
-        }
+        Term* structure = array_structure(s);
         if (structure != nullptr) {
           complete_array_structure(structure, counter);
           continue;

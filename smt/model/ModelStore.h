@@ -184,6 +184,12 @@ class ModelStore {
   FreeTerms* get_free_terms() const { return free_terms; }
   /* Values for the non-array free terms inside an array structure. */
   void complete_array_structure(Term* a, int32_t* counter);
+  /* A store chain or constant array in the class of the array term s,
+     or null. */
+  Term* array_structure(Term* s);
+  /* The value of such a structure built from the values of its indices,
+     elements and base, or null while one of them has none. */
+  Term* structure_value(Term* m, int32_t* counter);
   /* Whether t mentions an input that no asserted formula constrains: the
      search's values of such terms are stale and bind nothing. */
   bool mentions_unconstrained(Term* t, TermSet& clean);

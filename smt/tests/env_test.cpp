@@ -628,3 +628,38 @@ TEST(EnvTest, ArrayModelsUnderTopLevelPropagation)
     }
   }
 }
+
+/* The array class's stores carry elements that are reads of the arrays
+   themselves (a0 = a1 here): completing the model must give those reads
+   values and keep the stores, not collapse the arrays to a constant. */
+TEST(EnvTest, ArrayModelsKeepStoresWithElementsReadFromThemselves)
+{
+  const char* decls =
+      "(declare-sort I 0)(declare-sort E 0)(declare-fun i0 () I)(declare-fun i1 () I)"
+      "(declare-fun i2 () I)(declare-fun e0 () E)(declare-fun e1 () E)(declare-fun e2 () E)"
+      "(declare-fun a0 () (Array I E))(declare-fun a1 () (Array I E))";
+  const std::vector<const char*> formulas = {
+      "(or (= a0 a1) (= e0 (select (store a0 i2 e0) i0)))",
+      "(not (= (select (store a0 i0 e1) i2) e2))",
+      "(not (and (= i1 i0) (= (select a0 i2) (select a1 i0))))",
+  };
+  for (bool shallow : {false, true}) {
+    Configuration config;
+    config.model_generation = true;
+    config.shallow_incrementality = shallow;
+    Environment env(config);
+    std::istringstream in(decls);
+    env.parse_script(in);
+    for (const char* f : formulas) env.assert_formula(env.parse_terms(f));
+    ASSERT_EQ(env.solve(), 1);
+    for (const char* f : formulas) {
+      std::string value;
+      try {
+        value = term_to_string(env.get_model_value(env.parse_terms(f)));
+      } catch (const Exception& e) {
+        value = e.what();
+      }
+      EXPECT_EQ(value, "`true`") << f << ", shallow " << shallow;
+    }
+  }
+}
