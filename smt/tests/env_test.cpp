@@ -663,3 +663,44 @@ TEST(EnvTest, ArrayModelsKeepStoresWithElementsReadFromThemselves)
     }
   }
 }
+
+TEST(EnvTest, IntegerArrayModelsHoldForClausesAssertedOneByOne)
+{
+  const char* decls =
+      "(declare-fun b0 () Bool)(declare-fun v0 () Int)(declare-fun v1 () Int)"
+      "(declare-fun v2 () Int)(declare-fun v3 () Int)(declare-fun f (Int) Int)"
+      "(declare-fun p (Int) Bool)(declare-fun a0 () (Array Int Int))"
+      "(declare-fun a1 () (Array Int Int))";
+  const std::vector<const char*> formulas = {
+      "(p v2)",
+      "(= (* 3 (f v2)) (select a0 v1))",
+      "b0",
+      "(<= v1 v1)",
+      "(not (>= (select (store a0 v1 v1) (* 0 v0)) (+ v0 v1)))",
+      "(or (not (= a0 a1)) (p (select a0 2)) (<= (* (- 2) v2) v3))",
+      "(or (<= (* 3 v2) v1) (not (= a0 a1)))",
+      "(< (select a0 (+ v2 v1)) (select a0 v3))",
+      "(or (= (store a1 v0 v0) (store a0 v0 v0)) (p 2))",
+      "(or (= 0 (select a0 v3)) (= v3 (select a1 v0)))",
+      "(>= 2 (select a0 v0))",
+  };
+  for (bool toplevel : {true, false}) {
+    Configuration config;
+    config.model_generation = true;
+    config.preprocessor.toplevel_propagation = toplevel;
+    Environment env(config);
+    std::istringstream in(decls);
+    env.parse_script(in);
+    for (const char* f : formulas) env.assert_formula(env.parse_terms(f));
+    ASSERT_EQ(env.solve(), 1);
+    for (const char* f : formulas) {
+      std::string value;
+      try {
+        value = term_to_string(env.get_model_value(env.parse_terms(f)));
+      } catch (const Exception& e) {
+        value = e.what();
+      }
+      EXPECT_EQ(value, "`true`") << f << ", top-level propagation " << toplevel;
+    }
+  }
+}

@@ -487,7 +487,10 @@ Term* LaSolverInterface::evaluate_linear_term(Term* t)
   Number value = -r.rhs;
   for (const la::LinearConstraint::Entry& e : r.lhs.entries) {
     Number x;
-    if (la_solver_->get_model_value(e.var, x)) value += e.coef * x;
+    // the integer solver's model, when it has one, is the model
+    const bool known = laz_ && laz_->model_state_ != 0 ? laz_->get_model_value(e.var, x)
+                                                       : la_solver_->get_model_value(e.var, x);
+    if (known) value += e.coef * x;
   }
   return term_manager->make_number(value);
 }
