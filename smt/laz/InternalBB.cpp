@@ -3,6 +3,7 @@
    of the constraints (the sub-simplex) with its unit-cube test, and the
    translation of the sub-simplex's proofs. */
 #include <algorithm>
+#include <map>
 #include <sstream>
 
 #include "smt/Exception.h"
@@ -200,6 +201,12 @@ Answer Solver::eliminate_and_branch(const IgnoreSet& ignore, bool final)
     subst_cache_.find_or_insert(g).first->value = id;
   }
 
+  // a lower and an upper tightened bound on the same sum that meet make an
+  // equation the rewriting above never sees: the integer grid can rule it
+  // out together with others (sums stepping by a common factor), which the
+  // branching alone may chase forever on unbounded variables
+  if (implied_equations_conflict(new_ids)) return rewriting_conflict();
+
   Answer result = Answer::UNDEF;
   size_t pushed = 0;
   auto pop_pushed = [&]() {
@@ -256,6 +263,71 @@ Answer Solver::eliminate_and_branch(const IgnoreSet& ignore, bool final)
     result = Answer::UNDEF;
   }
   return result;
+}
+
+bool Solver::implied_equations_conflict(const std::vector<int32_t>& derived)
+{
+  struct Bounds {
+    la::LinearConstraint sum;
+    int32_t upper = 0, lower = 0;
+    Number up, low;
+  };
+  std::map<std::vector<std::pair<int32_t, Number>>, Bounds> by_sum;
+  for (int32_t id : derived) {
+    const la::LinearRelation& r = get_relation(id);
+    if (r.kind != la::LinearRelation::LE && r.kind != la::LinearRelation::GE) continue;
+    if (r.lhs.entries.empty()) continue;
+    std::vector<std::pair<int32_t, Number>> key;
+    for (const la::LinearConstraint::Entry& e : r.lhs.entries) key.emplace_back(e.var, e.coef);
+    std::sort(key.begin(), key.end(),
+              [](const std::pair<int32_t, Number>& a, const std::pair<int32_t, Number>& b) { return a.first < b.first; });
+    // the sign is fixed by the first coefficient
+    const bool flip = key.front().second < Number();
+    if (flip)
+      for (auto& k : key) k.second = -k.second;
+    const bool upper = (r.kind == la::LinearRelation::LE) != flip;
+    const Number bound = flip ? -r.rhs : r.rhs;
+    Bounds& b = by_sum[key];
+    if (b.sum.entries.empty())
+      for (const auto& k : key) b.sum.entries.push_back(la::LinearConstraint::Entry{k.first, k.second});
+    if (upper && (b.upper == 0 || bound < b.up)) {
+      b.upper = id;
+      b.up = bound;
+    } else if (!upper && (b.lower == 0 || b.low < bound)) {
+      b.lower = id;
+      b.low = bound;
+    }
+  }
+  std::vector<const Bounds*> eqs;
+  def_dioph_.reset();
+  bool feasible = true;
+  for (const auto& kv : by_sum) {
+    const Bounds& b = kv.second;
+    if (b.upper == 0 || b.lower == 0 || !(b.up == b.low)) continue;
+    la::LinearConstraint c = b.sum;
+    c.set_constant(-b.up);
+    eqs.push_back(&b);
+    if (!def_dioph_.add_equation(static_cast<int32_t>(eqs.size()), c)) {
+      feasible = false;
+      break;
+    }
+  }
+  if (feasible && eqs.size() > 1) feasible = def_dioph_.solve();
+  if (feasible) {
+    def_dioph_.reset();
+    return false;
+  }
+  std::vector<int32_t> which;
+  def_dioph_.get_conflict_explanation(which, nullptr);
+  def_dioph_.reset();
+  std::vector<int32_t> ids;
+  for (int32_t k : which) {
+    if (k < 1 || k > static_cast<int32_t>(eqs.size())) throw Exception("laz: unknown implied equation");
+    ids.push_back(eqs[k - 1]->upper);
+    ids.push_back(eqs[k - 1]->lower);
+  }
+  translate_conflict(ids, conflict_);
+  return true;
 }
 
 bool Solver::bb_model_holds()

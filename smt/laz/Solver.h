@@ -134,6 +134,9 @@ class Solver {
      FALSE_: a conflict for take_conflict; UNDEF: nothing decided. Atoms of
      ignore (the theory solver's equality splits) are left out. */
   Answer eliminate_and_branch(const HashTable<Term*, void, TermHash>& ignore, bool final);
+  /* Whether the derived bounds that meet on a sum give equations without an
+     integer solution; the conflict is left in conflict_. */
+  bool implied_equations_conflict(const std::vector<int32_t>& derived);
   /* Drops everything cached about a constraint id the theory solver
      forgets. */
   void forget_constraint(int32_t id);

@@ -361,6 +361,33 @@ TEST(LazSolverElimination, TighteningConflictIsExplainedByTheInputs)
     EXPECT_NE(f.solver().mapper().get_definition(e.constraint_index), 0u);
 }
 
+/* x = 5a + 10b - 10c - 5 and y = 5a + 10b - 10d, both in 1..9: tightening
+   pins a + 2b - 2c to 2 and a + 2b - 2d to 1, whose difference is odd.
+   With a and b unbounded, branching alone never ends; the met bounds
+   must give the conflict at once. */
+TEST(LazSolverElimination, MetTightenedBoundsWithoutIntegerSolutionConflict)
+{
+  Fixture f;
+  Term* a = f.integer("a");
+  Term* b = f.integer("b");
+  Term* c = f.integer("c");
+  Term* d = f.integer("d");
+  auto sum = [&](Term* last, long k) {
+    return f.tm.make_plus(f.tm.make_plus(scaled(f, 5, a), scaled(f, 10, b)),
+                          f.tm.make_plus(scaled(f, -10, last), f.num(k)));
+  };
+  std::vector<TermLit> lits;
+  for (Term* t : {f.tm.make_equal(f.x, sum(c, -5)), f.tm.make_equal(f.y, sum(d, 0)), f.tm.make_leq(f.num(1), f.x),
+                  f.tm.make_leq(f.x, f.num(9)), f.tm.make_leq(f.num(1), f.y), f.tm.make_leq(f.y, f.num(9)),
+                  f.tm.make_leq(f.num(1), a)})
+    lits.push_back(make_term_lit(t, false));
+  EXPECT_FALSE(f.assert_all(lits));
+  TermLitList conflict;
+  f.solver().get_conflict(conflict);
+  EXPECT_FALSE(conflict.empty());
+  for (TermLit l : conflict) EXPECT_NE(std::find(lits.begin(), lits.end(), l), lits.end());
+}
+
 /* The internal branch and bound on 1/2 <= 2x <= b (with a second variable
    to keep y's constraints): its answers, model states and statistics. */
 TEST(LazSolverInternalBB, OutcomesOfARun)
