@@ -132,6 +132,9 @@ class LaSolverInterface : public TheorySolver {
   void register_term(Term* t);
   /* The value of t through its linear relation, or null. */
   Term* evaluate_linear_term(Term* t);
+  // The model value of an LA variable: the integer solver's model, when it
+  // has one, is the model; false when the variable has no value.
+  bool model_value_of(int32_t var, Number& x);
   /* Moves non-basic interface variables that share their value with
      another interface variable to values of their own. */
   static void diversify_interface_values(la::Solver& s, TermManager* tm, la::LinearTermMapper& mapper);

@@ -487,12 +487,15 @@ Term* LaSolverInterface::evaluate_linear_term(Term* t)
   Number value = -r.rhs;
   for (const la::LinearConstraint::Entry& e : r.lhs.entries) {
     Number x;
-    // the integer solver's model, when it has one, is the model
-    const bool known = laz_ && laz_->model_state_ != 0 ? laz_->get_model_value(e.var, x)
-                                                       : la_solver_->get_model_value(e.var, x);
-    if (known) value += e.coef * x;
+    if (model_value_of(e.var, x)) value += e.coef * x;
   }
   return term_manager->make_number(value);
+}
+
+bool LaSolverInterface::model_value_of(int32_t var, Number& x)
+{
+  return laz_ && laz_->model_state_ != 0 ? laz_->get_model_value(var, x)
+                                         : la_solver_->get_model_value(var, x);
 }
 
 Term* LaSolverInterface::get_model_value(Term* t)
@@ -503,11 +506,7 @@ Term* LaSolverInterface::get_model_value(Term* t)
   const int32_t v = mapper_.get_var(t, true);
   if (v == 0) return evaluate_linear_term(t);
   Number x;
-  if (laz_ && laz_->model_state_ != 0) {
-    if (!laz_->get_model_value(v, x)) x = Number();
-  } else if (!la_solver_->get_model_value(v, x)) {
-    x = Number();
-  }
+  if (!model_value_of(v, x)) x = Number();
   return tm->make_number(x);
 }
 
