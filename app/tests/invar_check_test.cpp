@@ -6,8 +6,11 @@
 #include "base/core/mc/mcInvar.h"
 
 #include <string>
+#include <vector>
 
 #include "base/core/dd/DdRef.h"
+#include "base/core/enc/bdd/BddEnc_read.h"
+#include "base/core/node/NodeMgr.h"
 #include "tests/support/model_env.h"
 
 namespace {
@@ -37,6 +40,15 @@ class InvarTest : public McModelTest {
     EXPECT_TRUE(bdd_entailed(dd(), last.get(), bad_states.get()));
   }
 };
+
+/* Frontiers of many states, about as large as everything reached: x
+   moves by 1 or 2, y takes any other value; z never changes. */
+const char* kWideModel =
+    "MODULE main\n"
+    "VAR x : 0..31; y : 0..3; z : boolean;\n"
+    "INIT x = 0 & y = 0 & !z\n"
+    "TRANS (next(x) = (x + 1) mod 32 | next(x) = (x + 2) mod 32) & next(y) != y"
+    " & next(z) = z\n";
 
 struct StrategyCase {
   Check_Strategy strategy;
@@ -220,4 +232,74 @@ TEST_F(InvarTest, WithoutAPropertyEveryInvariantIsChecked)
   EXPECT_EQ(Prop_True, Prop_get_status(b));
   EXPECT_EQ(Prop_Unchecked, Prop_get_status(ltl));
   EXPECT_EQ(FORWARD, get_check_invar_strategy(opts()));
+}
+
+/* Forward checks on frontiers wide enough that the search may image all it
+   reached instead: the verdicts, the shortest counterexample and the layers
+   left in the cache are those of frontier steps; layers handed in from
+   outside (not closed under the image) are still extended by frontiers. */
+TEST_F(InvarTest, ForwardStepsOverWideFrontiersKeepTheLayers)
+{
+  ASSERT_NO_FATAL_FAILURE(load(kWideModel));
+  DDMgr_ptr d = dd();
+  std::vector<BddRef> held;
+  auto keep = [&](bdd_ptr b) {
+    held.emplace_back(d, b);
+    return b;
+  };
+  /* The layers after the given ones: each is the one before joined with
+     the image of the states new in it, until nothing new comes. */
+  auto recurrence = [&](std::vector<bdd_ptr> layers, bdd_ptr frontier) {
+    while (bdd_isnot_false(d, frontier)) {
+      bdd_ptr next =
+          keep(bdd_or(d, layers.back(), keep(BddFsm_get_forward_image(fsm(), frontier))));
+      frontier = keep(bdd_and(d, next, keep(bdd_not(d, layers.back()))));
+      if (bdd_isnot_false(d, frontier)) layers.push_back(next);
+    }
+    return layers;
+  };
+  auto cached = [&](bool* complete) {
+    bdd_ptr* array = nullptr;
+    int size = 0;
+    *complete = BddFsm_get_cached_reachable_states(fsm(), &array, &size);
+    return std::vector<bdd_ptr>(array, array + (size > 0 ? size : 0));
+  };
+
+  bdd_ptr init =
+      keep(bdd_and(d, keep(BddFsm_get_init(fsm())), keep(BddFsm_get_state_constraints(fsm()))));
+  const std::vector<bdd_ptr> expected = recurrence({init}, init);
+  ASSERT_GT(expected.size(), 17u);
+  bool complete = false;
+
+  Prop_ptr holds = add("!z", Prop_Invar);
+  Mc_check_invar_with_strategy(env, holds, FORWARD, NULL, false);
+  EXPECT_EQ(Prop_True, Prop_get_status(holds));
+  EXPECT_EQ(expected, cached(&complete));
+  EXPECT_TRUE(complete);
+
+  /* x = 31 needs 16 steps; y can be 0 again then */
+  BddFsm_update_cached_reachable_states(fsm(), Nil, 0, false);
+  Prop_ptr fails = add("x != 31 | y != 0", Prop_Invar);
+  Mc_check_invar_with_strategy(env, fails, FORWARD, NULL, false);
+  EXPECT_EQ(Prop_False, Prop_get_status(fails));
+  expect_counterexample(fails, "x = 31 & y = 0", 16);
+  EXPECT_EQ(std::vector<bdd_ptr>(expected.begin(), expected.begin() + 17), cached(&complete));
+  EXPECT_FALSE(complete);
+
+  /* The second layer given adds a state that no initial state leads to. */
+  bdd_ptr image = keep(BddFsm_get_forward_image(fsm(), init));
+  bdd_ptr outside = keep(bdd_and(d, keep(bdd_not(d, keep(bdd_or(d, init, image)))),
+                                 keep(state_bdd("!z"))));
+  bdd_ptr odd = keep(BddEnc_pick_one_state(enc(), outside));
+  bdd_ptr second = keep(bdd_or(d, init, odd));
+  node_ptr list = Nil;
+  NodeMgr_ptr nm = NodeMgr_get(env);
+  list = NodeMgr_cons(nm, NODE_PTR(bdd_dup(init)), list);
+  list = NodeMgr_cons(nm, NODE_PTR(bdd_dup(second)), list);
+  BddFsm_update_cached_reachable_states(fsm(), list, 2, false);
+  Prop_ptr again = add("!z", Prop_Invar);
+  Mc_check_invar_with_strategy(env, again, FORWARD, NULL, false);
+  EXPECT_EQ(Prop_True, Prop_get_status(again));
+  EXPECT_EQ(recurrence({init, second}, odd), cached(&complete));
+  EXPECT_TRUE(complete);
 }

@@ -320,6 +320,13 @@ void check_invariant_with_heuristics(const KavloEnv_ptr env, BddFsm_ptr fsm0, Pr
   }
 
   invar_log0(env, "Starting forward-backward reachability analysis.\n");
+  /* Forward steps image the frontier, or everything reached once the
+     frontiers grow about as large (see BddFsm_reach_should_image_reached):
+     both give the same layers when every layer was reached from the
+     initial states here. Layers found in the cache may have been given
+     from outside, so a check that starts from them images frontiers. */
+  const boolean may_image_reached = n == 0;
+  boolean image_reached = false;
   for (int turn = 0; bdd_isnot_false(dd, fb.get()) && bdd_isnot_false(dd, ff.get()) &&
                      bdd_is_false(dd, meet.get());
        ++turn) {
@@ -344,7 +351,7 @@ void check_invariant_with_heuristics(const KavloEnv_ptr env, BddFsm_ptr fsm0, Pr
       invar_log(env, "New bug frontier size: %d.\n", bdd_size(dd, fb.get()));
     }
     else {
-      BddRef image(dd, BddFsm_get_forward_image(fsm, ff.get()));
+      BddRef image(dd, BddFsm_get_forward_image(fsm, image_reached ? rf.get() : ff.get()));
       BddRef grown(dd, bdd_or(dd, rf.get(), image.get()));
       image.reset();
       ff.reset(and_not(dd, grown.get(), rf.get()));
@@ -355,6 +362,9 @@ void check_invariant_with_heuristics(const KavloEnv_ptr env, BddFsm_ptr fsm0, Pr
       invar_log0(env, "Performed forward step.\n");
       invar_log(env, "New diameter: %d.\n", df);
       invar_log(env, "New frontier size: %d.\n", bdd_size(dd, ff.get()));
+      if (may_image_reached && !image_reached && bdd_isnot_false(dd, ff.get())) {
+        image_reached = BddFsm_reach_should_image_reached(dd, ff.get(), rf.get(), df);
+      }
     }
   }
 

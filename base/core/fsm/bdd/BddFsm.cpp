@@ -415,19 +415,19 @@ bdd_ptr BddFsm_get_monolithic_trans(BddFsm_ptr self)
 /* ------------------------------------------------------------------ */
 /* Reachable states                                                    */
 
-/* Whether f is one conjunction of literals. */
-static boolean reach_is_cube(bdd_ptr f)
+/* Whether f is one conjunction of literals: below every vertex one child
+   is the false leaf. */
+static boolean reach_is_cube(bdd_ptr f, bdd_ptr zero)
 {
-  if (Kdd_IsLeaf(f)) return !Kdd_IsComplement(f);
   while (!Kdd_IsLeaf(f)) {
     const int c = Kdd_IsComplement(f);
     bdd_ptr t = Kdd_NotCond(Kdd_Then(f), c);
     bdd_ptr e = Kdd_NotCond(Kdd_Else(f), c);
-    if (Kdd_IsLeaf(e) && Kdd_IsComplement(e)) f = t;
-    else if (Kdd_IsLeaf(t) && Kdd_IsComplement(t)) f = e;
+    if (e == zero) f = t;
+    else if (t == zero) f = e;
     else return false;
   }
-  return !Kdd_IsComplement(f);
+  return f != zero;
 }
 
 /* The number of vertices of f (leaves included), or limit + 1 when it has
@@ -446,18 +446,18 @@ static size_t reach_size_upto(bdd_ptr f, size_t limit)
   return seen.size();
 }
 
-/* Whether the reachability loop images everything reached R from now on
-   instead of the frontier F. Both give the same layers: the image of the
-   states reached before the last step lies within R already, so
-   R | image(R) = R | image(F). Imaging F pays while frontiers are small
-   (a counter's frontier is one state); when a frontier that is more than
-   one cube has at least half the size of R, imaging F saves little, while
-   the image of R shares most of its subproblems with the image of R one
-   step before, which the computed table and the kept renaming still
-   hold, and the frontier no longer needs computing. */
-static boolean reach_image_reached(bdd_ptr frontier, bdd_ptr reached)
+/* Imaging the frontier pays while frontiers are small (a counter's
+   frontier is one state); once a frontier that is more than one cube has
+   at least half the size of the reached set, imaging it saves little,
+   while the image of the reached set shares most of its subproblems with
+   the image of the step before, which the computed table and the kept
+   renaming still hold. Counting both sizes costs a walk of each BDD, so
+   long searches test only every 16th step. */
+boolean BddFsm_reach_should_image_reached(DDMgr_ptr dd, bdd_ptr frontier, bdd_ptr reached,
+                                          int step)
 {
-  if (reach_is_cube(frontier)) return false;
+  if (step > 64 && step % 16 != 0) return false;
+  if (reach_is_cube(frontier, Kdd_GetBddZero(DDMgr_get_dd_manager(dd)))) return false;
   const size_t limit = 2 * reach_size_upto(frontier, SIZE_MAX - 1);
   return reach_size_upto(reached, limit) <= limit;
 }
@@ -513,7 +513,7 @@ boolean bdd_fsm_compute_reachable_states(BddFsm_ptr self, int k, int t)
   OptsHandler_ptr opts = bdd_fsm_opts(self);
   const boolean detailed = opt_verbose_level_gt(opts, 2);
   /* Each step images either the frontier F or everything reached R; see
-     reach_image_reached. Layers handed in from outside are not known to
+     BddFsm_reach_should_image_reached. Layers handed in from outside are not known to
      contain the images of the layers before them, so a resumed run images
      its frontiers. */
   const boolean may_image_reached = n < 1;
@@ -553,7 +553,8 @@ boolean bdd_fsm_compute_reachable_states(BddFsm_ptr self, int k, int t)
     ++layers.count;
     layers.list = NodeMgr_cons(nm, NODE_PTR(bdd_dup(reached.get())), layers.list);
     if (more && may_image_reached && !image_reached) {
-      image_reached = reach_image_reached(frontier.get(), reached.get());
+      image_reached =
+          BddFsm_reach_should_image_reached(dd, frontier.get(), reached.get(), layers.count - 1);
     }
   }
 

@@ -103,6 +103,16 @@ bdd_ptr BddFsm_get_monolithic_trans(BddFsm_ptr self);
 boolean bdd_fsm_compute_reachable_states(BddFsm_ptr self, int k, int t);
 /* The same; the number of layers into *diameter (may be null). */
 boolean BddFsm_compute_reachable(BddFsm_ptr self, int k, int t, int* diameter);
+/* Whether a forward search that has taken `step` steps from the initial
+   states, each imaging its frontier or (once this answered true) all it
+   reached, goes on imaging everything reached instead of the frontier:
+   true when the frontier is more than one cube and its BDD is at least
+   half as large as the reached set's. Both choices give the same reached
+   sets, since the image of what was reached before the last step lies
+   within it. The sizes are compared at every step up to 64 and then at
+   every 16th step only. */
+boolean BddFsm_reach_should_image_reached(DDMgr_ptr dd, bdd_ptr frontier, bdd_ptr reached,
+                                          int step);
 bdd_ptr BddFsm_get_reachable_states(BddFsm_ptr self);
 void BddFsm_set_reachable_states(BddFsm_ptr self, bdd_ptr reachable);
 boolean BddFsm_has_cached_reachable_states(const BddFsm_ptr self);
