@@ -7,7 +7,14 @@
    of reachable states, the number of steps, the tool's total time and its
    time to the built FSM, the kernel's time, and the ratio of the tool's
    reachability time (from the built FSM to the count) to the kernel's,
-   both measured in the same run. */
+   both measured in the same run.
+
+   The tool keeps every layer of the search (the FSM's cache hands them to
+   the invariant checker and the distance queries); the kernel's loop keeps
+   only the current sets. On the larger rings the layers outgrow the
+   manager's memory budget, which without a data-size limit is 64 MiB, and
+   collections then come often: run under "ulimit -d" with a few GiB to
+   see the search itself. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
