@@ -271,20 +271,27 @@ TEST_F(InvarTest, ForwardStepsOverWideFrontiersKeepTheLayers)
   ASSERT_GT(expected.size(), 17u);
   bool complete = false;
 
-  Prop_ptr holds = add("!z", Prop_Invar);
-  Mc_check_invar_with_strategy(env, holds, FORWARD, NULL, false);
-  EXPECT_EQ(Prop_True, Prop_get_status(holds));
-  EXPECT_EQ(expected, cached(&complete));
-  EXPECT_TRUE(complete);
+  /* The detailed log computes every frontier. */
+  for (int verbose : {0, 2}) {
+    SCOPED_TRACE(verbose);
+    set_verbose_level(opts(), verbose);
+    BddFsm_update_cached_reachable_states(fsm(), Nil, 0, false);
+    Prop_ptr holds = add("!z", Prop_Invar);
+    Mc_check_invar_with_strategy(env, holds, FORWARD, NULL, false);
+    EXPECT_EQ(Prop_True, Prop_get_status(holds));
+    EXPECT_EQ(expected, cached(&complete));
+    EXPECT_TRUE(complete);
 
-  /* x = 31 needs 16 steps; y can be 0 again then */
-  BddFsm_update_cached_reachable_states(fsm(), Nil, 0, false);
-  Prop_ptr fails = add("x != 31 | y != 0", Prop_Invar);
-  Mc_check_invar_with_strategy(env, fails, FORWARD, NULL, false);
-  EXPECT_EQ(Prop_False, Prop_get_status(fails));
-  expect_counterexample(fails, "x = 31 & y = 0", 16);
-  EXPECT_EQ(std::vector<bdd_ptr>(expected.begin(), expected.begin() + 17), cached(&complete));
-  EXPECT_FALSE(complete);
+    /* x = 31 needs 16 steps; y can be 0 again then */
+    BddFsm_update_cached_reachable_states(fsm(), Nil, 0, false);
+    Prop_ptr fails = add("x != 31 | y != 0", Prop_Invar);
+    Mc_check_invar_with_strategy(env, fails, FORWARD, NULL, false);
+    EXPECT_EQ(Prop_False, Prop_get_status(fails));
+    expect_counterexample(fails, "x = 31 & y = 0", 16);
+    EXPECT_EQ(std::vector<bdd_ptr>(expected.begin(), expected.begin() + 17), cached(&complete));
+    EXPECT_FALSE(complete);
+  }
+  set_verbose_level(opts(), 0);
 
   /* The second layer given adds a state that no initial state leads to. */
   bdd_ptr image = keep(BddFsm_get_forward_image(fsm(), init));

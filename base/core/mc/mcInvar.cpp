@@ -77,6 +77,13 @@ void invar_log0(const KavloEnv_ptr env, const char* text)
   Logger_log_at_level(Logger_get(env), OptsHandler_get(env), 2, "%s", text);
 }
 
+/* Logs the BDD size of b into the format; the size is counted only when
+   the line is printed. */
+void invar_log_size(const KavloEnv_ptr env, const char* fmt, DDMgr_ptr dd, bdd_ptr b)
+{
+  if (opt_verbose_level_gt(OptsHandler_get(env), 1)) invar_log(env, fmt, bdd_size(dd, b));
+}
+
 /* a and not b (new reference). */
 bdd_ptr and_not(DDMgr_ptr dd, bdd_ptr a, bdd_ptr b)
 {
@@ -242,8 +249,8 @@ void check_invariant_with_heuristics(const KavloEnv_ptr env, BddFsm_ptr fsm0, Pr
     fwd.push(rf.get());
     df = 0;
     invar_log0(env, "No cached information found.\n");
-    invar_log(env, "Size of initial forward frontier states: %d bdd nodes\n",
-              bdd_size(dd, ff.get()));
+    invar_log_size(env, "Size of initial forward frontier states: %d bdd nodes\n", dd,
+                   ff.get());
   }
   else {
     for (int i = 0; i < n; ++i) fwd.push(cached[i]);
@@ -251,8 +258,8 @@ void check_invariant_with_heuristics(const KavloEnv_ptr env, BddFsm_ptr fsm0, Pr
     rf.reset(bdd_dup(fwd.list[n - 1]));
     ff.reset(n == 1 ? bdd_dup(rf.get()) : and_not(dd, rf.get(), fwd.list[n - 2]));
     invar_log0(env, "Cached information found\n");
-    invar_log(env, "Size of current forward frontier states: %d bdd nodes\n",
-              bdd_size(dd, ff.get()));
+    invar_log_size(env, "Size of current forward frontier states: %d bdd nodes\n", dd,
+                   ff.get());
     invar_log(env, "Cached diameter: %d\n", n);
   }
 
@@ -263,7 +270,7 @@ void check_invariant_with_heuristics(const KavloEnv_ptr env, BddFsm_ptr fsm0, Pr
   Layers bwd(dd);
   bwd.push(rb.get());
   int db = 0;
-  invar_log(env, "Size of bad states: %d bdd nodes\n", bdd_size(dd, rb.get()));
+  invar_log_size(env, "Size of bad states: %d bdd nodes\n", dd, rb.get());
 
   BddRef meet(dd, bdd_and(dd, rb.get(), rf.get()));
 
@@ -327,6 +334,7 @@ void check_invariant_with_heuristics(const KavloEnv_ptr env, BddFsm_ptr fsm0, Pr
      from outside, so a check that starts from them images frontiers. */
   const boolean may_image_reached = n == 0;
   boolean image_reached = false;
+  const boolean detailed = opt_verbose_level_gt(opts, 1);
   for (int turn = 0; bdd_isnot_false(dd, fb.get()) && bdd_isnot_false(dd, ff.get()) &&
                      bdd_is_false(dd, meet.get());
        ++turn) {
@@ -348,20 +356,31 @@ void check_invariant_with_heuristics(const KavloEnv_ptr env, BddFsm_ptr fsm0, Pr
       ++db;
       invar_log0(env, "Performed backward step.\n");
       invar_log(env, "New bug diameter: %d.\n", db);
-      invar_log(env, "New bug frontier size: %d.\n", bdd_size(dd, fb.get()));
+      invar_log_size(env, "New bug frontier size: %d.\n", dd, fb.get());
     }
     else {
       BddRef image(dd, BddFsm_get_forward_image(fsm, image_reached ? rf.get() : ff.get()));
       BddRef grown(dd, bdd_or(dd, rf.get(), image.get()));
       image.reset();
-      ff.reset(and_not(dd, grown.get(), rf.get()));
+      if (image_reached && !detailed) {
+        /* No state reached before is bad (the turns would have ended), so
+           the new states meet the bad ones where all reached states do,
+           and something new was reached exactly when the reached set
+           grew. The frontier then counts only through its emptiness: ff
+           holds the reached set, or FALSE when nothing new came. */
+        ff.reset(grown.get() == rf.get() ? bdd_false(dd) : bdd_dup(grown.get()));
+        meet.reset(bdd_and(dd, rb.get(), grown.get()));
+      }
+      else {
+        ff.reset(and_not(dd, grown.get(), rf.get()));
+        meet.reset(bdd_and(dd, rb.get(), ff.get()));
+      }
       rf = std::move(grown);
       fwd.push(rf.get());
-      meet.reset(bdd_and(dd, rb.get(), ff.get()));
       ++df;
       invar_log0(env, "Performed forward step.\n");
       invar_log(env, "New diameter: %d.\n", df);
-      invar_log(env, "New frontier size: %d.\n", bdd_size(dd, ff.get()));
+      invar_log_size(env, "New frontier size: %d.\n", dd, ff.get());
       if (may_image_reached && !image_reached && bdd_isnot_false(dd, ff.get())) {
         image_reached = BddFsm_reach_should_image_reached(dd, ff.get(), rf.get(), df);
       }
