@@ -500,9 +500,6 @@ TEST_F(Vs, EliminationIsExact)
   auto atom = [&]() -> Term* {
     const int kind = uni(0, 6);
     if (kind == 6) return p;
-    /* congruences not beside if-then-else: the environment's integer
-       search has been seen to stall on the two encodings together */
-    if (kind == 5 && with_ite) return p;
     if (kind == 5) return tm.make_int_modular_congruence(q(uni(2, 3)), linear(n), num(q(uni(0, 2))));
     const std::vector<Term*>& vars = kind < 3 ? r : n;
     Term* a = linear(vars);
@@ -528,6 +525,7 @@ TEST_F(Vs, EliminationIsExact)
         X.push_back(v);
         rc.elim.push_back(text(v));
       }
+    if (getenv("VS_TRACE")) fprintf(stderr, "case %d X%s: %s\n", c, [&]{std::string s; for (Term* v : X) s += " " + text(v); return s;}().c_str(), text(phi).c_str());
     /* the object itself, then the driver with each algorithm and each
        combination of its options */
     Term* psi;
