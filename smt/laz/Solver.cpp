@@ -692,7 +692,39 @@ bool Solver::make_bounded_sum_lemma()
   la::LinearConstraint best;
   Number best_width;
   la::DeltaValue best_value;
-  auto consider = [&](const la::LinearConstraint& sum, const Number& lo, const Number& hi, const la::DeltaValue& v) {
+  // sum lies in [lo, hi] and has value v: its primitive form (the
+  // coefficients divided by their gcd, as the lemma's atoms come out)
+  // with the bounds earlier splits asserted on it
+  auto consider = [&](la::LinearConstraint sum, Number lo, Number hi, la::DeltaValue v) {
+    Number g;
+    for (const la::LinearConstraint::Entry& e : sum.entries) g = rational_gcd(g, e.coef);
+    if (la::is_zero(g)) return;
+    const Number inv = Number::inverse(g);
+    sum.multiply(inv);
+    v = v * inv;
+    lo = la::ceil_of(lo * inv);
+    hi = (hi * inv).floor();
+    const bool unit = sum.entries.size() == 1;
+    const int32_t own = unit ? sum.entries[0].var : slack_manager_->find_slack(sum);
+    if (own != 0) {
+      la::DeltaValue ol, ou;
+      la_solver_->get_lower_bound(own < 0 ? -own : own, ol);
+      la_solver_->get_upper_bound(own < 0 ? -own : own, ou);
+      const Number c = unit ? sum.entries[0].coef : Number(own < 0 ? -1 : 1);
+      if (la::is_negative(c)) std::swap(ol, ou);
+      if (!ol.is_infinite()) {
+        ol = ol * c;
+        Number b = la::ceil_of(ol.value());
+        if (la::is_integer(ol.value()) && Number() < ol.delta()) b = b + Number(1);
+        if (lo < b) lo = b;
+      }
+      if (!ou.is_infinite()) {
+        ou = ou * c;
+        Number b = ou.value().floor();
+        if (la::is_integer(ou.value()) && la::is_negative(ou.delta())) b = b - Number(1);
+        if (b < hi) hi = b;
+      }
+    }
     const Number width = hi - lo;
     if (la::is_negative(width) || max_width < width) return;
     if (is_integral_value(v) && la::is_zero(width)) return;
@@ -736,35 +768,6 @@ bool Solver::make_bounded_sum_lemma()
       if (!la_solver_->get_value(e.var, xv) || xv.is_infinite()) ok = false;
       if (!ok) break;
       ov += xv * e.coef;
-    }
-    // earlier splits of the part bound its own slack (or the variable
-    // itself when the part is one variable)
-    const bool unit = open.entries.size() == 1;
-    const int32_t own = unit ? open.entries[0].var : slack_manager_->find_slack(open);
-    if (own != 0) {
-      la::DeltaValue ol, ou;
-      la_solver_->get_lower_bound(own < 0 ? -own : own, ol);
-      la_solver_->get_upper_bound(own < 0 ? -own : own, ou);
-      if (unit) {
-        const Number& c = open.entries[0].coef;
-        if (la::is_negative(c)) std::swap(ol, ou);
-        if (!ol.is_infinite()) ol = ol * c;
-        if (!ou.is_infinite()) ou = ou * c;
-      } else if (own < 0) {
-        std::swap(ol, ou);
-        if (!ol.is_infinite()) ol = ol * Number(-1);
-        if (!ou.is_infinite()) ou = ou * Number(-1);
-      }
-      if (!ol.is_infinite()) {
-        Number b = la::ceil_of(ol.value());
-        if (la::is_integer(ol.value()) && Number() < ol.delta()) b = b + Number(1);
-        if (open_lo < b) open_lo = b;
-      }
-      if (!ou.is_infinite()) {
-        Number b = ou.value().floor();
-        if (la::is_integer(ou.value()) && la::is_negative(ou.delta())) b = b - Number(1);
-        if (b < open_hi) open_hi = b;
-      }
     }
     if (ok) consider(open, open_lo, open_hi, ov);
   }

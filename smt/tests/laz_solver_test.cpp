@@ -1052,14 +1052,14 @@ TEST(LazSolverQfLia, BacktrackPointsAgreeWithFreshSolves)
   EXPECT_GT(answers[1], 0);
 }
 
-/* A formula the exact existential elimination met, with the negations of
+/* Formulas the exact existential elimination met, with the negations of
    the projections it had found: the congruences become equations over
    fresh unbounded integers, and branching on variables without both
-   bounds went on without end. The check is given a poll budget, so that a
-   regression fails instead of hanging. */
+   bounds went on without end. Each check gets a poll budget, so that a
+   regression fails instead of hanging; the answers are z3's. */
 TEST(LazSolverQfLia, CongruencesOverUnboundedVariablesEnd)
 {
-  const char* script =
+  const std::string inline_case =
       "(declare-fun i0 () Int)(declare-fun i1 () Int)(declare-fun i2 () Int)"
       "(assert (and (<= 0 (+ (* 3 i0) (* 2 i2))) (not (= (+ i0 (* (- 1) i1)) (- 1)))"
       " (not (<= (+ (* 4 i0) (+ (* (- 2) i1) i2)) 1)) (<= 0 i1)))"
@@ -1067,19 +1067,31 @@ TEST(LazSolverQfLia, CongruencesOverUnboundedVariablesEnd)
       "(assert (not (and (and (not (= i2 7)) (<= (- 1) i2)) ((_ divisible 12) (- (* 3 i2) 9)))))"
       "(assert (not (and (not (<= 1 i2)) ((_ divisible 12) (- (* 8 i2) 8)))))"
       "(assert (not (and (and (not (<= 1 i2)) (not (= i2 2))) ((_ divisible 12) (- (* 8 i2) 4)))))";
-  tblt_config c = tblt_create_config();
-  ASSERT_EQ(tblt_set_option(c, "model_generation", "true"), 0);
-  tblt_env e = tblt_create_env(c);
-  tblt_destroy_config(c);
-  long polls = 0;
-  ASSERT_EQ(tblt_set_termination_test(
-                e, [](void* n) { return ++*static_cast<long*>(n) > 50000 ? 1 : 0; }, &polls),
-            0);
-  tblt_term f = tblt_parse_smtlib2(e, script);
-  ASSERT_FALSE(TBLT_ERROR_TERM(f)) << tblt_last_error_message(e);
-  ASSERT_EQ(tblt_assert_formula(e, f), 0);
-  EXPECT_EQ(tblt_solve(e), TBLT_SAT) << tblt_last_error_message(e) << " after " << polls << " polls";
-  tblt_destroy_env(e);
+  const struct {
+    std::string script;
+    tblt_result expected;
+  } cases[] = {{inline_case, TBLT_SAT},
+               {file_text("tests/data/laz_congruences_1.smt2"), TBLT_UNSAT},
+               {file_text("tests/data/laz_congruences_2.smt2"), TBLT_UNSAT}};
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE("case " + std::to_string(k++));
+    ASSERT_FALSE(c.script.empty());
+    tblt_config config = tblt_create_config();
+    ASSERT_EQ(tblt_set_option(config, "model_generation", "true"), 0);
+    tblt_env e = tblt_create_env(config);
+    tblt_destroy_config(config);
+    long polls = 0;
+    ASSERT_EQ(tblt_set_termination_test(
+                  e, [](void* n) { return ++*static_cast<long*>(n) > 50000 ? 1 : 0; }, &polls),
+              0);
+    tblt_term f = tblt_parse_smtlib2(e, c.script.c_str());
+    ASSERT_FALSE(TBLT_ERROR_TERM(f)) << tblt_last_error_message(e);
+    ASSERT_EQ(tblt_assert_formula(e, f), 0);
+    const tblt_result res = tblt_solve(e);
+    EXPECT_EQ(res, c.expected) << tblt_last_error_message(e) << " after " << polls << " polls";
+    tblt_destroy_env(e);
+  }
 }
 
 }  // namespace

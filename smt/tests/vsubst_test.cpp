@@ -359,6 +359,8 @@ std::vector<size_t> unrefuted(const std::string& prelude, const std::vector<std:
     if (!z3 && access("/usr/bin/cvc5", X_OK) != 0) break;
     std::ostringstream script;
     script << prelude;
+    // a budget of its own for every query
+    if (z3) script << "(set-option :timeout 20000)\n";
     for (size_t k : open)
       script << "(push 1)(assert " << bodies[k] << ")" << (z3 ? "(check-sat-using (then qe smt))" : "(check-sat)")
              << "(pop 1)\n";
