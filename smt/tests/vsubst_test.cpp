@@ -527,7 +527,6 @@ TEST_F(Vs, EliminationIsExact)
         X.push_back(v);
         rc.elim.push_back(text(v));
       }
-    if (getenv("VS_TRACE")) fprintf(stderr, "case %d X%s: %s\n", c, [&]{std::string s; for (Term* v : X) s += " " + text(v); return s;}().c_str(), text(phi).c_str());
     /* the object itself, then the driver with each algorithm and each
        combination of its options */
     Term* psi;
