@@ -197,14 +197,16 @@ class Solver {
   void make_extended_bb_lemma();
   /* When no violated variable is bounded on both sides, a split of the
      narrowest integer sum with a finite range of at most 256: a sum whose
-     asserted bounds are both finite (while its value is not integral or
-     its range not closed), or the part of such a sum over variables
-     without two bounds, bounded through the rest (while its value is not
-     integral). The lemma is S <= k-1 | S = k | k+1 <= S for k the floor
-     of S's value. Branching on variables without both bounds alone need
-     not end (congruences over unbounded variables); each sum's finite
-     range admits only finitely many such splits. False when no sum
-     qualifies. */
+     asserted bounds are both finite, or the part of such a sum over
+     variables without two bounds, bounded through the rest. Sums are
+     taken in primitive form (coefficients divided by their gcd, as the
+     split's atoms come out) and their ranges met with the bounds earlier
+     splits left on them; a sum qualifies while its value is not integral
+     or its range is not a single point. The lemma is
+     S <= k-1 | S = k | k+1 <= S for k the floor of S's value. Branching
+     on variables without both bounds alone need not end (congruences
+     over unbounded variables); every split narrows a finite range. False
+     when no sum qualifies. */
   bool make_bounded_sum_lemma();
   /* Whether slack s is a sum of integer variables with integer
      coefficients whose asserted bounds are both finite; lo and hi are
