@@ -44,6 +44,16 @@ std::vector<int32_t> SlackManager::slack_vars() const
   return out;
 }
 
+int32_t SlackManager::find_slack(const LinearConstraint& c) const
+{
+  LinearConstraint key;
+  key.entries = c.entries;
+  if (auto* e = comb_slacks_.find(&key)) return e->value;
+  key.multiply(Number(-1));
+  if (auto* e = comb_slacks_.find(&key)) return -e->value;
+  return 0;
+}
+
 int32_t SlackManager::get_slack(int32_t atom, const LinearRelation& rel)
 {
   if (auto* e = atom_slacks_.find(atom)) return e->value;

@@ -38,6 +38,9 @@ class SlackManager {
   const LinearConstraint& get_definition(int32_t slack) const { return *slack_defs_.find(slack)->value; }
   int32_t get_equation_id(int32_t slack) const { return slack_eq_ids_.find(slack)->value; }
   bool is_slack(int32_t v) const { return slack_defs_.find(v) != nullptr; }
+  /* The slack of a combination: s, -s when it stands for the negated
+     combination, 0 when there is none. */
+  int32_t find_slack(const LinearConstraint& c) const;
   std::vector<int32_t> slack_vars() const;
   const std::vector<int32_t>& atom_vars() const { return atom_vars_; }
   void add_atom_var(int32_t id);

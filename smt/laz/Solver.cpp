@@ -2,6 +2,7 @@
    equational conflicts and branch-and-bound lemmas. */
 #include "smt/laz/Solver.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "smt/Exception.h"
@@ -639,9 +640,158 @@ bool Solver::branch_and_bound()
       tried = true;
     }
   }
+  if (make_bounded_sum_lemma()) {
+    ++stats_[EXTENDED_LEMMAS];
+    if (tried) def_dioph_.reset();
+    return true;
+  }
   make_bb_lemma();
   ++stats_[NORMAL_LEMMAS];
   if (tried) def_dioph_.reset();
+  return true;
+}
+
+bool Solver::asserted_sum_bounds(int32_t s, Number& lo, Number& hi)
+{
+  if (is_ignored_var(s)) return false;
+  for (const la::LinearConstraint::Entry& e : slack_manager_->get_definition(s).entries) {
+    if (e.var == s) continue;
+    Term* t = mapper_->get_term(e.var);
+    if (t == nullptr || t->get_type() != term_manager_->int_type || !la::is_integer(e.coef)) return false;
+  }
+  return integer_bounds(s, lo, hi);
+}
+
+bool Solver::integer_bounds(int32_t x, Number& lo, Number& hi)
+{
+  la::DeltaValue l, u;
+  la_solver_->get_lower_bound(x, l);
+  la_solver_->get_upper_bound(x, u);
+  if (l.is_infinite() || u.is_infinite()) return false;
+  // x is integral: a strict bound excludes its own value when that is an
+  // integer
+  lo = la::ceil_of(l.value());
+  if (la::is_integer(l.value()) && Number() < l.delta()) lo = lo + Number(1);
+  hi = u.value().floor();
+  if (la::is_integer(u.value()) && la::is_negative(u.delta())) hi = hi - Number(1);
+  return true;
+}
+
+bool Solver::make_bounded_sum_lemma()
+{
+  la::DeltaValue l, u;
+  for (int32_t x : violated_vars_) {
+    la_solver_->get_lower_bound(x, l);
+    la_solver_->get_upper_bound(x, u);
+    if (!l.is_infinite() && !u.is_infinite()) return false;
+  }
+  std::vector<int32_t> slacks = slack_manager_->slack_vars();
+  std::sort(slacks.begin(), slacks.end());
+  const Number max_width(256);
+  bool found = false;
+  la::LinearConstraint best;
+  Number best_width;
+  la::DeltaValue best_value;
+  // sum lies in [lo, hi] and has value v: its primitive form (the
+  // coefficients divided by their gcd, as the lemma's atoms come out)
+  // with the bounds earlier splits asserted on it
+  auto consider = [&](la::LinearConstraint sum, Number lo, Number hi, la::DeltaValue v) {
+    Number g;
+    for (const la::LinearConstraint::Entry& e : sum.entries) g = rational_gcd(g, e.coef);
+    if (la::is_zero(g)) return;
+    const Number inv = Number::inverse(g);
+    sum.multiply(inv);
+    v = v * inv;
+    lo = la::ceil_of(lo * inv);
+    hi = (hi * inv).floor();
+    const bool unit = sum.entries.size() == 1;
+    const int32_t own = unit ? sum.entries[0].var : slack_manager_->find_slack(sum);
+    if (own != 0) {
+      la::DeltaValue ol, ou;
+      la_solver_->get_lower_bound(own < 0 ? -own : own, ol);
+      la_solver_->get_upper_bound(own < 0 ? -own : own, ou);
+      const Number c = unit ? sum.entries[0].coef : Number(own < 0 ? -1 : 1);
+      if (la::is_negative(c)) std::swap(ol, ou);
+      if (!ol.is_infinite()) {
+        ol = ol * c;
+        Number b = la::ceil_of(ol.value());
+        if (la::is_integer(ol.value()) && Number() < ol.delta()) b = b + Number(1);
+        if (lo < b) lo = b;
+      }
+      if (!ou.is_infinite()) {
+        ou = ou * c;
+        Number b = ou.value().floor();
+        if (la::is_integer(ou.value()) && la::is_negative(ou.delta())) b = b - Number(1);
+        if (b < hi) hi = b;
+      }
+    }
+    const Number width = hi - lo;
+    if (la::is_negative(width) || max_width < width) return;
+    if (is_integral_value(v) && la::is_zero(width)) return;
+    if (!found || width < best_width) {
+      found = true;
+      best = sum;
+      best_width = width;
+      best_value = v;
+    }
+  };
+  for (int32_t s : slacks) {
+    Number lo, hi;
+    if (!asserted_sum_bounds(s, lo, hi)) continue;
+    la::DeltaValue v;
+    if (!la_solver_->get_value(s, v) || v.is_infinite()) continue;
+    la::LinearConstraint sum;
+    for (const la::LinearConstraint::Entry& e : slack_manager_->get_definition(s).entries)
+      if (e.var != s) sum.entries.push_back(e);
+    consider(sum, lo, hi, v);
+    // the part of the sum over variables without two bounds of their own
+    // is bounded too, by the bounds of the rest: the residues beside the
+    // unbounded multiples of an encoded congruence
+    la::LinearConstraint open;
+    Number open_lo = lo, open_hi = hi;
+    bool split = false, ok = true;
+    for (const la::LinearConstraint::Entry& e : sum.entries) {
+      Number xl, xh;
+      if (!integer_bounds(e.var, xl, xh)) {
+        open.entries.push_back(e);
+        continue;
+      }
+      split = true;
+      if (la::is_negative(e.coef)) std::swap(xl, xh);
+      open_lo = open_lo - e.coef * xh;
+      open_hi = open_hi - e.coef * xl;
+    }
+    if (!split || open.entries.empty()) continue;
+    la::DeltaValue ov;
+    for (const la::LinearConstraint::Entry& e : open.entries) {
+      la::DeltaValue xv;
+      if (!la_solver_->get_value(e.var, xv) || xv.is_infinite()) ok = false;
+      if (!ok) break;
+      ov += xv * e.coef;
+    }
+    if (ok) consider(open, open_lo, open_hi, ov);
+  }
+  if (!found) return false;
+  if (log_on()) log() << "building B&B clause from bounded sum: " << to_string(best) << Logger::endl;
+  Number k = best_value.value().floor();
+  if (la::is_integer(best_value.value()) && la::is_negative(best_value.delta())) k = k - Number(1);
+  Term* t = sum_term(best, nullptr);
+  pending_lemma_.clear();
+  pending_lemma_.push_back(term_manager_->make_leq(t, get_numeral(k - Number(1))));
+  pending_lemma_.push_back(term_manager_->make_equal(t, get_numeral(k)));
+  pending_lemma_.push_back(term_manager_->make_leq(get_numeral(k + Number(1)), t));
+  if (log_on()) {
+    log() << "B&B clause is: ";
+    log_lit(pending_lemma_[0]);
+    *logger_ << " | ";
+    log_lit(pending_lemma_[1]);
+    *logger_ << " | ";
+    log_lit(pending_lemma_[2]);
+    *logger_ << Logger::endl;
+  }
+  pending_lemma_extended_ = true;
+  for (Term* lit : pending_lemma_) register_lemma_atom(lit);
+  violated_vars_.clear();
   return true;
 }
 

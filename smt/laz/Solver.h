@@ -195,6 +195,26 @@ class Solver {
   void make_bb_lemma();
   void make_proof_bb_lemma();
   void make_extended_bb_lemma();
+  /* When no violated variable is bounded on both sides, a split of the
+     narrowest integer sum with a finite range of at most 256: a sum whose
+     asserted bounds are both finite, or the part of such a sum over
+     variables without two bounds, bounded through the rest. Sums are
+     taken in primitive form (coefficients divided by their gcd, as the
+     split's atoms come out) and their ranges met with the bounds earlier
+     splits left on them; a sum qualifies while its value is not integral
+     or its range is not a single point. The lemma is
+     S <= k-1 | S = k | k+1 <= S for k the floor of S's value. Branching
+     on variables without both bounds alone need not end (congruences
+     over unbounded variables); every split narrows a finite range. False
+     when no sum qualifies. */
+  bool make_bounded_sum_lemma();
+  /* Whether slack s is a sum of integer variables with integer
+     coefficients whose asserted bounds are both finite; lo and hi are
+     the integers they allow. */
+  bool asserted_sum_bounds(int32_t s, Number& lo, Number& hi);
+  /* The integers an integer variable's asserted bounds allow, when both
+     are finite. */
+  bool integer_bounds(int32_t x, Number& lo, Number& hi);
   void find_defining_constraints(la::Solver& simplex);
   bool is_tight(la::Solver& simplex, const la::LinearConstraint& f);
   bool defining_constraints_infeasible();

@@ -91,8 +91,9 @@ struct ElimApi : public ::testing::Test {
 const tblt_exist_elim_options kPlain = {0, 0, 0};
 
 /* The z3 program's answers to the queries, one script; each query is
-   checked on its own between push and pop. */
-std::vector<std::string> z3_answers(const std::vector<std::string>& queries)
+   checked on its own between push and pop, through z3's quantifier
+   elimination, or plainly when qe is false. */
+std::vector<std::string> z3_run(const std::vector<std::string>& queries, bool qe)
 {
   std::string script =
       "(set-logic ALL)\n(declare-fun p () Bool)\n(declare-fun r0 () Real)(declare-fun r1 () Real)"
@@ -108,7 +109,7 @@ std::vector<std::string> z3_answers(const std::vector<std::string>& queries)
       moduli.insert(m);
       q.replace(at, end + 1 - at, "divisible_" + m);
     }
-    body += "(push 1)(assert " + q + ")(check-sat-using (then qe smt))(pop 1)\n";
+    body += "(push 1)(assert " + q + ")" + (qe ? "(check-sat-using (then qe smt))" : "(check-sat)") + "(pop 1)\n";
   }
   for (const std::string& m : moduli)
     script += "(define-fun divisible_" + m + " ((a Int)) Bool (= (mod a " + m + ") 0))\n";
@@ -121,6 +122,24 @@ std::vector<std::string> z3_answers(const std::vector<std::string>& queries)
   while (std::getline(lines, line)) answers.push_back(line);
   EXPECT_EQ(answers.size(), queries.size()) << out;
   answers.resize(queries.size(), "none");
+  return answers;
+}
+
+/* z3's quantifier elimination has answered sat wrongly: its sat answers
+   are checked again without it. */
+std::vector<std::string> z3_answers(const std::vector<std::string>& queries)
+{
+  std::vector<std::string> answers = z3_run(queries, true);
+  std::vector<std::string> again;
+  std::vector<size_t> at;
+  for (size_t k = 0; k < answers.size(); ++k)
+    if (answers[k] == "sat") {
+      again.push_back(queries[k]);
+      at.push_back(k);
+    }
+  if (again.empty()) return answers;
+  const std::vector<std::string> plain = z3_run(again, false);
+  for (size_t j = 0; j < at.size(); ++j) answers[at[j]] = plain[j];
   return answers;
 }
 

@@ -161,6 +161,66 @@ TEST(LazSolver, NormalLemmaOnAHalfIntegralValue)
   EXPECT_EQ(s->bb_atoms_.size(), 4u);
 }
 
+/* x takes 7/2 through a real z and has no bound of its own; x + y is
+   bounded on both sides. Branching on x alone need not end, so the split
+   goes to the bounded sum: (S <= k-1) | (S = k) | (k+1 <= S) for k the
+   floor of its value, counted as an extended lemma. Once x has bounds of
+   its own the normal lemma on x comes back. */
+TEST(LazSolver, BoundedSumSplitBeforeUnboundedVariables)
+{
+  for (const bool x_bounded : {false, true}) {
+    SCOPED_TRACE(x_bounded ? "x bounded" : "x unbounded");
+    Fixture f;
+    f.config.theory.la.laz_cuts_from_proofs_mode = 0;
+    f.config.theory.la.laz_internal_branch_and_bound = false;
+    f.config.theory.la.laz_equality_elimination = false;
+    Term* z = f.tm.make_constant(f.tm.declare_symbol("z", f.tm.real_type));
+    Term* sum = f.tm.make_plus(f.x, f.y);
+    std::vector<Term*> atoms = {f.tm.make_leq(f.x, z), f.tm.make_leq(z, f.x), f.tm.make_leq(f.num(7, 2), z),
+                                f.tm.make_leq(z, f.num(7, 2)), f.tm.make_leq(f.num(-3), sum),
+                                f.tm.make_leq(sum, f.num(9))};
+    if (x_bounded) {
+      atoms.push_back(f.tm.make_leq(f.num(-50), f.x));
+      atoms.push_back(f.tm.make_leq(f.x, f.num(50)));
+    }
+    std::vector<TermLit> lits;
+    for (Term* a : atoms) lits.push_back(make_term_lit(a, false));
+    ASSERT_TRUE(f.assert_all(lits));
+    LaSolverInterface& la = f.solver();
+    ASSERT_TRUE(la.has_lemma());
+    TermLitList lemma;
+    la.get_lemma(lemma);
+    if (x_bounded) {
+      EXPECT_EQ(lemma.size(), 2u);
+      EXPECT_EQ(f.stat("num normal branch and bound lemmas"), "1");
+      EXPECT_EQ(f.stat("num extended branch and bound lemmas"), "0");
+      continue;
+    }
+    ASSERT_EQ(lemma.size(), 3u);
+    EXPECT_EQ(f.stat("num normal branch and bound lemmas"), "0");
+    EXPECT_EQ(f.stat("num extended branch and bound lemmas"), "1");
+    Term* eq = term_lit_atom(lemma[1]);
+    ASSERT_EQ(eq->arity(), 2u);
+    Term* s = eq->arg(0);
+    Number k;
+    ASSERT_TRUE(f.tm.is_number(eq->arg(1)->symbol, &k)) << term_to_string(eq);
+    // S is x + y or its negation (the slack's orientation); its value is
+    // a half inside the bounds, k the floor of it
+    Term* pos = f.tm.make_plus(f.tm.make_times(f.num(1), f.x), f.tm.make_times(f.num(1), f.y));
+    Term* neg = f.tm.make_plus(f.tm.make_times(f.num(-1), f.x), f.tm.make_times(f.num(-1), f.y));
+    EXPECT_TRUE(s == pos || s == neg) << term_to_string(s);
+    if (s == pos) {
+      EXPECT_TRUE(Number(-3) <= k && k <= Number(8)) << k;
+    }
+    if (s == neg) {
+      EXPECT_TRUE(Number(-9) <= k && k <= Number(2)) << k;
+    }
+    EXPECT_EQ(lemma[0], make_term_lit(f.tm.make_leq(s, f.tm.make_number(k - Number(1))), false));
+    EXPECT_EQ(eq, f.tm.make_equal(s, f.tm.make_number(k)));
+    EXPECT_EQ(lemma[2], make_term_lit(f.tm.make_leq(f.tm.make_number(k + Number(1)), s), false));
+  }
+}
+
 /* Integer forms: strict bounds move to the next integer inside them (a
    non-integral bound k gives ceil(k) - 1 for < and floor(k) + 1 for >),
    denominators are cleared, and relations over a Real or disequalities
@@ -990,6 +1050,48 @@ TEST(LazSolverQfLia, BacktrackPointsAgreeWithFreshSolves)
   }
   EXPECT_GT(answers[0], 0);
   EXPECT_GT(answers[1], 0);
+}
+
+/* Formulas the exact existential elimination met, with the negations of
+   the projections it had found: the congruences become equations over
+   fresh unbounded integers, and branching on variables without both
+   bounds went on without end. Each check gets a poll budget, so that a
+   regression fails instead of hanging; the answers are z3's. */
+TEST(LazSolverQfLia, CongruencesOverUnboundedVariablesEnd)
+{
+  const std::string inline_case =
+      "(declare-fun i0 () Int)(declare-fun i1 () Int)(declare-fun i2 () Int)"
+      "(assert (and (<= 0 (+ (* 3 i0) (* 2 i2))) (not (= (+ i0 (* (- 1) i1)) (- 1)))"
+      " (not (<= (+ (* 4 i0) (+ (* (- 2) i1) i2)) 1)) (<= 0 i1)))"
+      "(assert (not (and (not (<= 0 i2)) ((_ divisible 12) (- (* 8 i2) 0)))))"
+      "(assert (not (and (and (not (= i2 7)) (<= (- 1) i2)) ((_ divisible 12) (- (* 3 i2) 9)))))"
+      "(assert (not (and (not (<= 1 i2)) ((_ divisible 12) (- (* 8 i2) 8)))))"
+      "(assert (not (and (and (not (<= 1 i2)) (not (= i2 2))) ((_ divisible 12) (- (* 8 i2) 4)))))";
+  const struct {
+    std::string script;
+    tblt_result expected;
+  } cases[] = {{inline_case, TBLT_SAT},
+               {file_text("tests/data/laz_congruences_1.smt2"), TBLT_UNSAT},
+               {file_text("tests/data/laz_congruences_2.smt2"), TBLT_UNSAT}};
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE("case " + std::to_string(k++));
+    ASSERT_FALSE(c.script.empty());
+    tblt_config config = tblt_create_config();
+    ASSERT_EQ(tblt_set_option(config, "model_generation", "true"), 0);
+    tblt_env e = tblt_create_env(config);
+    tblt_destroy_config(config);
+    long polls = 0;
+    ASSERT_EQ(tblt_set_termination_test(
+                  e, [](void* n) { return ++*static_cast<long*>(n) > 50000 ? 1 : 0; }, &polls),
+              0);
+    tblt_term f = tblt_parse_smtlib2(e, c.script.c_str());
+    ASSERT_FALSE(TBLT_ERROR_TERM(f)) << tblt_last_error_message(e);
+    ASSERT_EQ(tblt_assert_formula(e, f), 0);
+    const tblt_result res = tblt_solve(e);
+    EXPECT_EQ(res, c.expected) << tblt_last_error_message(e) << " after " << polls << " polls";
+    tblt_destroy_env(e);
+  }
 }
 
 }  // namespace
