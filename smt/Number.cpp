@@ -66,23 +66,50 @@ uint64_t memo_gcd(uint64_t x, uint64_t y)
   }
 }
 
-/* Binary gcd of two non-zero magnitudes below 2^63; the trailing zeros of
-   the next difference are counted while the minimum is taken, which keeps
-   the loop's chain of dependent steps short. */
+/* The odd-part loop of the binary gcd: u and v odd and different, both
+   below 2^63. Each step replaces the larger by the odd part of the
+   difference; the loop ends when the two meet, at the gcd. Both
+   differences are formed at once and one selected, so a step is three
+   dependent instructions; compilers turn the selection into a branch,
+   which mispredicts half the time, hence the assembly on x86-64. */
+inline uint64_t odd_gcd(uint64_t u, uint64_t v)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+  uint64_t d1, d2, z;
+  asm("1:\n\t"
+      "mov %[u], %[d1]\n\t"
+      "sub %[v], %[d1]\n\t"
+      "mov %[v], %[d2]\n\t"
+      "sub %[u], %[d2]\n\t"
+      "tzcnt %[d1], %%rcx\n\t"
+      "cmp %[v], %[u]\n\t"
+      "cmovb %[d2], %[d1]\n\t"
+      "cmovae %[v], %[u]\n\t"
+      "shr %%cl, %[d1]\n\t"
+      "mov %[d1], %[v]\n\t"
+      "cmp %[u], %[v]\n\t"
+      "jne 1b\n\t"
+      : [u] "+r"(u), [v] "+r"(v), [d1] "=&r"(d1), [d2] "=&r"(d2), "=&c"(z)
+      :
+      : "cc");
+  return u;
+#else
+  while (u != v) {
+    const uint64_t d = u > v ? u - v : v - u;
+    u = u < v ? u : v;
+    v = d >> __builtin_ctzll(d);
+  }
+  return u;
+#endif
+}
+
+/* Binary gcd of two non-zero magnitudes below 2^63. */
 inline uint64_t binary_gcd(uint64_t u, uint64_t v)
 {
-  const int uz = __builtin_ctzll(u);
-  int vz = __builtin_ctzll(v);
-  const int shift = uz < vz ? uz : vz;
-  u >>= uz;
-  for (;;) {
-    v >>= vz;
-    const int64_t diff = static_cast<int64_t>(v) - static_cast<int64_t>(u);
-    if (diff == 0) break;
-    vz = __builtin_ctzll(static_cast<uint64_t>(diff));
-    if (v < u) u = v;
-    v = static_cast<uint64_t>(diff < 0 ? -diff : diff);
-  }
+  const int shift = __builtin_ctzll(u | v);
+  u >>= __builtin_ctzll(u);
+  v >>= __builtin_ctzll(v);
+  if (u != v) u = odd_gcd(u, v);
   return u << shift;
 }
 
@@ -126,9 +153,57 @@ inline bool plain_binary(uint64_t x, uint64_t y)
   return x >= MEMO_SIDE && y >= MEMO_SIDE && (x >> 16) < y && (y >> 16) < x && ((x | y) >> 63) == 0;
 }
 
-/* gcd(a, b) and gcd(c, d) at once. The binary loop is one chain of
-   dependent steps, so two of them run side by side take little longer than
-   one; pairs the loop would not take go the single way. */
+/* Runs the odd-part loops of two gcds side by side until one of them
+   ends; u1 != v1 and u2 != v2, all odd. The two chains of dependent steps
+   share the time of one. */
+inline void odd_gcd_pair(uint64_t& u1, uint64_t& v1, uint64_t& u2, uint64_t& v2)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+  uint64_t a1, b1, a2, b2, z;
+  asm("1:\n\t"
+      "mov %[u1], %[a1]\n\t"
+      "sub %[v1], %[a1]\n\t"
+      "mov %[v1], %[b1]\n\t"
+      "sub %[u1], %[b1]\n\t"
+      "mov %[u2], %[a2]\n\t"
+      "sub %[v2], %[a2]\n\t"
+      "mov %[v2], %[b2]\n\t"
+      "sub %[u2], %[b2]\n\t"
+      "cmp %[v1], %[u1]\n\t"
+      "cmovb %[b1], %[a1]\n\t"
+      "cmovae %[v1], %[u1]\n\t"
+      "cmp %[v2], %[u2]\n\t"
+      "cmovb %[b2], %[a2]\n\t"
+      "cmovae %[v2], %[u2]\n\t"
+      "tzcnt %[a1], %%rcx\n\t"
+      "shr %%cl, %[a1]\n\t"
+      "mov %[a1], %[v1]\n\t"
+      "tzcnt %[a2], %%rcx\n\t"
+      "shr %%cl, %[a2]\n\t"
+      "mov %[a2], %[v2]\n\t"
+      "cmp %[u1], %[v1]\n\t"
+      "je 2f\n\t"
+      "cmp %[u2], %[v2]\n\t"
+      "jne 1b\n\t"
+      "2:\n\t"
+      : [u1] "+r"(u1), [v1] "+r"(v1), [u2] "+r"(u2), [v2] "+r"(v2), [a1] "=&r"(a1),
+        [b1] "=&r"(b1), [a2] "=&r"(a2), [b2] "=&r"(b2), "=&c"(z)
+      :
+      : "cc");
+#else
+  while (u1 != v1 && u2 != v2) {
+    const uint64_t d1 = u1 > v1 ? u1 - v1 : v1 - u1;
+    const uint64_t d2 = u2 > v2 ? u2 - v2 : v2 - u2;
+    u1 = u1 < v1 ? u1 : v1;
+    u2 = u2 < v2 ? u2 : v2;
+    v1 = d1 >> __builtin_ctzll(d1);
+    v2 = d2 >> __builtin_ctzll(d2);
+  }
+#endif
+}
+
+/* gcd(a, b) and gcd(c, d) at once; pairs the binary loop would not take
+   go the single way. */
 inline void word_gcd_pair(long a, long b, long c, long d, long& g1, long& g2)
 {
   uint64_t u1 = magnitude(a), v1 = magnitude(b), u2 = magnitude(c), v2 = magnitude(d);
@@ -143,26 +218,11 @@ inline void word_gcd_pair(long a, long b, long c, long d, long& g1, long& g2)
   v1 >>= __builtin_ctzll(v1);
   u2 >>= __builtin_ctzll(u2);
   v2 >>= __builtin_ctzll(v2);
-  for (;;) {
-    const int64_t d1 = static_cast<int64_t>(v1) - static_cast<int64_t>(u1);
-    const int64_t d2 = static_cast<int64_t>(v2) - static_cast<int64_t>(u2);
-    if (d1 == 0) {
-      g1 = static_cast<long>(u1 << s1);
-      g2 = static_cast<long>(binary_gcd(u2, v2) << s2);
-      return;
-    }
-    if (d2 == 0) {
-      g1 = static_cast<long>(binary_gcd(u1, v1) << s1);
-      g2 = static_cast<long>(u2 << s2);
-      return;
-    }
-    const int z1 = __builtin_ctzll(static_cast<uint64_t>(d1));
-    const int z2 = __builtin_ctzll(static_cast<uint64_t>(d2));
-    if (v1 < u1) u1 = v1;
-    if (v2 < u2) u2 = v2;
-    v1 = static_cast<uint64_t>(d1 < 0 ? -d1 : d1) >> z1;
-    v2 = static_cast<uint64_t>(d2 < 0 ? -d2 : d2) >> z2;
-  }
+  if (u1 != v1 && u2 != v2) odd_gcd_pair(u1, v1, u2, v2);
+  if (u1 != v1) u1 = odd_gcd(u1, v1);
+  if (u2 != v2) u2 = odd_gcd(u2, v2);
+  g1 = static_cast<long>(u1 << s1);
+  g2 = static_cast<long>(u2 << s2);
 }
 
 const long kMinWord = -9223372036854775807L - 1;

@@ -518,6 +518,17 @@ TEST(Number, Gcd)
       }
     }
   }
+  // word-sized operands of every length, with shared factors
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 20000; ++i) {
+    const long f = static_cast<long>(random() % 5000) + 1;
+    const unsigned bits = static_cast<unsigned>(random() % 50) + 1;
+    const long x = static_cast<long>(random() >> (64 - bits)) * f;
+    const long y = static_cast<long>(random() >> (64 - (random() % 50 + 1))) * (random() & 1 ? f : 1);
+    mpz_class g;
+    mpz_gcd(g.get_mpz_t(), mpz_class(x).get_mpz_t(), mpz_class(-y).get_mpz_t());
+    EXPECT_EQ(g.get_si(), Number::gcd(x, -y)) << x << " " << y;
+  }
 }
 
 TEST(Number, TextErrors)
