@@ -68,10 +68,11 @@ uint64_t memo_gcd(uint64_t x, uint64_t y)
 
 /* The odd-part loop of the binary gcd: u and v odd and different, both
    below 2^63. Each step replaces the larger by the odd part of the
-   difference; the loop ends when the two meet, at the gcd. Both
-   differences are formed at once and one selected, so a step is three
-   dependent instructions; compilers turn the selection into a branch,
-   which mispredicts half the time, hence the assembly on x86-64. */
+   difference, which keeps the gcd; the loop ends when the new value meets
+   the other (the gcd) or is 1 (coprime). Both differences are formed at
+   once and one selected, so a step is three dependent instructions;
+   compilers turn the selection into a branch, which mispredicts half the
+   time, hence the assembly on x86-64. Returns the gcd. */
 inline uint64_t odd_gcd(uint64_t u, uint64_t v)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -87,21 +88,26 @@ inline uint64_t odd_gcd(uint64_t u, uint64_t v)
       "cmovae %[v], %[u]\n\t"
       "shr %%cl, %[d1]\n\t"
       "mov %[d1], %[v]\n\t"
+      "cmp $1, %[v]\n\t"
+      "je 2f\n\t"
       "cmp %[u], %[v]\n\t"
       "jne 1b\n\t"
+      "2:\n\t"
       : [u] "+r"(u), [v] "+r"(v), [d1] "=&r"(d1), [d2] "=&r"(d2), "=&c"(z)
       :
       : "cc");
-  return u;
 #else
-  while (u != v) {
+  do {
     const uint64_t d = u > v ? u - v : v - u;
     u = u < v ? u : v;
     v = d >> __builtin_ctzll(d);
-  }
-  return u;
+  } while (v != 1 && v != u);
 #endif
+  return v;
 }
+
+/* The gcd of two odd numbers. */
+inline uint64_t odd_gcd_any(uint64_t u, uint64_t v) { return u == v || v == 1 ? v : odd_gcd(u, v); }
 
 /* Binary gcd of two non-zero magnitudes below 2^63. */
 inline uint64_t binary_gcd(uint64_t u, uint64_t v)
@@ -109,8 +115,7 @@ inline uint64_t binary_gcd(uint64_t u, uint64_t v)
   const int shift = __builtin_ctzll(u | v);
   u >>= __builtin_ctzll(u);
   v >>= __builtin_ctzll(v);
-  if (u != v) u = odd_gcd(u, v);
-  return u << shift;
+  return odd_gcd_any(u, v) << shift;
 }
 
 /* gcd of two magnitudes: pairs of small members through the memo, larger
@@ -154,8 +159,8 @@ inline bool plain_binary(uint64_t x, uint64_t y)
 }
 
 /* Runs the odd-part loops of two gcds side by side until one of them
-   ends; u1 != v1 and u2 != v2, all odd. The two chains of dependent steps
-   share the time of one. */
+   ends (as in odd_gcd); u1 != v1 and u2 != v2, all odd. The two chains of
+   dependent steps share the time of one. */
 inline void odd_gcd_pair(uint64_t& u1, uint64_t& v1, uint64_t& u2, uint64_t& v2)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -181,7 +186,11 @@ inline void odd_gcd_pair(uint64_t& u1, uint64_t& v1, uint64_t& u2, uint64_t& v2)
       "tzcnt %[a2], %%rcx\n\t"
       "shr %%cl, %[a2]\n\t"
       "mov %[a2], %[v2]\n\t"
+      "cmp $1, %[v1]\n\t"
+      "je 2f\n\t"
       "cmp %[u1], %[v1]\n\t"
+      "je 2f\n\t"
+      "cmp $1, %[v2]\n\t"
       "je 2f\n\t"
       "cmp %[u2], %[v2]\n\t"
       "jne 1b\n\t"
@@ -191,14 +200,14 @@ inline void odd_gcd_pair(uint64_t& u1, uint64_t& v1, uint64_t& u2, uint64_t& v2)
       :
       : "cc");
 #else
-  while (u1 != v1 && u2 != v2) {
+  do {
     const uint64_t d1 = u1 > v1 ? u1 - v1 : v1 - u1;
     const uint64_t d2 = u2 > v2 ? u2 - v2 : v2 - u2;
     u1 = u1 < v1 ? u1 : v1;
     u2 = u2 < v2 ? u2 : v2;
     v1 = d1 >> __builtin_ctzll(d1);
     v2 = d2 >> __builtin_ctzll(d2);
-  }
+  } while (v1 != 1 && v1 != u1 && v2 != 1 && v2 != u2);
 #endif
 }
 
@@ -219,13 +228,31 @@ inline void word_gcd_pair(long a, long b, long c, long d, long& g1, long& g2)
   u2 >>= __builtin_ctzll(u2);
   v2 >>= __builtin_ctzll(v2);
   if (u1 != v1 && u2 != v2) odd_gcd_pair(u1, v1, u2, v2);
-  if (u1 != v1) u1 = odd_gcd(u1, v1);
-  if (u2 != v2) u2 = odd_gcd(u2, v2);
-  g1 = static_cast<long>(u1 << s1);
-  g2 = static_cast<long>(u2 << s2);
+  g1 = static_cast<long>(odd_gcd_any(u1, v1) << s1);
+  g2 = static_cast<long>(odd_gcd_any(u2, v2) << s2);
 }
 
 const long kMinWord = -9223372036854775807L - 1;
+
+/* x / g for a positive divisor g of x: the power of two in g by a shift,
+   the odd rest by a division only when it is not 1. */
+inline long div_exact(long x, long g)
+{
+  const int s = __builtin_ctzll(static_cast<uint64_t>(g));
+  const long odd = g >> s;
+  x >>= s;  // exact, so the arithmetic shift divides
+  return odd == 1 ? x : x / odd;
+}
+
+inline bool power_of_two(long g) { return (g & (g - 1)) == 0; }
+
+/* The smaller of the trailing zero counts of x and g, both non-zero. */
+inline int min_ctz(long x, long g)
+{
+  const int zx = __builtin_ctzll(static_cast<uint64_t>(x));
+  const int zg = __builtin_ctzll(static_cast<uint64_t>(g));
+  return zx < zg ? zx : zg;
+}
 
 /* r = x * y when the product lies within +-(2^63 - 1). */
 inline bool mul_ok(long x, long y, long& r)
@@ -505,17 +532,31 @@ Number& Number::add(const Number& y, bool subtract)
       return *this;
     }
   } else {
-    // the quotients by gcds of 1, the usual case, are skipped
+    // a gcd of 1, the usual case, needs no quotients
     const long g = word_gcd(b, d);
-    const long e = g == 1 ? b : b / g;
-    const long f = g == 1 ? d : d / g;
     long af, ce, m, den;
-    if (mul_ok(a, f, af) && mul_ok(c, e, ce) && (subtract ? sub_ok(af, ce, m) : add_ok(af, ce, m))) {
-      const long h = g == 1 ? 1 : word_gcd(m, g);
-      if (mul_ok(e, h == 1 ? d : d / h, den)) {
-        w_.num = h == 1 ? m : m / h;
+    if (g == 1) {
+      if (mul_ok(a, d, af) && mul_ok(c, b, ce) && (subtract ? sub_ok(af, ce, m) : add_ok(af, ce, m)) &&
+          mul_ok(b, d, den)) {
+        w_.num = m;
         den_ = den;
         return *this;
+      }
+    } else {
+      const long e = div_exact(b, g);
+      const long f = div_exact(d, g);
+      if (mul_ok(a, f, af) && mul_ok(c, e, ce) && (subtract ? sub_ok(af, ce, m) : add_ok(af, ce, m))) {
+        if (m == 0) {
+          w_.num = 0;
+          den_ = 1;
+          return *this;
+        }
+        const long h = power_of_two(g) ? 1L << min_ctz(m, g) : word_gcd(m, g);
+        if (mul_ok(e, div_exact(d, h), den)) {
+          w_.num = div_exact(m, h);
+          den_ = den;
+          return *this;
+        }
       }
     }
   }
@@ -606,10 +647,10 @@ Number& Number::operator*=(const Number& y)
   } else {
     long g1, g2;
     word_gcd_pair(a, d, c, b, g1, g2);
-    const long a1 = g1 == 1 ? a : a / g1;
-    const long d1 = g1 == 1 ? d : d / g1;
-    const long c2 = g2 == 1 ? c : c / g2;
-    const long b2 = g2 == 1 ? b : b / g2;
+    const long a1 = div_exact(a, g1);
+    const long d1 = div_exact(d, g1);
+    const long c2 = div_exact(c, g2);
+    const long b2 = div_exact(b, g2);
     long n, m;
     if (mul_ok(a1, c2, n) && mul_ok(d1, b2, m)) {
       w_.num = n;
