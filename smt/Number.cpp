@@ -11,6 +11,8 @@
 
 namespace tblt {
 
+using namespace number_words;
+
 namespace {
 
 /* The working integers of the big-form paths, made on first use and
@@ -35,238 +37,7 @@ inline mpz_t* scratch()
 
 /* gcd(x, y) for 0 <= x, y <= 1023 at x * 1024 + y once it is known;
    0 while it is not. */
-enum { MEMO_SIDE = 1024 };
-int64_t gcd_memo[MEMO_SIDE * MEMO_SIDE];
-
-uint64_t euclid(uint64_t x, uint64_t y)
-{
-  while (y != 0) {
-    const uint64_t r = x % y;
-    x = y;
-    y = r;
-  }
-  return x;
-}
-
-/* The gcd of two magnitudes of at most 1023 through the memo: every pair
-   of the remainder chain (both members at most 1023, the second non-zero)
-   is entered under both orders. */
-uint64_t memo_gcd(uint64_t x, uint64_t y)
-{
-  for (;;) {
-    int64_t& entry = gcd_memo[x * MEMO_SIDE + y];
-    if (entry != 0) return static_cast<uint64_t>(entry);
-    const uint64_t g = euclid(x, y);
-    entry = static_cast<int64_t>(g);
-    gcd_memo[y * MEMO_SIDE + x] = static_cast<int64_t>(g);
-    const uint64_t r = x % y;
-    if (r == 0) return y;
-    x = y;
-    y = r;
-  }
-}
-
-/* The odd-part loop of the binary gcd: u and v odd and different, both
-   below 2^63. Each step replaces the larger by the odd part of the
-   difference, which keeps the gcd; the loop ends when the new value meets
-   the other (the gcd) or is 1 (coprime). Both differences are formed at
-   once and one selected, so a step is three dependent instructions;
-   compilers turn the selection into a branch, which mispredicts half the
-   time, hence the assembly on x86-64. Returns the gcd. */
-inline uint64_t odd_gcd(uint64_t u, uint64_t v)
-{
-#if defined(__x86_64__) && defined(__GNUC__)
-  uint64_t d1, d2, z;
-  asm("1:\n\t"
-      "mov %[u], %[d1]\n\t"
-      "sub %[v], %[d1]\n\t"
-      "mov %[v], %[d2]\n\t"
-      "sub %[u], %[d2]\n\t"
-      "tzcnt %[d1], %%rcx\n\t"
-      "cmp %[v], %[u]\n\t"
-      "cmovb %[d2], %[d1]\n\t"
-      "cmovae %[v], %[u]\n\t"
-      "shr %%cl, %[d1]\n\t"
-      "mov %[d1], %[v]\n\t"
-      "cmp $1, %[v]\n\t"
-      "je 2f\n\t"
-      "cmp %[u], %[v]\n\t"
-      "jne 1b\n\t"
-      "2:\n\t"
-      : [u] "+r"(u), [v] "+r"(v), [d1] "=&r"(d1), [d2] "=&r"(d2), "=&c"(z)
-      :
-      : "cc");
-#else
-  do {
-    const uint64_t d = u > v ? u - v : v - u;
-    u = u < v ? u : v;
-    v = d >> __builtin_ctzll(d);
-  } while (v != 1 && v != u);
-#endif
-  return v;
-}
-
-/* The gcd of two odd numbers. */
-inline uint64_t odd_gcd_any(uint64_t u, uint64_t v) { return u == v || v == 1 ? v : odd_gcd(u, v); }
-
-/* Binary gcd of two non-zero magnitudes below 2^63. */
-inline uint64_t binary_gcd(uint64_t u, uint64_t v)
-{
-  const int shift = __builtin_ctzll(u | v);
-  u >>= __builtin_ctzll(u);
-  v >>= __builtin_ctzll(v);
-  return odd_gcd_any(u, v) << shift;
-}
-
-/* gcd of two magnitudes: pairs of small members through the memo, larger
-   ones by one remainder step and the binary algorithm. */
-inline uint64_t gcd_magnitudes(uint64_t x, uint64_t y)
-{
-  if (y == 0) return x;
-  if (x < MEMO_SIDE && y < MEMO_SIDE) return memo_gcd(x, y);
-  if (x == 1 || y == 1) return 1;
-  if (x == 0) return y;
-  if (x < y) {
-    const uint64_t t = x;
-    x = y;
-    y = t;
-  }
-  if (y < MEMO_SIDE || (x >> 16) >= y) {
-    // a remainder step brings x below y, into the memo when y is small
-    x %= y;
-    if (x == 0) return y;
-    if (y < MEMO_SIDE) return memo_gcd(y, x);
-  }
-  if (x >> 63 != 0 || y >> 63 != 0) return euclid(x, y);
-  return binary_gcd(x, y);
-}
-
-inline uint64_t magnitude(long a)
-{
-  return a < 0 ? 0 - static_cast<uint64_t>(a) : static_cast<uint64_t>(a);
-}
-
-/* gcd of two words; 2^63 comes back as -2^63. */
-inline long word_gcd(long a, long b)
-{
-  return static_cast<long>(gcd_magnitudes(magnitude(a), magnitude(b)));
-}
-
-/* Whether gcd_magnitudes(x, y) would go straight to the binary loop. */
-inline bool plain_binary(uint64_t x, uint64_t y)
-{
-  return x >= MEMO_SIDE && y >= MEMO_SIDE && (x >> 16) < y && (y >> 16) < x && ((x | y) >> 63) == 0;
-}
-
-/* Runs the odd-part loops of two gcds side by side until one of them
-   ends (as in odd_gcd); u1 != v1 and u2 != v2, all odd. The two chains of
-   dependent steps share the time of one. */
-inline void odd_gcd_pair(uint64_t& u1, uint64_t& v1, uint64_t& u2, uint64_t& v2)
-{
-#if defined(__x86_64__) && defined(__GNUC__)
-  uint64_t a1, b1, a2, b2, z;
-  asm("1:\n\t"
-      "mov %[u1], %[a1]\n\t"
-      "sub %[v1], %[a1]\n\t"
-      "mov %[v1], %[b1]\n\t"
-      "sub %[u1], %[b1]\n\t"
-      "mov %[u2], %[a2]\n\t"
-      "sub %[v2], %[a2]\n\t"
-      "mov %[v2], %[b2]\n\t"
-      "sub %[u2], %[b2]\n\t"
-      "cmp %[v1], %[u1]\n\t"
-      "cmovb %[b1], %[a1]\n\t"
-      "cmovae %[v1], %[u1]\n\t"
-      "cmp %[v2], %[u2]\n\t"
-      "cmovb %[b2], %[a2]\n\t"
-      "cmovae %[v2], %[u2]\n\t"
-      "tzcnt %[a1], %%rcx\n\t"
-      "shr %%cl, %[a1]\n\t"
-      "mov %[a1], %[v1]\n\t"
-      "tzcnt %[a2], %%rcx\n\t"
-      "shr %%cl, %[a2]\n\t"
-      "mov %[a2], %[v2]\n\t"
-      "cmp $1, %[v1]\n\t"
-      "je 2f\n\t"
-      "cmp %[u1], %[v1]\n\t"
-      "je 2f\n\t"
-      "cmp $1, %[v2]\n\t"
-      "je 2f\n\t"
-      "cmp %[u2], %[v2]\n\t"
-      "jne 1b\n\t"
-      "2:\n\t"
-      : [u1] "+r"(u1), [v1] "+r"(v1), [u2] "+r"(u2), [v2] "+r"(v2), [a1] "=&r"(a1),
-        [b1] "=&r"(b1), [a2] "=&r"(a2), [b2] "=&r"(b2), "=&c"(z)
-      :
-      : "cc");
-#else
-  do {
-    const uint64_t d1 = u1 > v1 ? u1 - v1 : v1 - u1;
-    const uint64_t d2 = u2 > v2 ? u2 - v2 : v2 - u2;
-    u1 = u1 < v1 ? u1 : v1;
-    u2 = u2 < v2 ? u2 : v2;
-    v1 = d1 >> __builtin_ctzll(d1);
-    v2 = d2 >> __builtin_ctzll(d2);
-  } while (v1 != 1 && v1 != u1 && v2 != 1 && v2 != u2);
-#endif
-}
-
-/* gcd(a, b) and gcd(c, d) at once; pairs the binary loop would not take
-   go the single way. */
-inline void word_gcd_pair(long a, long b, long c, long d, long& g1, long& g2)
-{
-  uint64_t u1 = magnitude(a), v1 = magnitude(b), u2 = magnitude(c), v2 = magnitude(d);
-  if (!plain_binary(u1, v1) || !plain_binary(u2, v2)) {
-    g1 = static_cast<long>(gcd_magnitudes(u1, v1));
-    g2 = static_cast<long>(gcd_magnitudes(u2, v2));
-    return;
-  }
-  const int s1 = __builtin_ctzll(u1 | v1);
-  const int s2 = __builtin_ctzll(u2 | v2);
-  u1 >>= __builtin_ctzll(u1);
-  v1 >>= __builtin_ctzll(v1);
-  u2 >>= __builtin_ctzll(u2);
-  v2 >>= __builtin_ctzll(v2);
-  if (u1 != v1 && u2 != v2) odd_gcd_pair(u1, v1, u2, v2);
-  g1 = static_cast<long>(odd_gcd_any(u1, v1) << s1);
-  g2 = static_cast<long>(odd_gcd_any(u2, v2) << s2);
-}
-
-const long kMinWord = -9223372036854775807L - 1;
-
-/* x / g for a positive divisor g of x: the power of two in g by a shift,
-   the odd rest by a division only when it is not 1. */
-inline long div_exact(long x, long g)
-{
-  const int s = __builtin_ctzll(static_cast<uint64_t>(g));
-  const long odd = g >> s;
-  x >>= s;  // exact, so the arithmetic shift divides
-  return odd == 1 ? x : x / odd;
-}
-
-inline bool power_of_two(long g) { return (g & (g - 1)) == 0; }
-
-/* The smaller of the trailing zero counts of x and g, both non-zero. */
-inline int min_ctz(long x, long g)
-{
-  const int zx = __builtin_ctzll(static_cast<uint64_t>(x));
-  const int zg = __builtin_ctzll(static_cast<uint64_t>(g));
-  return zx < zg ? zx : zg;
-}
-
-/* r = x * y when the product lies within +-(2^63 - 1). */
-inline bool mul_ok(long x, long y, long& r)
-{
-  return !__builtin_mul_overflow(x, y, &r) && r != kMinWord;
-}
-inline bool add_ok(long x, long y, long& r)
-{
-  return !__builtin_add_overflow(x, y, &r) && r != kMinWord;
-}
-inline bool sub_ok(long x, long y, long& r)
-{
-  return !__builtin_sub_overflow(x, y, &r) && r != kMinWord;
-}
+int64_t gcd_memo[number_words::kMemoSide * number_words::kMemoSide];
 
 inline bool fits_word(const mpz_t z)
 {
@@ -307,6 +78,38 @@ struct Rational {
 };
 
 }  // namespace
+
+namespace number_words {
+
+uint64_t euclid(uint64_t x, uint64_t y)
+{
+  while (y != 0) {
+    const uint64_t r = x % y;
+    x = y;
+    y = r;
+  }
+  return x;
+}
+
+/* The gcd of two magnitudes of at most 1023 through the memo: every pair
+   of the remainder chain (both members at most 1023, the second non-zero)
+   is entered under both orders. */
+uint64_t memo_gcd(uint64_t x, uint64_t y)
+{
+  for (;;) {
+    int64_t& entry = gcd_memo[x * kMemoSide + y];
+    if (entry != 0) return static_cast<uint64_t>(entry);
+    const uint64_t g = euclid(x, y);
+    entry = static_cast<int64_t>(g);
+    gcd_memo[y * kMemoSide + x] = static_cast<int64_t>(g);
+    const uint64_t r = x % y;
+    if (r == 0) return y;
+    x = y;
+    y = r;
+  }
+}
+
+}  // namespace number_words
 
 // ---------------------------------------------------------------- forms
 
@@ -521,52 +324,16 @@ Number& Number::add(const Number& y, bool subtract)
     add_big(*y.w_.big, subtract);
     return *this;
   }
-  const long a = w_.num;
-  const long b = den_;
+  // both small, and a word step overflowed; y may be this object
   const long c = y.w_.num;
   const long d = y.den_;
-  if (b == 1 && d == 1) {
-    long r;
-    if (subtract ? sub_ok(a, c, r) : add_ok(a, c, r)) {
-      w_.num = r;
-      return *this;
-    }
-  } else {
-    // a gcd of 1, the usual case, needs no quotients
-    const long g = word_gcd(b, d);
-    long af, ce, m, den;
-    if (g == 1) {
-      if (mul_ok(a, d, af) && mul_ok(c, b, ce) && (subtract ? sub_ok(af, ce, m) : add_ok(af, ce, m)) &&
-          mul_ok(b, d, den)) {
-        w_.num = m;
-        den_ = den;
-        return *this;
-      }
-    } else {
-      const long e = div_exact(b, g);
-      const long f = div_exact(d, g);
-      if (mul_ok(a, f, af) && mul_ok(c, e, ce) && (subtract ? sub_ok(af, ce, m) : add_ok(af, ce, m))) {
-        if (m == 0) {
-          w_.num = 0;
-          den_ = 1;
-          return *this;
-        }
-        const long h = power_of_two(g) ? 1L << min_ctz(m, g) : word_gcd(m, g);
-        if (mul_ok(e, div_exact(d, h), den)) {
-          w_.num = div_exact(m, h);
-          den_ = den;
-          return *this;
-        }
-      }
-    }
-  }
   to_big();
   add_big(c, d, subtract);
   return *this;
 }
 
-Number& Number::operator+=(long k) { return add(Number(k), false); }
-Number& Number::operator-=(long k) { return add(Number(k), true); }
+Number& Number::operator+=(long k) { return *this += Number(k); }
+Number& Number::operator-=(long k) { return *this -= Number(k); }
 
 // -------------------------------------------------------- multiplication
 
@@ -615,7 +382,7 @@ void Number::mul_big(const Big& y)
   mpz_mul(p->den, p->den, d);
 }
 
-Number& Number::operator*=(const Number& y)
+Number& Number::mul(const Number& y)
 {
   if (den_ == 0) {
     if (y.den_ != 0) {
@@ -630,34 +397,9 @@ Number& Number::operator*=(const Number& y)
     mul_big(*y.w_.big);
     return *this;
   }
-  const long a = w_.num;
-  const long b = den_;
+  // both small, and a word step overflowed; y may be this object
   const long c = y.w_.num;
   const long d = y.den_;
-  if (b == 1 && d == 1) {
-    long r;
-    if (c == 0) {
-      w_.num = 0;
-      return *this;
-    }
-    if (mul_ok(a, c, r)) {
-      w_.num = r;
-      return *this;
-    }
-  } else {
-    long g1, g2;
-    word_gcd_pair(a, d, c, b, g1, g2);
-    const long a1 = div_exact(a, g1);
-    const long d1 = div_exact(d, g1);
-    const long c2 = div_exact(c, g2);
-    const long b2 = div_exact(b, g2);
-    long n, m;
-    if (mul_ok(a1, c2, n) && mul_ok(d1, b2, m)) {
-      w_.num = n;
-      den_ = m;
-      return *this;
-    }
-  }
   to_big();
   mul_big(c, d);
   return *this;
