@@ -190,9 +190,14 @@ inline void word_gcd_pair(long a, long b, long c, long d, long& g1, long& g2)
 inline long div_exact(long x, long g)
 {
   const int s = __builtin_ctzll(static_cast<uint64_t>(g));
-  const long odd = g >> s;
+  long odd = g >> s;
   x >>= s;  // exact, so the arithmetic shift divides
-  return odd == 1 ? x : x / odd;
+  if (odd != 1) {
+    // opaque to the compiler, which would otherwise divide by 1 as well
+    asm("" : "+r"(odd));
+    x /= odd;
+  }
+  return x;
 }
 
 inline bool power_of_two(long g) { return (g & (g - 1)) == 0; }
