@@ -11,6 +11,8 @@
 
 namespace tblt {
 
+using namespace number_words;
+
 namespace {
 
 /* The working integers of the big-form paths, made on first use and
@@ -35,151 +37,7 @@ inline mpz_t* scratch()
 
 /* gcd(x, y) for 0 <= x, y <= 1023 at x * 1024 + y once it is known;
    0 while it is not. */
-enum { MEMO_SIDE = 1024 };
-int64_t gcd_memo[MEMO_SIDE * MEMO_SIDE];
-
-uint64_t euclid(uint64_t x, uint64_t y)
-{
-  while (y != 0) {
-    const uint64_t r = x % y;
-    x = y;
-    y = r;
-  }
-  return x;
-}
-
-/* The gcd of two magnitudes of at most 1023 through the memo: every pair
-   of the remainder chain (both members at most 1023, the second non-zero)
-   is entered under both orders. */
-uint64_t memo_gcd(uint64_t x, uint64_t y)
-{
-  for (;;) {
-    int64_t& entry = gcd_memo[x * MEMO_SIDE + y];
-    if (entry != 0) return static_cast<uint64_t>(entry);
-    const uint64_t g = euclid(x, y);
-    entry = static_cast<int64_t>(g);
-    gcd_memo[y * MEMO_SIDE + x] = static_cast<int64_t>(g);
-    const uint64_t r = x % y;
-    if (r == 0) return y;
-    x = y;
-    y = r;
-  }
-}
-
-/* Binary gcd of two non-zero magnitudes below 2^63; the trailing zeros of
-   the next difference are counted while the minimum is taken, which keeps
-   the loop's chain of dependent steps short. */
-inline uint64_t binary_gcd(uint64_t u, uint64_t v)
-{
-  const int uz = __builtin_ctzll(u);
-  int vz = __builtin_ctzll(v);
-  const int shift = uz < vz ? uz : vz;
-  u >>= uz;
-  for (;;) {
-    v >>= vz;
-    const int64_t diff = static_cast<int64_t>(v) - static_cast<int64_t>(u);
-    if (diff == 0) break;
-    vz = __builtin_ctzll(static_cast<uint64_t>(diff));
-    if (v < u) u = v;
-    v = static_cast<uint64_t>(diff < 0 ? -diff : diff);
-  }
-  return u << shift;
-}
-
-/* gcd of two magnitudes: pairs of small members through the memo, larger
-   ones by one remainder step and the binary algorithm. */
-inline uint64_t gcd_magnitudes(uint64_t x, uint64_t y)
-{
-  if (y == 0) return x;
-  if (x < MEMO_SIDE && y < MEMO_SIDE) return memo_gcd(x, y);
-  if (x == 1 || y == 1) return 1;
-  if (x == 0) return y;
-  if (x < y) {
-    const uint64_t t = x;
-    x = y;
-    y = t;
-  }
-  if (y < MEMO_SIDE || (x >> 16) >= y) {
-    // a remainder step brings x below y, into the memo when y is small
-    x %= y;
-    if (x == 0) return y;
-    if (y < MEMO_SIDE) return memo_gcd(y, x);
-  }
-  if (x >> 63 != 0 || y >> 63 != 0) return euclid(x, y);
-  return binary_gcd(x, y);
-}
-
-inline uint64_t magnitude(long a)
-{
-  return a < 0 ? 0 - static_cast<uint64_t>(a) : static_cast<uint64_t>(a);
-}
-
-/* gcd of two words; 2^63 comes back as -2^63. */
-inline long word_gcd(long a, long b)
-{
-  return static_cast<long>(gcd_magnitudes(magnitude(a), magnitude(b)));
-}
-
-/* Whether gcd_magnitudes(x, y) would go straight to the binary loop. */
-inline bool plain_binary(uint64_t x, uint64_t y)
-{
-  return x >= MEMO_SIDE && y >= MEMO_SIDE && (x >> 16) < y && (y >> 16) < x && ((x | y) >> 63) == 0;
-}
-
-/* gcd(a, b) and gcd(c, d) at once. The binary loop is one chain of
-   dependent steps, so two of them run side by side take little longer than
-   one; pairs the loop would not take go the single way. */
-inline void word_gcd_pair(long a, long b, long c, long d, long& g1, long& g2)
-{
-  uint64_t u1 = magnitude(a), v1 = magnitude(b), u2 = magnitude(c), v2 = magnitude(d);
-  if (!plain_binary(u1, v1) || !plain_binary(u2, v2)) {
-    g1 = static_cast<long>(gcd_magnitudes(u1, v1));
-    g2 = static_cast<long>(gcd_magnitudes(u2, v2));
-    return;
-  }
-  const int s1 = __builtin_ctzll(u1 | v1);
-  const int s2 = __builtin_ctzll(u2 | v2);
-  u1 >>= __builtin_ctzll(u1);
-  v1 >>= __builtin_ctzll(v1);
-  u2 >>= __builtin_ctzll(u2);
-  v2 >>= __builtin_ctzll(v2);
-  for (;;) {
-    const int64_t d1 = static_cast<int64_t>(v1) - static_cast<int64_t>(u1);
-    const int64_t d2 = static_cast<int64_t>(v2) - static_cast<int64_t>(u2);
-    if (d1 == 0) {
-      g1 = static_cast<long>(u1 << s1);
-      g2 = static_cast<long>(binary_gcd(u2, v2) << s2);
-      return;
-    }
-    if (d2 == 0) {
-      g1 = static_cast<long>(binary_gcd(u1, v1) << s1);
-      g2 = static_cast<long>(u2 << s2);
-      return;
-    }
-    const int z1 = __builtin_ctzll(static_cast<uint64_t>(d1));
-    const int z2 = __builtin_ctzll(static_cast<uint64_t>(d2));
-    if (v1 < u1) u1 = v1;
-    if (v2 < u2) u2 = v2;
-    v1 = static_cast<uint64_t>(d1 < 0 ? -d1 : d1) >> z1;
-    v2 = static_cast<uint64_t>(d2 < 0 ? -d2 : d2) >> z2;
-  }
-}
-
-const long kMinWord = -9223372036854775807L - 1;
-
-/* r = x * y when the product lies within +-(2^63 - 1). */
-inline bool mul_ok(long x, long y, long& r)
-{
-  return !__builtin_mul_overflow(x, y, &r) && r != kMinWord;
-}
-inline bool add_ok(long x, long y, long& r)
-{
-  return !__builtin_add_overflow(x, y, &r) && r != kMinWord;
-}
-inline bool sub_ok(long x, long y, long& r)
-{
-  return !__builtin_sub_overflow(x, y, &r) && r != kMinWord;
-}
+int64_t gcd_memo[number_words::kMemoSide * number_words::kMemoSide];
 
 inline bool fits_word(const mpz_t z)
 {
@@ -220,6 +78,38 @@ struct Rational {
 };
 
 }  // namespace
+
+namespace number_words {
+
+uint64_t euclid(uint64_t x, uint64_t y)
+{
+  while (y != 0) {
+    const uint64_t r = x % y;
+    x = y;
+    y = r;
+  }
+  return x;
+}
+
+/* The gcd of two magnitudes of at most 1023 through the memo: every pair
+   of the remainder chain (both members at most 1023, the second non-zero)
+   is entered under both orders. */
+uint64_t memo_gcd(uint64_t x, uint64_t y)
+{
+  for (;;) {
+    int64_t& entry = gcd_memo[x * kMemoSide + y];
+    if (entry != 0) return static_cast<uint64_t>(entry);
+    const uint64_t g = euclid(x, y);
+    entry = static_cast<int64_t>(g);
+    gcd_memo[y * kMemoSide + x] = static_cast<int64_t>(g);
+    const uint64_t r = x % y;
+    if (r == 0) return y;
+    x = y;
+    y = r;
+  }
+}
+
+}  // namespace number_words
 
 // ---------------------------------------------------------------- forms
 
@@ -434,38 +324,16 @@ Number& Number::add(const Number& y, bool subtract)
     add_big(*y.w_.big, subtract);
     return *this;
   }
-  const long a = w_.num;
-  const long b = den_;
+  // both small, and a word step overflowed; y may be this object
   const long c = y.w_.num;
   const long d = y.den_;
-  if (b == 1 && d == 1) {
-    long r;
-    if (subtract ? sub_ok(a, c, r) : add_ok(a, c, r)) {
-      w_.num = r;
-      return *this;
-    }
-  } else {
-    // the quotients by gcds of 1, the usual case, are skipped
-    const long g = word_gcd(b, d);
-    const long e = g == 1 ? b : b / g;
-    const long f = g == 1 ? d : d / g;
-    long af, ce, m, den;
-    if (mul_ok(a, f, af) && mul_ok(c, e, ce) && (subtract ? sub_ok(af, ce, m) : add_ok(af, ce, m))) {
-      const long h = g == 1 ? 1 : word_gcd(m, g);
-      if (mul_ok(e, h == 1 ? d : d / h, den)) {
-        w_.num = h == 1 ? m : m / h;
-        den_ = den;
-        return *this;
-      }
-    }
-  }
   to_big();
   add_big(c, d, subtract);
   return *this;
 }
 
-Number& Number::operator+=(long k) { return add(Number(k), false); }
-Number& Number::operator-=(long k) { return add(Number(k), true); }
+Number& Number::operator+=(long k) { return *this += Number(k); }
+Number& Number::operator-=(long k) { return *this -= Number(k); }
 
 // -------------------------------------------------------- multiplication
 
@@ -514,7 +382,7 @@ void Number::mul_big(const Big& y)
   mpz_mul(p->den, p->den, d);
 }
 
-Number& Number::operator*=(const Number& y)
+Number& Number::mul(const Number& y)
 {
   if (den_ == 0) {
     if (y.den_ != 0) {
@@ -529,34 +397,9 @@ Number& Number::operator*=(const Number& y)
     mul_big(*y.w_.big);
     return *this;
   }
-  const long a = w_.num;
-  const long b = den_;
+  // both small, and a word step overflowed; y may be this object
   const long c = y.w_.num;
   const long d = y.den_;
-  if (b == 1 && d == 1) {
-    long r;
-    if (c == 0) {
-      w_.num = 0;
-      return *this;
-    }
-    if (mul_ok(a, c, r)) {
-      w_.num = r;
-      return *this;
-    }
-  } else {
-    long g1, g2;
-    word_gcd_pair(a, d, c, b, g1, g2);
-    const long a1 = g1 == 1 ? a : a / g1;
-    const long d1 = g1 == 1 ? d : d / g1;
-    const long c2 = g2 == 1 ? c : c / g2;
-    const long b2 = g2 == 1 ? b : b / g2;
-    long n, m;
-    if (mul_ok(a1, c2, n) && mul_ok(d1, b2, m)) {
-      w_.num = n;
-      den_ = m;
-      return *this;
-    }
-  }
   to_big();
   mul_big(c, d);
   return *this;

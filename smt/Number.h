@@ -23,6 +23,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "smt/NumberWords.h"
+
 namespace tblt {
 
 class Number {
@@ -75,9 +77,9 @@ class Number {
     return *this;
   }
 
-  Number& operator+=(const Number& y) { return add(y, false); }
-  Number& operator-=(const Number& y) { return add(y, true); }
-  Number& operator*=(const Number& y);
+  Number& operator+=(const Number& y) { return add_words(y, false) ? *this : add(y, false); }
+  Number& operator-=(const Number& y) { return add_words(y, true) ? *this : add(y, true); }
+  Number& operator*=(const Number& y) { return mul_words(y) ? *this : mul(y); }
   /* Multiplies by the reciprocal of y, which must not be zero. */
   Number& operator/=(const Number& y);
   Number& operator+=(long k);
@@ -209,7 +211,15 @@ class Number {
   void add_big(const Big& y, bool subtract);
   void mul_big(long c, long d);
   void mul_big(const Big& y);
+  /* The small-form paths of +=, -= and *=: false, with the object
+     unchanged, when an operand is in the big form or a word step
+     overflows. */
+  bool add_words(const Number& y, bool subtract);
+  bool mul_words(const Number& y);
+  /* The rest: big-form operands, and small ones whose word steps
+     overflowed. */
   Number& add(const Number& y, bool subtract);
+  Number& mul(const Number& y);
   /* The comparison and the floor when an operand is in the big form. */
   bool less_big(const Number& y) const;
   Number floor_big() const;
@@ -221,6 +231,74 @@ class Number {
   Word w_;
   long den_;
 };
+
+inline bool Number::add_words(const Number& y, bool subtract)
+{
+  using namespace number_words;
+  if (den_ == 0 || y.den_ == 0) return false;
+  const long a = w_.num;
+  const long b = den_;
+  const long c = y.w_.num;
+  const long d = y.den_;
+  long m;
+  if (b == 1 && d == 1) {
+    if (!(subtract ? sub_ok(a, c, m) : add_ok(a, c, m))) return false;
+    w_.num = m;
+    return true;
+  }
+  const long g = word_gcd(b, d);
+  long af, ce, den;
+  if (g == 1) {
+    // already reduced: gcd(m, b d) = 1
+    if (!mul_ok(a, d, af) || !mul_ok(c, b, ce) || !(subtract ? sub_ok(af, ce, m) : add_ok(af, ce, m)) ||
+        !mul_ok(b, d, den)) {
+      return false;
+    }
+    w_.num = m;
+    den_ = den;
+    return true;
+  }
+  // with e = b/g and f = d/g, gcd(a f +- c e, e f g) = gcd(a f +- c e, g)
+  const long e = div_exact(b, g);
+  const long f = div_exact(d, g);
+  if (!mul_ok(a, f, af) || !mul_ok(c, e, ce) || !(subtract ? sub_ok(af, ce, m) : add_ok(af, ce, m))) {
+    return false;
+  }
+  if (m == 0) {
+    w_.num = 0;
+    den_ = 1;
+    return true;
+  }
+  const long h = power_of_two(g) ? 1L << min_ctz(m, g) : word_gcd(m, g);
+  if (!mul_ok(e, div_exact(d, h), den)) return false;
+  w_.num = div_exact(m, h);
+  den_ = den;
+  return true;
+}
+
+inline bool Number::mul_words(const Number& y)
+{
+  using namespace number_words;
+  if (den_ == 0 || y.den_ == 0) return false;
+  const long a = w_.num;
+  const long b = den_;
+  const long c = y.w_.num;
+  const long d = y.den_;
+  long n, m;
+  if (b == 1 && d == 1) {
+    if (!mul_ok(a, c, n)) return false;
+    w_.num = n;
+    return true;
+  }
+  long g1, g2;
+  word_gcd_pair(a, d, c, b, g1, g2);
+  if (!mul_ok(div_exact(a, g1), div_exact(c, g2), n) || !mul_ok(div_exact(d, g1), div_exact(b, g2), m)) {
+    return false;
+  }
+  w_.num = n;
+  den_ = m;
+  return true;
+}
 
 Number operator-(const Number& a);
 inline Number operator+(const Number& a, const Number& b)

@@ -249,6 +249,29 @@ TEST(NumberVsGmp, MidSizedFractionsWithCommonFactors)
   }
 }
 
+/* Sums and products whose word results cancel: the denominators' gcd a
+   power of two, odd, or both, with and without a further common factor of
+   the new numerator, and sums that vanish. */
+TEST(NumberVsGmp, CancellingWordResults)
+{
+  const long cases[][4] = {
+      {1, 4, 1, 4},         {3, 8, 1, 8},       {1, 6, 1, 3},        {5, 12, 1, 12},
+      {1, 6, -1, 6},        {7, 24, 5, 24},     {1, 1536, 1, 512},   {11, 3 * 1024, 1, 3 * 1024},
+      {-5, 4093 * 6, 1, 4093 * 3}, {1, 10, 1, 15}, {3, 1 << 20, 5, 3 << 20}, {1, 999983, 999982, 999983},
+      {6, 35, 10, 21},      {-4, 9, 27, 8},     {1 << 30, 3, 9, 1 << 29}, {1, 2, -1, 2},
+  };
+  for (const auto& c : cases) {
+    const mpq_class qa = fraction(c[0], c[1]), qb = fraction(c[2], c[3]);
+    const Number a = Number(c[0]) / Number(c[1]), b = Number(c[2]) / Number(c[3]);
+    const std::string what = text(qa) + " and " + text(qb);
+    EXPECT_VALUE(qa + qb, a + b, what << " +");
+    EXPECT_VALUE(qa - qb, a - b, what << " -");
+    EXPECT_VALUE(qa * qb, a * b, what << " *");
+    EXPECT_VALUE(qb - qa, b - a, what << " reversed -");
+    EXPECT_TRUE(NumberProbe::small(a + b) && NumberProbe::small(a * b)) << what;
+  }
+}
+
 TEST(NumberVsGmp, SingleOperandOperations)
 {
   for (const Operand& a : operands()) {
@@ -517,6 +540,17 @@ TEST(Number, Gcd)
         EXPECT_EQ(0, y % Number::gcd(x, y));
       }
     }
+  }
+  // word-sized operands of every length, with shared factors
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 20000; ++i) {
+    const long f = static_cast<long>(random() % 5000) + 1;
+    const unsigned bits = static_cast<unsigned>(random() % 50) + 1;
+    const long x = static_cast<long>(random() >> (64 - bits)) * f;
+    const long y = static_cast<long>(random() >> (64 - (random() % 50 + 1))) * (random() & 1 ? f : 1);
+    mpz_class g;
+    mpz_gcd(g.get_mpz_t(), mpz_class(x).get_mpz_t(), mpz_class(-y).get_mpz_t());
+    EXPECT_EQ(g.get_si(), Number::gcd(x, -y)) << x << " " << y;
   }
 }
 
