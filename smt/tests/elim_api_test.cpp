@@ -229,6 +229,32 @@ TEST_F(ElimApi, RedundantConstraintRemoval)
   ASSERT_FALSE(TBLT_ERROR_TERM(g)) << error();
   EXPECT_FALSE(mentions(g, y)) << text(g);
   EXPECT_TRUE(same(g, a)) << text(g);
+  /* atoms the encoding rewrites (congruences, atoms over if-then-else and
+     floor) beside plain ones: no error, an equivalent result, and none of
+     the remover's internal constants in it */
+  const char* cases[] = {
+      "(and (<= 2 i1) (not (= (+ i0 (+ i1 (+ (* (- 2) i2) (ite (= i2 5) (+ i1 (+ i0 1))"
+      " (+ (* 2 i2) (+ (* 2 i1) (+ 3 (* 2 i0)))))))) (- 2))))",
+      "(and ((_ divisible 2) (+ (* 3 i0) (* (- 1) i2))) (= (+ (* 5 i0) (* (- 3) i2)) (- 1))"
+      " (= (not (<= (+ r1 (* 2 r2)) (- 3))) (= (+ (* 2 i1) (+ (* 2 i2) (* (- 1) (ite p (+ (* (- 2) i1)"
+      " (+ (- 2) (* (- 2) i0))) (+ (* 2 i2) (+ (* (- 2) i1) (+ 1 (* 3 i0)))))))) (- 3))))",
+      /* lemma atoms over primed constants used to reach the result */
+      "(and p (not (= (+ (* 3 i0) (+ (* 2 i1) (+ (* (- 3) i2) (ite p (+ i1 1) (+ (* 3 i2) (+ 3 (* (- 3) i0)))))))"
+      " 3)))",
+      "(and (= (+ r0 r1) (- 4)) (= (+ (* 2 i0) (* (- 1) (to_int (+ (* (- 3) r0) (* (- 3) r1))))) (- 1)))",
+  };
+  for (const char* source : cases) {
+    tblt_term c = tblt_parse_term(e, source);
+    ASSERT_FALSE(TBLT_ERROR_TERM(c)) << error();
+    tblt_term h = tblt_remove_redundant_constraints(e, c);
+    if (TBLT_ERROR_TERM(h)) {
+      ADD_FAILURE() << error() << "\nf: " << text(c);
+      continue;
+    }
+    EXPECT_TRUE(equivalent(c, h)) << text(c) << "\n-> " << text(h);
+    EXPECT_EQ(text(h).find("._"), std::string::npos) << text(h);
+    EXPECT_EQ(text(h).find("_primed"), std::string::npos) << text(h);
+  }
 }
 
 /* A random formula over the reals, the integers and p, with negations,
@@ -378,7 +404,7 @@ TEST_F(ElimApi, TransformationsKeepRandomFormulasEquivalent)
     const char* names[] = {"tblt_aig_simplify", "tblt_to_nnf", "tblt_remove_redundant_constraints"};
     tblt_term results[] = {tblt_aig_simplify(e, f), tblt_to_nnf(e, f), tblt_remove_redundant_constraints(e, f)};
     for (int k = 0; k < 3; ++k) {
-      ASSERT_FALSE(TBLT_ERROR_TERM(results[k])) << names[k] << ": " << error();
+      ASSERT_FALSE(TBLT_ERROR_TERM(results[k])) << names[k] << ": " << error() << "\nf: " << text(f);
       queries.push_back("(not (= " + text(f) + " " + text(results[k]) + "))");
       what.push_back(std::string(names[k]) + "\nf: " + text(f) + "\nresult: " + text(results[k]));
     }
@@ -405,5 +431,6 @@ TEST_F(ElimApi, NnfHasNegationsOnAtomsOnly)
   };
   check(g);
 }
+
 
 }  // namespace
