@@ -432,5 +432,4 @@ TEST_F(ElimApi, NnfHasNegationsOnAtomsOnly)
   check(g);
 }
 
-
 }  // namespace
