@@ -242,6 +242,8 @@ TEST_F(ElimApi, RedundantConstraintRemoval)
       "(and p (not (= (+ (* 3 i0) (+ (* 2 i1) (+ (* (- 3) i2) (ite p (+ i1 1) (+ (* 3 i2) (+ 3 (* (- 3) i0)))))))"
       " 3)))",
       "(and (= (+ r0 r1) (- 4)) (= (+ (* 2 i0) (* (- 1) (to_int (+ (* (- 3) r0) (* (- 3) r1))))) (- 1)))",
+      /* a Boolean if-then-else is structure, its atoms are tested */
+      "(or (<= r0 1) (ite p (<= r0 1) (and (<= r0 1) (<= r1 2))))",
   };
   for (const char* source : cases) {
     tblt_term c = tblt_parse_term(e, source);
@@ -255,6 +257,7 @@ TEST_F(ElimApi, RedundantConstraintRemoval)
     EXPECT_EQ(text(h).find("._"), std::string::npos) << text(h);
     EXPECT_EQ(text(h).find("_primed"), std::string::npos) << text(h);
   }
+  EXPECT_FALSE(mentions(tblt_remove_redundant_constraints(e, tblt_parse_term(e, cases[4])), y));
 }
 
 /* A random formula over the reals, the integers and p, with negations,
