@@ -55,8 +55,8 @@ std::vector<Term*> post_order(Term* root)
 
    - A linear atom (an equality or inequality over sums of arithmetic free
      constants with numeral coefficients) is paired with its copy over
-     primed constants; the checking environment relates the two through
-     the arithmetic.
+     primed constants; the checking environment's arithmetic decides
+     which values the atoms of each copy can take together.
    - Any other atom (a congruence, an atom over if-then-else, floor,
      division, a product or an uninterpreted function, ...) would be
      rewritten by the checking environment's encoding, and the lemmas
