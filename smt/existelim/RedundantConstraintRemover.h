@@ -25,7 +25,10 @@ class RedundantConstraintRemover {
   {
   }
   /* An equivalent formula over the atoms of f that it depends on (and
-     atoms of the theory lemmas that relate them). */
+     atoms of the theory lemmas that relate them). Atoms that the solver's
+     encoding rewrites (congruences, atoms over if-then-else, floor,
+     division, ...) are kept or dropped as a whole: they take part as
+     Boolean atoms of their own, unrelated to the arithmetic. */
   Term* remove(Term* f);
 
  private:

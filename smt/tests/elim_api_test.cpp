@@ -248,13 +248,45 @@ TEST_F(ElimApi, RedundantConstraintRemoval)
   ASSERT_FALSE(TBLT_ERROR_TERM(g)) << error();
   EXPECT_FALSE(mentions(g, y)) << text(g);
   EXPECT_TRUE(same(g, a)) << text(g);
+  /* atoms the encoding rewrites (congruences, atoms over if-then-else and
+     floor) beside plain ones: no error, an equivalent result, and none of
+     the remover's internal constants in it */
+  const char* cases[] = {
+      "(and (<= 2 i1) (not (= (+ i0 (+ i1 (+ (* (- 2) i2) (ite (= i2 5) (+ i1 (+ i0 1))"
+      " (+ (* 2 i2) (+ (* 2 i1) (+ 3 (* 2 i0)))))))) (- 2))))",
+      "(and ((_ divisible 2) (+ (* 3 i0) (* (- 1) i2))) (= (+ (* 5 i0) (* (- 3) i2)) (- 1))"
+      " (= (not (<= (+ r1 (* 2 r2)) (- 3))) (= (+ (* 2 i1) (+ (* 2 i2) (* (- 1) (ite p (+ (* (- 2) i1)"
+      " (+ (- 2) (* (- 2) i0))) (+ (* 2 i2) (+ (* (- 2) i1) (+ 1 (* 3 i0)))))))) (- 3))))",
+      /* lemma atoms over primed constants used to reach the result */
+      "(and p (not (= (+ (* 3 i0) (+ (* 2 i1) (+ (* (- 3) i2) (ite p (+ i1 1) (+ (* 3 i2) (+ 3 (* (- 3) i0)))))))"
+      " 3)))",
+      "(and (= (+ r0 r1) (- 4)) (= (+ (* 2 i0) (* (- 1) (to_int (+ (* (- 3) r0) (* (- 3) r1))))) (- 1)))",
+      /* a Boolean if-then-else is structure, its atoms are tested */
+      "(or (<= r0 1) (ite p (<= r0 1) (and (<= r0 1) (<= r1 2))))",
+  };
+  for (const char* source : cases) {
+    tblt_term c = tblt_parse_term(e, source);
+    ASSERT_FALSE(TBLT_ERROR_TERM(c)) << error();
+    tblt_term h = tblt_remove_redundant_constraints(e, c);
+    if (TBLT_ERROR_TERM(h)) {
+      ADD_FAILURE() << error() << "\nf: " << text(c);
+      continue;
+    }
+    EXPECT_TRUE(equivalent(c, h)) << text(c) << "\n-> " << text(h);
+    EXPECT_EQ(text(h).find("._"), std::string::npos) << text(h);
+    EXPECT_EQ(text(h).find("_primed"), std::string::npos) << text(h);
+  }
+  EXPECT_FALSE(mentions(tblt_remove_redundant_constraints(e, tblt_parse_term(e, cases[4])), y));
 }
 
 /* A random formula over the reals, the integers and p, with negations,
-   conjunctions and disjunctions. */
+   conjunctions and disjunctions; with encoded set, also over single-constant
+   bounds and over the atoms that the encoding rewrites (congruences, atoms
+   over if-then-else, floor and division by a numeral). */
 struct Gen {
   ElimApi& t;
   std::mt19937 rng;
+  bool encoded = false;
   Gen(ElimApi& fixture, unsigned seed) : t(fixture), rng(seed) {}
   int uni(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
   tblt_term linear(const std::vector<tblt_term>& vars)
@@ -264,17 +296,62 @@ struct Gen {
       if (uni(0, 2) != 0) sum = tblt_make_plus(t.e, sum, tblt_make_times(t.e, t.num(uni(1, 3) * (uni(0, 1) ? 1 : -1)), v));
     return sum;
   }
-  tblt_term atom()
+  tblt_term pick(const std::vector<tblt_term>& v) { return v[uni(0, static_cast<int>(v.size()) - 1)]; }
+  tblt_term relation(tblt_term a, tblt_term b)
   {
-    const int kind = uni(0, 6);
-    if (kind == 6) return t.p;
-    const std::vector<tblt_term>& vars = kind < 4 ? t.r : t.n;
-    tblt_term a = linear(vars), b = linear(vars);
     switch (uni(0, 2)) {
       case 0: return t.leq(a, b);
       case 1: return tblt_make_equal(t.e, a, b);
       default: return t.lt(a, b);
     }
+  }
+  /* (the random draws in sequence, never two in one argument list) */
+  tblt_term encoded_atom()
+  {
+    const std::vector<tblt_term>& vars = uni(0, 1) ? t.r : t.n;
+    switch (uni(0, 4)) {
+      case 0: {
+        mpz_t m;
+        mpz_init_set_si(m, uni(2, 3));
+        tblt_term a = linear(t.n);
+        tblt_term c = tblt_make_int_modular_congruence(t.e, m, a, t.num(uni(0, 2)));
+        mpz_clear(m);
+        return c;
+      }
+      case 1: {
+        tblt_term v = pick(vars);
+        tblt_term c = t.num(uni(-2, 2));
+        return uni(0, 1) ? relation(v, c) : relation(c, v);
+      }
+      case 2: {
+        tblt_term c = t.p;
+        if (uni(0, 1)) {
+          tblt_term a = linear(vars);
+          c = relation(a, linear(vars));
+        }
+        tblt_term a = linear(vars);
+        tblt_term ite = tblt_make_term_ite(t.e, c, a, linear(vars));
+        return relation(ite, linear(vars));
+      }
+      case 3: {
+        tblt_term f = tblt_make_floor(t.e, linear(t.r));
+        return relation(f, linear(t.n));
+      }
+      default: {
+        tblt_term a = linear(t.r);
+        tblt_term d = tblt_make_divide(t.e, a, t.num(uni(2, 3)));
+        return relation(d, linear(t.r));
+      }
+    }
+  }
+  tblt_term atom()
+  {
+    if (encoded && uni(0, 1) == 0) return encoded_atom();
+    const int kind = uni(0, 6);
+    if (kind == 6) return t.p;
+    const std::vector<tblt_term>& vars = kind < 4 ? t.r : t.n;
+    tblt_term a = linear(vars), b = linear(vars);
+    return relation(a, b);
   }
   tblt_term formula(int depth)
   {
@@ -315,9 +392,6 @@ TEST_F(ElimApi, RandomEliminationsAgreeWithZ3)
       }
     const int algorithm = c % 2;
     tblt_exist_elim_options o = {g.uni(0, 1), g.uni(0, 1), g.uni(0, 1)};
-    /* the redundancy removal cannot interpolate over the congruences that
-       algorithm 1 leaves for integer constants */
-    if (algorithm == 1 && integer) o.remove_redundant_constraints = 0;
     tblt_term psi = tblt_exist_elim(e, phi, X.data(), X.size(), algorithm, o);
     ASSERT_FALSE(TBLT_ERROR_TERM(psi)) << error() << "\nphi: " << text(phi);
     for (tblt_term v : X) EXPECT_FALSE(mentions(psi, v)) << text(v) << " in " << text(psi);
@@ -345,12 +419,14 @@ TEST_F(ElimApi, TransformationsKeepRandomFormulasEquivalent)
   Gen g(*this, 31117);
   std::vector<std::string> queries, what;
   const int count = case_count();
-  for (int c = 0; c < count; ++c) {
+  /* plain formulas, then formulas with encoded atoms */
+  for (int c = 0; c < 2 * count; ++c) {
+    g.encoded = c >= count;
     tblt_term f = g.formula(g.uni(1, 4));
     const char* names[] = {"tblt_aig_simplify", "tblt_to_nnf", "tblt_remove_redundant_constraints"};
     tblt_term results[] = {tblt_aig_simplify(e, f), tblt_to_nnf(e, f), tblt_remove_redundant_constraints(e, f)};
     for (int k = 0; k < 3; ++k) {
-      ASSERT_FALSE(TBLT_ERROR_TERM(results[k])) << names[k] << ": " << error();
+      ASSERT_FALSE(TBLT_ERROR_TERM(results[k])) << names[k] << ": " << error() << "\nf: " << text(f);
       queries.push_back("(not (= " + text(f) + " " + text(results[k]) + "))");
       what.push_back(std::string(names[k]) + "\nf: " + text(f) + "\nresult: " + text(results[k]));
     }

@@ -763,6 +763,27 @@ TEST_F(Vs, RedundantConstraints)
     EXPECT_EQ(truth(g, at), c.second) << text(g);
   }
   EXPECT_NE(log.str().find("; removing 1 / 2 redundant constraints...\n"), std::string::npos) << log.str();
+  /* a congruence takes part as an atom of its own, whichever side is
+     redundant, and no constant of the remover's own reaches the result */
+  Term* c = tm.make_int_modular_congruence(q(2), n[0], num(q(0)));
+  struct {
+    Term* formula;
+    Term* gone;
+  } opaque[] = {{tm.make_or(a, tm.make_and(a, c)), n[0]}, {tm.make_or(c, tm.make_and(c, a)), r[0]}};
+  for (auto& k : opaque) {
+    log.str("");
+    Term* h = remover.remove(k.formula);
+    EXPECT_FALSE(mentions(h, k.gone)) << text(h);
+    EXPECT_EQ(text(h).find("._"), std::string::npos) << text(h);
+    for (long x : {1, 2})
+      for (long i : {0, 1}) {
+        ModelMap at;
+        set(at, r[0], q(x));
+        set(at, n[0], q(i));
+        EXPECT_EQ(truth(h, at), truth(k.formula, at)) << x << " " << i << " " << text(h);
+      }
+    EXPECT_NE(log.str().find("; removing 1 / 2 redundant constraints...\n"), std::string::npos) << log.str();
+  }
   /* a pure Boolean formula comes back unchanged */
   log.str("");
   Term* pure = tm.make_or(p, tm.make_not(p));
