@@ -155,6 +155,7 @@ bool LodSolver::check(bool partial)
   }
   if (candidates_.empty() && worklist_.empty()) {
     egraph_->pop_levels(1);
+    if (!has_lemma()) separate_fun_args();
     return true;
   }
   const bool model_generation = options_->owner != nullptr && options_->owner->owner != nullptr &&
@@ -224,7 +225,49 @@ bool LodSolver::check(bool partial)
   }
   if (!stopped && !propagate() && (!color_restricted_ || color_state_ != 0)) queue_clause();
   egraph_->pop_levels(1);
+  if (!has_lemma()) separate_fun_args();
   return true;
+}
+
+/* Two arrays under one uninterpreted function whose applications the EUF
+   solver holds different must be different arrays, but reads alone never
+   tell them apart: their values can coincide, and arrays that the writes
+   make equal can stand under different applications. The equality of two
+   such arguments that is not yet registered is registered now, which
+   queues its extensionality lemma: the search then decides the equality,
+   and when it is false the witness reads keep the two values apart. */
+bool LodSolver::separate_fun_args()
+{
+  if (fun_apps_.empty()) return false;
+  euf::Solver* graph = euf_->get_egraph();
+  TermList apps;
+  for (const auto& e : fun_apps_) apps.push_back(e.key);
+  std::sort(apps.begin(), apps.end(), [](Term* a, Term* b) { return a->id < b->id; });
+  bool queued = false;
+  for (size_t n = 0; n < apps.size(); ++n) {
+    Term* p = apps[n];
+    Term* rp = graph->get_representative(p);
+    if (rp == nullptr) continue;
+    for (size_t m = n + 1; m < apps.size(); ++m) {
+      Term* q = apps[m];
+      if (q->symbol != p->symbol) continue;
+      Term* rq = graph->get_representative(q);
+      if (rq == nullptr || rq == rp) continue;
+      for (size_t k = 0; k < p->arity(); ++k) {
+        Term* x = p->arg(k);
+        Term* y = q->arg(k);
+        if (x == y || !is_array_type(x->get_type())) continue;
+        Term* rx = graph->get_representative(x);
+        if (rx != nullptr && rx == graph->get_representative(y)) continue;
+        Term* eq = mgr_->make_equal(x->id < y->id ? x : y, x->id < y->id ? y : x);
+        if (!is_array_eq(eq) || registered_array_eqs_.find(eq) != nullptr) continue;
+        if (log_on(4)) log(4) << "separate: " << TermRef(mgr_, eq) << Logger::endl;
+        register_term(eq, nullptr);
+        queued = true;
+      }
+    }
+  }
+  return queued;
 }
 
 std::string LodSolver::node_text(const PropNode& n) const
@@ -282,10 +325,23 @@ bool LodSolver::propagate()
     for (const auto& p : write_parents_.find_or_insert(s).first->value) ups.push_back(p.key);
     for (Term* wr : ups)
       if (iv != value_of(wr->arg(1))) worklist_.push_back(PropNode{u, wr, s, UP});
+    // Across equalities: those asserted during this check, and those that
+    // the EUF solver derives by congruence (two reads of an array of
+    // arrays at equal indices, a read of a write at its own index). The
+    // model gives every member of an EUF class one value, so a read that
+    // reaches one member has to meet the reads of all the others.
+    Set across;
     if (egraph_->find_node(s) != nullptr) {
       egraph_->get_class_terms(s, members);
       for (Term* y : members)
-        if (y != s) worklist_.push_back(PropNode{u, y, s, EQ});
+        if (y != s && across.insert(y).second) worklist_.push_back(PropNode{u, y, s, EQ});
+    }
+    euf::Solver* euf_graph = euf_->get_egraph();
+    if (euf_graph->find_node(s) != nullptr) {
+      euf_graph->get_class_terms(s, members);
+      for (Term* y : members)
+        if (y != s && is_array_type(y->get_type()) && across.insert(y).second)
+          worklist_.push_back(PropNode{u, y, s, EQ});
     }
   }
   return true;
@@ -381,11 +437,18 @@ void LodSolver::write_step_premise(Term* i, Term* j, Term* k)
 void LodSolver::eq_step_premises(Term* a, Term* b)
 {
   explanation_.clear();
-  TermList atoms;
-  proof::Proof::release(egraph_->explain_terms(a, b, atoms));
-  for (Term* l : atoms) {
-    if (color_state_ != 0 && !intersect_groups(l)) color_state_ = 0;
-    append(l, true);
+  Term* ra = egraph_->find_node(a) != nullptr ? egraph_->get_representative(a) : nullptr;
+  if (ra != nullptr && ra == egraph_->get_representative(b)) {
+    TermList atoms;
+    proof::Proof::release(egraph_->explain_terms(a, b, atoms));
+    for (Term* l : atoms) explanation_.push_back(make_term_lit(l, false));
+  } else {
+    // an equality that only the EUF solver knows: the literals it rests on
+    euf_->explain_equality(a, b, explanation_, nullptr);
+  }
+  for (TermLit l : explanation_) {
+    if (color_state_ != 0 && !intersect_groups(term_lit_atom(l))) color_state_ = 0;
+    clause_.push_back(negate_term_lit(l));
   }
 }
 

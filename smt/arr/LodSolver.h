@@ -125,6 +125,7 @@ class LodSolver {
 
   // check and propagation
   bool propagate();
+  bool separate_fun_args();
   bool same_value(Term* a, Term* b) { return value_of(a) == value_of(b); }
   std::string node_text(const PropNode& n) const;
   void queue_clause();
@@ -165,6 +166,9 @@ class LodSolver {
   Set told_atoms_;
   HashTable<Term*, uint64_t, TermHash> const_array_refs_;
   HashTable<Term*, Term*, TermHash> const_bases_;
+  /* Applications of uninterpreted functions to arrays, with how many
+     registrations hold each. */
+  HashTable<Term*, uint64_t, TermHash> fun_apps_;
   HashTable<Term*, int32_t, TermHash> ranks_;
   std::vector<std::pair<Term*, Term*>> ext_queue_;
   TermLitList trail_;

@@ -105,6 +105,13 @@ std::string lit_text(TermManager& tm, TermLit l)
   return out.str();
 }
 
+std::string TermText(TermManager& tm, Term* t)
+{
+  std::ostringstream out;
+  out << TermRef(&tm, t);
+  return out.str();
+}
+
 std::string clause_text(TermManager& tm, const TermLitList& c)
 {
   std::string s = "[ ";
@@ -568,6 +575,74 @@ TEST(LodEngine, OwnEufSolverValuesArraysByClass)
   t.assume(conclusion);
   ASSERT_TRUE(t.final_check());
   EXPECT_TRUE(t.refinements().empty());
+}
+
+/* Two inner arrays that the EUF solver makes equal by congruence (reads
+   of an array of arrays at equal indices) have one value in the model, so
+   their reads must meet although no array equality holds on the trail. */
+TEST(LodEngine, ReadsMeetAcrossEqualitiesOfTheEufSolver)
+{
+  Bench t;
+  Term* B = t.tm.make_constant(t.tm.declare_symbol("B", t.tm.get_array_type(t.U, t.A)));
+  Term* r1 = t.rd(t.rd(B, t.e("i")), t.e("k"));
+  Term* r2 = t.rd(t.rd(B, t.e("j")), t.e("y"));
+  Term* ij = t.eq(t.e("i"), t.e("j"));
+  Term* differ = t.eq(r1, r2);
+  for (Term* at : {ij, differ}) t.tell(at);
+  t.take_lemmas();
+  t.same({"k", "y"});
+  t.level();
+  t.assume(ij);
+  t.assume(differ, false);
+  ASSERT_TRUE(t.final_check());
+  const std::vector<TermLitList> got = t.refinements();
+  ASSERT_EQ(got.size(), 1u);
+  std::set<std::string> lits;
+  for (TermLit l : got[0]) lits.insert(lit_text(t.tm, l));
+  EXPECT_EQ(lits, (std::set<std::string>{"(not (= i j))", "(not (= y k))",
+                                         "(= (select (select B j) y) (select (select B i) k))"}))
+      << clause_text(t.tm, got[0]);
+}
+
+/* f(a) != f(b) needs a and b to be different arrays; a final check that
+   finds nothing else registers a = b, whose extensionality lemma gives
+   them different reads when the search makes it false. */
+TEST(LodEngine, ArraysUnderAFunctionAreSeparated)
+{
+  Bench t;
+  Symbol* f = t.tm.declare_symbol("f", t.tm.get_function_type({t.A}, t.U));
+  auto apply = [&](const char* n) {
+    TermList args(1, t.a(n));
+    return t.tm.make_uninterpreted_function(f, args);
+  };
+  Term* fa = apply("a");
+  Term* fb = apply("b");
+  Term* fc = apply("c");
+  Term* differ = t.eq(fa, fb);
+  Term* same = t.eq(fa, fc);
+  for (Term* at : {differ, same}) t.tell(at);
+  EXPECT_TRUE(t.take_lemmas().empty());
+  t.level();
+  t.assume(differ, false);
+  t.assume(same);
+  ASSERT_TRUE(t.final_check());
+  // only a and b: f(a) and f(c) are equal, and b and c are the arguments
+  // of different applications too (f(b) differs from f(c))
+  std::set<std::string> got;
+  for (const auto& c : t.take_lemmas()) got.insert(clause_text(t.tm, c));
+  EXPECT_EQ(got.size(), 2u);
+  Term* ab = t.eq(t.a("a"), t.a("b"));
+  Term* bc = t.eq(t.a("b"), t.a("c"));
+  for (const std::string& c : got)
+    EXPECT_TRUE(c.find(TermText(t.tm, ab)) != std::string::npos || c.find(TermText(t.tm, bc)) != std::string::npos)
+        << c;
+  // registered once: the next check with both equalities false adds nothing
+  for (Term* at : {ab, bc}) t.tell(at);
+  t.take_lemmas();
+  t.assume(ab, false);
+  t.assume(bc, false);
+  ASSERT_TRUE(t.final_check());
+  EXPECT_TRUE(t.take_lemmas().empty());
 }
 
 TEST(LodEngine, PopPrunesQueuesOfRetractedAtoms)
