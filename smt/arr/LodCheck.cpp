@@ -1,6 +1,8 @@
 /* The lemmas-on-demand array engine: the final check with its read
    propagation, and the refinement lemmas built from propagation paths. */
 #include <algorithm>
+#include <deque>
+#include <unordered_map>
 #include <string>
 
 #include "smt/Logger.h"
@@ -115,6 +117,7 @@ bool LodSolver::check(bool partial)
   dirty_ = false;
 
   // constant bases of arrays that EUF holds equal
+  const size_t phase_a_start = refinement_queue_.size();
   euf::Solver* euf_graph = euf_->get_egraph();
   TermList members;
   for (const auto& entry : const_bases_) {
@@ -137,6 +140,7 @@ bool LodSolver::check(bool partial)
       queue_clause();
     }
   }
+  connect_const_bases(phase_a_start);
   const size_t phase_a = refinement_queue_.size();
 
   egraph_->push_level();
@@ -227,6 +231,129 @@ bool LodSolver::check(bool partial)
   egraph_->pop_levels(1);
   if (!has_lemma()) separate_fun_args();
   return true;
+}
+
+/* Two constant arrays that a chain of EUF equalities and registered writes
+   links (each write changes one index) hold equal elements, unless the
+   writes of the chain cover every index of a finite index sort. The model
+   spreads a constant array over everything it is linked to, and a read
+   need not exist at an index that would show the difference, so a chain
+   between constant arrays with different element values gets the lemma
+   (not chain) or (k = j1) or ... or (k = jn) or (v = v'), with k an index
+   value that no write index j of the chain has in the model (no index
+   literals over an infinite index sort). One lemma per constant array at
+   most, and only when the constant bases of the classes gave none. */
+bool LodSolver::connect_const_bases(size_t queued_before)
+{
+  if (refinement_queue_.size() != queued_before || const_array_refs_.empty()) return false;
+  euf::Solver* graph = euf_->get_egraph();
+  struct Step {
+    Term* write;
+    Term* here;  /* the write or its base, in the class left */
+    Term* there; /* the other one, in the class entered */
+  };
+  std::unordered_map<Term*, std::vector<Step>, TermHash> steps;
+  TermList writes;
+  for (const auto& w : registered_writes_) writes.push_back(w.key);
+  std::sort(writes.begin(), writes.end(), [](Term* a, Term* b) { return a->id < b->id; });
+  for (Term* w : writes) {
+    Term* a = w->arg(0);
+    Term* rw = graph->get_representative(w);
+    Term* ra = graph->get_representative(a);
+    if (rw == nullptr || ra == nullptr || rw == ra) continue;
+    steps[rw].push_back(Step{w, w, a});
+    steps[ra].push_back(Step{w, a, w});
+  }
+  TermList consts;
+  for (const auto& c : const_array_refs_)
+    if (graph->get_representative(c.key) != nullptr) consts.push_back(c.key);
+  std::sort(consts.begin(), consts.end(), [](Term* a, Term* b) { return a->id < b->id; });
+  std::unordered_map<Term*, TermList, TermHash> consts_of;
+  for (Term* c : consts) consts_of[graph->get_representative(c)].push_back(c);
+
+  bool queued = false;
+  for (Term* c : consts) {
+    Term* v = c->arg(0);
+    struct Visit {
+      Term* parent;
+      Step step;
+    };
+    std::unordered_map<Term*, Visit, TermHash> visited;
+    std::deque<Term*> queue;
+    Term* start = graph->get_representative(c);
+    visited[start] = Visit{nullptr, Step{nullptr, nullptr, nullptr}};
+    queue.push_back(start);
+    Term* other = nullptr;
+    Term* found = nullptr;
+    while (!queue.empty() && other == nullptr) {
+      Term* x = queue.front();
+      queue.pop_front();
+      if (x != start) {
+        for (Term* d : consts_of[x]) {
+          if (!same_value(d->arg(0), v)) {
+            other = d;
+            found = x;
+            break;
+          }
+        }
+        if (other != nullptr) break;
+      }
+      auto out = steps.find(x);
+      if (out == steps.end()) continue;
+      for (const Step& st : out->second) {
+        Term* y = graph->get_representative(st.there);
+        if (visited.count(y) != 0) continue;
+        visited[y] = Visit{x, st};
+        queue.push_back(y);
+      }
+    }
+    if (other == nullptr) continue;
+    // the chain from c to other, first step first
+    std::vector<Step> chain;
+    for (Term* x = found; visited.at(x).parent != nullptr; x = visited.at(x).parent) chain.push_back(visited.at(x).step);
+    std::reverse(chain.begin(), chain.end());
+    clause_.clear();
+    auto explain = [this](Term* s, Term* t) {
+      if (s == t) return;
+      explanation_.clear();
+      euf_->explain_equality(s, t, explanation_, nullptr);
+      for (TermLit l : explanation_) clause_.push_back(negate_term_lit(l));
+    };
+    Term* at = c;
+    for (const Step& st : chain) {
+      explain(at, st.here);
+      at = st.there;
+    }
+    explain(at, other);
+    Type* index = c->get_type()->components[1];
+    if (mgr_->get_type_cardinality(index)) {
+      TermList values;
+      mgr_->get_type_values(index, values);
+      Term* free_value = nullptr;
+      for (Term* k : values) {
+        bool covered = false;
+        for (const Step& st : chain) covered = covered || value_of(st.write->arg(1)) == value_of(k);
+        if (!covered) {
+          free_value = k;
+          break;
+        }
+      }
+      if (free_value == nullptr) {
+        clause_.clear();
+        continue;
+      }
+      for (const Step& st : chain) {
+        Term* ie = mgr_->make_equal(free_value, st.write->arg(1));
+        if (!is_false(ie)) append(ie, false);
+      }
+    }
+    Term* e = mgr_->make_equal(v, other->arg(0));
+    if (!is_false(e)) append(e, false);
+    if (clause_.empty()) continue;
+    queue_clause();
+    queued = true;
+  }
+  return queued;
 }
 
 /* Two arrays under one uninterpreted function whose applications the EUF

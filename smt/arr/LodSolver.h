@@ -126,6 +126,7 @@ class LodSolver {
   // check and propagation
   bool propagate();
   bool separate_fun_args();
+  bool connect_const_bases(size_t queued_before);
   bool same_value(Term* a, Term* b) { return value_of(a) == value_of(b); }
   std::string node_text(const PropNode& n) const;
   void queue_clause();

@@ -488,6 +488,42 @@ TEST(LodEngine, PhaseAConstantBasesOfEqualArrays)
   EXPECT_EQ(got, (std::set<std::string>{"[ " + premise + " (= x y) ]", "[ " + premise + " (= y x) ]"}));
 }
 
+/* Constant arrays linked through writes and equalities of different
+   classes: no class has two constant bases, and no read shows the
+   difference, yet over an infinite index sort the elements must agree. */
+TEST(LodEngine, ConstantArraysLinkedThroughWrites)
+{
+  Bench t;
+  Term* c1 = t.tm.make_array_const(t.A, t.e("x"));
+  Term* c2 = t.tm.make_array_const(t.A, t.e("y"));
+  Term* first = t.eq(t.a("a"), t.wr(c1, t.e("i"), t.e("k")));
+  Term* second = t.eq(t.wr(t.a("a"), t.e("j"), t.e("k")), c2);
+  Term* xy = t.eq(t.e("x"), t.e("y"));
+  for (Term* at : {first, second, xy}) t.tell(at);
+  t.take_lemmas();
+  t.level();
+  t.assume(first);
+  t.assume(second);
+  t.assume(xy, false);
+  ASSERT_TRUE(t.final_check());
+  std::set<std::string> got;
+  for (const auto& c : t.refinements()) got.insert(clause_text(t.tm, c));
+  const std::string c1_side = "(not (= a (store ((as const (Array |U| |U|)) x) i k)))";
+  const std::string c2_side = "(not (= (store a j k) ((as const (Array |U| |U|)) y)))";
+  // one lemma from each constant array
+  EXPECT_EQ(got, (std::set<std::string>{"[ " + c1_side + " " + c2_side + " (= x y) ]",
+                                        "[ " + c2_side + " " + c1_side + " (= y x) ]"}));
+  // with the elements equal, nothing
+  t.euf->cancel_until(0);
+  t.lod->cancel_until(0);
+  t.level();
+  t.assume(first);
+  t.assume(second);
+  t.assume(xy);
+  ASSERT_TRUE(t.final_check());
+  EXPECT_TRUE(t.refinements().empty());
+}
+
 /* A final check reasons only over a fresh model: values of an older
    assignment would give lemmas that may already hold, handed out again at
    every check (the search would never reach the check that refreshes). */
