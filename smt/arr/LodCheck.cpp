@@ -135,6 +135,15 @@ bool LodSolver::check(bool partial)
       explanation_.clear();
       euf_->explain_equality(x, y, explanation_, nullptr);
       for (TermLit l : explanation_) clause_.push_back(negate_term_lit(l));
+      // over a finite index sort the writes down to the two constant
+      // arrays may cover every index
+      TermList written;
+      for (Term* t : {x, y})
+        for (; mgr_->is_array_write(t->symbol); t = t->arg(0)) written.push_back(t->arg(1));
+      if (!uncovered_index(x->get_type(), written)) {
+        clause_.clear();
+        continue;
+      }
       Term* e = mgr_->make_equal(v, w);
       if (!is_false(e)) append(e, false);
       queue_clause();
@@ -325,27 +334,11 @@ bool LodSolver::connect_const_bases(size_t queued_before)
       at = st.there;
     }
     explain(at, other);
-    Type* index = c->get_type()->components[1];
-    if (mgr_->get_type_cardinality(index)) {
-      TermList values;
-      mgr_->get_type_values(index, values);
-      Term* free_value = nullptr;
-      for (Term* k : values) {
-        bool covered = false;
-        for (const Step& st : chain) covered = covered || value_of(st.write->arg(1)) == value_of(k);
-        if (!covered) {
-          free_value = k;
-          break;
-        }
-      }
-      if (free_value == nullptr) {
-        clause_.clear();
-        continue;
-      }
-      for (const Step& st : chain) {
-        Term* ie = mgr_->make_equal(free_value, st.write->arg(1));
-        if (!is_false(ie)) append(ie, false);
-      }
+    TermList written;
+    for (const Step& st : chain) written.push_back(st.write->arg(1));
+    if (!uncovered_index(c->get_type(), written)) {
+      clause_.clear();
+      continue;
     }
     Term* e = mgr_->make_equal(v, other->arg(0));
     if (!is_false(e)) append(e, false);
@@ -354,6 +347,30 @@ bool LodSolver::connect_const_bases(size_t queued_before)
     queued = true;
   }
   return queued;
+}
+
+/* For two arrays that agree wherever the writes at the indices j1 ... jn
+   do not write: over an infinite index sort there is always another
+   index; over a finite one, the literals (k = j1) ... (k = jn) go into
+   clause_ for the first index value k that no j has in the model. False
+   when the j take every value. */
+bool LodSolver::uncovered_index(Type* array_type, const TermList& written)
+{
+  Type* index = array_type->components[1];
+  if (!mgr_->get_type_cardinality(index)) return true;
+  TermList values;
+  mgr_->get_type_values(index, values);
+  for (Term* k : values) {
+    bool covered = false;
+    for (Term* j : written) covered = covered || value_of(j) == value_of(k);
+    if (covered) continue;
+    for (Term* j : written) {
+      Term* ie = mgr_->make_equal(k, j);
+      if (!is_false(ie)) append(ie, false);
+    }
+    return true;
+  }
+  return false;
 }
 
 /* Two arrays under one uninterpreted function whose applications the EUF

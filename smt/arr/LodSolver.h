@@ -127,6 +127,7 @@ class LodSolver {
   bool propagate();
   bool separate_fun_args();
   bool connect_const_bases(size_t queued_before);
+  bool uncovered_index(Type* array_type, const TermList& written);
   bool same_value(Term* a, Term* b) { return value_of(a) == value_of(b); }
   std::string node_text(const PropNode& n) const;
   void queue_clause();

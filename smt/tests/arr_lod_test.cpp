@@ -488,6 +488,47 @@ TEST(LodEngine, PhaseAConstantBasesOfEqualArrays)
   EXPECT_EQ(got, (std::set<std::string>{"[ " + premise + " (= x y) ]", "[ " + premise + " (= y x) ]"}));
 }
 
+/* Over a finite index sort two constant arrays under writes need not hold
+   equal elements: the writes may cover every index. Otherwise the lemma
+   names an index value that no write takes. */
+TEST(LodEngine, ConstantBasesOverAFiniteIndexSort)
+{
+  struct Case {
+    const char* j_value;
+    bool lemma;
+  };
+  const Case cases[] = {{"I1", false}, {"I0", true}};
+  const std::string premises =
+      "[ (not (= (store (store ((as const (Array |I| |U|)) x) p k) q k) ((as const (Array |I| |U|)) y))) "
+      "(= |I1| q) (= |I1| p) ";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.j_value);
+    Bench t;
+    Type* I = t.tm.declare_enum_type("I", {"I0", "I1"});
+    Type* A = t.tm.get_array_type(I, t.U);
+    Term* i = t.tm.make_constant(t.tm.declare_symbol("p", I));
+    Term* j = t.tm.make_constant(t.tm.declare_symbol("q", I));
+    auto value = [&](const char* name) { return t.tm.make_constant(t.tm.signature->lookup(name)); };
+    t.computer->fixed[i] = value("I0");
+    t.computer->fixed[j] = value(c.j_value);
+    Term* w = t.wr(t.wr(t.tm.make_array_const(A, t.e("x")), i, t.e("k")), j, t.e("k"));
+    Term* eq = t.eq(w, t.tm.make_array_const(A, t.e("y")));
+    Term* xy = t.eq(t.e("x"), t.e("y"));
+    for (Term* at : {eq, xy}) t.tell(at);
+    t.take_lemmas();
+    t.level();
+    t.assume(eq);
+    t.assume(xy, false);
+    ASSERT_TRUE(t.final_check());
+    std::vector<std::string> got;
+    for (const auto& l : t.refinements()) got.push_back(clause_text(t.tm, l));
+    // one from each side
+    std::vector<std::string> want;
+    if (c.lemma) want = {premises + "(= x y) ]", premises + "(= y x) ]"};
+    EXPECT_EQ(got, want);
+  }
+}
+
 /* Constant arrays linked through writes and equalities of different
    classes: no class has two constant bases, and no read shows the
    difference, yet over an infinite index sort the elements must agree. */
