@@ -1,6 +1,8 @@
 /* The lemmas-on-demand array engine: the final check with its read
    propagation, and the refinement lemmas built from propagation paths. */
 #include <algorithm>
+#include <deque>
+#include <unordered_map>
 #include <string>
 
 #include "smt/Logger.h"
@@ -115,6 +117,7 @@ bool LodSolver::check(bool partial)
   dirty_ = false;
 
   // constant bases of arrays that EUF holds equal
+  const size_t phase_a_start = refinement_queue_.size();
   euf::Solver* euf_graph = euf_->get_egraph();
   TermList members;
   for (const auto& entry : const_bases_) {
@@ -132,11 +135,21 @@ bool LodSolver::check(bool partial)
       explanation_.clear();
       euf_->explain_equality(x, y, explanation_, nullptr);
       for (TermLit l : explanation_) clause_.push_back(negate_term_lit(l));
+      // over a finite index sort the writes down to the two constant
+      // arrays may cover every index
+      TermList written;
+      for (Term* t : {x, y})
+        for (; mgr_->is_array_write(t->symbol); t = t->arg(0)) written.push_back(t->arg(1));
+      if (!uncovered_index(x->get_type(), written)) {
+        clause_.clear();
+        continue;
+      }
       Term* e = mgr_->make_equal(v, w);
       if (!is_false(e)) append(e, false);
       queue_clause();
     }
   }
+  connect_const_bases(phase_a_start);
   const size_t phase_a = refinement_queue_.size();
 
   egraph_->push_level();
@@ -155,6 +168,7 @@ bool LodSolver::check(bool partial)
   }
   if (candidates_.empty() && worklist_.empty()) {
     egraph_->pop_levels(1);
+    if (!has_lemma()) separate_fun_args();
     return true;
   }
   const bool model_generation = options_->owner != nullptr && options_->owner->owner != nullptr &&
@@ -224,7 +238,180 @@ bool LodSolver::check(bool partial)
   }
   if (!stopped && !propagate() && (!color_restricted_ || color_state_ != 0)) queue_clause();
   egraph_->pop_levels(1);
+  if (!has_lemma()) separate_fun_args();
   return true;
+}
+
+/* Two constant arrays that a chain of EUF equalities and registered writes
+   links (each write changes one index) hold equal elements, unless the
+   writes of the chain cover every index of a finite index sort. The model
+   spreads a constant array over everything it is linked to, and a read
+   need not exist at an index that would show the difference, so a chain
+   between constant arrays with different element values gets the lemma
+   (not chain) or (k = j1) or ... or (k = jn) or (v = v'), with k an index
+   value that no write index j of the chain has in the model (no index
+   literals over an infinite index sort). One lemma per constant array at
+   most, and only when the constant bases of the classes gave none. */
+bool LodSolver::connect_const_bases(size_t queued_before)
+{
+  if (refinement_queue_.size() != queued_before || const_array_refs_.empty()) return false;
+  euf::Solver* graph = euf_->get_egraph();
+  struct Step {
+    Term* write;
+    Term* here;  /* the write or its base, in the class left */
+    Term* there; /* the other one, in the class entered */
+  };
+  std::unordered_map<Term*, std::vector<Step>, TermHash> steps;
+  TermList writes;
+  for (const auto& w : registered_writes_) writes.push_back(w.key);
+  std::sort(writes.begin(), writes.end(), [](Term* a, Term* b) { return a->id < b->id; });
+  for (Term* w : writes) {
+    Term* a = w->arg(0);
+    Term* rw = graph->get_representative(w);
+    Term* ra = graph->get_representative(a);
+    if (rw == nullptr || ra == nullptr || rw == ra) continue;
+    steps[rw].push_back(Step{w, w, a});
+    steps[ra].push_back(Step{w, a, w});
+  }
+  TermList consts;
+  for (const auto& c : const_array_refs_)
+    if (graph->get_representative(c.key) != nullptr) consts.push_back(c.key);
+  std::sort(consts.begin(), consts.end(), [](Term* a, Term* b) { return a->id < b->id; });
+  std::unordered_map<Term*, TermList, TermHash> consts_of;
+  for (Term* c : consts) consts_of[graph->get_representative(c)].push_back(c);
+
+  bool queued = false;
+  for (Term* c : consts) {
+    Term* v = c->arg(0);
+    struct Visit {
+      Term* parent;
+      Step step;
+    };
+    std::unordered_map<Term*, Visit, TermHash> visited;
+    std::deque<Term*> queue;
+    Term* start = graph->get_representative(c);
+    visited[start] = Visit{nullptr, Step{nullptr, nullptr, nullptr}};
+    queue.push_back(start);
+    Term* other = nullptr;
+    Term* found = nullptr;
+    while (!queue.empty() && other == nullptr) {
+      Term* x = queue.front();
+      queue.pop_front();
+      if (x != start) {
+        for (Term* d : consts_of[x]) {
+          if (!same_value(d->arg(0), v)) {
+            other = d;
+            found = x;
+            break;
+          }
+        }
+        if (other != nullptr) break;
+      }
+      auto out = steps.find(x);
+      if (out == steps.end()) continue;
+      for (const Step& st : out->second) {
+        Term* y = graph->get_representative(st.there);
+        if (visited.count(y) != 0) continue;
+        visited[y] = Visit{x, st};
+        queue.push_back(y);
+      }
+    }
+    if (other == nullptr) continue;
+    // the chain from c to other, first step first
+    std::vector<Step> chain;
+    for (Term* x = found; visited.at(x).parent != nullptr; x = visited.at(x).parent) chain.push_back(visited.at(x).step);
+    std::reverse(chain.begin(), chain.end());
+    clause_.clear();
+    auto explain = [this](Term* s, Term* t) {
+      if (s == t) return;
+      explanation_.clear();
+      euf_->explain_equality(s, t, explanation_, nullptr);
+      for (TermLit l : explanation_) clause_.push_back(negate_term_lit(l));
+    };
+    Term* at = c;
+    for (const Step& st : chain) {
+      explain(at, st.here);
+      at = st.there;
+    }
+    explain(at, other);
+    TermList written;
+    for (const Step& st : chain) written.push_back(st.write->arg(1));
+    if (!uncovered_index(c->get_type(), written)) {
+      clause_.clear();
+      continue;
+    }
+    Term* e = mgr_->make_equal(v, other->arg(0));
+    if (!is_false(e)) append(e, false);
+    if (clause_.empty()) continue;
+    queue_clause();
+    queued = true;
+  }
+  return queued;
+}
+
+/* For two arrays that agree wherever the writes at the indices j1 ... jn
+   do not write: over an infinite index sort there is always another
+   index; over a finite one, the literals (k = j1) ... (k = jn) go into
+   clause_ for the first index value k that no j has in the model. False
+   when the j take every value. */
+bool LodSolver::uncovered_index(Type* array_type, const TermList& written)
+{
+  Type* index = array_type->components[1];
+  if (!mgr_->get_type_cardinality(index)) return true;
+  TermList values;
+  mgr_->get_type_values(index, values);
+  for (Term* k : values) {
+    bool covered = false;
+    for (Term* j : written) covered = covered || value_of(j) == value_of(k);
+    if (covered) continue;
+    for (Term* j : written) {
+      Term* ie = mgr_->make_equal(k, j);
+      if (!is_false(ie)) append(ie, false);
+    }
+    return true;
+  }
+  return false;
+}
+
+/* Two arrays under one uninterpreted function whose applications the EUF
+   solver holds different must be different arrays, but reads alone never
+   tell them apart: their values can coincide, and arrays that the writes
+   make equal can stand under different applications. The equality of two
+   such arguments that is not yet registered is registered now, which
+   queues its extensionality lemma: the search then decides the equality,
+   and when it is false the witness reads keep the two values apart. */
+bool LodSolver::separate_fun_args()
+{
+  if (fun_apps_.empty()) return false;
+  euf::Solver* graph = euf_->get_egraph();
+  TermList apps;
+  for (const auto& e : fun_apps_) apps.push_back(e.key);
+  std::sort(apps.begin(), apps.end(), [](Term* a, Term* b) { return a->id < b->id; });
+  bool queued = false;
+  for (size_t n = 0; n < apps.size(); ++n) {
+    Term* p = apps[n];
+    Term* rp = graph->get_representative(p);
+    if (rp == nullptr) continue;
+    for (size_t m = n + 1; m < apps.size(); ++m) {
+      Term* q = apps[m];
+      if (q->symbol != p->symbol) continue;
+      Term* rq = graph->get_representative(q);
+      if (rq == nullptr || rq == rp) continue;
+      for (size_t k = 0; k < p->arity(); ++k) {
+        Term* x = p->arg(k);
+        Term* y = q->arg(k);
+        if (x == y || !is_array_type(x->get_type())) continue;
+        Term* rx = graph->get_representative(x);
+        if (rx != nullptr && rx == graph->get_representative(y)) continue;
+        Term* eq = mgr_->make_equal(x->id < y->id ? x : y, x->id < y->id ? y : x);
+        if (!is_array_eq(eq) || registered_array_eqs_.find(eq) != nullptr) continue;
+        if (log_on(4)) log(4) << "separate: " << TermRef(mgr_, eq) << Logger::endl;
+        register_term(eq, nullptr);
+        queued = true;
+      }
+    }
+  }
+  return queued;
 }
 
 std::string LodSolver::node_text(const PropNode& n) const
@@ -282,10 +469,23 @@ bool LodSolver::propagate()
     for (const auto& p : write_parents_.find_or_insert(s).first->value) ups.push_back(p.key);
     for (Term* wr : ups)
       if (iv != value_of(wr->arg(1))) worklist_.push_back(PropNode{u, wr, s, UP});
+    // Across equalities: those asserted during this check, and those that
+    // the EUF solver derives by congruence (two reads of an array of
+    // arrays at equal indices, a read of a write at its own index). The
+    // model gives every member of an EUF class one value, so a read that
+    // reaches one member has to meet the reads of all the others.
+    Set across;
     if (egraph_->find_node(s) != nullptr) {
       egraph_->get_class_terms(s, members);
       for (Term* y : members)
-        if (y != s) worklist_.push_back(PropNode{u, y, s, EQ});
+        if (y != s && across.insert(y).second) worklist_.push_back(PropNode{u, y, s, EQ});
+    }
+    euf::Solver* euf_graph = euf_->get_egraph();
+    if (euf_graph->find_node(s) != nullptr) {
+      euf_graph->get_class_terms(s, members);
+      for (Term* y : members)
+        if (y != s && is_array_type(y->get_type()) && across.insert(y).second)
+          worklist_.push_back(PropNode{u, y, s, EQ});
     }
   }
   return true;
@@ -381,11 +581,18 @@ void LodSolver::write_step_premise(Term* i, Term* j, Term* k)
 void LodSolver::eq_step_premises(Term* a, Term* b)
 {
   explanation_.clear();
-  TermList atoms;
-  proof::Proof::release(egraph_->explain_terms(a, b, atoms));
-  for (Term* l : atoms) {
-    if (color_state_ != 0 && !intersect_groups(l)) color_state_ = 0;
-    append(l, true);
+  Term* ra = egraph_->find_node(a) != nullptr ? egraph_->get_representative(a) : nullptr;
+  if (ra != nullptr && ra == egraph_->get_representative(b)) {
+    TermList atoms;
+    proof::Proof::release(egraph_->explain_terms(a, b, atoms));
+    for (Term* l : atoms) explanation_.push_back(make_term_lit(l, false));
+  } else {
+    // an equality that only the EUF solver knows: the literals it rests on
+    euf_->explain_equality(a, b, explanation_, nullptr);
+  }
+  for (TermLit l : explanation_) {
+    if (color_state_ != 0 && !intersect_groups(term_lit_atom(l))) color_state_ = 0;
+    clause_.push_back(negate_term_lit(l));
   }
 }
 

@@ -366,6 +366,13 @@ bool LodSolver::register_term(Term* t, Term* owner)
     register_index(t->arg(0));
     return true;
   }
+  if (mgr_->is_uninterpreted_function(s)) {
+    for (size_t k = 0; k < t->arity(); ++k) {
+      if (!is_array_type(t->arg(k)->get_type())) continue;
+      ++fun_apps_.find_or_insert(t).first->value;
+      break;
+    }
+  }
   return false;
 }
 
@@ -404,6 +411,10 @@ void LodSolver::unregister_term(Term* t, Term* owner)
       const_array_refs_.erase(t);
       const_bases_.erase(t);
     }
+    return;
+  }
+  if (auto* e = fun_apps_.find(t)) {
+    if (--e->value == 0) fun_apps_.erase(t);
   }
 }
 

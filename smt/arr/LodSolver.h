@@ -125,6 +125,9 @@ class LodSolver {
 
   // check and propagation
   bool propagate();
+  bool separate_fun_args();
+  bool connect_const_bases(size_t queued_before);
+  bool uncovered_index(Type* array_type, const TermList& written);
   bool same_value(Term* a, Term* b) { return value_of(a) == value_of(b); }
   std::string node_text(const PropNode& n) const;
   void queue_clause();
@@ -165,6 +168,9 @@ class LodSolver {
   Set told_atoms_;
   HashTable<Term*, uint64_t, TermHash> const_array_refs_;
   HashTable<Term*, Term*, TermHash> const_bases_;
+  /* Applications of uninterpreted functions to arrays, with how many
+     registrations hold each. */
+  HashTable<Term*, uint64_t, TermHash> fun_apps_;
   HashTable<Term*, int32_t, TermHash> ranks_;
   std::vector<std::pair<Term*, Term*>> ext_queue_;
   TermLitList trail_;

@@ -460,10 +460,10 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
           ASSERT_NE(want, -1);
           EXPECT_EQ(sat, want == 1);
           ++answers[sat ? 1 : 0];
-          // without the ext_arg condition arrays under a function are never
-          // told apart, so their model values may coincide
-          // (nor does the lemmas-on-demand engine tell them apart)
-          const bool models_complete = (config.theory.arr.enable_ext_arg && mode != 1) || p.v.f == nullptr;
+          // without the ext_arg condition the weak-equivalence engine never
+          // tells arrays under a function apart, so their model values may
+          // coincide
+          const bool models_complete = config.theory.arr.enable_ext_arg || mode == 1 || p.v.f == nullptr;
           if (sat && want == 1 && models_complete) {
             model_scripts.push_back(script_of(*p.tm, model_formula(s, arr, p)));
             model_labels.push_back(label);

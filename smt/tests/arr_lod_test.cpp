@@ -105,6 +105,13 @@ std::string lit_text(TermManager& tm, TermLit l)
   return out.str();
 }
 
+std::string TermText(TermManager& tm, Term* t)
+{
+  std::ostringstream out;
+  out << TermRef(&tm, t);
+  return out.str();
+}
+
 std::string clause_text(TermManager& tm, const TermLitList& c)
 {
   std::string s = "[ ";
@@ -481,6 +488,83 @@ TEST(LodEngine, PhaseAConstantBasesOfEqualArrays)
   EXPECT_EQ(got, (std::set<std::string>{"[ " + premise + " (= x y) ]", "[ " + premise + " (= y x) ]"}));
 }
 
+/* Over a finite index sort two constant arrays under writes need not hold
+   equal elements: the writes may cover every index. Otherwise the lemma
+   names an index value that no write takes. */
+TEST(LodEngine, ConstantBasesOverAFiniteIndexSort)
+{
+  struct Case {
+    const char* j_value;
+    bool lemma;
+  };
+  const Case cases[] = {{"I1", false}, {"I0", true}};
+  const std::string premises =
+      "[ (not (= (store (store ((as const (Array |I| |U|)) x) p k) q k) ((as const (Array |I| |U|)) y))) "
+      "(= |I1| q) (= |I1| p) ";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.j_value);
+    Bench t;
+    Type* I = t.tm.declare_enum_type("I", {"I0", "I1"});
+    Type* A = t.tm.get_array_type(I, t.U);
+    Term* i = t.tm.make_constant(t.tm.declare_symbol("p", I));
+    Term* j = t.tm.make_constant(t.tm.declare_symbol("q", I));
+    auto value = [&](const char* name) { return t.tm.make_constant(t.tm.signature->lookup(name)); };
+    t.computer->fixed[i] = value("I0");
+    t.computer->fixed[j] = value(c.j_value);
+    Term* w = t.wr(t.wr(t.tm.make_array_const(A, t.e("x")), i, t.e("k")), j, t.e("k"));
+    Term* eq = t.eq(w, t.tm.make_array_const(A, t.e("y")));
+    Term* xy = t.eq(t.e("x"), t.e("y"));
+    for (Term* at : {eq, xy}) t.tell(at);
+    t.take_lemmas();
+    t.level();
+    t.assume(eq);
+    t.assume(xy, false);
+    ASSERT_TRUE(t.final_check());
+    std::vector<std::string> got;
+    for (const auto& l : t.refinements()) got.push_back(clause_text(t.tm, l));
+    // one from each side
+    std::vector<std::string> want;
+    if (c.lemma) want = {premises + "(= x y) ]", premises + "(= y x) ]"};
+    EXPECT_EQ(got, want);
+  }
+}
+
+/* Constant arrays linked through writes and equalities of different
+   classes: no class has two constant bases, and no read shows the
+   difference, yet over an infinite index sort the elements must agree. */
+TEST(LodEngine, ConstantArraysLinkedThroughWrites)
+{
+  Bench t;
+  Term* c1 = t.tm.make_array_const(t.A, t.e("x"));
+  Term* c2 = t.tm.make_array_const(t.A, t.e("y"));
+  Term* first = t.eq(t.a("a"), t.wr(c1, t.e("i"), t.e("k")));
+  Term* second = t.eq(t.wr(t.a("a"), t.e("j"), t.e("k")), c2);
+  Term* xy = t.eq(t.e("x"), t.e("y"));
+  for (Term* at : {first, second, xy}) t.tell(at);
+  t.take_lemmas();
+  t.level();
+  t.assume(first);
+  t.assume(second);
+  t.assume(xy, false);
+  ASSERT_TRUE(t.final_check());
+  std::set<std::string> got;
+  for (const auto& c : t.refinements()) got.insert(clause_text(t.tm, c));
+  const std::string c1_side = "(not (= a (store ((as const (Array |U| |U|)) x) i k)))";
+  const std::string c2_side = "(not (= (store a j k) ((as const (Array |U| |U|)) y)))";
+  // one lemma from each constant array
+  EXPECT_EQ(got, (std::set<std::string>{"[ " + c1_side + " " + c2_side + " (= x y) ]",
+                                        "[ " + c2_side + " " + c1_side + " (= y x) ]"}));
+  // with the elements equal, nothing
+  t.euf->cancel_until(0);
+  t.lod->cancel_until(0);
+  t.level();
+  t.assume(first);
+  t.assume(second);
+  t.assume(xy);
+  ASSERT_TRUE(t.final_check());
+  EXPECT_TRUE(t.refinements().empty());
+}
+
 /* A final check reasons only over a fresh model: values of an older
    assignment would give lemmas that may already hold, handed out again at
    every check (the search would never reach the check that refreshes). */
@@ -568,6 +652,74 @@ TEST(LodEngine, OwnEufSolverValuesArraysByClass)
   t.assume(conclusion);
   ASSERT_TRUE(t.final_check());
   EXPECT_TRUE(t.refinements().empty());
+}
+
+/* Two inner arrays that the EUF solver makes equal by congruence (reads
+   of an array of arrays at equal indices) have one value in the model, so
+   their reads must meet although no array equality holds on the trail. */
+TEST(LodEngine, ReadsMeetAcrossEqualitiesOfTheEufSolver)
+{
+  Bench t;
+  Term* B = t.tm.make_constant(t.tm.declare_symbol("B", t.tm.get_array_type(t.U, t.A)));
+  Term* r1 = t.rd(t.rd(B, t.e("i")), t.e("k"));
+  Term* r2 = t.rd(t.rd(B, t.e("j")), t.e("y"));
+  Term* ij = t.eq(t.e("i"), t.e("j"));
+  Term* differ = t.eq(r1, r2);
+  for (Term* at : {ij, differ}) t.tell(at);
+  t.take_lemmas();
+  t.same({"k", "y"});
+  t.level();
+  t.assume(ij);
+  t.assume(differ, false);
+  ASSERT_TRUE(t.final_check());
+  const std::vector<TermLitList> got = t.refinements();
+  ASSERT_EQ(got.size(), 1u);
+  std::set<std::string> lits;
+  for (TermLit l : got[0]) lits.insert(lit_text(t.tm, l));
+  EXPECT_EQ(lits, (std::set<std::string>{"(not (= i j))", "(not (= y k))",
+                                         "(= (select (select B j) y) (select (select B i) k))"}))
+      << clause_text(t.tm, got[0]);
+}
+
+/* f(a) != f(b) needs a and b to be different arrays; a final check that
+   finds nothing else registers a = b, whose extensionality lemma gives
+   them different reads when the search makes it false. */
+TEST(LodEngine, ArraysUnderAFunctionAreSeparated)
+{
+  Bench t;
+  Symbol* f = t.tm.declare_symbol("f", t.tm.get_function_type({t.A}, t.U));
+  auto apply = [&](const char* n) {
+    TermList args(1, t.a(n));
+    return t.tm.make_uninterpreted_function(f, args);
+  };
+  Term* fa = apply("a");
+  Term* fb = apply("b");
+  Term* fc = apply("c");
+  Term* differ = t.eq(fa, fb);
+  Term* same = t.eq(fa, fc);
+  for (Term* at : {differ, same}) t.tell(at);
+  EXPECT_TRUE(t.take_lemmas().empty());
+  t.level();
+  t.assume(differ, false);
+  t.assume(same);
+  ASSERT_TRUE(t.final_check());
+  // only a and b: f(a) and f(c) are equal, and b and c are the arguments
+  // of different applications too (f(b) differs from f(c))
+  std::set<std::string> got;
+  for (const auto& c : t.take_lemmas()) got.insert(clause_text(t.tm, c));
+  EXPECT_EQ(got.size(), 2u);
+  Term* ab = t.eq(t.a("a"), t.a("b"));
+  Term* bc = t.eq(t.a("b"), t.a("c"));
+  for (const std::string& c : got)
+    EXPECT_TRUE(c.find(TermText(t.tm, ab)) != std::string::npos || c.find(TermText(t.tm, bc)) != std::string::npos)
+        << c;
+  // registered once: the next check with both equalities false adds nothing
+  for (Term* at : {ab, bc}) t.tell(at);
+  t.take_lemmas();
+  t.assume(ab, false);
+  t.assume(bc, false);
+  ASSERT_TRUE(t.final_check());
+  EXPECT_TRUE(t.take_lemmas().empty());
 }
 
 TEST(LodEngine, PopPrunesQueuesOfRetractedAtoms)
