@@ -391,9 +391,8 @@ struct Variant {
 
 /* Run 0, 1 and 2 are the array modes with the manager's EUF solver, run 3
    is mode 1 with theory.euf.enabled off (the engine's own EUF solver): for
-   the QF_ALIA problems only, whose atoms the other solvers decide without
-   EUF (uninterpreted sorts and functions need it; the bit-vector solvers
-   without EUF are left to their own tests). */
+   the QF_ALIA and QF_ABV problems, whose atoms the other solvers decide
+   without EUF (uninterpreted sorts and functions need it). */
 void run_differential(const std::vector<Logic>& logics, int count, const std::vector<int>& runs, bool row_proofs)
 {
   if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
@@ -431,7 +430,7 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
       const Variant& variant = variants[vi];
       for (size_t li = 0; li < logics.size(); ++li) {
         const Logic logic = logics[li];
-        if (run == 3 && logic != ALIA) continue;
+        if (run == 3 && logic != ALIA && logic != ABV) continue;
         for (int i = 0; i < count; ++i) {
           // the quick set of the other logics: the defaults and proofs only
           if (!full_run() && vi >= 2 && (logic != AX || vi != 2 + static_cast<size_t>(i + run) % (variants.size() - 2)))
