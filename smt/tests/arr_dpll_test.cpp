@@ -11,9 +11,11 @@
    clause has. Skipped without z3. */
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -229,30 +231,42 @@ Problem make_problem(int i, Logic logic = AX)
 /* A quick set by default: each problem under the defaults, with proofs
    and under one of the other settings in turn, and the validity of the
    first lemmas. TESK_ARR_PROBLEMS=2000 runs a long set, every problem
-   under every setting, every lemma checked. */
+   under every setting, every lemma checked. TESK_ARR_LEMMA_PROBLEMS=500
+   runs that many problems under the defaults and with proofs only, every
+   lemma of both engines checked. */
 bool full_run() { return getenv("TESK_ARR_PROBLEMS") != nullptr; }
+bool lemma_run() { return !full_run() && getenv("TESK_ARR_LEMMA_PROBLEMS") != nullptr; }
 
 int problem_count(int quick)
 {
   if (const char* n = getenv("TESK_ARR_PROBLEMS")) return std::max(1, atoi(n));
+  if (const char* n = getenv("TESK_ARR_LEMMA_PROBLEMS")) return std::max(1, atoi(n));
   return quick;
 }
 
-/* z3's answers to the scripts (1 sat, 0 unsat, -1 anything else), from
-   one run; each script is a whole problem. */
-std::vector<int> z3_answers(const std::vector<std::string>& scripts)
+/* z3's answers to the scripts (1 sat, 0 unsat, -1 anything else, a
+   check that ran out of time included). The scripts go to z3 in batches,
+   each script between push and pop, every check under a time limit, so
+   that thousands of small checks neither wait for one hard check nor make
+   one long run. */
+std::vector<int> z3_answers(const std::vector<std::string>& scripts, int check_ms = 10000)
 {
-  std::ostringstream all;
-  for (const std::string& s : scripts) all << "(set-logic ALL)\n" << s << "(check-sat)\n(reset)\n";
-  TempFile file(all.str());
-  std::string out;
-  EXPECT_GE(run_program({"z3", "-smt2", file.path}, &out), 0);
-  std::vector<int> answers;
-  std::istringstream lines(out);
-  std::string line;
-  while (std::getline(lines, line)) answers.push_back(line == "sat" ? 1 : line == "unsat" ? 0 : -1);
-  EXPECT_EQ(answers.size(), scripts.size()) << out;
-  answers.resize(scripts.size(), -1);
+  const size_t batch = 200;
+  std::vector<int> answers(scripts.size(), -1);
+  for (size_t start = 0; start < scripts.size(); start += batch) {
+    const size_t end = std::min(scripts.size(), start + batch);
+    std::ostringstream all;
+    all << "(set-logic ALL)\n";
+    for (size_t k = start; k < end; ++k) all << "(push 1)\n" << scripts[k] << "(check-sat)\n(pop 1)\n";
+    TempFile file(all.str());
+    std::string out;
+    EXPECT_GE(run_program({"z3", "-smt2", "-t:" + std::to_string(check_ms), file.path}, &out), 0);
+    std::istringstream lines(out);
+    std::string line;
+    size_t k = start;
+    while (std::getline(lines, line) && k < end) answers[k++] = line == "sat" ? 1 : line == "unsat" ? 0 : -1;
+    EXPECT_EQ(k, end) << out;
+  }
   return answers;
 }
 
@@ -422,7 +436,7 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
   std::set<std::string> lemmas_seen;
   std::map<std::string, int> rules;
   int answers[2] = {0, 0};
-  const size_t lemma_limit = full_run() ? ~size_t(0) : 40;
+  const size_t lemma_limit = full_run() || lemma_run() ? ~size_t(0) : 40;
   for (int run : runs) {
     const int mode = run == 3 ? 1 : run;
     const std::string mode_name = run == 3 ? "1 (theory.euf.enabled off)" : std::to_string(mode);
@@ -432,6 +446,7 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
         const Logic logic = logics[li];
         if (run == 3 && logic != ALIA && logic != ABV) continue;
         for (int i = 0; i < count; ++i) {
+          if (lemma_run() && vi >= 2) continue;
           // the quick set of the other logics: the defaults and proofs only
           if (!full_run() && vi >= 2 && (logic != AX || vi != 2 + static_cast<size_t>(i + run) % (variants.size() - 2)))
             continue;
@@ -495,6 +510,9 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
   for (size_t k = 0; k < models.size(); ++k) EXPECT_EQ(models[k], 1) << model_labels[k] << "\n" << model_scripts[k];
   const std::vector<int> valid = z3_answers(lemma_scripts);
   for (size_t k = 0; k < valid.size(); ++k) EXPECT_EQ(valid[k], 0) << lemma_scripts[k];
+  if (full_run() || lemma_run())
+    printf("%d sat, %d unsat answers; %zu models and %zu distinct lemmas checked\n", answers[1], answers[0],
+           model_scripts.size(), lemma_scripts.size());
   EXPECT_GT(rules["arr-write"], 0);
   if (row_proofs) {
     EXPECT_GT(rules["arr-row"], 0);
