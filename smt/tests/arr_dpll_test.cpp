@@ -398,6 +398,28 @@ void collect_fresh_indices(Term* t, TermList& out)
   }
 }
 
+/* The clause with its fresh indices bound existentially. An index of an
+   enumeration sort is bound by the disjunction over the sort's values
+   instead: z3 gives up on quantifiers over such sorts. */
+Term* bind_fresh_indices(TermManager& tm, Term* clause, const TermList& fresh)
+{
+  TermList quantified;
+  for (Term* k : fresh) {
+    std::vector<Symbol*> values;
+    if (!tm.is_enum_type(k->get_type(), &values)) {
+      quantified.push_back(k);
+      continue;
+    }
+    Term* cases = nullptr;
+    for (Symbol* v : values) {
+      Term* c = tm.substitute(clause, TermList{k}, TermList{tm.make_constant(v)});
+      cases = cases == nullptr ? c : tm.make_or(cases, c);
+    }
+    clause = cases;
+  }
+  return quantified.empty() ? clause : tm.existentially_quantify(clause, quantified);
+}
+
 struct Variant {
   const char* name;
   std::function<void(Configuration&)> set;
@@ -496,7 +518,7 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
             // witness: the lemma with the index bound existentially is valid
             TermList fresh;
             collect_fresh_indices(clause, fresh);
-            if (!fresh.empty()) clause = p.tm->existentially_quantify(clause, fresh);
+            clause = bind_fresh_indices(*p.tm, clause, fresh);
             const std::string text = script_of(*p.tm, p.tm->make_not(clause), !fresh.empty());
             if (lemmas_seen.insert(text).second) lemma_scripts.push_back(text);
           }
