@@ -249,7 +249,7 @@ int problem_count(int quick)
    each script between push and pop, every check under a time limit, so
    that thousands of small checks neither wait for one hard check nor make
    one long run. */
-std::vector<int> z3_answers(const std::vector<std::string>& scripts, int check_ms = 10000)
+std::vector<int> z3_answers(const std::vector<std::string>& scripts, int check_ms = 60000)
 {
   const size_t batch = 200;
   std::vector<int> answers(scripts.size(), -1);
@@ -530,7 +530,8 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
   EXPECT_GT(answers[1], 0);
   const std::vector<int> models = z3_answers(model_scripts);
   for (size_t k = 0; k < models.size(); ++k) EXPECT_EQ(models[k], 1) << model_labels[k] << "\n" << model_scripts[k];
-  const std::vector<int> valid = z3_answers(lemma_scripts);
+  // a lemma's negation is small: a check that takes long is given up
+  const std::vector<int> valid = z3_answers(lemma_scripts, 20000);
   for (size_t k = 0; k < valid.size(); ++k) EXPECT_EQ(valid[k], 0) << lemma_scripts[k];
   if (full_run() || lemma_run())
     printf("%d sat, %d unsat answers; %zu models and %zu distinct lemmas checked\n", answers[1], answers[0],

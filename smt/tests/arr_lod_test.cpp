@@ -1079,7 +1079,7 @@ std::vector<std::string> z3_answers(const std::vector<std::string>& chunks)
     for (size_t k = start; k < std::min(chunks.size(), start + batch); ++k) text += chunks[k];
     TempFile file(text);
     std::string out;
-    run_program({"z3", "-smt2", "-t:10000", file.path}, &out);
+    run_program({"z3", "-smt2", "-t:60000", file.path}, &out);
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
   }
