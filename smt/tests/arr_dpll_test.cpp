@@ -264,7 +264,14 @@ std::vector<int> z3_answers(const std::vector<std::string>& scripts, int check_m
     std::istringstream lines(out);
     std::string line;
     size_t k = start;
-    while (std::getline(lines, line) && k < end) answers[k++] = line == "sat" ? 1 : line == "unsat" ? 0 : -1;
+    while (std::getline(lines, line) && k < end) {
+      // an error message comes on a line of its own, before the answer
+      if (line.compare(0, 6, "(error") == 0) {
+        ADD_FAILURE() << line << "\n" << scripts[k];
+        continue;
+      }
+      answers[k++] = line == "sat" ? 1 : line == "unsat" ? 0 : -1;
+    }
     EXPECT_EQ(k, end) << out;
   }
   return answers;
