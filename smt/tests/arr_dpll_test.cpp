@@ -246,9 +246,10 @@ int problem_count(int quick)
 
 /* z3's answers to the scripts (1 sat, 0 unsat, -1 anything else, a
    check that ran out of time included). The scripts go to z3 in batches,
-   each script between push and pop, every check under a time limit, so
-   that thousands of small checks neither wait for one hard check nor make
-   one long run. */
+   every check under a time limit, so that thousands of small checks
+   neither wait for one hard check nor make one long run. Scripts are
+   separated by reset, not by push and pop: z3's incremental mode is
+   several times slower on the larger model checks. */
 std::vector<int> z3_answers(const std::vector<std::string>& scripts, int check_ms = 60000)
 {
   const size_t batch = 200;
@@ -256,8 +257,7 @@ std::vector<int> z3_answers(const std::vector<std::string>& scripts, int check_m
   for (size_t start = 0; start < scripts.size(); start += batch) {
     const size_t end = std::min(scripts.size(), start + batch);
     std::ostringstream all;
-    all << "(set-logic ALL)\n";
-    for (size_t k = start; k < end; ++k) all << "(push 1)\n" << scripts[k] << "(check-sat)\n(pop 1)\n";
+    for (size_t k = start; k < end; ++k) all << "(set-logic ALL)\n" << scripts[k] << "(check-sat)\n(reset)\n";
     TempFile file(all.str());
     std::string out;
     EXPECT_GE(run_program({"z3", "-smt2", "-t:" + std::to_string(check_ms), file.path}, &out), 0);
