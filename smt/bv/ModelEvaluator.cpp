@@ -4,9 +4,39 @@
 
 #include "smt/HashTable.h"
 #include "smt/TermManager.h"
+#include "smt/simp/StdTermSimplifier.h"
 
 namespace tblt {
 namespace bv {
+
+FoldingScope::FoldingScope(TermManager* tm, std::unique_ptr<StdTermSimplifier>& spare)
+    : tm_(tm), previous_(tm->simplifier), was_on_(tm->simplification)
+{
+  if (tm->simplifier == nullptr) {
+    if (!spare) spare.reset(new StdTermSimplifier(tm));
+    tm->simplifier = spare.get();
+  }
+  tm->simplification = true;
+}
+
+FoldingScope::~FoldingScope()
+{
+  tm_->simplifier = previous_;
+  tm_->simplification = was_on_;
+}
+
+ModelEvaluator::ModelEvaluator(TermManager* tm, WordClausifierInterface* clausifier,
+                               eager::EagerClauseSink* sink, int div_by_zero_mode,
+                               std::unique_ptr<StdTermSimplifier>* spare)
+    : tm_(tm),
+      clausifier_(clausifier),
+      sink_(sink),
+      div_by_zero_mode_(div_by_zero_mode),
+      spare_(spare != nullptr ? spare : &own_spare_)
+{
+}
+
+ModelEvaluator::~ModelEvaluator() {}
 
 Term* ModelEvaluator::evaluate(Term* t, bool recurse, bool use_model, bool accept_other_sorts)
 {
@@ -43,14 +73,9 @@ Term* ModelEvaluator::evaluate(Term* t, bool recurse, bool use_model, bool accep
 
 Term* ModelEvaluator::evaluate_structurally(Term* root, bool use_model)
 {
-  // Folding happens in the term manager's simplifier, which runs while
-  // simplification is on.
-  struct Restore {
-    TermManager* tm;
-    bool old;
-    ~Restore() { tm->simplification = old; }
-  } restore{tm_, tm_->simplification};
-  tm_->simplification = true;
+  // Folding happens in a simplifier, which runs while simplification is
+  // on; a term manager without one folds nothing by itself.
+  FoldingScope folding(tm_, *spare_);
 
   TermMap memo;
   HashTable<Term*, void, TermHash> entered;

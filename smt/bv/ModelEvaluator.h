@@ -4,6 +4,8 @@
 #ifndef TESK_SMT_BV_MODELEVALUATOR_H
 #define TESK_SMT_BV_MODELEVALUATOR_H
 
+#include <memory>
+
 #include "smt/Term.h"
 #include "smt/bv/WordClausifierInterface.h"
 #include "smt/bv/eager/EagerClauseSink.h"
@@ -11,26 +13,46 @@
 namespace tblt {
 
 class TermManager;
+class TermSimplifier;
+class StdTermSimplifier;
 
 namespace bv {
+
+/* While alive, applications to numerals fold: the term manager's
+   simplification is on, through its installed simplifier or, when it has
+   none, through a standard simplifier kept in spare (built at the first
+   use). The previous settings come back at the end. */
+class FoldingScope {
+ public:
+  FoldingScope(TermManager* tm, std::unique_ptr<StdTermSimplifier>& spare);
+  ~FoldingScope();
+  FoldingScope(const FoldingScope&) = delete;
+  FoldingScope& operator=(const FoldingScope&) = delete;
+
+ private:
+  TermManager* tm_;
+  TermSimplifier* previous_;
+  bool was_on_;
+};
 
 class ModelEvaluator {
  public:
   /* div_by_zero_mode: the clausifier's "theory.bv.div_by_zero_mode";
-     under 1 a division by zero has no value of its own. */
+     under 1 a division by zero has no value of its own. spare: the
+     caller's fallback simplifier for a term manager without one (see
+     FoldingScope); null for one of the evaluator's own. */
   ModelEvaluator(TermManager* tm, WordClausifierInterface* clausifier,
-                 eager::EagerClauseSink* sink, int div_by_zero_mode = 0)
-      : tm_(tm), clausifier_(clausifier), sink_(sink), div_by_zero_mode_(div_by_zero_mode)
-  {
-  }
+                 eager::EagerClauseSink* sink, int div_by_zero_mode = 0,
+                 std::unique_ptr<StdTermSimplifier>* spare = nullptr);
+  ~ModelEvaluator();
 
   /* A numeral, or null when the term has no value. Bit-vector terms
      always qualify; floating-point and rounding-mode terms only with
      accept_other_sorts. */
   Term* evaluate(Term* t, bool recurse, bool use_model, bool accept_other_sorts);
   /* The operator applied to the arguments' values, folded by the term
-     manager's simplifier; null when the walk does not end in a
-     numeral. */
+     manager's simplifier (or the fallback one); null when the walk does
+     not end in a numeral. */
   Term* evaluate_structurally(Term* t, bool use_model);
 
  private:
@@ -38,6 +60,8 @@ class ModelEvaluator {
   WordClausifierInterface* clausifier_;
   eager::EagerClauseSink* sink_;
   int div_by_zero_mode_;
+  std::unique_ptr<StdTermSimplifier> own_spare_;
+  std::unique_ptr<StdTermSimplifier>* spare_;
 };
 
 /* The value the dividers compute for a bit-vector division or remainder

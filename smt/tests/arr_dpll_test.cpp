@@ -11,9 +11,11 @@
    clause has. Skipped without z3. */
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -229,30 +231,49 @@ Problem make_problem(int i, Logic logic = AX)
 /* A quick set by default: each problem under the defaults, with proofs
    and under one of the other settings in turn, and the validity of the
    first lemmas. TESK_ARR_PROBLEMS=2000 runs a long set, every problem
-   under every setting, every lemma checked. */
+   under every setting, every lemma checked. TESK_ARR_LEMMA_PROBLEMS=500
+   runs that many problems under the defaults and with proofs only, every
+   lemma of both engines checked. */
 bool full_run() { return getenv("TESK_ARR_PROBLEMS") != nullptr; }
+bool lemma_run() { return !full_run() && getenv("TESK_ARR_LEMMA_PROBLEMS") != nullptr; }
 
 int problem_count(int quick)
 {
   if (const char* n = getenv("TESK_ARR_PROBLEMS")) return std::max(1, atoi(n));
+  if (const char* n = getenv("TESK_ARR_LEMMA_PROBLEMS")) return std::max(1, atoi(n));
   return quick;
 }
 
-/* z3's answers to the scripts (1 sat, 0 unsat, -1 anything else), from
-   one run; each script is a whole problem. */
-std::vector<int> z3_answers(const std::vector<std::string>& scripts)
+/* z3's answers to the scripts (1 sat, 0 unsat, -1 anything else, a
+   check that ran out of time included). The scripts go to z3 in batches,
+   every check under a time limit, so that thousands of small checks
+   neither wait for one hard check nor make one long run. Scripts are
+   separated by reset, not by push and pop: z3's incremental mode is
+   several times slower on the larger model checks. */
+std::vector<int> z3_answers(const std::vector<std::string>& scripts, int check_ms = 60000)
 {
-  std::ostringstream all;
-  for (const std::string& s : scripts) all << "(set-logic ALL)\n" << s << "(check-sat)\n(reset)\n";
-  TempFile file(all.str());
-  std::string out;
-  EXPECT_GE(run_program({"z3", "-smt2", file.path}, &out), 0);
-  std::vector<int> answers;
-  std::istringstream lines(out);
-  std::string line;
-  while (std::getline(lines, line)) answers.push_back(line == "sat" ? 1 : line == "unsat" ? 0 : -1);
-  EXPECT_EQ(answers.size(), scripts.size()) << out;
-  answers.resize(scripts.size(), -1);
+  const size_t batch = 200;
+  std::vector<int> answers(scripts.size(), -1);
+  for (size_t start = 0; start < scripts.size(); start += batch) {
+    const size_t end = std::min(scripts.size(), start + batch);
+    std::ostringstream all;
+    for (size_t k = start; k < end; ++k) all << "(set-logic ALL)\n" << scripts[k] << "(check-sat)\n(reset)\n";
+    TempFile file(all.str());
+    std::string out;
+    EXPECT_GE(run_program({"z3", "-smt2", "-t:" + std::to_string(check_ms), file.path}, &out), 0);
+    std::istringstream lines(out);
+    std::string line;
+    size_t k = start;
+    while (std::getline(lines, line) && k < end) {
+      // an error message comes on a line of its own, before the answer
+      if (line.compare(0, 6, "(error") == 0) {
+        ADD_FAILURE() << line << "\n" << scripts[k];
+        continue;
+      }
+      answers[k++] = line == "sat" ? 1 : line == "unsat" ? 0 : -1;
+    }
+    EXPECT_EQ(k, end) << out;
+  }
   return answers;
 }
 
@@ -384,6 +405,28 @@ void collect_fresh_indices(Term* t, TermList& out)
   }
 }
 
+/* The clause with its fresh indices bound existentially. An index of an
+   enumeration sort is bound by the disjunction over the sort's values
+   instead: z3 gives up on quantifiers over such sorts. */
+Term* bind_fresh_indices(TermManager& tm, Term* clause, const TermList& fresh)
+{
+  TermList quantified;
+  for (Term* k : fresh) {
+    std::vector<Symbol*> values;
+    if (!tm.is_enum_type(k->get_type(), &values)) {
+      quantified.push_back(k);
+      continue;
+    }
+    Term* cases = nullptr;
+    for (Symbol* v : values) {
+      Term* c = tm.substitute(clause, TermList{k}, TermList{tm.make_constant(v)});
+      cases = cases == nullptr ? c : tm.make_or(cases, c);
+    }
+    clause = cases;
+  }
+  return quantified.empty() ? clause : tm.existentially_quantify(clause, quantified);
+}
+
 struct Variant {
   const char* name;
   std::function<void(Configuration&)> set;
@@ -391,9 +434,8 @@ struct Variant {
 
 /* Run 0, 1 and 2 are the array modes with the manager's EUF solver, run 3
    is mode 1 with theory.euf.enabled off (the engine's own EUF solver): for
-   the QF_ALIA problems only, whose atoms the other solvers decide without
-   EUF (uninterpreted sorts and functions need it; the bit-vector solvers
-   without EUF are left to their own tests). */
+   the QF_ALIA and QF_ABV problems, whose atoms the other solvers decide
+   without EUF (uninterpreted sorts and functions need it). */
 void run_differential(const std::vector<Logic>& logics, int count, const std::vector<int>& runs, bool row_proofs)
 {
   if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
@@ -423,7 +465,7 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
   std::set<std::string> lemmas_seen;
   std::map<std::string, int> rules;
   int answers[2] = {0, 0};
-  const size_t lemma_limit = full_run() ? ~size_t(0) : 40;
+  const size_t lemma_limit = full_run() || lemma_run() ? ~size_t(0) : 40;
   for (int run : runs) {
     const int mode = run == 3 ? 1 : run;
     const std::string mode_name = run == 3 ? "1 (theory.euf.enabled off)" : std::to_string(mode);
@@ -431,8 +473,9 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
       const Variant& variant = variants[vi];
       for (size_t li = 0; li < logics.size(); ++li) {
         const Logic logic = logics[li];
-        if (run == 3 && logic != ALIA) continue;
+        if (run == 3 && logic != ALIA && logic != ABV) continue;
         for (int i = 0; i < count; ++i) {
+          if (lemma_run() && vi >= 2) continue;
           // the quick set of the other logics: the defaults and proofs only
           if (!full_run() && vi >= 2 && (logic != AX || vi != 2 + static_cast<size_t>(i + run) % (variants.size() - 2)))
             continue;
@@ -482,7 +525,7 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
             // witness: the lemma with the index bound existentially is valid
             TermList fresh;
             collect_fresh_indices(clause, fresh);
-            if (!fresh.empty()) clause = p.tm->existentially_quantify(clause, fresh);
+            clause = bind_fresh_indices(*p.tm, clause, fresh);
             const std::string text = script_of(*p.tm, p.tm->make_not(clause), !fresh.empty());
             if (lemmas_seen.insert(text).second) lemma_scripts.push_back(text);
           }
@@ -494,8 +537,12 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
   EXPECT_GT(answers[1], 0);
   const std::vector<int> models = z3_answers(model_scripts);
   for (size_t k = 0; k < models.size(); ++k) EXPECT_EQ(models[k], 1) << model_labels[k] << "\n" << model_scripts[k];
-  const std::vector<int> valid = z3_answers(lemma_scripts);
+  // a lemma's negation is small: a check that takes long is given up
+  const std::vector<int> valid = z3_answers(lemma_scripts, 20000);
   for (size_t k = 0; k < valid.size(); ++k) EXPECT_EQ(valid[k], 0) << lemma_scripts[k];
+  if (full_run() || lemma_run())
+    printf("%d sat, %d unsat answers; %zu models and %zu distinct lemmas checked\n", answers[1], answers[0],
+           model_scripts.size(), lemma_scripts.size());
   EXPECT_GT(rules["arr-write"], 0);
   if (row_proofs) {
     EXPECT_GT(rules["arr-row"], 0);

@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -1218,15 +1219,22 @@ Outcome lazy_solve(Configuration& config, TermManager& tm, const Problem& proble
   return out;
 }
 
-/* z3's answers to the chunks of a batch, one line each. */
-std::vector<std::string> z3_answers(const std::string& batch)
+/* z3's answers to the chunks, one line each. The chunks go to z3 in
+   batches, every check under a time limit, so that thousands of small
+   checks neither wait for one hard check nor make one long run. */
+std::vector<std::string> z3_answers(const std::vector<std::string>& chunks)
 {
-  TempFile file(batch);
-  std::string text;
-  run_program({"z3", "-smt2", file.path}, &text);
+  const size_t batch = 200;
   std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (size_t start = 0; start < chunks.size(); start += batch) {
+    std::string text;
+    for (size_t k = start; k < std::min(chunks.size(), start + batch); ++k) text += chunks[k];
+    TempFile file(text);
+    std::string out;
+    run_program({"z3", "-smt2", "-t:60000", file.path}, &out);
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+  }
   return lines;
 }
 
@@ -1237,8 +1245,7 @@ TEST(LodEngine, RandomProblemsAgreeWithZ3)
   int problems = 12;
   if (const char* n = getenv("TESK_ARR_PROBLEMS")) problems = std::max(1, atoi(n));
   std::mt19937 rng(4711);
-  std::string batch;
-  std::vector<std::string> expected, label;
+  std::vector<std::string> chunks, expected, label;
   int sat_count = 0;
   for (int round = 0; round < problems; ++round) {
     Configuration config;
@@ -1253,21 +1260,21 @@ TEST(LodEngine, RandomProblemsAgreeWithZ3)
     ASSERT_TRUE(got.answered);
     sat_count += got.sat;
     const std::string problem_script = z3_chunk(tm, problem_term(tm, p));
-    batch += problem_script;
+    chunks.push_back(problem_script);
     expected.push_back(got.sat ? "sat" : "unsat");
     label.push_back("answer of problem " + std::to_string(round) + "\n" + problem_script);
     for (const std::string& c : got.checks) {
-      batch += c;
+      chunks.push_back(c);
       expected.push_back("unsat");
       label.push_back("lemma of problem " + std::to_string(round) + "\n" + c);
     }
     if (!got.model_check.empty()) {
-      batch += got.model_check;
+      chunks.push_back(got.model_check);
       expected.push_back("sat");
       label.push_back("model of problem " + std::to_string(round) + "\n" + got.model_text);
     }
   }
-  const std::vector<std::string> answers = z3_answers(batch);
+  const std::vector<std::string> answers = z3_answers(chunks);
   ASSERT_EQ(answers.size(), expected.size());
   for (size_t i = 0; i < answers.size(); ++i) EXPECT_EQ(answers[i], expected[i]) << label[i];
   // the set exercises both answers

@@ -1046,6 +1046,31 @@ TEST(BvSolve, ModelsOfSharedTermsAreCongruent)
   run_problem(Family::UF, engine_case("eager, SAT preprocessing"), 10, expected, answers);
 }
 
+/* A term manager without a simplifier folds nothing itself: the value of
+   a term that was never bit-blasted still comes out as a numeral (the
+   operator folded over its arguments' values), and the term manager is
+   left as it was. */
+TEST(BvSolve, ValuesFoldWithoutTheTermManagersSimplifier)
+{
+  for (bool eager : {true, false}) {
+    SCOPED_TRACE(eager ? "eager" : "lazy");
+    TermManager tm;
+    Configuration c;
+    c.theory.bv.eager = eager;
+    Stack s(c, tm);
+    Term* x = bv_const(tm, "x", 8);
+    s.cnf.convert(tm.make_equal(x, tm.make_bv_number(Number(3), 8)));
+    ASSERT_TRUE(s.sat.solve());
+    Term* one = tm.make_bv_number(Number(1), 8);
+    Term* t = tm.make_bv_add(tm.make_bv_mul(x, x), one);
+    EXPECT_EQ(s.bv()->get_model_value(t), tm.make_bv_number(Number(10), 8));
+    EXPECT_EQ(s.bv()->get_model_value(tm.make_bv_ult(t, one)), nullptr);
+    EXPECT_EQ(s.bv()->are_equal_in_model(t, tm.make_bv_number(Number(10), 8)), MODEL_TRUE);
+    EXPECT_EQ(tm.simplifier, nullptr);
+    EXPECT_FALSE(tm.simplification);
+  }
+}
+
 /* A division or remainder by zero has the value the dividers compute,
    whether read from its bits or evaluated over its arguments: bvudiv all
    ones, bvsdiv 1 below zero and all ones otherwise, bvurem and bvsrem the

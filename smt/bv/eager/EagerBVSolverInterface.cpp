@@ -6,6 +6,7 @@
 #include "smt/bv/ModelEvaluator.h"
 #include "smt/bv/WordClausifier.h"
 #include "smt/dpll/DpllSolver.h"
+#include "smt/simp/StdTermSimplifier.h"
 #include "smt/theory/InterfaceEquality.h"
 
 namespace tblt {
@@ -390,13 +391,13 @@ void EagerBVSolverInterface::build_abstract_model()
 
 Term* EagerBVSolverInterface::get_model_value(Term* t)
 {
-  ModelEvaluator ev(term_manager, clausifier_.get(), &sink_, config_->div_by_zero_mode);
+  ModelEvaluator ev(term_manager, clausifier_.get(), &sink_, config_->div_by_zero_mode, &spare_simplifier_);
   return ev.evaluate(t, true, true, false);
 }
 
 int EagerBVSolverInterface::are_equal_in_model(Term* a, Term* b)
 {
-  ModelEvaluator ev(term_manager, clausifier_.get(), &sink_, config_->div_by_zero_mode);
+  ModelEvaluator ev(term_manager, clausifier_.get(), &sink_, config_->div_by_zero_mode, &spare_simplifier_);
   Term* x = ev.evaluate(a, true, false, false);
   if (x == nullptr) return MODEL_UNDEF;
   Term* y = ev.evaluate(b, true, false, false);

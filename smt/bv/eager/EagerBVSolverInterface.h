@@ -26,6 +26,7 @@
 namespace tblt {
 
 class DpllSolver;
+class StdTermSimplifier;
 
 namespace bv {
 
@@ -112,6 +113,8 @@ class EagerBVSolverInterface : public TheorySolver, public FpBvCombListener {
   DpllSolver* dpll_;
   std::unique_ptr<WordClausifierInterface> clausifier_;
   EagerClauseSink sink_;
+  /* folds model values when the term manager has no simplifier */
+  std::unique_ptr<StdTermSimplifier> spare_simplifier_;
   HashTable<TermLit, TheoryEq*, TermLitHash> pending_eqs_;
   std::deque<TermLit> eq_queue_;
   TheoryEq* conflict_eq_;

@@ -9,6 +9,7 @@
 #include "smt/dpll/DpllProof.h"
 #include "smt/theory/InterfaceEquality.h"
 #include "smt/proof/TheoryCombinationChain.h"
+#include "smt/simp/StdTermSimplifier.h"
 
 namespace tblt {
 namespace bv {
@@ -401,12 +402,7 @@ Term* LazyBVSolverInterface::model_value(Term* t, bool evaluate)
 
 Term* LazyBVSolverInterface::evaluate_term(Term* root)
 {
-  struct Restore {
-    TermManager* tm;
-    bool old;
-    ~Restore() { tm->simplification = old; }
-  } restore{term_manager, term_manager->simplification};
-  term_manager->simplification = true;
+  FoldingScope folding(term_manager, spare_simplifier_);
 
   TermMap memo;
   TermSet entered;

@@ -24,6 +24,9 @@
 #include "smt/theory/TheorySolver.h"
 
 namespace tblt {
+
+class StdTermSimplifier;
+
 namespace bv {
 namespace lazy {
 
@@ -95,6 +98,8 @@ class LazyBVSolverInterface : public TheorySolver, public FpBvCombListener {
   const BvConfig* config_;
   std::unique_ptr<WordClausifierInterface> clausifier_;
   std::unique_ptr<LazyClauseSink> sink_;
+  /* folds model values when the term manager has no simplifier */
+  std::unique_ptr<StdTermSimplifier> spare_simplifier_;
   AtomVarRegistry atoms_;
   std::vector<Term*> told_;
   TermLitList assumptions_;
