@@ -124,7 +124,14 @@ std::vector<std::string> z3_run(const std::vector<std::string>& queries, bool qe
   std::istringstream lines(out);
   std::string line;
   // a query out of its budget is undecided
-  while (std::getline(lines, line)) answers.push_back(line == "timeout" ? "unknown" : line);
+  while (std::getline(lines, line)) {
+    /* a query z3 cannot read is a fault of its own; its answer follows */
+    if (line.compare(0, 6, "(error") == 0) {
+      ADD_FAILURE() << line;
+      continue;
+    }
+    answers.push_back(line == "timeout" ? "unknown" : line);
+  }
   EXPECT_EQ(answers.size(), queries.size()) << out;
   answers.resize(queries.size(), "none");
   return answers;
