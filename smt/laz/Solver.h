@@ -5,9 +5,10 @@
    integrality, feeds the asserted integer equalities to an incremental
    Diophantine tableau (equational conflicts), and builds branch-and-bound
    lemmas: on a violated variable, from an unsatisfiability proof of the
-   tight constraints ("cuts from proofs"), or the extended lemma on one
-   tight inequality. It also answers the model queries of integer and
-   mixed problems.
+   tight constraints ("cuts from proofs"), the extended lemma on one
+   tight inequality, or, when no violated variable is bounded on both
+   sides, a split of a bounded integer sum. It also answers the model
+   queries of integer and mixed problems.
 
    When the assignment is not integral it first tries to settle the
    question itself: the asserted inequalities are rewritten with the

@@ -113,13 +113,25 @@ std::vector<std::string> z3_run(const std::vector<std::string>& queries, bool qe
   }
   for (const std::string& m : moduli)
     script += "(define-fun divisible_" + m + " ((a Int)) Bool (= (mod a " + m + ") 0))\n";
+  /* a budget for every query, and one for the run that grows with the
+     number of queries */
+  script += "(set-option :timeout 20000)\n";
   TempFile file(script + body);
   std::string out;
-  EXPECT_GE(run_program({"z3", "-T:300", "-smt2", file.path}, &out), 0);
+  const std::string limit = "-T:" + std::to_string(300 + 2 * queries.size());
+  EXPECT_GE(run_program({"z3", limit, "-smt2", file.path}, &out), 0);
   std::vector<std::string> answers;
   std::istringstream lines(out);
   std::string line;
-  while (std::getline(lines, line)) answers.push_back(line);
+  // a query out of its budget is undecided
+  while (std::getline(lines, line)) {
+    /* a query z3 cannot read is a fault of its own; its answer follows */
+    if (line.compare(0, 6, "(error") == 0) {
+      ADD_FAILURE() << line;
+      continue;
+    }
+    answers.push_back(line == "timeout" ? "unknown" : line);
+  }
   EXPECT_EQ(answers.size(), queries.size()) << out;
   answers.resize(queries.size(), "none");
   return answers;

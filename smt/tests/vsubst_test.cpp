@@ -366,16 +366,27 @@ std::vector<size_t> unrefuted(const std::string& prelude, const std::vector<std:
              << "(pop 1)\n";
     TempFile file(script.str());
     std::string answers;
+    // the run's limit grows with the number of queries
+    const std::string limit = std::to_string(300 + 2 * open.size());
     if (z3)
-      EXPECT_GE(run_program({"z3", "-T:300", "-smt2", file.path}, &answers), 0);
+      EXPECT_GE(run_program({"z3", "-T:" + limit, "-smt2", file.path}, &answers), 0);
     else
-      EXPECT_GE(run_program({"cvc5", "--lang=smt2", "--incremental", "--tlimit=300000", file.path}, &answers), 0);
+      EXPECT_GE(run_program({"cvc5", "--lang=smt2", "--incremental", "--tlimit=" + limit + "000", file.path}, &answers),
+                0);
     std::istringstream lines(answers);
     std::string line;
     std::vector<size_t> still;
     size_t i = 0;
-    for (; i < open.size() && std::getline(lines, line); ++i)
+    while (i < open.size() && std::getline(lines, line)) {
+      /* a query the reference cannot read (a symbol it does not know) is
+         a fault of its own; its answer follows */
+      if (line.compare(0, 6, "(error") == 0) {
+        ADD_FAILURE() << line;
+        continue;
+      }
       if (line != "unsat") still.push_back(open[i]);
+      ++i;
+    }
     EXPECT_EQ(i, open.size()) << answers;
     for (; i < open.size(); ++i) still.push_back(open[i]);
     open = still;
