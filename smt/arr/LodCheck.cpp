@@ -2,8 +2,8 @@
    propagation, and the refinement lemmas built from propagation paths. */
 #include <algorithm>
 #include <deque>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 
 #include "smt/Logger.h"
 #include "smt/TermManager.h"
@@ -319,7 +319,8 @@ bool LodSolver::connect_const_bases(size_t queued_before)
     if (other == nullptr) continue;
     // the chain from c to other, first step first
     std::vector<Step> chain;
-    for (Term* x = found; visited.at(x).parent != nullptr; x = visited.at(x).parent) chain.push_back(visited.at(x).step);
+    for (Term* x = found; visited.at(x).parent != nullptr; x = visited.at(x).parent)
+      chain.push_back(visited.at(x).step);
     std::reverse(chain.begin(), chain.end());
     clause_.clear();
     auto explain = [this](Term* s, Term* t) {
