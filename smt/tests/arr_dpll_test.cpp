@@ -247,17 +247,24 @@ int problem_count(int quick)
 /* z3's answers to the scripts (1 sat, 0 unsat, -1 anything else, a
    check that ran out of time included). The scripts go to z3 in batches,
    every check under a time limit, so that thousands of small checks
-   neither wait for one hard check nor make one long run. Scripts are
-   separated by reset, not by push and pop: z3's incremental mode is
-   several times slower on the larger model checks. */
-std::vector<int> z3_answers(const std::vector<std::string>& scripts, int check_ms = 60000)
+   neither wait for one hard check nor make one long run. Small scripts
+   go between push and pop, which is quicker than a reset each; larger
+   ones are separated by reset, since z3's incremental mode is several
+   times slower on them. */
+std::vector<int> z3_answers(const std::vector<std::string>& scripts, int check_ms = 60000, bool small = false)
 {
   const size_t batch = 200;
   std::vector<int> answers(scripts.size(), -1);
   for (size_t start = 0; start < scripts.size(); start += batch) {
     const size_t end = std::min(scripts.size(), start + batch);
     std::ostringstream all;
-    for (size_t k = start; k < end; ++k) all << "(set-logic ALL)\n" << scripts[k] << "(check-sat)\n(reset)\n";
+    if (small) all << "(set-logic ALL)\n";
+    for (size_t k = start; k < end; ++k) {
+      if (small)
+        all << "(push 1)\n" << scripts[k] << "(check-sat)\n(pop 1)\n";
+      else
+        all << "(set-logic ALL)\n" << scripts[k] << "(check-sat)\n(reset)\n";
+    }
     TempFile file(all.str());
     std::string out;
     EXPECT_GE(run_program({"z3", "-smt2", "-t:" + std::to_string(check_ms), file.path}, &out), 0);
@@ -538,7 +545,7 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
   const std::vector<int> models = z3_answers(model_scripts);
   for (size_t k = 0; k < models.size(); ++k) EXPECT_EQ(models[k], 1) << model_labels[k] << "\n" << model_scripts[k];
   // a lemma's negation is small: a check that takes long is given up
-  const std::vector<int> valid = z3_answers(lemma_scripts, 20000);
+  const std::vector<int> valid = z3_answers(lemma_scripts, 20000, true);
   for (size_t k = 0; k < valid.size(); ++k) EXPECT_EQ(valid[k], 0) << lemma_scripts[k];
   if (full_run() || lemma_run())
     printf("%d sat, %d unsat answers; %zu models and %zu distinct lemmas checked\n", answers[1], answers[0],
