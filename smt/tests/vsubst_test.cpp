@@ -548,13 +548,7 @@ TEST_F(Vs, EliminationIsExact)
       tblt::existelim::ExistElimOptions opts;
       opts.toplevel_propagation = (c / 3) % 2;
       opts.boolean_simplifications = (c / 6) % 2;
-      /* the redundancy removal fails on congruences ("the environment
-         status is not UNSAT"): off for formulas with them and for
-         eliminated integers, whose projections bring them */
-      const bool congruences = text(phi).find("divisible") != std::string::npos ||
-                               std::find(X.begin(), X.end(), n[0]) != X.end() ||
-                               std::find(X.begin(), X.end(), n[1]) != X.end();
-      opts.remove_redundant_constraints = (c / 12) % 2 && !congruences;
+      opts.remove_redundant_constraints = (c / 12) % 2;
       const int alg = c % 3 == 1 ? 1 : 0;
       /* integer variables, and the integer constants that encode
          congruences, under Fourier-Motzkin: an over-approximation */
