@@ -24,6 +24,22 @@ bool is_integral_value(const la::DeltaValue& v)
   return !v.is_infinite() && la::is_zero(v.delta()) && la::is_integer(v.value());
 }
 
+// the greatest integer not above c + d*delta (delta a positive infinitesimal)
+Number integer_floor(const la::DeltaValue& v)
+{
+  Number f = v.value().floor();
+  if (la::is_integer(v.value()) && la::is_negative(v.delta())) f = f - Number(1);
+  return f;
+}
+
+// the least integer not below c + d*delta
+Number integer_ceil(const la::DeltaValue& v)
+{
+  Number c = la::ceil_of(v.value());
+  if (la::is_integer(v.value()) && Number() < v.delta()) c = c + Number(1);
+  return c;
+}
+
 const char* const STAT_NAMES[8] = {"num equational conflicts",
                                    "num equality elimination + tightening conflicts",
                                    "num internal branch and bound calls",
@@ -130,6 +146,17 @@ void Solver::log_lit(Term* t)
   std::ostringstream s;
   s << TermRef(term_manager_, t);
   *logger_ << s.str();
+}
+
+void Solver::log_pending_lemma()
+{
+  if (!log_on()) return;
+  log() << "B&B clause is: ";
+  for (size_t i = 0; i < pending_lemma_.size(); ++i) {
+    if (i > 0) *logger_ << " | ";
+    log_lit(pending_lemma_[i]);
+  }
+  *logger_ << Logger::endl;
 }
 
 template <typename F>
@@ -670,10 +697,8 @@ bool Solver::integer_bounds(int32_t x, Number& lo, Number& hi)
   if (l.is_infinite() || u.is_infinite()) return false;
   // x is integral: a strict bound excludes its own value when that is an
   // integer
-  lo = la::ceil_of(l.value());
-  if (la::is_integer(l.value()) && Number() < l.delta()) lo = lo + Number(1);
-  hi = u.value().floor();
-  if (la::is_integer(u.value()) && la::is_negative(u.delta())) hi = hi - Number(1);
+  lo = integer_ceil(l);
+  hi = integer_floor(u);
   return true;
 }
 
@@ -713,15 +738,11 @@ bool Solver::make_bounded_sum_lemma()
       const Number c = unit ? sum.entries[0].coef : Number(own < 0 ? -1 : 1);
       if (la::is_negative(c)) std::swap(ol, ou);
       if (!ol.is_infinite()) {
-        ol = ol * c;
-        Number b = la::ceil_of(ol.value());
-        if (la::is_integer(ol.value()) && Number() < ol.delta()) b = b + Number(1);
+        const Number b = integer_ceil(ol * c);
         if (lo < b) lo = b;
       }
       if (!ou.is_infinite()) {
-        ou = ou * c;
-        Number b = ou.value().floor();
-        if (la::is_integer(ou.value()) && la::is_negative(ou.delta())) b = b - Number(1);
+        const Number b = integer_floor(ou * c);
         if (b < hi) hi = b;
       }
     }
@@ -773,22 +794,13 @@ bool Solver::make_bounded_sum_lemma()
   }
   if (!found) return false;
   if (log_on()) log() << "building B&B clause from bounded sum: " << to_string(best) << Logger::endl;
-  Number k = best_value.value().floor();
-  if (la::is_integer(best_value.value()) && la::is_negative(best_value.delta())) k = k - Number(1);
+  const Number k = integer_floor(best_value);
   Term* t = sum_term(best, nullptr);
   pending_lemma_.clear();
   pending_lemma_.push_back(term_manager_->make_leq(t, get_numeral(k - Number(1))));
   pending_lemma_.push_back(term_manager_->make_equal(t, get_numeral(k)));
   pending_lemma_.push_back(term_manager_->make_leq(get_numeral(k + Number(1)), t));
-  if (log_on()) {
-    log() << "B&B clause is: ";
-    log_lit(pending_lemma_[0]);
-    *logger_ << " | ";
-    log_lit(pending_lemma_[1]);
-    *logger_ << " | ";
-    log_lit(pending_lemma_[2]);
-    *logger_ << Logger::endl;
-  }
+  log_pending_lemma();
   pending_lemma_extended_ = true;
   for (Term* lit : pending_lemma_) register_lemma_atom(lit);
   violated_vars_.clear();
@@ -863,20 +875,13 @@ void Solver::make_bb_lemma()
   // variable until it is recomputed)
   la::DeltaValue v;
   la_solver_->get_value(x, v);
-  Number f = v.value().floor();
-  if (la::is_integer(v.value()) && la::is_negative(v.delta())) f = f - Number(1);
+  const Number f = integer_floor(v);
   pending_lemma_.clear();
   pending_lemma_.push_back(term_manager_->make_leq(t, get_numeral(f)));
   pending_lemma_.push_back(term_manager_->make_leq(get_numeral(f + Number(1)), t));
   lcg_next(rng_seed_);
   if ((rng_seed_ >> 16) & 1) std::swap(pending_lemma_[0], pending_lemma_[1]);
-  if (log_on()) {
-    log() << "B&B clause is: ";
-    log_lit(pending_lemma_[0]);
-    *logger_ << " | ";
-    log_lit(pending_lemma_[1]);
-    *logger_ << Logger::endl;
-  }
+  log_pending_lemma();
   pending_lemma_extended_ = false;
   for (Term* l : pending_lemma_) {
     for (bool negated : {false, true}) {
@@ -976,13 +981,7 @@ void Solver::make_proof_bb_lemma()
   pending_lemma_.clear();
   pending_lemma_.push_back(term_manager_->make_leq(p, get_numeral(f)));
   pending_lemma_.push_back(term_manager_->make_leq(get_numeral(f + Number(1)), p));
-  if (log_on()) {
-    log() << "B&B clause is: ";
-    log_lit(pending_lemma_[0]);
-    *logger_ << " | ";
-    log_lit(pending_lemma_[1]);
-    *logger_ << Logger::endl;
-  }
+  log_pending_lemma();
   pending_lemma_extended_ = true;
   register_lemma_atom(pending_lemma_[0]);
   register_lemma_atom(pending_lemma_[1]);
@@ -1021,15 +1020,7 @@ void Solver::make_extended_bb_lemma()
   pending_lemma_.push_back(n);
   pending_lemma_.push_back(e);
   pending_lemma_.push_back(bt);
-  if (log_on()) {
-    log() << "B&B clause is: ";
-    log_lit(n);
-    *logger_ << " | ";
-    log_lit(e);
-    *logger_ << " | ";
-    log_lit(bt);
-    *logger_ << Logger::endl;
-  }
+  log_pending_lemma();
   pending_lemma_extended_ = true;
   register_lemma_atom(e);
   register_lemma_atom(bt);

@@ -305,6 +305,8 @@ class Solver {
   Logger& log();
   bool log_on() const;
   void log_lit(Term* t);
+  // "B&B clause is: " and the pending lemma's literals, when logging
+  void log_pending_lemma();
   /* The walk over the simplex's constraint stack, each id once in a run. */
   template <typename F>
   void for_each_stack_id(la::Solver& s, F f);
