@@ -13,6 +13,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -233,7 +234,9 @@ Problem make_problem(int i, Logic logic = AX)
    first lemmas. TESK_ARR_PROBLEMS=2000 runs a long set, every problem
    under every setting, every lemma checked. TESK_ARR_LEMMA_PROBLEMS=500
    runs that many problems under the defaults and with proofs only, every
-   lemma of both engines checked. */
+   lemma of both engines checked. To look at a few problems,
+   TESK_ARR_FIRST=N starts the sequence at problem N and TESK_ARR_RUNS
+   (e.g. "0,3") keeps only the runs it lists. */
 bool full_run() { return getenv("TESK_ARR_PROBLEMS") != nullptr; }
 bool lemma_run() { return !full_run() && getenv("TESK_ARR_LEMMA_PROBLEMS") != nullptr; }
 
@@ -242,6 +245,18 @@ int problem_count(int quick)
   if (const char* n = getenv("TESK_ARR_PROBLEMS")) return std::max(1, atoi(n));
   if (const char* n = getenv("TESK_ARR_LEMMA_PROBLEMS")) return std::max(1, atoi(n));
   return quick;
+}
+
+int first_problem()
+{
+  const char* n = getenv("TESK_ARR_FIRST");
+  return n != nullptr ? std::max(0, atoi(n)) : 0;
+}
+
+bool run_selected(int run)
+{
+  const char* runs = getenv("TESK_ARR_RUNS");
+  return runs == nullptr || strchr(runs, '0' + run) != nullptr;
 }
 
 /* z3's answers to the scripts (1 sat, 0 unsat, -1 anything else, a
@@ -446,9 +461,10 @@ struct Variant {
 void run_differential(const std::vector<Logic>& logics, int count, const std::vector<int>& runs, bool row_proofs)
 {
   if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
+  const int first = first_problem();
   std::vector<std::string> scripts;
   for (Logic logic : logics) {
-    for (int i = 0; i < count; ++i) {
+    for (int i = first; i < first + count; ++i) {
       Problem p = make_problem(i, logic);
       scripts.push_back(script_of(*p.tm, p.formula));
     }
@@ -474,6 +490,7 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
   int answers[2] = {0, 0};
   const size_t lemma_limit = full_run() || lemma_run() ? ~size_t(0) : 40;
   for (int run : runs) {
+    if (!run_selected(run)) continue;
     const int mode = run == 3 ? 1 : run;
     const std::string mode_name = run == 3 ? "1 (theory.euf.enabled off)" : std::to_string(mode);
     for (size_t vi = 0; vi < variants.size(); ++vi) {
@@ -481,7 +498,7 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
       for (size_t li = 0; li < logics.size(); ++li) {
         const Logic logic = logics[li];
         if (run == 3 && logic != ALIA && logic != ABV) continue;
-        for (int i = 0; i < count; ++i) {
+        for (int i = first; i < first + count; ++i) {
           if (lemma_run() && vi >= 2) continue;
           // the quick set of the other logics: the defaults and proofs only
           if (!full_run() && vi >= 2 && (logic != AX || vi != 2 + static_cast<size_t>(i + run) % (variants.size() - 2)))
@@ -506,7 +523,7 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
           if (mode != 1) arr->set_model_computer(&model);
           s.cnf.convert(p.formula);
           const bool sat = s.sat.solve();
-          const int want = expected[li * count + i];
+          const int want = expected[li * count + i - first];
           ASSERT_NE(want, -1);
           EXPECT_EQ(sat, want == 1);
           ++answers[sat ? 1 : 0];
@@ -540,8 +557,11 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
       }
     }
   }
-  EXPECT_GT(answers[0], 0);
-  EXPECT_GT(answers[1], 0);
+  const bool selected = first != 0 || getenv("TESK_ARR_RUNS") != nullptr;
+  if (!selected) {
+    EXPECT_GT(answers[0], 0);
+    EXPECT_GT(answers[1], 0);
+  }
   const std::vector<int> models = z3_answers(model_scripts);
   for (size_t k = 0; k < models.size(); ++k) EXPECT_EQ(models[k], 1) << model_labels[k] << "\n" << model_scripts[k];
   // a lemma's negation is small: a check that takes long is given up
@@ -550,6 +570,7 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
   if (full_run() || lemma_run())
     printf("%d sat, %d unsat answers; %zu models and %zu distinct lemmas checked\n", answers[1], answers[0],
            model_scripts.size(), lemma_scripts.size());
+  if (selected) return;
   EXPECT_GT(rules["arr-write"], 0);
   if (row_proofs) {
     EXPECT_GT(rules["arr-row"], 0);
