@@ -332,7 +332,6 @@ bool WeakEqSolver::propagate_const(Term* c)
   visited_.clear();
   visited_[ec] = VisitEntry{nullptr, nullptr, false};
   queue_.push_back(ec);
-  bool first = true;
   TermList members;
   while (!queue_.empty()) {
     Term* x = queue_.front();
@@ -340,14 +339,15 @@ bool WeakEqSolver::propagate_const(Term* c)
     if (x == nullptr) continue;
     if (model_builder_ != nullptr) model_builder_->add_base_value(c, x);
     egraph_->get_class_terms(x, members);
-    if (!first) {
-      if (log_on(5)) log(5) << "  checking class of: " << TermRef(mgr_, x) << Logger::endl;
-      for (Term* u : members) {
-        if (log_on(5)) log(5) << "    looking at: " << TermRef(mgr_, u) << Logger::endl;
-        if (const_arrays_.count(u) != 0 && rep(u->arg(0)) != rv) {
-          if (log_on(4)) log(4) << "conflict on const: " << TermRef(mgr_, u) << Logger::endl;
-          if (make_const_conflict_lemma(x, u, c)) return false;
-        }
+    // c's own class is scanned too: two constant arrays equal with
+    // different values are a conflict without any write between them
+    // (nothing else relates their values when no read is registered)
+    if (log_on(5)) log(5) << "  checking class of: " << TermRef(mgr_, x) << Logger::endl;
+    for (Term* u : members) {
+      if (log_on(5)) log(5) << "    looking at: " << TermRef(mgr_, u) << Logger::endl;
+      if (const_arrays_.count(u) != 0 && rep(u->arg(0)) != rv) {
+        if (log_on(4)) log(4) << "conflict on const: " << TermRef(mgr_, u) << Logger::endl;
+        if (make_const_conflict_lemma(x, u, c)) return false;
       }
     }
     if (log_on(5)) log(5) << "  propagating the const" << Logger::endl;
@@ -378,7 +378,6 @@ bool WeakEqSolver::propagate_const(Term* c)
         }
       }
     }
-    first = false;
   }
   return true;
 }

@@ -472,6 +472,26 @@ TEST(ArrSolver, ConstantArraysAndFrugalLemmas)
   g.assume(g.eq(g.elements[1], g.elements[0]), false);
   g.arr->check(false);
   EXPECT_EQ(g.take_lemmas(), std::vector<std::string>{"(= x (select ((as const (Array |I| |E|)) x) i))"});
+  // const(x) = const(y) with x != y and no read or write: the values must
+  // agree all the same (also for constant arrays of arrays, const(a) =
+  // const(b) with a != b)
+  for (bool nested : {false, true}) {
+    Fixture c;
+    Term* x = nested ? c.arrays[0] : c.elements[0];
+    Term* y = nested ? c.arrays[1] : c.elements[1];
+    Type* t = nested ? c.tm.get_array_type(c.I, c.A) : c.A;
+    Term* kx = c.tm.make_array_const(t, x);
+    Term* ky = c.tm.make_array_const(t, y);
+    c.euf->new_decision_level();
+    c.assume(c.eq(kx, ky));
+    c.assume(c.eq(x, y), false);
+    c.arr->check(false);
+    // one from the search of each constant array
+    const std::string premise = " | !(= " + text(c.tm, kx) + " " + text(c.tm, ky) + ")";
+    const std::string xn = text(c.tm, x), yn = text(c.tm, y);
+    EXPECT_EQ(c.take_lemmas(), (std::vector<std::string>{"(= " + yn + " " + xn + ")" + premise,
+                                                         "(= " + xn + " " + yn + ")" + premise}));
+  }
   // mode 2: a read a[j] and the write store(a, i, x) give one lemma
   Fixture h(2);
   Term* w = h.write(h.arrays[0], h.indices[0], h.elements[0]);
