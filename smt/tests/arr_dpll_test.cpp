@@ -584,4 +584,67 @@ TEST(ArrDpll, ArithmeticAndBitVectorArraysAgreeWithZ3)
   run_differential({ALIA, ABV, AUFLIA}, problem_count(3), {0, 1, 2, 3}, false);
 }
 
+/* Small satisfiable problems whose models were wrong: each formula is
+   built over the vocabulary of a generated problem (problem 1: the
+   enumeration index sort {I0, I1}; problem 3: arrays of arrays). */
+TEST(ArrDpll, SmallProblemsHaveModelsThatHold)
+{
+  if (access("/usr/bin/z3", X_OK) != 0) GTEST_SKIP() << "z3 is not installed";
+  struct Case {
+    const char* name;
+    int vocabulary;
+    std::function<Term*(TermManager&, const Vocabulary&)> formula;
+  };
+  const Case cases[] = {
+      // the three index classes do not fit into two values; merging them
+      // after the array check left the arrays' values unchecked
+      {"a disequality over a two-value index sort", 1,
+       [](TermManager& tm, const Vocabulary& v) {
+         Term *i0 = v.indices[0], *i1 = v.indices[1], *i2 = v.indices[2];
+         Term *e0 = v.elements[0], *e1 = v.elements[1], *e2 = v.elements[2];
+         Term *a0 = v.arrays[0], *a1 = v.arrays[1], *a2 = v.arrays[2];
+         Term* k0 = tm.make_array_const(v.array, e0);
+         Term* k1 = tm.make_array_const(v.array, e1);
+         Term* c1 = tm.make_not(tm.make_equal(a1, a0));
+         Term* c2 = tm.make_not(tm.make_equal(k1, tm.make_array_write(k0, i0, tm.make_array_read(a1, i0))));
+         Term* c3 = tm.make_or(
+             tm.make_equal(tm.make_array_write(a0, i0, tm.make_array_read(a1, i1)),
+                           tm.make_array_write(a1, i1, tm.make_array_read(a2, i2))),
+             tm.make_not(tm.make_equal(a0, tm.make_array_write(tm.make_array_write(a2, i2, e1), i1, e2))));
+         return tm.make_and(tm.make_and(c1, c2), c3);
+       }},
+      // const(a1) = const(a2) needs a1 = a2
+      {"equal constant arrays of arrays", 3,
+       [](TermManager& tm, const Vocabulary& v) {
+         Term *a1 = v.arrays[1], *a2 = v.arrays[2];
+         Term* same = tm.make_equal(tm.make_array_const(v.nested, a1), tm.make_array_const(v.nested, a2));
+         return tm.make_and(same, tm.make_not(tm.make_equal(v.elements[0], tm.make_array_read(a1, v.indices[0]))));
+       }},
+  };
+  std::vector<std::string> scripts, labels;
+  for (const Case& c : cases) {
+    for (int mode : {0, 1, 2}) {
+      const std::string label = std::string(c.name) + ", mode " + std::to_string(mode);
+      SCOPED_TRACE(label);
+      Problem p = make_problem(c.vocabulary, AX);
+      p.formula = c.formula(*p.tm, p.v);
+      Configuration config;
+      config.model_generation = true;
+      config.theory.arr.mode = mode;
+      Stack s(config, *p.tm);
+      auto* arr = dynamic_cast<ArrSolverInterface*>(s.manager.solver_by_name("arr"));
+      ASSERT_NE(arr, nullptr);
+      EufModel model(*p.tm, s.manager, p.v);
+      if (mode != 1) arr->set_model_computer(&model);
+      s.cnf.convert(p.formula);
+      ASSERT_TRUE(s.sat.solve());
+      scripts.push_back(script_of(*p.tm, model_formula(s, arr, p)));
+      labels.push_back(label);
+    }
+  }
+  const std::vector<int> answers = z3_answers(scripts);
+  for (size_t k = 0; k < answers.size(); ++k) EXPECT_EQ(answers[k], 1) << labels[k] << "\n" << scripts[k];
+}
+
 }  // namespace
+

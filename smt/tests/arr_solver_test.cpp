@@ -507,6 +507,41 @@ TEST(ArrSolver, ConstantArraysAndFrugalLemmas)
   for (const std::string& l : h.take_lemmas()) EXPECT_NE(l, lemmas[0]);
 }
 
+TEST(ArrSolver, ConstantArraysOfDifferentValuesInOneClass)
+{
+  // const(x) = const(y), directly or through a, with no read or write
+  // around: their values must be equal; each constant array's search
+  // finds the other
+  for (bool through_array : {false, true}) {
+    SCOPED_TRACE(through_array);
+    Fixture f;
+    Term* cx = f.tm.make_array_const(f.A, f.elements[0]);
+    Term* cy = f.tm.make_array_const(f.A, f.elements[1]);
+    f.euf->new_decision_level();
+    if (through_array) {
+      f.assume(f.eq(cx, f.arrays[0]));
+      f.assume(f.eq(f.arrays[0], cy));
+    } else {
+      f.assume(f.eq(cx, cy));
+    }
+    f.arr->check(false);
+    const std::vector<std::string> lemmas = f.take_lemmas();
+    ASSERT_EQ(lemmas.size(), 2u);
+    const std::vector<std::string> premises =
+        through_array ? std::vector<std::string>{"!(= ((as const (Array |I| |E|)) x) a)",
+                                                 "!(= a ((as const (Array |I| |E|)) y))"}
+                      : std::vector<std::string>{"!(= ((as const (Array |I| |E|)) x) ((as const (Array |I| |E|)) y))"};
+    for (const std::string& l : lemmas) {
+      EXPECT_TRUE(l.find("(= y x) | ") == 0 || l.find("(= x y) | ") == 0) << l;
+      for (const std::string& p : premises) EXPECT_NE(l.find(p), std::string::npos) << l;
+    }
+    // with the values merged nothing is left to say
+    f.assume(f.eq(f.elements[0], f.elements[1]));
+    f.arr->check(false);
+    EXPECT_TRUE(f.take_lemmas().empty());
+  }
+}
+
 TEST(ArrSolver, ExtensionalityAndWitnesses)
 {
   // b = store(a, i, x) with a != b: one lemma on the pair, then none

@@ -81,6 +81,41 @@ TEST(CardinalityChecker, ConsistentForcedValuesAreKeptForTheModel)
   EXPECT_EQ(g.trail().size(), trail);
 }
 
+/* A theory solver that reasons over the e-graph's classes, as the array
+   solver does. */
+class SharingSolver : public TheorySolver {
+ public:
+  explicit SharingSolver(TermManager* tm) : TheorySolver(tm) {}
+  bool uses_egraph() const override { return true; }
+};
+
+TEST(CardinalityChecker, EnumerationMergesAreLeftToTheSearchWhenAnotherTheorySharesTheEgraph)
+{
+  // another theory has checked the classes as they are: merging them into
+  // a guessed value would give a model that theory never examined
+  Fixture fx(3);
+  euf::Solver g(&fx.tm);
+  for (Term* x : fx.xs) g.add_term(x);
+  const size_t trail = g.trail().size();
+  SharingSolver arrays(&fx.tm);
+  CardinalityChecker c(&g);
+  c.add_value_solver(&arrays);
+  EXPECT_TRUE(c.check());
+  EXPECT_FALSE(c.forced_values_valid());
+  EXPECT_EQ(g.trail().size(), trail);
+  int clauses = 0;
+  while (c.has_clauses()) {
+    TermList clause;
+    c.pop_clause(clause);
+    EXPECT_EQ(clause.size(), 2u);  // x = v0 or x = v1
+    ++clauses;
+  }
+  EXPECT_EQ(clauses, 3);
+  c.assert_forced_values();  // nothing to assert
+  EXPECT_NE(g.get_representative(fx.xs[0]), g.get_representative(fx.xs[2]));
+  c.retract_forced_values();
+}
+
 TEST(CardinalityChecker, InstantiationClausesOncePerTerm)
 {
   for (bool proofs : {false, true}) {

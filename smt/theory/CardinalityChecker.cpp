@@ -113,6 +113,14 @@ bool CardinalityChecker::check()
   return generate_clauses(counts, reps);
 }
 
+/* Whether a theory solver besides EUF works on the e-graph's classes. */
+bool CardinalityChecker::egraph_solver_present() const
+{
+  for (TheorySolver* s : value_solvers_)
+    if (s->uses_egraph()) return true;
+  return false;
+}
+
 bool CardinalityChecker::force_values(const CountMap& counts, const TermList& reps)
 {
   forced_values_valid_ = false;
@@ -130,6 +138,17 @@ bool CardinalityChecker::force_values(const CountMap& counts, const TermList& re
     term_manager_->get_type_cardinality(e.key, &card);
     if (!(card < Number(static_cast<long>(e.value)))) continue;
     if (log_on()) log() << "   Spells trouble" << Logger::endl;
+    // The value of an enumeration term is a guess (the sort's first
+    // constant) that only the e-graph's own consistency test checks. A
+    // theory that reasons over the same e-graph (the array solver) has
+    // checked the classes as they are, not merged: read-over-write steps
+    // past writes at indices now merged, say, were never examined. So the
+    // merges are left to the instantiation clauses, which the search
+    // decides and every theory then checks.
+    if (is_enum_sort(e.key) && egraph_solver_present()) {
+      if (opened) egraph_->pop_levels(1);
+      return false;
+    }
     if (!opened) {
       egraph_->push_level();
       opened = true;

@@ -73,6 +73,7 @@ class CardinalityChecker {
   Logger& log();
   Term* value_of(Term* t);
   bool is_enum_sort(Type* sort);
+  bool egraph_solver_present() const;
   bool force_values(const CountMap& counts, const TermList& reps);
   bool generate_clauses(const CountMap& counts, const TermList& reps);
 
