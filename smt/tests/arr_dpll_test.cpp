@@ -433,8 +433,24 @@ void collect_fresh_indices(Term* t, TermList& out)
    quantifiers over such sorts. */
 Term* bind_fresh_indices(TermManager& tm, Term* clause, const TermList& fresh)
 {
+  // The lemmas-on-demand witness of a = b needs the binding only in the
+  // lemma of a = b itself; any other lemma of that engine holds for every
+  // value of it (an extensionality lemma of an equality between reads at
+  // another witness too), so it stays a free constant there.
+  std::set<std::string> equalities;
+  std::vector<Term*> stack(1, clause);
+  std::set<Term*> seen;
+  while (!stack.empty()) {
+    Term* u = stack.back();
+    stack.pop_back();
+    if (!seen.insert(u).second) continue;
+    if (tm.is_equal(u->symbol)) equalities.insert(".array_witness" + std::to_string(u->id));
+    for (size_t k = 0; k < u->arity(); ++k) stack.push_back(u->arg(k));
+  }
   TermList quantified;
   for (Term* k : fresh) {
+    const std::string name = k->symbol->name;
+    if (name.compare(0, 14, ".array_witness") == 0 && equalities.count(name) == 0) continue;
     Number size;
     TermList values;
     if (!tm.get_type_cardinality(k->get_type(), &size) || Number(16) < size) {
