@@ -221,7 +221,11 @@ bool LodSolver::check(bool partial)
         break;
       }
     }
-    auto* witness = witness_reads_.find(r);
+    // A witness read of an equality that EUF already holds needs no
+    // propagation when EUF is the manager's: its congruence closure makes
+    // the two witness reads equal. The engine's own EUF solver sees array
+    // equalities only, so there the reads are propagated like any other.
+    auto* witness = owns_euf_ ? nullptr : witness_reads_.find(r);
     if (witness != nullptr) {
       Term* eq = witness->value;
       if (euf_->check_equality(eq->arg(0), eq->arg(1)) == MODEL_TRUE) {
@@ -425,6 +429,22 @@ std::string LodSolver::node_text(const PropNode& n) const
   return "[r:" + part(n.read) + " c:" + part(n.array) + " p:" + part(n.from) + " t: " + kind + " ]";
 }
 
+/* Whether x has the value uv of the read u. An array-valued read has no
+   value of its own when the engine owns its EUF solver: that solver sees
+   array equalities only, so it does not know that reads of one array at
+   equal indices are equal, and their images under the model can coincide
+   while nothing links the reads over them. Such arrays have one value
+   only when the EUF solver holds them equal; otherwise the lemma that
+   concludes their equality makes it so. */
+bool LodSolver::same_read_value(Term* x, Term* u, Term* uv)
+{
+  if (!owns_euf_ || !is_array_type(u->get_type())) return value_of(x) == uv;
+  if (x == u) return true;
+  euf::Solver* graph = euf_->get_egraph();
+  Term* rx = graph->get_representative(x);
+  return rx != nullptr && rx == graph->get_representative(u);
+}
+
 bool LodSolver::propagate()
 {
   TermList members;
@@ -452,13 +472,13 @@ bool LodSolver::propagate()
     if (model_builder_ != nullptr) model_builder_->add_class_read(u, s);
     Term* iv = value_of(j);
     Term* uv = value_of(u);
-    if (mgr_->is_array_const(s->symbol) && value_of(s->arg(0)) != uv) {
+    if (mgr_->is_array_const(s->symbol) && !same_read_value(s->arg(0), u, uv)) {
       const_conflict(node, s->arg(0));
       return false;
     }
     ReadTable& table = read_tables_.find_or_insert(s).first->value;
     if (auto* recorded = table.find(iv)) {
-      if (value_of(recorded->value.read) == uv) continue;
+      if (same_read_value(recorded->value.read, u, uv)) continue;
       const PropNode m = recorded->value;
       read_conflict(m, node);
       return false;

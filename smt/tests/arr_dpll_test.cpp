@@ -427,21 +427,40 @@ void collect_fresh_indices(Term* t, TermList& out)
   }
 }
 
-/* The clause with its fresh indices bound existentially. An index of an
-   enumeration sort is bound by the disjunction over the sort's values
-   instead: z3 gives up on quantifiers over such sorts. */
+/* The clause with its fresh indices bound existentially. An index of a
+   small finite sort (an enumeration, a bit-vector of a few bits) is bound
+   by the disjunction over the sort's values instead: z3 gives up on
+   quantifiers over such sorts. */
 Term* bind_fresh_indices(TermManager& tm, Term* clause, const TermList& fresh)
 {
+  // The lemmas-on-demand witness of a = b needs the binding only in the
+  // lemma of a = b itself; any other lemma of that engine holds for every
+  // value of it (an extensionality lemma of an equality between reads at
+  // another witness too), so it stays a free constant there.
+  std::set<std::string> equalities;
+  std::vector<Term*> stack(1, clause);
+  std::set<Term*> seen;
+  while (!stack.empty()) {
+    Term* u = stack.back();
+    stack.pop_back();
+    if (!seen.insert(u).second) continue;
+    if (tm.is_equal(u->symbol)) equalities.insert(".array_witness" + std::to_string(u->id));
+    for (size_t k = 0; k < u->arity(); ++k) stack.push_back(u->arg(k));
+  }
   TermList quantified;
   for (Term* k : fresh) {
-    std::vector<Symbol*> values;
-    if (!tm.is_enum_type(k->get_type(), &values)) {
+    const std::string name = k->symbol->name;
+    if (name.compare(0, 14, ".array_witness") == 0 && equalities.count(name) == 0) continue;
+    Number size;
+    TermList values;
+    if (!tm.get_type_cardinality(k->get_type(), &size) || Number(16) < size) {
       quantified.push_back(k);
       continue;
     }
+    tm.get_type_values(k->get_type(), values);
     Term* cases = nullptr;
-    for (Symbol* v : values) {
-      Term* c = tm.substitute(clause, TermList{k}, TermList{tm.make_constant(v)});
+    for (Term* v : values) {
+      Term* c = tm.substitute(clause, TermList{k}, TermList{v});
       cases = cases == nullptr ? c : tm.make_or(cases, c);
     }
     clause = cases;

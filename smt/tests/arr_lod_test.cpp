@@ -682,6 +682,76 @@ TEST(LodEngine, ReadsMeetAcrossEqualitiesOfTheEufSolver)
       << clause_text(t.tm, got[0]);
 }
 
+/* The engine's own EUF solver sees the array equalities only, not the
+   element reads: a = b there says nothing about read(a, k) and read(b, k),
+   whose values come from the other theories. The witness reads of a = b
+   still have to meet when a = b holds. */
+TEST(LodEngine, OwnEufSolverWitnessReadsOfAHoldingEquality)
+{
+  Bench t(true);
+  Term* ab = t.eq(t.a("a"), t.a("b"));
+  t.lod->tell_atom(ab);
+  const std::vector<TermLitList> ext = t.take_lemmas();
+  ASSERT_EQ(ext.size(), 1u);
+  Term* witness_eq = term_lit_atom(ext[0][0]);
+  t.lod->tell_atom(witness_eq);
+  Term* k = t.lod->witness_constant(ab);
+  Term* ra = t.rd(t.a("a"), k);
+  Term* rb = t.rd(t.a("b"), k);
+  // the other theories keep the two reads apart
+  t.computer->fixed[ra] = t.computer->value_constant(t.e("x"));
+  t.computer->fixed[rb] = t.computer->value_constant(t.e("y"));
+  t.level();
+  t.lod->assume_lit(make_term_lit(ab, false));
+  t.lod->assume_lit(make_term_lit(witness_eq, true));
+  ASSERT_TRUE(t.final_check());
+  const std::vector<TermLitList> got = t.refinements();
+  ASSERT_EQ(got.size(), 1u);
+  std::set<Term*> atoms;
+  for (TermLit l : got[0]) atoms.insert(term_lit_atom(l));
+  // a = b implies the equality of its witness reads
+  EXPECT_EQ(atoms, (std::set<Term*>{ab, witness_eq})) << clause_text(t.tm, got[0]);
+  EXPECT_TRUE(witness_eq == t.eq(ra, rb) || witness_eq == t.eq(rb, ra));
+}
+
+/* Reads of an array of arrays at indices with one value are one inner
+   array in the model. The engine's own EUF solver does not know that
+   (it sees no index equalities), and the images of the two inner arrays
+   under the model coincide: the reads over them must still meet. First
+   the inner arrays are made equal, then the reads over them are. */
+TEST(LodEngine, OwnEufSolverInnerArraysAtEqualIndices)
+{
+  Bench t(true);
+  Term* B = t.tm.make_constant(t.tm.declare_symbol("B", t.tm.get_array_type(t.U, t.A)));
+  Term* bi = t.rd(B, t.e("i"));
+  Term* bj = t.rd(B, t.e("j"));
+  Term* r1 = t.rd(bi, t.e("k"));
+  Term* r2 = t.rd(bj, t.e("y"));
+  Term* differ = t.eq(r1, r2);
+  t.tell(differ);
+  t.take_lemmas();
+  t.same({"i", "j"});
+  t.same({"k", "y"});
+  t.level();
+  t.assume(differ, false);
+  ASSERT_TRUE(t.final_check());
+  std::vector<TermLitList> got = t.refinements();
+  ASSERT_EQ(got.size(), 1u);
+  Term* inner = term_lit_atom(got[0].back());
+  EXPECT_TRUE(inner == t.eq(bi, bj) || inner == t.eq(bj, bi)) << clause_text(t.tm, got[0]);
+  t.lod->tell_atom(inner);
+  t.take_lemmas();
+  t.lod->assume_lit(make_term_lit(inner, false));
+  ASSERT_TRUE(t.final_check());
+  got = t.refinements();
+  ASSERT_EQ(got.size(), 1u);
+  std::set<Term*> atoms;
+  for (TermLit l : got[0]) atoms.insert(term_lit_atom(l));
+  EXPECT_EQ(atoms.count(inner), 1u) << clause_text(t.tm, got[0]);
+  Term* last = term_lit_atom(got[0].back());
+  EXPECT_TRUE(last == t.eq(r1, r2) || last == t.eq(r2, r1)) << clause_text(t.tm, got[0]);
+}
+
 /* f(a) != f(b) needs a and b to be different arrays; a final check that
    finds nothing else registers a = b, whose extensionality lemma gives
    them different reads when the search makes it false. */
