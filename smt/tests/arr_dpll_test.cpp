@@ -299,12 +299,63 @@ std::vector<int> z3_answers(const std::vector<std::string>& scripts, int check_m
   return answers;
 }
 
+/* z3 misjudges constant arrays over a finite index sort: it finds
+   const(e1) = store(store(const(e0), #b00, x), #b01, y) with e1 != e0
+   satisfiable over 2-bit indices, and likewise over an enumeration of three
+   values. Its scripts get every such constant array as a fresh array
+   constant instead, defined by its value at each index. t' is t with the
+   constant arrays replaced; the definitions come back in defs (true when
+   there are none). */
+Term* exact_const_arrays(TermManager& tm, Term* t, Term*& defs)
+{
+  defs = tm.true_term;
+  TermList keys, values;
+  std::set<Term*> seen;
+  // post-order: the constant arrays inside a value are replaced first
+  std::vector<std::pair<Term*, bool>> stack(1, {t, false});
+  while (!stack.empty()) {
+    const auto top = stack.back();
+    stack.pop_back();
+    Term* u = top.first;
+    if (!top.second) {
+      if (!seen.insert(u).second) continue;
+      stack.push_back({u, true});
+      for (size_t k = u->arity(); k-- > 0;) stack.push_back({u->arg(k), false});
+      continue;
+    }
+    Type* index = nullptr;
+    Number size;
+    if (!tm.is_array_const(u->symbol, &index) || !tm.get_type_cardinality(index, &size) || Number(64) < size)
+      continue;
+    TermList indices;
+    tm.get_type_values(index, indices);
+    Term* value = keys.empty() ? u->arg(0) : tm.substitute(u->arg(0), keys, values);
+    Term* c = tm.make_constant(tm.declare_fresh_symbol("const_array", u->get_type()));
+    for (Term* i : indices) {
+      Term* d = tm.make_equal(tm.make_array_read(c, i), value);
+      defs = defs == tm.true_term ? d : tm.make_and(defs, d);
+    }
+    keys.push_back(u);
+    values.push_back(c);
+  }
+  return keys.empty() ? t : tm.substitute(t, keys, values);
+}
+
 std::string script_of(TermManager& tm, Term* t, bool quantified = false)
 {
   std::ostringstream s;
   SmtLib2TermPrinter printer(&tm, nullptr, "", "", quantified);
   printer.print_script(s, t);
   return s.str();
+}
+
+/* The script of a formula for z3, constant arrays over finite index sorts
+   defined index by index. */
+std::string z3_script(TermManager& tm, Term* t)
+{
+  Term* defs;
+  t = exact_const_arrays(tm, t, defs);
+  return script_of(tm, defs == tm.true_term ? t : tm.make_and(defs, t));
 }
 
 /* The model of the other solvers as the array model builder sees it: the
@@ -466,7 +517,7 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
   for (Logic logic : logics) {
     for (int i = first; i < first + count; ++i) {
       Problem p = make_problem(i, logic);
-      scripts.push_back(script_of(*p.tm, p.formula));
+      scripts.push_back(z3_script(*p.tm, p.formula));
     }
   }
   const std::vector<int> expected = z3_answers(scripts);
@@ -525,14 +576,14 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
           const bool sat = s.sat.solve();
           const int want = expected[li * count + i - first];
           ASSERT_NE(want, -1);
-          EXPECT_EQ(sat, want == 1);
+          EXPECT_EQ(sat, want == 1) << scripts[li * count + i - first];
           ++answers[sat ? 1 : 0];
           // without the ext_arg condition the weak-equivalence engine never
           // tells arrays under a function apart, so their model values may
           // coincide
           const bool models_complete = config.theory.arr.enable_ext_arg || mode == 1 || p.v.f == nullptr;
           if (sat && want == 1 && models_complete) {
-            model_scripts.push_back(script_of(*p.tm, model_formula(s, arr, p)));
+            model_scripts.push_back(z3_script(*p.tm, model_formula(s, arr, p)));
             model_labels.push_back(label);
           }
           if (!sat && config.proof_generation) check_lemma_proofs(s, arr, rules);
@@ -549,8 +600,12 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
             // witness: the lemma with the index bound existentially is valid
             TermList fresh;
             collect_fresh_indices(clause, fresh);
+            Term* defs;
+            clause = exact_const_arrays(*p.tm, clause, defs);
             clause = bind_fresh_indices(*p.tm, clause, fresh);
-            const std::string text = script_of(*p.tm, p.tm->make_not(clause), !fresh.empty());
+            Term* negation = p.tm->make_not(clause);
+            if (defs != p.tm->true_term) negation = p.tm->make_and(defs, negation);
+            const std::string text = script_of(*p.tm, negation, !fresh.empty());
             if (lemmas_seen.insert(text).second) lemma_scripts.push_back(text);
           }
         }
