@@ -632,6 +632,66 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
   }
 }
 
+/* A write chain over const(e0) equals const(e1) only when e1 = e0, unless
+   its writes cover every index of the finite index sort. Every mode knows;
+   z3 gets it right only with the constant arrays defined index by index. */
+TEST(ArrDpll, ConstantArraysOverFiniteIndexSorts)
+{
+  struct Case {
+    const char* name;
+    int values; /* 0: 2-bit vectors, else an enumeration of that many */
+    bool sat;
+  };
+  const Case cases[] = {{"2-bit indices", 0, false}, {"three enumeration values", 3, false},
+                        {"two enumeration values", 2, true}};
+  const bool have_z3 = access("/usr/bin/z3", X_OK) == 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int mode = 0; mode < 3; ++mode) {
+      SCOPED_TRACE("mode " + std::to_string(mode));
+      TermManager tm;
+      Vocabulary v;
+      v.logic = c.values == 0 ? ABV : AX;
+      TermList at;  // the two written indices
+      if (c.values == 0) {
+        v.index = tm.get_bv_type(2);
+        v.element = tm.get_bv_type(3);
+        Term* zero = tm.make_bv_number(Number(0), 2);
+        at = {zero, tm.make_bv_add(zero, tm.make_bv_number(Number(1), 2))};
+      } else {
+        std::vector<std::string> names;
+        for (int k = 0; k < c.values; ++k) names.push_back("I" + std::to_string(k));
+        v.index = tm.declare_enum_type("I", names);
+        v.element = tm.get_simple_type("E");
+        std::vector<Symbol*> values;
+        tm.is_enum_type(v.index, &values);
+        at = {tm.make_constant(values[0]), tm.make_constant(values[1])};
+      }
+      v.array = tm.get_array_type(v.index, v.element);
+      for (const char* name : {"e0", "e1", "x"})
+        v.elements.push_back(tm.make_constant(tm.declare_symbol(name, v.element)));
+      v.element_constants = v.elements.size();
+      Term *e0 = v.elements[0], *e1 = v.elements[1], *x = v.elements[2];
+      Term* chain = tm.make_array_write(tm.make_array_write(tm.make_array_const(v.array, e0), at[0], x), at[1], x);
+      Term* formula =
+          tm.make_and(tm.make_equal(tm.make_array_const(v.array, e1), chain), tm.make_not(tm.make_equal(e1, e0)));
+      Configuration config;
+      config.model_generation = true;
+      config.theory.arr.mode = mode;
+      Stack s(config, tm);
+      auto* arr = dynamic_cast<ArrSolverInterface*>(s.manager.solver_by_name("arr"));
+      ASSERT_NE(arr, nullptr);
+      EufModel model(tm, s.manager, v);
+      if (mode != 1) arr->set_model_computer(&model);
+      s.cnf.convert(formula);
+      EXPECT_EQ(s.sat.solve(), c.sat);
+      if (have_z3 && mode == 0) {
+        EXPECT_EQ(z3_answers({z3_script(tm, formula)})[0], c.sat ? 1 : 0);
+      }
+    }
+  }
+}
+
 TEST(ArrDpll, QfAxAgreesWithZ3WithModelsAndValidLemmas) { run_differential({AX}, problem_count(6), {0, 1, 2}, true); }
 
 TEST(ArrDpll, ArithmeticAndBitVectorArraysAgreeWithZ3)
