@@ -478,21 +478,24 @@ void collect_fresh_indices(Term* t, TermList& out)
   }
 }
 
-/* The clause with its fresh indices bound existentially. An index of an
-   enumeration sort is bound by the disjunction over the sort's values
-   instead: z3 gives up on quantifiers over such sorts. */
+/* The clause with its fresh indices bound existentially. An index of a
+   small finite sort (an enumeration, a few bits) is bound by the
+   disjunction over the sort's values instead: z3 gives up on quantifiers
+   over enumerations and may take long over bit-vectors. */
 Term* bind_fresh_indices(TermManager& tm, Term* clause, const TermList& fresh)
 {
   TermList quantified;
   for (Term* k : fresh) {
-    std::vector<Symbol*> values;
-    if (!tm.is_enum_type(k->get_type(), &values)) {
+    Number size;
+    TermList values;
+    if (!tm.get_type_cardinality(k->get_type(), &size) || Number(16) < size ||
+        !tm.get_type_values(k->get_type(), values)) {
       quantified.push_back(k);
       continue;
     }
     Term* cases = nullptr;
-    for (Symbol* v : values) {
-      Term* c = tm.substitute(clause, TermList{k}, TermList{tm.make_constant(v)});
+    for (Term* v : values) {
+      Term* c = tm.substitute(clause, TermList{k}, TermList{v});
       cases = cases == nullptr ? c : tm.make_or(cases, c);
     }
     clause = cases;
