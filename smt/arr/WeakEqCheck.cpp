@@ -349,16 +349,6 @@ bool WeakEqSolver::propagate_const(Term* c)
         if (log_on(4)) log(4) << "conflict on const: " << TermRef(mgr_, u) << Logger::endl;
         if (make_const_conflict_lemma(x, u, c)) return false;
       }
-    } else {
-      // Two constant arrays in c's own class with values in different
-      // classes: nothing else notices it (the two are not congruent, and
-      // a read of the class equals both values only once a read exists).
-      for (Term* u : members) {
-        if (u != c && const_arrays_.count(u) != 0 && rep(u->arg(0)) != rv) {
-          if (log_on(4)) log(4) << "conflict on const: " << TermRef(mgr_, u) << Logger::endl;
-          if (make_const_conflict_lemma(x, u, c)) return false;
-        }
-      }
     }
     if (log_on(5)) log(5) << "  propagating the const" << Logger::endl;
     for (Term* h : members) {

@@ -299,12 +299,63 @@ std::vector<int> z3_answers(const std::vector<std::string>& scripts, int check_m
   return answers;
 }
 
+/* z3 misjudges constant arrays over a finite index sort: it finds
+   const(e1) = store(store(const(e0), #b00, x), #b01, y) with e1 != e0
+   satisfiable over 2-bit indices, and likewise over an enumeration of three
+   values. Its scripts get every such constant array as a fresh array
+   constant instead, defined by its value at each index. t' is t with the
+   constant arrays replaced; the definitions come back in defs (true when
+   there are none). */
+Term* exact_const_arrays(TermManager& tm, Term* t, Term*& defs)
+{
+  defs = tm.true_term;
+  TermList keys, values;
+  std::set<Term*> seen;
+  // post-order: the constant arrays inside a value are replaced first
+  std::vector<std::pair<Term*, bool>> stack(1, {t, false});
+  while (!stack.empty()) {
+    const auto top = stack.back();
+    stack.pop_back();
+    Term* u = top.first;
+    if (!top.second) {
+      if (!seen.insert(u).second) continue;
+      stack.push_back({u, true});
+      for (size_t k = u->arity(); k-- > 0;) stack.push_back({u->arg(k), false});
+      continue;
+    }
+    Type* index = nullptr;
+    Number size;
+    if (!tm.is_array_const(u->symbol, &index) || !tm.get_type_cardinality(index, &size) || Number(64) < size)
+      continue;
+    TermList indices;
+    tm.get_type_values(index, indices);
+    Term* value = keys.empty() ? u->arg(0) : tm.substitute(u->arg(0), keys, values);
+    Term* c = tm.make_constant(tm.declare_fresh_symbol("const_array", u->get_type()));
+    for (Term* i : indices) {
+      Term* d = tm.make_equal(tm.make_array_read(c, i), value);
+      defs = defs == tm.true_term ? d : tm.make_and(defs, d);
+    }
+    keys.push_back(u);
+    values.push_back(c);
+  }
+  return keys.empty() ? t : tm.substitute(t, keys, values);
+}
+
 std::string script_of(TermManager& tm, Term* t, bool quantified = false)
 {
   std::ostringstream s;
   SmtLib2TermPrinter printer(&tm, nullptr, "", "", quantified);
   printer.print_script(s, t);
   return s.str();
+}
+
+/* The script of a formula for z3, constant arrays over finite index sorts
+   defined index by index. */
+std::string z3_script(TermManager& tm, Term* t)
+{
+  Term* defs;
+  t = exact_const_arrays(tm, t, defs);
+  return script_of(tm, defs == tm.true_term ? t : tm.make_and(defs, t));
 }
 
 /* The model of the other solvers as the array model builder sees it: the
@@ -428,9 +479,9 @@ void collect_fresh_indices(Term* t, TermList& out)
 }
 
 /* The clause with its fresh indices bound existentially. An index of a
-   small finite sort (an enumeration, a bit-vector of a few bits) is bound
-   by the disjunction over the sort's values instead: z3 gives up on
-   quantifiers over such sorts. */
+   small finite sort (an enumeration, a few bits) is bound by the
+   disjunction over the sort's values instead: z3 gives up on quantifiers
+   over enumerations and may take long over bit-vectors. */
 Term* bind_fresh_indices(TermManager& tm, Term* clause, const TermList& fresh)
 {
   // The lemmas-on-demand witness of a = b needs the binding only in the
@@ -453,11 +504,11 @@ Term* bind_fresh_indices(TermManager& tm, Term* clause, const TermList& fresh)
     if (name.compare(0, 14, ".array_witness") == 0 && equalities.count(name) == 0) continue;
     Number size;
     TermList values;
-    if (!tm.get_type_cardinality(k->get_type(), &size) || Number(16) < size) {
+    if (!tm.get_type_cardinality(k->get_type(), &size) || Number(16) < size ||
+        !tm.get_type_values(k->get_type(), values)) {
       quantified.push_back(k);
       continue;
     }
-    tm.get_type_values(k->get_type(), values);
     Term* cases = nullptr;
     for (Term* v : values) {
       Term* c = tm.substitute(clause, TermList{k}, TermList{v});
@@ -485,7 +536,7 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
   for (Logic logic : logics) {
     for (int i = first; i < first + count; ++i) {
       Problem p = make_problem(i, logic);
-      scripts.push_back(script_of(*p.tm, p.formula));
+      scripts.push_back(z3_script(*p.tm, p.formula));
     }
   }
   const std::vector<int> expected = z3_answers(scripts);
@@ -544,14 +595,14 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
           const bool sat = s.sat.solve();
           const int want = expected[li * count + i - first];
           ASSERT_NE(want, -1);
-          EXPECT_EQ(sat, want == 1);
+          EXPECT_EQ(sat, want == 1) << scripts[li * count + i - first];
           ++answers[sat ? 1 : 0];
           // without the ext_arg condition the weak-equivalence engine never
           // tells arrays under a function apart, so their model values may
           // coincide
           const bool models_complete = config.theory.arr.enable_ext_arg || mode == 1 || p.v.f == nullptr;
           if (sat && want == 1 && models_complete) {
-            model_scripts.push_back(script_of(*p.tm, model_formula(s, arr, p)));
+            model_scripts.push_back(z3_script(*p.tm, model_formula(s, arr, p)));
             model_labels.push_back(label);
           }
           if (!sat && config.proof_generation) check_lemma_proofs(s, arr, rules);
@@ -568,8 +619,12 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
             // witness: the lemma with the index bound existentially is valid
             TermList fresh;
             collect_fresh_indices(clause, fresh);
+            Term* defs;
+            clause = exact_const_arrays(*p.tm, clause, defs);
             clause = bind_fresh_indices(*p.tm, clause, fresh);
-            const std::string text = script_of(*p.tm, p.tm->make_not(clause), !fresh.empty());
+            Term* negation = p.tm->make_not(clause);
+            if (defs != p.tm->true_term) negation = p.tm->make_and(defs, negation);
+            const std::string text = script_of(*p.tm, negation, !fresh.empty());
             if (lemmas_seen.insert(text).second) lemma_scripts.push_back(text);
           }
         }
@@ -593,6 +648,66 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
   EXPECT_GT(rules["arr-write"], 0);
   if (row_proofs) {
     EXPECT_GT(rules["arr-row"], 0);
+  }
+}
+
+/* A write chain over const(e0) equals const(e1) only when e1 = e0, unless
+   its writes cover every index of the finite index sort. Every mode knows;
+   z3 gets it right only with the constant arrays defined index by index. */
+TEST(ArrDpll, ConstantArraysOverFiniteIndexSorts)
+{
+  struct Case {
+    const char* name;
+    int values; /* 0: 2-bit vectors, else an enumeration of that many */
+    bool sat;
+  };
+  const Case cases[] = {{"2-bit indices", 0, false}, {"three enumeration values", 3, false},
+                        {"two enumeration values", 2, true}};
+  const bool have_z3 = access("/usr/bin/z3", X_OK) == 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int mode = 0; mode < 3; ++mode) {
+      SCOPED_TRACE("mode " + std::to_string(mode));
+      TermManager tm;
+      Vocabulary v;
+      v.logic = c.values == 0 ? ABV : AX;
+      TermList at;  // the two written indices
+      if (c.values == 0) {
+        v.index = tm.get_bv_type(2);
+        v.element = tm.get_bv_type(3);
+        Term* zero = tm.make_bv_number(Number(0), 2);
+        at = {zero, tm.make_bv_add(zero, tm.make_bv_number(Number(1), 2))};
+      } else {
+        std::vector<std::string> names;
+        for (int k = 0; k < c.values; ++k) names.push_back("I" + std::to_string(k));
+        v.index = tm.declare_enum_type("I", names);
+        v.element = tm.get_simple_type("E");
+        std::vector<Symbol*> values;
+        tm.is_enum_type(v.index, &values);
+        at = {tm.make_constant(values[0]), tm.make_constant(values[1])};
+      }
+      v.array = tm.get_array_type(v.index, v.element);
+      for (const char* name : {"e0", "e1", "x"})
+        v.elements.push_back(tm.make_constant(tm.declare_symbol(name, v.element)));
+      v.element_constants = v.elements.size();
+      Term *e0 = v.elements[0], *e1 = v.elements[1], *x = v.elements[2];
+      Term* chain = tm.make_array_write(tm.make_array_write(tm.make_array_const(v.array, e0), at[0], x), at[1], x);
+      Term* formula =
+          tm.make_and(tm.make_equal(tm.make_array_const(v.array, e1), chain), tm.make_not(tm.make_equal(e1, e0)));
+      Configuration config;
+      config.model_generation = true;
+      config.theory.arr.mode = mode;
+      Stack s(config, tm);
+      auto* arr = dynamic_cast<ArrSolverInterface*>(s.manager.solver_by_name("arr"));
+      ASSERT_NE(arr, nullptr);
+      EufModel model(tm, s.manager, v);
+      if (mode != 1) arr->set_model_computer(&model);
+      s.cnf.convert(formula);
+      EXPECT_EQ(s.sat.solve(), c.sat);
+      if (have_z3 && mode == 0) {
+        EXPECT_EQ(z3_answers({z3_script(tm, formula)})[0], c.sat ? 1 : 0);
+      }
+    }
   }
 }
 
