@@ -482,14 +482,16 @@ void collect_fresh_indices(Term* t, TermList& out)
    small finite sort (an enumeration, a few bits) is bound by the
    disjunction over the sort's values instead: z3 gives up on quantifiers
    over enumerations and may take long over bit-vectors. */
-Term* bind_fresh_indices(TermManager& tm, Term* clause, const TermList& fresh)
+Term* bind_fresh_indices(TermManager& tm, Term* lemma, Term* clause, const TermList& fresh)
 {
   // The lemmas-on-demand witness of a = b needs the binding only in the
   // lemma of a = b itself; any other lemma of that engine holds for every
   // value of it (an extensionality lemma of an equality between reads at
-  // another witness too), so it stays a free constant there.
+  // another witness too), so it stays a free constant there. The
+  // equalities are those of the lemma as the engine gave it (clause may
+  // be rewritten).
   std::set<std::string> equalities;
-  std::vector<Term*> stack(1, clause);
+  std::vector<Term*> stack(1, lemma);
   std::set<Term*> seen;
   while (!stack.empty()) {
     Term* u = stack.back();
@@ -620,8 +622,8 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
             TermList fresh;
             collect_fresh_indices(clause, fresh);
             Term* defs;
-            clause = exact_const_arrays(*p.tm, clause, defs);
-            clause = bind_fresh_indices(*p.tm, clause, fresh);
+            Term* exact = exact_const_arrays(*p.tm, clause, defs);
+            clause = bind_fresh_indices(*p.tm, clause, exact, fresh);
             Term* negation = p.tm->make_not(clause);
             if (defs != p.tm->true_term) negation = p.tm->make_and(defs, negation);
             const std::string text = script_of(*p.tm, negation, !fresh.empty());
