@@ -449,6 +449,45 @@ Term* bind_fresh_indices(TermManager& tm, Term* clause, const TermList& fresh)
   return quantified.empty() ? clause : tm.existentially_quantify(clause, quantified);
 }
 
+/* f with every constant array over an enumeration index sort replaced by
+   a fresh array that holds the value at each of the sort's values, or
+   null when f has none. With extensionality the fresh array can only be
+   the constant array, so the result is satisfiable exactly when f is; z3
+   decides it where it gives up on f (its constant arrays over a finite
+   index sort). */
+Term* expand_finite_const_arrays(TermManager& tm, Term* f)
+{
+  TermList consts;
+  std::set<Term*> seen;
+  std::vector<Term*> stack(1, f);
+  while (!stack.empty()) {
+    Term* u = stack.back();
+    stack.pop_back();
+    if (!seen.insert(u).second) continue;
+    Type* index = nullptr;
+    if (tm.is_array_const(u->symbol) && tm.is_array_type(u->get_type(), &index) && tm.is_enum_type(index))
+      consts.push_back(u);
+    for (size_t k = 0; k < u->arity(); ++k) stack.push_back(u->arg(k));
+  }
+  if (consts.empty()) return nullptr;
+  // inner constant arrays first, so that an outer one's value is replaced
+  // before the outer one is
+  std::sort(consts.begin(), consts.end(), [](Term* x, Term* y) { return x->id < y->id; });
+  TermList fresh, facts;
+  for (Term* c : consts) {
+    Type* index = nullptr;
+    tm.is_array_type(c->get_type(), &index);
+    std::vector<Symbol*> values;
+    tm.is_enum_type(index, &values);
+    Term* k = tm.make_constant(tm.declare_fresh_symbol("kc", c->get_type()));
+    for (Symbol* v : values) facts.push_back(tm.make_equal(tm.make_array_read(k, tm.make_constant(v)), c->arg(0)));
+    fresh.push_back(k);
+  }
+  Term* result = tm.substitute(f, consts, fresh);
+  for (Term* fact : facts) result = tm.make_and(result, tm.substitute(fact, consts, fresh));
+  return result;
+}
+
 struct Variant {
   const char* name;
   std::function<void(Configuration&)> set;
@@ -484,7 +523,7 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
       {"enable_ext_arg off", [](Configuration& c) { c.theory.arr.enable_ext_arg = false; }},
       {"enable_witness off", [](Configuration& c) { c.theory.arr.enable_witness = false; }},
   };
-  std::vector<std::string> model_scripts, model_labels, lemma_scripts;
+  std::vector<std::string> model_scripts, model_labels, lemma_scripts, expanded_lemma_scripts;
   std::set<std::string> lemmas_seen;
   std::map<std::string, int> rules;
   int answers[2] = {0, 0};
@@ -550,8 +589,13 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
             TermList fresh;
             collect_fresh_indices(clause, fresh);
             clause = bind_fresh_indices(*p.tm, clause, fresh);
-            const std::string text = script_of(*p.tm, p.tm->make_not(clause), !fresh.empty());
-            if (lemmas_seen.insert(text).second) lemma_scripts.push_back(text);
+            Term* negation = p.tm->make_not(clause);
+            const std::string text = script_of(*p.tm, negation, !fresh.empty());
+            if (lemmas_seen.insert(text).second) {
+              lemma_scripts.push_back(text);
+              Term* expanded = expand_finite_const_arrays(*p.tm, negation);
+              expanded_lemma_scripts.push_back(expanded != nullptr ? script_of(*p.tm, expanded, !fresh.empty()) : "");
+            }
           }
         }
       }
@@ -564,8 +608,20 @@ void run_differential(const std::vector<Logic>& logics, int count, const std::ve
   }
   const std::vector<int> models = z3_answers(model_scripts);
   for (size_t k = 0; k < models.size(); ++k) EXPECT_EQ(models[k], 1) << model_labels[k] << "\n" << model_scripts[k];
-  // a lemma's negation is small: a check that takes long is given up
-  const std::vector<int> valid = z3_answers(lemma_scripts, 20000, true);
+  // a lemma's negation is small: a check that takes long is given up;
+  // one that z3 cannot decide is tried again with its constant arrays
+  // over a finite index sort expanded (outside z3's incremental mode,
+  // which gives up on them too)
+  std::vector<int> valid = z3_answers(lemma_scripts, 20000, true);
+  std::vector<size_t> retried;
+  std::vector<std::string> retry_scripts;
+  for (size_t k = 0; k < valid.size(); ++k) {
+    if (valid[k] != -1 || expanded_lemma_scripts[k].empty()) continue;
+    retried.push_back(k);
+    retry_scripts.push_back(expanded_lemma_scripts[k]);
+  }
+  const std::vector<int> retry_answers = z3_answers(retry_scripts, 20000);
+  for (size_t r = 0; r < retried.size(); ++r) valid[retried[r]] = retry_answers[r];
   for (size_t k = 0; k < valid.size(); ++k) EXPECT_EQ(valid[k], 0) << lemma_scripts[k];
   if (full_run() || lemma_run())
     printf("%d sat, %d unsat answers; %zu models and %zu distinct lemmas checked\n", answers[1], answers[0],
