@@ -48,6 +48,20 @@ class OwnEufValues : public ModelComputer {
   euf::Solver* graph_;
 };
 
+/* Clears the term manager's simplification flag for a scope and restores
+   it on every exit. */
+class NoSimplification {
+ public:
+  explicit NoSimplification(TermManager* tm) : tm_(tm), saved_(tm->simplification) { tm->simplification = false; }
+  ~NoSimplification() { tm_->simplification = saved_; }
+  NoSimplification(const NoSimplification&) = delete;
+  NoSimplification& operator=(const NoSimplification&) = delete;
+
+ private:
+  TermManager* tm_;
+  bool saved_;
+};
+
 }  // namespace
 
 Term* LodSolver::value_of(Term* t)
@@ -207,6 +221,7 @@ bool LodSolver::check(bool partial)
   });
 
   clause_.clear();
+  Set congruent_witnesses;
   const bool lazy = options_->lazy_lemmas;
   int32_t w = candidates_.empty() ? 0 : rank_of(candidates_.front());
   bool stopped = false;
@@ -221,14 +236,13 @@ bool LodSolver::check(bool partial)
         break;
       }
     }
-    // A witness read of an equality that EUF already holds needs no
-    // propagation when EUF is the manager's: its congruence closure makes
-    // the two witness reads equal. The engine's own EUF solver sees array
-    // equalities only, so there the reads are propagated like any other.
-    auto* witness = owns_euf_ ? nullptr : witness_reads_.find(r);
+    auto* witness = witness_reads_.find(r);
     if (witness != nullptr) {
       Term* eq = witness->value;
       if (euf_->check_equality(eq->arg(0), eq->arg(1)) == MODEL_TRUE) {
+        // the manager's EUF solver makes the two witness reads equal by
+        // congruence; the engine's own one sees array equalities only
+        if (owns_euf_ && congruent_witnesses.insert(eq).second) witness_congruence(eq);
         w = x;
         continue;
       }
@@ -427,6 +441,30 @@ std::string LodSolver::node_text(const PropNode& n) const
   };
   const char* kind = n.kind == DOWN ? "DOWN" : n.kind == UP ? "UP" : n.kind == EQ ? "EQ" : "INIT";
   return "[r:" + part(n.read) + " c:" + part(n.array) + " p:" + part(n.from) + " t: " + kind + " ]";
+}
+
+/* The witness reads of an array equality a = b that the engine's own EUF
+   solver holds: when their values differ, the lemma (not a = b, as that
+   solver explains it) or (the witness reads are equal). */
+void LodSolver::witness_congruence(Term* eq)
+{
+  Term* ra;
+  Term* rb;
+  Term* e;
+  {
+    NoSimplification plain(mgr_);
+    Term* k = witness_constant(eq);
+    ra = make_read(eq->arg(0), k, true);
+    rb = make_read(eq->arg(1), k, true);
+    e = mgr_->make_equal(rb, ra);
+  }
+  if (same_read_value(ra, rb, value_of(rb))) return;
+  TermLitList clause;
+  explanation_.clear();
+  euf_->explain_equality(eq->arg(0), eq->arg(1), explanation_, nullptr);
+  for (TermLit l : explanation_) clause.push_back(negate_term_lit(l));
+  clause.push_back(make_term_lit(e, false));
+  refinement_queue_.push_back(clause);
 }
 
 /* Whether x has the value uv of the read u. An array-valued read has no

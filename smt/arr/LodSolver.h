@@ -130,6 +130,7 @@ class LodSolver {
   bool uncovered_index(Type* array_type, const TermList& written);
   bool same_value(Term* a, Term* b) { return value_of(a) == value_of(b); }
   bool same_read_value(Term* x, Term* u, Term* uv);
+  void witness_congruence(Term* eq);
   std::string node_text(const PropNode& n) const;
   void queue_clause();
 
