@@ -716,6 +716,21 @@ class TermManager {
   std::ostringstream name_stream_;
 };
 
+/* Turns a term manager's simplification off for a scope and restores the
+   switch on the way out (or at restore()). */
+class NoSimplification {
+ public:
+  explicit NoSimplification(TermManager* tm) : tm_(tm), saved_(tm->simplification) { tm->simplification = false; }
+  ~NoSimplification() { restore(); }
+  void restore() { tm_->simplification = saved_; }
+  NoSimplification(const NoSimplification&) = delete;
+  NoSimplification& operator=(const NoSimplification&) = delete;
+
+ private:
+  TermManager* tm_;
+  bool saved_;
+};
+
 }  // namespace tblt
 
 #endif

@@ -16,19 +16,6 @@ namespace {
 
 const char* const uncolored = "uncolored atom found in Array proof";
 
-/* Clears the term manager's simplification flag for a scope. */
-class NoSimplification {
- public:
-  explicit NoSimplification(TermManager* tm) : tm_(tm), saved_(tm->simplification) { tm->simplification = false; }
-  ~NoSimplification() { tm_->simplification = saved_; }
-  NoSimplification(const NoSimplification&) = delete;
-  NoSimplification& operator=(const NoSimplification&) = delete;
-
- private:
-  TermManager* tm_;
-  bool saved_;
-};
-
 /* The interpolant of a lemma whose colours combine to k (not UNKNOWN). */
 Term* constant_for(TermManager* tm, int32_t k)
 {

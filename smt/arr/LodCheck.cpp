@@ -48,20 +48,6 @@ class OwnEufValues : public ModelComputer {
   euf::Solver* graph_;
 };
 
-/* Clears the term manager's simplification flag for a scope and restores
-   it on every exit. */
-class NoSimplification {
- public:
-  explicit NoSimplification(TermManager* tm) : tm_(tm), saved_(tm->simplification) { tm->simplification = false; }
-  ~NoSimplification() { tm_->simplification = saved_; }
-  NoSimplification(const NoSimplification&) = delete;
-  NoSimplification& operator=(const NoSimplification&) = delete;
-
- private:
-  TermManager* tm_;
-  bool saved_;
-};
-
 }  // namespace
 
 Term* LodSolver::value_of(Term* t)

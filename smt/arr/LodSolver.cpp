@@ -19,23 +19,6 @@ namespace arr {
 
 namespace {
 
-/* Clears the term manager's simplification flag for a scope and restores
-   it on every exit. */
-class NoSimplification {
- public:
-  explicit NoSimplification(TermManager* tm) : tm_(tm), saved_(tm->simplification)
-  {
-    tm->simplification = false;
-  }
-  ~NoSimplification() { tm_->simplification = saved_; }
-  NoSimplification(const NoSimplification&) = delete;
-  NoSimplification& operator=(const NoSimplification&) = delete;
-
- private:
-  TermManager* tm_;
-  bool saved_;
-};
-
 }  // namespace
 
 LodSolver::LodSolver(const ArrayConfig* options, TermManager* tm, EufSolverInterface* euf)

@@ -33,20 +33,6 @@ bool counted_erase(WeakEqSolver::CountedSet& s, Term* t)
   return true;
 }
 
-/* Clears the term manager's simplification flag for a scope. */
-class NoSimplification {
- public:
-  explicit NoSimplification(TermManager* tm) : tm_(tm), saved_(tm->simplification)
-  {
-    tm->simplification = false;
-  }
-  ~NoSimplification() { tm_->simplification = saved_; }
-
- private:
-  TermManager* tm_;
-  bool saved_;
-};
-
 }  // namespace
 
 WeakEqSolver::WeakEqSolver(const ArrayConfig* options, TermManager* tm, euf::Solver* egraph)

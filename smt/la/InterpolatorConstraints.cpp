@@ -22,20 +22,6 @@ void clear_constant(LinearConstraint& c)
   c = std::move(plain);
 }
 
-/* Saves the simplification switch of a term manager, turns it off, and
-   restores it on the way out. */
-class PlainBuild {
- public:
-  explicit PlainBuild(TermManager* tm) : tm_(tm), saved_(tm->simplification) { tm->simplification = false; }
-  ~PlainBuild() { tm_->simplification = saved_; }
-  PlainBuild(const PlainBuild&) = delete;
-  PlainBuild& operator=(const PlainBuild&) = delete;
-
- private:
-  TermManager* tm_;
-  bool saved_;
-};
-
 }  // namespace
 
 void Interpolator::add_term(LinearConstraint& c, const Number& k, int32_t v) { c.add_to(v, k); }
@@ -115,7 +101,7 @@ Term* Interpolator::constraint_to_term(const LinearConstraint& c, bool as_atom)
   Term* t = nullptr;
   int strict = 0;
   {
-    PlainBuild plain(tm);
+    NoSimplification plain(tm);
     for (const LinearConstraint::Entry& e : c.entries) {
       if (e.var == delta_var) {
         strict = sign_of(e.coef);

@@ -43,21 +43,6 @@ namespace {
 
 typedef itp::TermClassifier TC;
 
-/* Saves the simplification switch of a term manager, turns it off, and
-   restores it on the way out. */
-class PlainBuild {
- public:
-  explicit PlainBuild(TermManager* tm) : tm_(tm), saved_(tm->simplification) { tm->simplification = false; }
-  ~PlainBuild() { restore(); }
-  void restore() { tm_->simplification = saved_; }
-  PlainBuild(const PlainBuild&) = delete;
-  PlainBuild& operator=(const PlainBuild&) = delete;
-
- private:
-  TermManager* tm_;
-  bool saved_;
-};
-
 bool has_strictness(const LinearConstraint& c, int32_t delta_var) { return c.find(delta_var) >= 0; }
 
 /* c without its constant k, divided by d, plus floor(k / d). */
@@ -284,7 +269,7 @@ void Interpolator::visit_tightening_floor(laz::LaZTighteningProof* node)
   Number g;
   for (const LinearConstraint::Entry& e : s->entries) g = gcd(g, e.coef);
   LinearConstraint* r = new_scratch();
-  PlainBuild plain(term_manager);
+  NoSimplification plain(term_manager);
   if (is_zero(g)) {
     // a total without variables: nothing to divide by; the A part holds as
     // it is
@@ -413,7 +398,7 @@ Term* Interpolator::residue_case_to_term(const NormalizedBound& nb, const std::v
                                          const std::vector<ResidueCounter>& counters)
 {
   TermManager* tm = term_manager;
-  PlainBuild plain(tm);
+  NoSimplification plain(tm);
   auto divides = [](const Number& m, const Number& x) {
     Number q = x;
     divide_by(q, m);
