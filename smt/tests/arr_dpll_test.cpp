@@ -11,6 +11,7 @@
    clause has. Skipped without z3. */
 #include <gtest/gtest.h>
 
+#include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -259,13 +260,35 @@ bool run_selected(int run)
   return runs == nullptr || strchr(runs, '0' + run) != nullptr;
 }
 
+/* cvc5's answer to a script z3 left undecided (1 sat, 0 unsat, -1
+   anything else): z3 runs out of time on some models and lemmas of
+   constant arrays that cvc5 decides at once. cvc5 reserves names that
+   begin with a dot, so the solver's internal names get a prefix. */
+int cvc5_answer(const std::string& script, int check_ms)
+{
+  if (access("/usr/bin/cvc5", X_OK) != 0) return -1;
+  std::string text = "(set-logic ALL)\n";
+  for (size_t i = 0; i < script.size(); ++i) {
+    if (script[i] == '.' && i > 0 && strchr(" (\n", script[i - 1]) != nullptr && i + 1 < script.size() &&
+        isalpha(static_cast<unsigned char>(script[i + 1])))
+      text += "tesk_";
+    else
+      text += script[i];
+  }
+  text += "(check-sat)\n";
+  TempFile file(text);
+  std::string out;
+  run_program({"cvc5", "--tlimit-per=" + std::to_string(check_ms), file.path}, &out);
+  return out.compare(0, 4, "sat\n") == 0 ? 1 : out.compare(0, 6, "unsat\n") == 0 ? 0 : -1;
+}
+
 /* z3's answers to the scripts (1 sat, 0 unsat, -1 anything else, a
    check that ran out of time included). The scripts go to z3 in batches,
    every check under a time limit, so that thousands of small checks
    neither wait for one hard check nor make one long run. Small scripts
    go between push and pop, which is quicker than a reset each; larger
    ones are separated by reset, since z3's incremental mode is several
-   times slower on them. */
+   times slower on them. A check z3 leaves undecided goes to cvc5. */
 std::vector<int> z3_answers(const std::vector<std::string>& scripts, int check_ms = 60000, bool small = false)
 {
   const size_t batch = 200;
@@ -296,6 +319,8 @@ std::vector<int> z3_answers(const std::vector<std::string>& scripts, int check_m
     }
     EXPECT_EQ(k, end) << out;
   }
+  for (size_t k = 0; k < scripts.size(); ++k)
+    if (answers[k] == -1) answers[k] = cvc5_answer(scripts[k], check_ms);
   return answers;
 }
 
