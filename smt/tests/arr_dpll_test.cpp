@@ -278,7 +278,7 @@ int cvc5_answer(const std::string& script, int check_ms)
   text += "(check-sat)\n";
   TempFile file(text);
   std::string out;
-  run_program({"cvc5", "--tlimit-per=" + std::to_string(check_ms), file.path}, &out);
+  run_program({"cvc5", "--lang=smt2", "--tlimit-per=" + std::to_string(check_ms), file.path}, &out);
   return out.compare(0, 4, "sat\n") == 0 ? 1 : out.compare(0, 6, "unsat\n") == 0 ? 0 : -1;
 }
 
